@@ -1,0 +1,32 @@
+# voxmira_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
+#                  [XCB] [TIMEOUT <seconds>])
+# Every test gets a private data root, program folder, home, temp and runtime
+# folder under the build tree, so nothing touches the real home folder and
+# tests running side by side never share a socket name or a settings file.
+# XCB tests need a real X display (the test script runs CTest under Xvfb);
+# all others run on the offscreen platform.
+function(voxmira_add_test name)
+  cmake_parse_arguments(T "XCB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE voxmira_testsupport ${T_LIBS} Qt5::Test)
+  add_test(NAME ${name} COMMAND ${name})
+  set(sandbox "${CMAKE_BINARY_DIR}/ts/${name}")
+  foreach(d root program home tmp runtime config data)
+    file(MAKE_DIRECTORY "${sandbox}/${d}")
+  endforeach()
+  file(CHMOD "${sandbox}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
+  if(T_XCB)
+    set(platform "QT_QPA_PLATFORM=xcb")
+    set(labels "xcb")
+  else()
+    set(platform "QT_QPA_PLATFORM=offscreen")
+    set(labels "offscreen")
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    LABELS "${labels}"
+    ENVIRONMENT "${platform};VOXMIRA_TEST_SANDBOX=${sandbox};VOXMIRA_ROOT=${sandbox}/root;VOXMIRA_PROGRAM_DIR=${sandbox}/program;HOME=${sandbox}/home;TMPDIR=${sandbox}/tmp;XDG_RUNTIME_DIR=${sandbox}/runtime;XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;http_proxy=;https_proxy=;HTTP_PROXY=;HTTPS_PROXY=;no_proxy=*;${T_ENV}")
+endfunction()

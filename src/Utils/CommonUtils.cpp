@@ -1,0 +1,29 @@
+#include "Utils/CommonUtils.h"
+
+#include <QByteArray>
+
+bool isEmptyString(const QString &text)
+{
+    return text.isEmpty();
+}
+
+bool isEqualString(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseSensitive) == 0;
+}
+
+QString encodeBase64(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64());
+}
+
+QString decodeBase64(const QString &text)
+{
+    // fromBase64 is lenient: it skips characters outside the alphabet and
+    // accepts missing padding.
+    QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
+    const int nul = bytes.indexOf('\0');
+    if (nul >= 0)
+        bytes.truncate(nul);
+    return QString::fromUtf8(bytes);
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QString>
+
+// Small text helpers shared across the program. Base64 keeps user-entered
+// texts (command words, picture names, credentials) free of characters that
+// a file name or an INI value would choke on.
+bool isEmptyString(const QString &text);
+bool isEqualString(const QString &a, const QString &b);
+QString encodeBase64(const QString &text);
+QString decodeBase64(const QString &text);

@@ -1,0 +1,3 @@
+#include "WidgetPresenter/MainWindowView.h"
+
+MainWindowView::~MainWindowView() = default;

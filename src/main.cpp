@@ -1,0 +1,45 @@
+#include "Platform/AppPaths.h"
+#include "SingleApplication.h"
+#include "Utils/LogHandler.h"
+#include "Utils/PreferencesUtils.h"
+#include "Widget/MainWindow1600.h"
+
+#include <QDebug>
+#include <QFontDatabase>
+#include <QLocale>
+#include <QStandardPaths>
+
+int qMain(int argc, char **argv)
+{
+    SingleApplication app(argc, argv);
+
+    UserPreferences preferences = PreferencesUtils::getInstance()->getUserPreferences();
+    if (preferences.viewLanguage == -1) {
+        preferences.viewLanguage = viewLanguageForLocale(QLocale::system());
+        PreferencesUtils::getInstance()->setUserPreferences(preferences);
+    }
+
+    if (app.isRunning())
+        return 0;
+
+    qInstallMessageHandler(messageHandler);
+
+    QFontDatabase::addApplicationFont(AppPaths::programDir()
+                                      + QStringLiteral("/res/锐字锐线俏皮简1.0.TTF"));
+    app.setQuitOnLastWindowClosed(false);
+
+    qDebug().noquote().nospace()
+        << "DocumentsLocation path: "
+        << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+
+    MainWindow1600 *window = MainWindow1600::getInstance(nullptr);
+    app.mMainWindow = window;
+    window->hide();
+
+    return app.exec();
+}
+
+int main(int argc, char **argv)
+{
+    return qMain(argc, argv);
+}

@@ -1,0 +1,138 @@
+#include "CustomTimer.h"
+#include "TestMain.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+
+#include <atomic>
+
+class TestCustomTimer : public QObject
+{
+    Q_OBJECT
+private slots:
+    void periodIsCallPlusInterval()
+    {
+        QMutex mutex;
+        QVector<qint64> calls;
+        QElapsedTimer clock;
+        CustomTimer timer(200, [&] {
+            {
+                QMutexLocker locker(&mutex);
+                calls.append(clock.elapsed());
+            }
+            QThread::msleep(50);
+        });
+        clock.start();
+        timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(([&] { QMutexLocker l(&mutex); return calls.size() >= 4; })(), 5000);
+        timer.stop();
+        QVERIFY(!timer.isActive());
+        QMutexLocker locker(&mutex);
+        QVERIFY2(calls.first() < 100, "the first call comes at once");
+        for (int i = 1; i < calls.size(); ++i) {
+            const qint64 gap = calls[i] - calls[i - 1];
+            QVERIFY2(gap >= 245 && gap < 450, qPrintable(QString::number(gap)));
+        }
+    }
+
+    void stopThenStartNeverOverlaps()
+    {
+        std::atomic_int inside{0};
+        std::atomic_int overlaps{0};
+        std::atomic_int count{0};
+        CustomTimer timer(5, [&] {
+            if (++inside > 1)
+                ++overlaps;
+            QThread::msleep(2);
+            ++count;
+            --inside;
+        });
+        for (int round = 0; round < 20; ++round) {
+            timer.start();
+            QThread::msleep(3);
+            timer.stop();
+            QVERIFY(!timer.isActive());
+        }
+        QCOMPARE(overlaps.load(), 0);
+        // Every start calls the callback at once.
+        QVERIFY(count.load() >= 20);
+        const int after = count.load();
+        QThread::msleep(30);
+        QCOMPARE(count.load(), after); // stopped means stopped
+    }
+
+    void startWhileRunningKeepsOneThread()
+    {
+        std::atomic_int inside{0};
+        std::atomic_int overlaps{0};
+        CustomTimer timer(1, [&] {
+            if (++inside > 1)
+                ++overlaps;
+            QThread::msleep(1);
+            --inside;
+        });
+        timer.start();
+        for (int i = 0; i < 10; ++i)
+            timer.start();
+        QThread::msleep(30);
+        timer.stop();
+        QCOMPARE(overlaps.load(), 0);
+    }
+
+    void stopNeverStarted()
+    {
+        CustomTimer timer(1000, [] {});
+        QElapsedTimer clock;
+        clock.start();
+        timer.stop();
+        QVERIFY(clock.elapsed() < 100);
+        QVERIFY(!timer.isActive());
+    }
+
+    void singleShot()
+    {
+        std::atomic_int count{0};
+        CustomTimer timer(10, [&] { ++count; });
+        timer.setSingleShot(true);
+        timer.start();
+        QTRY_VERIFY(!timer.isActive());
+        QThread::msleep(50);
+        QCOMPARE(count.load(), 1);
+        timer.start(); // a stopped timer starts again
+        QTRY_COMPARE(count.load(), 2);
+    }
+
+    void stopFromInsideCallback()
+    {
+        std::atomic_int count{0};
+        CustomTimer *self = nullptr;
+        QElapsedTimer stopTook;
+        CustomTimer timer(100, [&] {
+            ++count;
+            stopTook.start();
+            self->stop(); // must not wait for its own thread
+            stopTook.invalidate();
+        });
+        self = &timer;
+        timer.start();
+        QTRY_VERIFY_WITH_TIMEOUT(!timer.isActive(), 2000);
+        QCOMPARE(count.load(), 1);
+        QVERIFY(!stopTook.isValid());
+    }
+
+    void restartAfterStop()
+    {
+        std::atomic_int count{0};
+        CustomTimer timer(20, [&] { ++count; });
+        timer.start();
+        QTRY_VERIFY(count.load() >= 2);
+        timer.stop();
+        const int stoppedAt = count.load();
+        timer.start();
+        QTRY_VERIFY(count.load() >= stoppedAt + 2);
+        QVERIFY(timer.isActive());
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestCustomTimer)
+#include "tst_customtimer.moc"

@@ -1,0 +1,218 @@
+// Start-up as a user sees it: real processes of the program against the
+// instance that this test process runs (its application object is a
+// SingleApplication on the same socket name).
+#include "Sandbox.h"
+#include "SingleApplication.h"
+#include "Utils/PreferencesUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QWidget>
+#include <QtTest>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    bool finished = false;
+};
+
+Run runProgram(const QProcessEnvironment &env, const QStringList &args = {}, int timeoutMs = 20000)
+{
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    QSignalSpy finished(&process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished));
+    process.start(QStringLiteral(VOXMIRA_EXECUTABLE), args);
+    Run run;
+    // Spin the event loop so this instance can answer the second start.
+    run.finished = finished.wait(timeoutMs);
+    if (run.finished)
+        run.exitCode = process.exitCode();
+    else
+        process.kill(), process.waitForFinished();
+    return run;
+}
+
+int storedViewLanguage(const QString &root)
+{
+    QSettings settings(root + QStringLiteral("/data/preferences.ini"), QSettings::IniFormat);
+    return settings.value(QStringLiteral("config/viewLanguage"), -100).toInt();
+}
+
+// Leaves a socket file behind as a crashed instance would.
+bool leaveStaleSocket(const QString &path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    qstrncpy(address.sun_path, name.constData(), sizeof(address.sun_path));
+    const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
+    ::close(fd);
+    return bound;
+}
+
+} // namespace
+
+class TestSingleApplication : public QObject
+{
+    Q_OBJECT
+    SingleApplication *app() { return static_cast<SingleApplication *>(qApp); }
+
+private slots:
+    void init() { QDir(Sandbox::root() + QStringLiteral("/data")).removeRecursively(); }
+
+    void thisProcessIsTheRunningInstance()
+    {
+        QVERIFY(!app()->isRunning());
+        QVERIFY(QFile::exists(QDir::tempPath() + QStringLiteral("/VoxmiraIntl")));
+    }
+
+    void secondStartRaisesWindow_data()
+    {
+        QTest::addColumn<QStringList>("args");
+        QTest::addColumn<bool>("minimised");
+        QTest::newRow("hidden, no argument") << QStringList() << false;
+        QTest::newRow("minimised, with argument") << QStringList{QStringLiteral("--x")} << true;
+    }
+    void secondStartRaisesWindow()
+    {
+        QFETCH(QStringList, args);
+        QFETCH(bool, minimised);
+        QWidget window;
+        window.resize(200, 100);
+        if (minimised)
+            window.showMinimized();
+        app()->mMainWindow = &window;
+
+        const Run run = runProgram(QProcessEnvironment::systemEnvironment(), args);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(!(window.windowState() & Qt::WindowMinimized));
+        app()->mMainWindow = nullptr;
+        // The second process never installs the log handler.
+        QVERIFY(!QFile::exists(Sandbox::root() + QStringLiteral("/Log/VoxmiraIntlLog.txt")));
+    }
+
+    void viewLanguageFromLocale_data()
+    {
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("japanese") << "ja_JP.UTF-8" << -1 << 3;
+        QTest::newRow("us english") << "en_US.UTF-8" << -1 << 0;
+        QTest::newRow("german") << "de_DE.UTF-8" << -1 << 0;
+        QTest::newRow("mainland chinese") << "zh_CN.UTF-8" << -1 << 1;
+        QTest::newRow("taiwan") << "zh_TW.UTF-8" << -1 << 2;
+        QTest::newRow("hong kong") << "zh_HK.UTF-8" << -1 << 2;
+        QTest::newRow("chosen stays") << "ja_JP.UTF-8" << 2 << 2;
+        QTest::newRow("english chosen stays") << "zh_CN.UTF-8" << 0 << 0;
+    }
+    void viewLanguageFromLocale()
+    {
+        QFETCH(QString, locale);
+        QFETCH(int, stored);
+        QFETCH(int, expected);
+        if (stored != -1) {
+            UserPreferences p;
+            p.viewLanguage = stored;
+            PreferencesUtils::getInstance()->setUserPreferences(p);
+        }
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        // A second start: it stores the default before it hands over.
+        const Run run = runProgram(env);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        QCOMPARE(storedViewLanguage(Sandbox::root()), expected);
+    }
+
+    void viewLanguageRows_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<int>("row");
+        QTest::newRow("zh") << QLocale(QLocale::Chinese, QLocale::China) << 1;
+        QTest::newRow("zh singapore") << QLocale(QLocale::Chinese, QLocale::Singapore) << 1;
+        QTest::newRow("zh macau") << QLocale(QLocale::Chinese, QLocale::Macau) << 2;
+        QTest::newRow("zh hant") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript,
+                                            QLocale::UnitedStates) << 2;
+        QTest::newRow("ja") << QLocale(QLocale::Japanese, QLocale::Japan) << 3;
+        QTest::newRow("fr") << QLocale(QLocale::French, QLocale::France) << 0;
+        QTest::newRow("c") << QLocale::c() << 0;
+    }
+    void viewLanguageRows()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(int, row);
+        QCOMPARE(viewLanguageForLocale(locale), row);
+    }
+
+    void staleNameIsRemovedAndNextStartRuns()
+    {
+        // Socket paths are short on Unix; keep this one near the temp root.
+        QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/s-XXXXXX"));
+        QTemporaryDir root(QDir::tempPath() + QStringLiteral("/r-XXXXXX"));
+        QVERIFY(tmp.isValid() && root.isValid());
+        const QString socketPath = tmp.path() + QStringLiteral("/VoxmiraIntl");
+        QVERIFY(leaveStaleSocket(socketPath));
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("VOXMIRA_ROOT"), root.path());
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.setProcessChannelMode(QProcess::ForwardedChannels);
+        first.start(QStringLiteral(VOXMIRA_EXECUTABLE), QStringList());
+        QVERIFY(first.waitForStarted());
+
+        // It became the running instance: it writes the log, first of all
+        // the documents-folder line.
+        const QString logPath = root.path() + QStringLiteral("/Log/VoxmiraIntlLog.txt");
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(logPath), 15000);
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString firstLine = QString::fromUtf8(log.readLine()).trimmed();
+        QVERIFY2(firstLine.contains(QStringLiteral(" Debug: File:(")), qPrintable(firstLine));
+        QVERIFY2(firstLine.endsWith(QStringLiteral("DocumentsLocation path: ")
+                                    + QString::fromLocal8Bit(qgetenv("HOME"))
+                                    + QStringLiteral("/Documents")),
+                 qPrintable(firstLine));
+
+        // A third start now finds it and hands over.
+        const Run third = runProgram(env);
+        QVERIFY(third.finished);
+        QCOMPARE(third.exitCode, 0);
+        QCOMPARE(first.state(), QProcess::Running);
+
+        first.terminate();
+        if (!first.waitForFinished(5000)) {
+            first.kill();
+            first.waitForFinished();
+        }
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    QStandardPaths::setTestModeEnabled(true);
+    SingleApplication app(argc, argv);
+    TestSingleApplication test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_singleapplication.moc"

@@ -1,0 +1,377 @@
+#include "FakeDataProtection.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+#include "Utils/CommonUtils.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/ServiceSettings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace {
+QStringList storedKeys()
+{
+    QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("config"));
+    QStringList keys = settings.childKeys();
+    keys.sort();
+    return keys;
+}
+
+QByteArray fileBytes()
+{
+    QFile file(PreferencesUtils::preferencesFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
+void writeRaw(const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(PreferencesUtils::preferencesFilePath()).path());
+    QFile file(PreferencesUtils::preferencesFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    // QSettings keeps a parsed copy per file and re-reads it only when size
+    // or time change; an edit of the same size within one tick would be
+    // missed, so every raw write gets a size of its own.
+    static int serial = 0;
+    file.write(QByteArray(++serial, '\n'));
+}
+
+// Every field changed from its default.
+UserPreferences everyFieldChanged()
+{
+    UserPreferences p;
+    p.recognitionLanguage = 74;
+    p.voiceTranslateSourceLanguage = 2;
+    p.voiceTranslateTargetLanguage = 46;
+    p.lastVoiceTranslateTargetLanguage = 1;
+    p.textTranslateLanguage = 3;
+    p.voiceTranslateMode = 1;
+    p.textTranslateMode = 1;
+    p.checkUpdate = 0;
+    p.checkAppAutoRun = 1;
+    p.saveIpAddress = 5;
+    p.savePid = 0x5678;
+    p.saveVid = 0x1234;
+    p.saveCustomerName = QString::fromUtf8("客户, \"名\"");
+    p.saveHomeImage = QStringLiteral("home=1.png");
+    p.saveExplainImage = QStringLiteral("explain;2.png");
+    p.isClickMode = 1;
+    p.isAutoSendMode = 0;
+    p.isEnterSend = 0;
+    p.isSpaceSend = 0;
+    p.isDelLastSign = 1;
+    p.isDelAllSign = 1;
+    p.calendarPhrases = 0;
+    p.dpiValue = 0;
+    p.restRemind = 0;
+    p.workTime = 60000;
+    p.delayOpenDeviceTime = 500;
+    p.keyType = 2;
+    p.textReadingMode = 1;
+    p.search = 0;
+    p.pronPerson = 3;
+    p.dataLog = QStringLiteral("2026-12-15");
+    p.searchEngines = 3;
+    p.audioOnOff = 1;
+    p.pType = 2;
+    p.httpHost = QStringLiteral("proxy.local");
+    p.httpPort = QStringLiteral("3128");
+    p.httpUn = encodeBase64(QStringLiteral("user"));
+    p.httpPw = encodeBase64(QStringLiteral("p@ss word"));
+    p.httpRealm = QStringLiteral("realm");
+    p.socks5Host = QStringLiteral("socks.local");
+    p.socks5Port = QStringLiteral("1080");
+    p.socks5Un = encodeBase64(QString::fromUtf8("用户"));
+    p.socks5Pw = encodeBase64(QStringLiteral("s3cret"));
+    p.bleDataSize = 0;
+    p.viewLanguage = 2;
+    return p;
+}
+} // namespace
+
+class TestPreferencesUtils : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init() { Sandbox::reset(); }
+
+    void defaults()
+    {
+        const UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
+        QCOMPARE(p.recognitionLanguage, 31);
+        QCOMPARE(p.voiceTranslateSourceLanguage, 30);
+        QCOMPARE(p.voiceTranslateTargetLanguage, 0);
+        QCOMPARE(p.lastVoiceTranslateTargetLanguage, 7);
+        QCOMPARE(p.textTranslateLanguage, 12);
+        QCOMPARE(p.dpiValue, 3);
+        QCOMPARE(p.workTime, 7200000);
+        QCOMPARE(p.delayOpenDeviceTime, 2000);
+        QCOMPARE(p.bleDataSize, 1);
+        QCOMPARE(p.viewLanguage, -1);
+        for (int v : {p.checkUpdate, p.isAutoSendMode, p.isEnterSend, p.isSpaceSend,
+                      p.calendarPhrases, p.restRemind, p.search})
+            QCOMPARE(v, 1);
+        for (int v : {p.voiceTranslateMode, p.textTranslateMode, p.checkAppAutoRun, p.saveIpAddress,
+                      p.savePid, p.saveVid, p.isClickMode, p.isDelLastSign, p.isDelAllSign,
+                      p.keyType, p.textReadingMode, p.pronPerson, p.searchEngines, p.audioOnOff,
+                      p.pType})
+            QCOMPARE(v, 0);
+        QVERIFY(p.dataLog.isEmpty() && p.httpUn.isEmpty() && p.saveCustomerName.isEmpty());
+        QVERIFY(p == UserPreferences());
+        // The constructor made the data folder; loading wrote nothing.
+        QVERIFY(QDir(Sandbox::root() + QStringLiteral("/data")).exists());
+        QVERIFY(!QFile::exists(PreferencesUtils::preferencesFilePath()));
+    }
+
+    void wholeRecordRoundTrip()
+    {
+        const UserPreferences changed = everyFieldChanged();
+        PreferencesUtils::getInstance()->setUserPreferences(changed);
+        QVERIFY(PreferencesUtils::getInstance()->getUserPreferences() == changed);
+        QCOMPARE(storedKeys().size(), 45);
+        QCOMPARE(storedKeys().filter(QStringLiteral("recognitionLanguage")).size(), 1);
+
+        // And back to the defaults: every key is rewritten to its default.
+        PreferencesUtils::getInstance()->setUserPreferences(UserPreferences());
+        QVERIFY(PreferencesUtils::getInstance()->getUserPreferences() == UserPreferences());
+    }
+
+    void onlyDifferingKeysWritten()
+    {
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->setUserPreferences(UserPreferences());
+        QCOMPARE(storedKeys(), QStringList());
+
+        UserPreferences p;
+        p.recognitionLanguage = 0;
+        store->setUserPreferences(p);
+        QCOMPARE(storedKeys(), QStringList{QStringLiteral("recognitionLanguage")});
+        QCOMPARE(store->getUserPreferences().recognitionLanguage, 0);
+
+        QSignalSpy spy(store, &PreferencesUtils::signalPreferencesChange);
+        p.dataLog = QStringLiteral("2026-01-02");
+        store->setUserPreferences(p);
+        QCOMPARE(storedKeys(), (QStringList{QStringLiteral("dataLog"),
+                                            QStringLiteral("recognitionLanguage")}));
+        QCOMPARE(spy.size(), 1);
+        const auto broadcast = spy.at(0).at(0).value<UserPreferences>();
+        QVERIFY(broadcast == p);
+    }
+
+    void loadInsideReceiverSeesStore()
+    {
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        int seen = -100;
+        const auto connection = connect(store, &PreferencesUtils::signalPreferencesChange, this,
+                                        [&](UserPreferences) {
+                                            seen = store->getUserPreferences().dpiValue;
+                                        });
+        UserPreferences p;
+        p.dpiValue = 1;
+        store->setUserPreferences(p);
+        disconnect(connection);
+        QCOMPARE(seen, 1);
+    }
+
+    void outOfRangePositionsLoadDefault_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("recognition too big") << "recognitionLanguage" << "75" << 31;
+        QTest::newRow("recognition last row") << "recognitionLanguage" << "74" << 74;
+        QTest::newRow("recognition negative") << "recognitionLanguage" << "-1" << 31;
+        QTest::newRow("source too big") << "voiceTranslateSourceLanguage" << "500" << 30;
+        QTest::newRow("target too big") << "voiceTranslateTargetLanguage" << "47" << 0;
+        QTest::newRow("target last row") << "voiceTranslateTargetLanguage" << "46" << 46;
+        QTest::newRow("last target") << "lastVoiceTranslateTargetLanguage" << "99" << 7;
+        QTest::newRow("text target") << "textTranslateLanguage" << "-3" << 12;
+        QTest::newRow("view language unset") << "viewLanguage" << "-1" << -1;
+        QTest::newRow("view language too big") << "viewLanguage" << "4" << -1;
+        QTest::newRow("view language japanese") << "viewLanguage" << "3" << 3;
+        QTest::newRow("search engine") << "searchEngines" << "4" << 0;
+        QTest::newRow("not a number") << "recognitionLanguage" << "abc" << 0;
+        QTest::newRow("plain integer not a position") << "workTime" << "-5" << -5;
+    }
+    void outOfRangePositionsLoadDefault()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        writeRaw("[config]\n" + key.toLatin1() + "=" + stored.toLatin1() + "\n");
+        const UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
+        const int values[] = {p.recognitionLanguage, p.voiceTranslateSourceLanguage,
+                              p.voiceTranslateTargetLanguage, p.lastVoiceTranslateTargetLanguage,
+                              p.textTranslateLanguage, p.viewLanguage, p.searchEngines, p.workTime};
+        const QStringList keys = {QStringLiteral("recognitionLanguage"),
+                                  QStringLiteral("voiceTranslateSourceLanguage"),
+                                  QStringLiteral("voiceTranslateTargetLanguage"),
+                                  QStringLiteral("lastVoiceTranslateTargetLanguage"),
+                                  QStringLiteral("textTranslateLanguage"),
+                                  QStringLiteral("viewLanguage"), QStringLiteral("searchEngines"),
+                                  QStringLiteral("workTime")};
+        QCOMPARE(values[keys.indexOf(key)], expected);
+    }
+
+    void unusableFileGivesDefaultsAndStaysUntouched()
+    {
+        // A folder where the file should be cannot be read or replaced.
+        QVERIFY(QDir().mkpath(PreferencesUtils::preferencesFilePath()));
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        QVERIFY(store->getUserPreferences() == UserPreferences());
+        QSignalSpy spy(store, &PreferencesUtils::signalPreferencesChange);
+        store->setUserPreferences(everyFieldChanged());
+        QCOMPARE(spy.size(), 1); // the running program still gets the values
+        QVERIFY(QFileInfo(PreferencesUtils::preferencesFilePath()).isDir());
+    }
+
+    void corruptFileGivesDefaultsAndIsKeptAside_data()
+    {
+        QTest::addColumn<QByteArray>("garbage");
+        QTest::newRow("binary") << QByteArray("[config]\ndpiValue=1\n\x00\x01\x02\xff\xfe", 25);
+        QTest::newRow("broken group") << QByteArray("[config\ndpiValue=1\n");
+        QTest::newRow("line without value") << QByteArray("[config]\ndpiValue=1\nrecognitionLanguage\n");
+        QTest::newRow("bad utf-8") << QByteArray("[config]\ndpiValue=1\nsaveCustomerName=\xc3\x28\n");
+    }
+    void corruptFileGivesDefaultsAndIsKeptAside()
+    {
+        QFETCH(QByteArray, garbage);
+        writeRaw(garbage);
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        const UserPreferences loaded = store->getUserPreferences();
+        QCOMPARE(loaded.recognitionLanguage, 31);
+        QCOMPARE(loaded.dpiValue, 3);
+        store->setUserPreferences(everyFieldChanged());
+        // The damaged file is kept aside and a sound one written.
+        QFile aside(PreferencesUtils::preferencesFilePath() + QStringLiteral(".corrupt"));
+        QVERIFY(aside.open(QIODevice::ReadOnly));
+        QVERIFY(aside.readAll().startsWith(garbage));
+        QVERIFY(store->getUserPreferences() == everyFieldChanged());
+    }
+
+    void credentialsNeverInPlain_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("httpUn") << "httpUn";
+        QTest::newRow("httpPw") << "httpPw";
+        QTest::newRow("socks5Un") << "socks5Un";
+        QTest::newRow("socks5Pw") << "socks5Pw";
+    }
+    void credentialsNeverInPlain()
+    {
+        QFETCH(QString, field);
+        const UserPreferences p = everyFieldChanged();
+        PreferencesUtils::getInstance()->setUserPreferences(p);
+        const QByteArray bytes = fileBytes();
+        for (const QString &secret : {p.httpUn, p.httpPw, p.socks5Un, p.socks5Pw}) {
+            QVERIFY2(!bytes.contains(secret.toLatin1()), qPrintable(secret));
+            QVERIFY(!bytes.contains(decodeBase64(secret).toUtf8()));
+        }
+        QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+        const QString stored = settings.value(QStringLiteral("config/") + field).toString();
+        QVERIFY(stored.startsWith(PreferencesUtils::protectedMarker()));
+        QVERIFY(PreferencesUtils::getInstance()->getUserPreferences() == p);
+    }
+
+    void legacyPlainCredentialIsAcceptedThenProtected()
+    {
+        const QString legacy = encodeBase64(QStringLiteral("olduser"));
+        writeRaw("[config]\nhttpUn=" + legacy.toLatin1() + "\nhttpHost=h\n");
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        UserPreferences p = store->getUserPreferences();
+        QCOMPARE(p.httpUn, legacy);
+        QCOMPARE(p.httpHost, QStringLiteral("h"));
+
+        // The next store protects it even though the value did not change.
+        p.dpiValue = 2;
+        store->setUserPreferences(p);
+        QVERIFY(!fileBytes().contains(legacy.toLatin1()));
+        QCOMPARE(store->getUserPreferences().httpUn, legacy);
+    }
+
+    void credentialThatCannotBeUnprotectedLoadsEmpty()
+    {
+        ScopedFakeDataProtection protection;
+        UserPreferences p;
+        p.socks5Pw = encodeBase64(QStringLiteral("pw"));
+        PreferencesUtils::getInstance()->setUserPreferences(p);
+        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().socks5Pw, p.socks5Pw);
+        protection.fake.failUnprotect = true;
+        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().socks5Pw, QString());
+    }
+
+    void credentialThatCannotBeProtectedIsNotStored()
+    {
+        ScopedFakeDataProtection protection;
+        protection.fake.failProtect = true;
+        UserPreferences p;
+        p.httpPw = encodeBase64(QStringLiteral("topsecret"));
+        p.httpHost = QStringLiteral("host");
+        PreferencesUtils::getInstance()->setUserPreferences(p);
+        QVERIFY(!fileBytes().contains(p.httpPw.toLatin1()));
+        QVERIFY(!storedKeys().contains(QStringLiteral("httpPw")));
+        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().httpHost, QStringLiteral("host"));
+    }
+
+    void emptyCredentialStoredEmpty()
+    {
+        ScopedFakeDataProtection protection;
+        UserPreferences p;
+        p.httpUn = encodeBase64(QStringLiteral("u"));
+        PreferencesUtils::getInstance()->setUserPreferences(p);
+        p.httpUn.clear();
+        PreferencesUtils::getInstance()->setUserPreferences(p);
+        QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("config/httpUn")).toString(), QString());
+        QVERIFY(settings.contains(QStringLiteral("config/httpUn")));
+    }
+
+    void defaultHabit()
+    {
+        Sandbox::writeServices({{QStringLiteral("webSearchHost"), QStringLiteral("search.test")}});
+        const QMap<int, UserHabit> habits = PreferencesUtils::getInstance()->getUserHabits();
+        QCOMPARE(habits.size(), 1);
+        const UserHabit habit = habits.value(18);
+        QCOMPARE(habit.serviceCategory, 18);
+        QCOMPARE(habit.website, QStringLiteral("https://search.test/"));
+        QCOMPARE(habit.searchUrl, QStringLiteral("https://search.test/s?ie=UTF-8&wd=*"));
+    }
+
+    void updateHabitReplacesDefault()
+    {
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        const QMap<int, UserHabit> returned =
+            store->updateUserHabit(18, QStringLiteral("https://a/"), QStringLiteral("https://a/?q=*"));
+        const QMap<int, UserHabit> habits = store->getUserHabits();
+        QCOMPARE(returned.size(), habits.size());
+        QCOMPARE(habits.value(18).website, QStringLiteral("https://a/"));
+        QCOMPARE(habits.value(18).searchUrl, QStringLiteral("https://a/?q=*"));
+        QVERIFY(QFile::exists(Sandbox::programDir() + QStringLiteral("/user_habit_ini")));
+
+        store->addUserHabit(UserHabit{5, QStringLiteral("w5"), QStringLiteral("s5*")});
+        QCOMPARE(store->getUserHabits().size(), 2);
+        QCOMPARE(store->getUserHabits().value(5).searchUrl, QStringLiteral("s5*"));
+    }
+
+    void habitFileOddities()
+    {
+        QFile file(PreferencesUtils::habitFilePath());
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[habit_website]\n3=site3\nabc=siteX\n[habit_search_url]\n7=only-search*\n");
+        file.close();
+        const QMap<int, UserHabit> habits = PreferencesUtils::getInstance()->getUserHabits();
+        QCOMPARE(habits.value(3).website, QStringLiteral("site3"));
+        QCOMPARE(habits.value(0).website, QStringLiteral("siteX")); // not a number: category 0
+        QCOMPARE(habits.value(7).searchUrl, QStringLiteral("only-search*"));
+        QCOMPARE(habits.value(7).website, QString());
+        QCOMPARE(habits.value(7).serviceCategory, 0);
+        QVERIFY(habits.contains(18));
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestPreferencesUtils)
+#include "tst_preferencesutils.moc"

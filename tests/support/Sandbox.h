@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// The folders CTest gives every test (see cmake/VoxmiraTest.cmake).
+namespace Sandbox {
+
+QString root();        // VOXMIRA_ROOT
+QString programDir();  // VOXMIRA_PROGRAM_DIR
+
+// Empties the data root and the program folder so a test starts fresh.
+void reset();
+
+// Writes "services.ini" with the given key/value pairs and reloads it.
+void writeServices(const QList<QPair<QString, QString>> &values);
+
+} // namespace Sandbox

@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors and runs every
+# test headless. Offscreen tests need nothing; the X11 ones get Xvfb.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/install-deps.sh
+tools/build.sh -DVOXMIRA_WERROR=ON
+rm -rf build/ts
+cmake -S . -B build >/dev/null   # lays the test sandboxes out again
+cd build
+exec xvfb-run -a -s "-screen 0 1280x800x24" \
+  ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
