@@ -1,0 +1,97 @@
+#include "Platform/ClipboardBackend.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QThread>
+
+#include <atomic>
+#include <utility>
+
+namespace {
+std::atomic<ClipboardBackend *> gTestInstance{nullptr};
+
+template <typename F>
+auto onGuiThread(F function) -> decltype(function())
+{
+    using Result = decltype(function());
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!app || QThread::currentThread() == app->thread())
+        return function();
+    Result result{};
+    QMetaObject::invokeMethod(app, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    return result;
+}
+
+QClipboard *clipboard()
+{
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
+                                                                          : nullptr;
+}
+} // namespace
+
+ClipboardBackend *ClipboardBackend::instance()
+{
+    if (ClipboardBackend *test = gTestInstance.load())
+        return test;
+    static QtClipboardBackend defaultInstance;
+    return &defaultInstance;
+}
+
+void ClipboardBackend::setInstanceForTest(ClipboardBackend *backend)
+{
+    gTestInstance = backend;
+}
+
+bool QtClipboardBackend::open()
+{
+    return onGuiThread([] { return clipboard() != nullptr; });
+}
+
+QList<ClipboardBackend::Entry> QtClipboardBackend::readAll()
+{
+    return onGuiThread([] {
+        QList<Entry> entries;
+        const QMimeData *mime = clipboard()->mimeData();
+        if (!mime)
+            return entries;
+        for (const QString &format : mime->formats()) {
+            const QByteArray data = mime->data(format);
+            entries.append(Entry{format, data, quint32(data.size())});
+        }
+        return entries;
+    });
+}
+
+void QtClipboardBackend::empty()
+{
+    onGuiThread([] {
+        clipboard()->clear();
+        return true;
+    });
+}
+
+void QtClipboardBackend::writeAll(const QList<Entry> &entries)
+{
+    onGuiThread([&entries] {
+        auto *mime = new QMimeData;
+        for (const Entry &entry : entries)
+            mime->setData(entry.format, entry.data.left(int(entry.size)));
+        clipboard()->setMimeData(mime);
+        return true;
+    });
+}
+
+bool QtClipboardBackend::hasText()
+{
+    return onGuiThread([] {
+        const QMimeData *mime = clipboard()->mimeData();
+        return mime && mime->hasText();
+    });
+}
+
+QString QtClipboardBackend::text()
+{
+    return onGuiThread([] { return clipboard()->text(); });
+}

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+// What the program asks of the desktop about other applications' windows:
+// the foreground window's class and rectangle, and the text caret.
+class DesktopWindows
+{
+public:
+    struct Window
+    {
+        QString className;
+        QRect rect;              // screen coordinates
+        bool isDesktopOrShell = false;
+    };
+
+    virtual ~DesktopWindows() = default;
+
+    // False when there is no foreground window.
+    virtual bool foregroundWindow(Window *window) = 0;
+    // The rectangle of the whole desktop (all screens).
+    virtual QRect desktopRect() = 0;
+    // Lower right corner of the foreground thread's caret, screen coordinates.
+    virtual bool guiThreadCaret(QPoint *point) = 0;
+    // Upper left corner of the caret of the focus window, screen coordinates.
+    virtual bool focusCaret(QPoint *point) = 0;
+
+    // X11 on the xcb platform, else a desktop with no windows; tests may
+    // replace it (ownership stays with the caller, nullptr restores it).
+    static DesktopWindows *instance();
+    static void setInstanceForTest(DesktopWindows *desktop);
+};
+
+// A desktop whose answers the test sets.
+class ScriptedDesktopWindows : public DesktopWindows
+{
+public:
+    bool hasForeground = false;
+    Window foreground;
+    QRect desktop;
+    bool hasGuiCaret = false;
+    QPoint guiCaret;
+    bool hasFocusCaret = false;
+    QPoint focusCaretPoint;
+
+    bool foregroundWindow(Window *window) override
+    {
+        if (hasForeground)
+            *window = foreground;
+        return hasForeground;
+    }
+    QRect desktopRect() override { return desktop; }
+    bool guiThreadCaret(QPoint *point) override
+    {
+        if (hasGuiCaret)
+            *point = guiCaret;
+        return hasGuiCaret;
+    }
+    bool focusCaret(QPoint *point) override
+    {
+        if (hasFocusCaret)
+            *point = focusCaretPoint;
+        return hasFocusCaret;
+    }
+};
+
+// Defined in X11DesktopWindows.cpp; nullptr without a display.
+DesktopWindows *createX11DesktopWindows();

@@ -1,0 +1,150 @@
+// X11 backend of DesktopWindows. X has no caret that other clients can ask
+// for, so both caret queries answer none and the callers fall back to their
+// fixed position.
+#include "Platform/DesktopWindows.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace {
+
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+class X11DesktopWindows : public DesktopWindows
+{
+public:
+    explicit X11DesktopWindows(Display *display) : mDisplay(display)
+    {
+        mActiveAtom = XInternAtom(mDisplay, "_NET_ACTIVE_WINDOW", False);
+        mTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
+        mDesktopTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+    }
+    ~X11DesktopWindows() override { XCloseDisplay(mDisplay); }
+
+    bool foregroundWindow(Window *window) override
+    {
+        // Windows of other clients may vanish while we look at them.
+        auto previous = XSetErrorHandler(ignoreErrors);
+        const bool found = describe(activeWindow(), window);
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    QRect desktopRect() override
+    {
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(mDisplay, DefaultRootWindow(mDisplay), &attributes))
+            return QRect();
+        return QRect(0, 0, attributes.width, attributes.height);
+    }
+
+    bool guiThreadCaret(QPoint *) override { return false; }
+    bool focusCaret(QPoint *) override { return false; }
+
+private:
+    ::Window activeWindow()
+    {
+        const ::Window root = DefaultRootWindow(mDisplay);
+        ::Window active = 0;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(mDisplay, root, mActiveAtom, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &remaining, &data) == Success && data) {
+            if (type == XA_WINDOW && format == 32 && count == 1)
+                active = ::Window(*reinterpret_cast<unsigned long *>(data));
+            XFree(data);
+        }
+        if (active)
+            return active;
+        // Without a window manager nobody sets the active window; the input
+        // focus says the same thing.
+        int revert = 0;
+        XGetInputFocus(mDisplay, &active, &revert);
+        if (active == PointerRoot || active == None)
+            return 0;
+        return active;
+    }
+
+    // The focus may sit on a child; the class belongs to the top window.
+    ::Window withClass(::Window window, XClassHint *hint)
+    {
+        const ::Window root = DefaultRootWindow(mDisplay);
+        while (window && window != root) {
+            if (XGetClassHint(mDisplay, window, hint))
+                return window;
+            ::Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(mDisplay, window, &rootReturn, &parent, &children, &count))
+                return 0;
+            if (children)
+                XFree(children);
+            window = parent;
+        }
+        return 0;
+    }
+
+    bool isDesktopType(::Window window)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        bool desktop = false;
+        if (XGetWindowProperty(mDisplay, window, mTypeAtom, 0, 16, False, XA_ATOM, &type, &format,
+                               &count, &remaining, &data) == Success && data) {
+            const auto *atoms = reinterpret_cast<unsigned long *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                desktop = desktop || atoms[i] == mDesktopTypeAtom;
+            XFree(data);
+        }
+        return desktop;
+    }
+
+    bool describe(::Window window, Window *out)
+    {
+        if (!window)
+            return false;
+        const ::Window root = DefaultRootWindow(mDisplay);
+        if (window == root) {
+            *out = Window{QString(), desktopRect(), true};
+            return true;
+        }
+        XClassHint hint{nullptr, nullptr};
+        const ::Window top = withClass(window, &hint);
+        QString className;
+        if (top) {
+            className = QString::fromLocal8Bit(hint.res_class ? hint.res_class : "");
+            XFree(hint.res_name);
+            XFree(hint.res_class);
+            window = top;
+        }
+        XWindowAttributes attributes;
+        if (!XGetWindowAttributes(mDisplay, window, &attributes))
+            return false;
+        int x = 0, y = 0;
+        ::Window child = 0;
+        XTranslateCoordinates(mDisplay, window, root, 0, 0, &x, &y, &child);
+        *out = Window{className, QRect(x, y, attributes.width, attributes.height), isDesktopType(window)};
+        return true;
+    }
+
+    Display *mDisplay;
+    Atom mActiveAtom;
+    Atom mTypeAtom;
+    Atom mDesktopTypeAtom;
+};
+
+} // namespace
+
+DesktopWindows *createX11DesktopWindows()
+{
+    Display *display = XOpenDisplay(nullptr);
+    return display ? new X11DesktopWindows(display) : nullptr;
+}

@@ -1,0 +1,71 @@
+#include "Utils/AppAutoRunUtils.h"
+
+#include "Platform/Registry.h"
+#include "Utils/CommonUtils.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMutex>
+#include <QMutexLocker>
+
+AppAutoRunUtils *AppAutoRunUtils::getInstance()
+{
+    static QMutex mutex;
+    static AppAutoRunUtils *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new AppAutoRunUtils;
+    }
+    return instance;
+}
+
+QString AppAutoRunUtils::runKey()
+{
+    return QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run");
+}
+
+QString AppAutoRunUtils::valueName()
+{
+    return QStringLiteral("Voxmira");
+}
+
+QString AppAutoRunUtils::programPath()
+{
+    return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
+}
+
+bool AppAutoRunUtils::isAutoRun()
+{
+    Registry run(runKey());
+    const QString value = run.value(valueName()).toString();
+    const QString path = programPath();
+    // Written quoted, so a path with blanks starts as one program; entries
+    // written before that hold the bare path.
+    return isEqualString(value, path)
+           || isEqualString(value, QLatin1Char('"') + path + QLatin1Char('"'));
+}
+
+bool AppAutoRunUtils::setAutoRun(bool on)
+{
+    const bool current = isAutoRun();
+    if (on && !current) {
+        {
+            Registry run(runKey());
+            run.setValue(valueName(), QString(QLatin1Char('"') + programPath() + QLatin1Char('"')));
+            run.sync();
+        }
+        emit signalChangeAutoRun(true);
+        return isAutoRun();
+    }
+    if (!on && current) {
+        {
+            Registry run(runKey());
+            run.setValue(valueName(), QString());
+            run.sync();
+        }
+        emit signalChangeAutoRun(false);
+        return !isAutoRun();
+    }
+    return true;
+}

@@ -1,0 +1,132 @@
+#include "Utils/ClipboardUtils.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTextCodec>
+
+namespace {
+// Bounded tries against a clipboard held by another program.
+bool openWithRetries(ClipboardBackend *clipboard, int tries, int pauseMs)
+{
+    for (int i = 0; i < tries; ++i) {
+        if (clipboard->open())
+            return true;
+        if (pauseMs > 0)
+            QThread::msleep(pauseMs);
+    }
+    return false;
+}
+} // namespace
+
+void Worker::cacheClipboard()
+{
+    qDebug().noquote().nospace() << "ClipboardUtils::cacheClipboard";
+    if (mCached)
+        return;
+    ClipboardBackend *clipboard = ClipboardBackend::instance();
+    if (!openWithRetries(clipboard, ClipboardUtils::kCacheOpenTries, ClipboardUtils::kRetryPauseMs)) {
+        emit signalCacheClipboardResult(false);
+        qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
+        return;
+    }
+    mCached = true;
+    mEntries = clipboard->readAll();
+    clipboard->empty();
+    clipboard->close();
+    emit signalCacheClipboardResult(true);
+}
+
+void Worker::revertClipboard()
+{
+    qDebug().noquote().nospace() << "ClipboardUtils::revertClipboard";
+    if (!mCached)
+        return;
+    ClipboardBackend *clipboard = ClipboardBackend::instance();
+    if (!openWithRetries(clipboard, ClipboardUtils::kRevertOpenTries, ClipboardUtils::kRetryPauseMs)) {
+        qDebug().noquote().nospace() << "RevertClipboard :: OpenClipboard Failed!";
+        return;
+    }
+    mCached = false;
+    clipboard->empty();
+    clipboard->writeAll(mEntries);
+    clipboard->close();
+}
+
+void Worker::setClipboardText(const QString &text)
+{
+    ClipboardBackend *clipboard = ClipboardBackend::instance();
+    if (!openWithRetries(clipboard, ClipboardUtils::kRevertOpenTries, ClipboardUtils::kRetryPauseMs)) {
+        qDebug().noquote().nospace() << "SetClipboardText :: OpenClipboard Failed!";
+        return;
+    }
+    clipboard->empty();
+    // Every character is kept: the text goes on as Unicode text.
+    const QByteArray bytes = text.toUtf8();
+    clipboard->writeAll({ClipboardBackend::Entry{QStringLiteral("text/plain"), bytes, quint32(bytes.size())}});
+    clipboard->close();
+}
+
+ClipboardUtils *ClipboardUtils::getInstance()
+{
+    static QMutex mutex;
+    static ClipboardUtils *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new ClipboardUtils;
+    }
+    return instance;
+}
+
+ClipboardUtils::ClipboardUtils() : mWorker(new Worker)
+{
+    connect(this, &ClipboardUtils::cacheClipboard, mWorker, &Worker::cacheClipboard);
+    connect(this, &ClipboardUtils::revertClipboard, mWorker, &Worker::revertClipboard);
+    connect(this, &ClipboardUtils::setClipboardText, mWorker, &Worker::setClipboardText);
+    connect(mWorker, &Worker::signalCacheClipboardResult, this, &ClipboardUtils::onWorkerCacheResult);
+    mWorker->moveToThread(&mThread);
+    mThread.setObjectName(QStringLiteral("ClipboardWorker"));
+    mThread.start(QThread::InheritPriority);
+}
+
+void ClipboardUtils::onWorkerCacheResult(bool saved)
+{
+    emit signalCacheClipboardResult(saved);
+}
+
+bool ClipboardUtils::hasTextFormat()
+{
+    ClipboardBackend *clipboard = ClipboardBackend::instance();
+    if (!clipboard->open())
+        return false;
+    const bool text = clipboard->hasText();
+    clipboard->close();
+    return text;
+}
+
+bool ClipboardUtils::isNULL()
+{
+    ClipboardBackend *clipboard = ClipboardBackend::instance();
+    if (!openWithRetries(clipboard, kTextTestOpenTries, 0))
+        return true;
+    const bool empty = !clipboard->hasText() || clipboard->text().trimmed().isEmpty();
+    clipboard->close();
+    return empty;
+}
+
+QByteArray stringToUtf8(const QString &text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    QTextCodec *codec = QTextCodec::codecForName("utf-8");
+    return codec->fromUnicode(text);
+}
+
+QString utf8ToString(const QByteArray &bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    QTextCodec *codec = QTextCodec::codecForName("utf-8");
+    return codec->toUnicode(bytes);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Platform/ClipboardBackend.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QThread>
+
+// Saves and restores the clipboard on a thread of its own, so the retries
+// against a clipboard held by another program never block the GUI thread.
+class Worker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit Worker(QObject *parent = nullptr) : QObject(parent) {}
+
+    bool isCached() const { return mCached; }
+    QList<ClipboardBackend::Entry> cachedEntries() const { return mEntries; }
+
+signals:
+    void signalCacheClipboardResult(bool saved);
+
+public slots:
+    void cacheClipboard();
+    void revertClipboard();
+    void setClipboardText(const QString &text);
+
+private:
+    QList<ClipboardBackend::Entry> mEntries;
+    bool mCached = false;
+};
+
+class ClipboardUtils : public QObject
+{
+    Q_OBJECT
+public:
+    static ClipboardUtils *getInstance();
+
+    // True when the clipboard holds no text beyond white space.
+    bool isNULL();
+    bool hasTextFormat();
+
+    // Tries and pauses against a busy clipboard.
+    static constexpr int kCacheOpenTries = 35;
+    static constexpr int kRevertOpenTries = 100;
+    static constexpr int kTextTestOpenTries = 100;
+    static constexpr int kRetryPauseMs = 5;
+
+    // For tests: the worker lives on the worker thread.
+    Worker *worker() const { return mWorker; }
+
+signals:
+    void cacheClipboard();
+    void signalCacheClipboardResult(bool saved);
+    void revertClipboard();
+    void setClipboardText(const QString &text);
+
+private:
+    ClipboardUtils();
+    void onWorkerCacheResult(bool saved);
+
+    QThread mThread;
+    Worker *mWorker;
+};
+
+QByteArray stringToUtf8(const QString &text);
+QString utf8ToString(const QByteArray &bytes);

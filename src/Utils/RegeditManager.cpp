@@ -1,0 +1,57 @@
+#include "Utils/RegeditManager.h"
+
+#include "Platform/Registry.h"
+
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+
+RegeditManager *RegeditManager::getInstance()
+{
+    static QMutex mutex;
+    static RegeditManager *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new RegeditManager;
+    }
+    return instance;
+}
+
+RegeditManager::RegeditManager()
+{
+    qRegisterMetaType<RegeditApp>("RegeditApp");
+    qRegisterMetaType<QList<RegeditApp>>("QList<RegeditApp>");
+}
+
+QString RegeditManager::uninstallKey()
+{
+    return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+}
+
+QString RegeditManager::folderOf(const Registry &entry)
+{
+    QString location = entry.value(QStringLiteral("InstallLocation")).toString();
+    if (!location.isEmpty())
+        return location.remove(QLatin1Char('"'));
+    QString uninstall = entry.value(QStringLiteral("UninstallString")).toString();
+    uninstall.remove(QLatin1Char('"'));
+    const int backslash = uninstall.lastIndexOf(QLatin1Char('\\'));
+    return backslash < 0 ? QString() : uninstall.left(backslash + 1);
+}
+
+QList<RegeditApp> RegeditManager::getRegeditApps()
+{
+    QList<RegeditApp> apps;
+    Registry uninstall(uninstallKey());
+    const QStringList subkeys = uninstall.childGroups();
+    for (const QString &subkey : subkeys) {
+        uninstall.beginGroup(subkey);
+        RegeditApp app;
+        app.name = uninstall.value(QStringLiteral("DisplayName")).toString();
+        app.folder = folderOf(uninstall);
+        apps.append(app);
+        uninstall.endGroup();
+    }
+    return apps;
+}

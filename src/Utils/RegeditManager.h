@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QThread>
+
+class Registry;
+
+// One program that the system lists as installed.
+struct RegeditApp
+{
+    QString name;     // "DisplayName"
+    QString program;  // executable name
+    QString folder;   // installation folder
+};
+Q_DECLARE_METATYPE(RegeditApp)
+
+// Lists installed programs from the Uninstall key, so a voice command can
+// start one by its name.
+class RegeditManager : public QThread
+{
+    Q_OBJECT
+public:
+    static RegeditManager *getInstance();
+
+    static QString uninstallKey();
+
+    // Reads the key now, on the caller's thread; one record per subkey.
+    QList<RegeditApp> getRegeditApps();
+
+    // The folder of the entry that is the current group of settings.
+    static QString folderOf(const Registry &entry);
+
+signals:
+    void signalBuildRegeditApps(QList<RegeditApp> apps);
+
+private:
+    RegeditManager();
+};

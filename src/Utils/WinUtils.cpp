@@ -1,0 +1,147 @@
+#include "Utils/WinUtils.h"
+
+#include "Platform/DesktopWindows.h"
+#include "Platform/InputSynth.h"
+
+#include <QDebug>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QScreen>
+#include <QSysInfo>
+#include <QThread>
+
+#include <atomic>
+
+namespace {
+constexpr int kVkBack = 0x08;
+constexpr int kVkReturn = 0x0D;
+constexpr int kVkDelete = 0x2E;
+constexpr int kVkLeftWin = 0x5B;
+constexpr int kVkLeftControl = 0xA2;
+
+std::atomic<int> gTypingPauseMs{10};
+} // namespace
+
+WinUtils *WinUtils::getInstance()
+{
+    static QMutex mutex;
+    static WinUtils *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new WinUtils;
+    }
+    return instance;
+}
+
+void WinUtils::setTypingPauseForTest(int milliseconds)
+{
+    gTypingPauseMs = milliseconds;
+}
+
+QPoint WinUtils::getGuiThreadCaretPos()
+{
+    QPoint point(0, 0);
+    if (!DesktopWindows::instance()->guiThreadCaret(&point))
+        return QPoint(0, 0);
+    return point;
+}
+
+QPoint WinUtils::getFocusCaretPos()
+{
+    QPoint point(0, 0);
+    if (!DesktopWindows::instance()->focusCaret(&point))
+        return QPoint(0, 0);
+    return point;
+}
+
+QPoint WinUtils::getCaretPos()
+{
+    const QPoint point = getGuiThreadCaretPos();
+    const QRect screen = getScreenRect();
+    if (point.x() < 0 || point.x() > screen.width() || point.y() < 0 || point.y() > screen.height())
+        return getFocusCaretPos();
+    return point;
+}
+
+QRect WinUtils::getScreenRect()
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    return screen ? screen->geometry() : QRect();
+}
+
+void WinUtils::pressChord(int modifier, int key)
+{
+    InputSynth *input = InputSynth::instance();
+    input->keyEvent(modifier, false);
+    input->keyEvent(key, false);
+    input->keyEvent(key, true);
+    input->keyEvent(modifier, true);
+}
+
+void WinUtils::pressKey(int key)
+{
+    InputSynth *input = InputSynth::instance();
+    input->keyEvent(key, false);
+    input->keyEvent(key, true);
+}
+
+void WinUtils::pressWinD() { pressChord(kVkLeftWin, 0x44); }
+void WinUtils::pressWinC() { pressChord(kVkLeftWin, 0x43); }
+void WinUtils::pressCtrlA() { pressChord(kVkLeftControl, 0x41); }
+void WinUtils::pressCtrlC() { pressChord(kVkLeftControl, 0x43); }
+void WinUtils::pressCtrlX() { pressChord(kVkLeftControl, 0x58); }
+void WinUtils::pressCtrlV() { pressChord(kVkLeftControl, 0x56); }
+void WinUtils::pressBackspace() { pressKey(kVkBack); }
+void WinUtils::pressEnter() { pressKey(kVkReturn); }
+void WinUtils::pressDelete() { pressKey(kVkDelete); }
+
+void WinUtils::sendUnicode(wchar_t unit)
+{
+    const int sent = InputSynth::instance()->sendUnicode(ushort(unit));
+    qDebug().noquote().nospace() << "WinUtils SendInput: " << sent;
+    if (sent == 0)
+        qDebug().noquote().nospace() << "WinUtils SendInput blocked by another input";
+}
+
+void WinUtils::sendUnicodeString(const QString &text)
+{
+    for (const QChar unit : text) {
+        if (unit.isNull())
+            break;
+        sendUnicode(wchar_t(unit.unicode()));
+        QThread::msleep(gTypingPauseMs.load());
+    }
+}
+
+QString WinUtils::getForegroundClassName()
+{
+    DesktopWindows::Window window;
+    if (!DesktopWindows::instance()->foregroundWindow(&window))
+        return QString();
+    return window.className;
+}
+
+bool WinUtils::isForegroundFullScreen()
+{
+    DesktopWindows *desktop = DesktopWindows::instance();
+    DesktopWindows::Window window;
+    if (!desktop->foregroundWindow(&window) || window.isDesktopOrShell)
+        return false;
+    const QRect w = window.rect;
+    const QRect d = desktop->desktopRect();
+    return w.left() <= d.left() && w.top() <= d.top() && w.right() >= d.right() && w.bottom() >= d.bottom();
+}
+
+bool WinUtils::isWindows10()
+{
+    return QSysInfo::productType() == QLatin1String("windows")
+           && QSysInfo::productVersion().startsWith(QLatin1String("10"));
+}
+
+bool WinUtils::fileExists(const QString &name)
+{
+    return QFileInfo::exists(QStringLiteral("./") + name);
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPoint>
+#include <QRect>
+#include <QString>
+
+// The program's hands on the rest of the desktop: the caret of the focused
+// application, typed text and key chords, the foreground window, and
+// Simplified-to-Traditional conversion of results.
+class WinUtils
+{
+public:
+    static WinUtils *getInstance();
+
+    QPoint getGuiThreadCaretPos();
+    QPoint getFocusCaretPos();
+    // (0, 0) or any point with x <= 0 or y <= 0 means "no caret".
+    QPoint getCaretPos();
+    QRect getScreenRect();
+
+    void pressWinD();
+    void pressWinC();
+    void pressCtrlA();
+    void pressCtrlC();
+    void pressCtrlX();
+    void pressCtrlV();
+    void pressBackspace();
+    void pressEnter();
+    void pressDelete();
+
+    void sendUnicode(wchar_t unit);
+    // Types up to the first NUL, one UTF-16 unit at a time with a pause
+    // after each so the receiving program takes them in one by one.
+    void sendUnicodeString(const QString &text);
+
+    QString getForegroundClassName();
+    bool isForegroundFullScreen();
+    bool isWindows10();
+
+    QString Simp2Trad(const QString &text);
+    QString Simp2TradBIG5(const QString &text);
+
+    bool fileExists(const QString &name);
+
+    // The pause after each typed unit, 10 ms unless a test shortens it.
+    static void setTypingPauseForTest(int milliseconds);
+
+private:
+    WinUtils() = default;
+    void pressChord(int modifier, int key);
+    void pressKey(int key);
+};
