@@ -1,0 +1,98 @@
+#include "Platform/DesktopWindows.h"
+#include "Platform/InputSynth.h"
+#include "TestMain.h"
+#include "Utils/WinUtils.h"
+
+#include <QProcess>
+
+// Types through XTest into a line edit of another process and reads back
+// what arrived.
+class TestX11Typing : public QObject
+{
+    Q_OBJECT
+    QProcess mTarget;
+
+    QString finish()
+    {
+        mTarget.write("quit\n");
+        mTarget.closeWriteChannel();
+        if (!mTarget.waitForFinished(5000))
+            return QStringLiteral("<no exit>");
+        const QString output = QString::fromUtf8(mTarget.readAllStandardOutput());
+        const int at = output.indexOf(QLatin1String("text:"));
+        if (at < 0)
+            return QStringLiteral("<no text>");
+        return QString::fromUtf8(QByteArray::fromHex(output.mid(at + 5).trimmed().toLatin1()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        if (dynamic_cast<JournalInputSynth *>(InputSynth::instance()))
+            QSKIP("XTest is not available on this display");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("needs xdotool to focus the target window");
+        WinUtils::setTypingPauseForTest(10);
+    }
+
+    void init()
+    {
+        mTarget.setProgram(QStringLiteral(TYPING_TARGET));
+        mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mTarget.start();
+        QVERIFY(mTarget.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"), 10000);
+        const int at = output.indexOf("window:") + 7;
+        const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
+        // No window manager runs under Xvfb: focus the window ourselves.
+        QProcess focus;
+        focus.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
+        QVERIFY2(focus.waitForFinished(5000) && focus.exitCode() == 0, "xdotool windowfocus failed");
+        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"), 10000);
+    }
+    void cleanup()
+    {
+        if (mTarget.state() != QProcess::NotRunning) {
+            mTarget.kill();
+            mTarget.waitForFinished(2000);
+        }
+    }
+
+    void typesIntoOtherProcess_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("backspaces");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("ascii") << "Hello, world 42" << 0 << "Hello, world 42";
+        QTest::newRow("cjk and latin-1") << QString::fromUtf8("你好世界 café") << 0
+                                          << QString::fromUtf8("你好世界 café");
+        QTest::newRow("backspaces correct") << "abcdef" << 3 << "abc";
+    }
+    void typesIntoOtherProcess()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, backspaces);
+        QFETCH(QString, expected);
+        WinUtils *win = WinUtils::getInstance();
+        win->sendUnicodeString(text);
+        for (int i = 0; i < backspaces; ++i)
+            win->pressBackspace();
+        QTest::qWait(100);
+        QCOMPARE(finish(), expected);
+    }
+
+    void foregroundIsTheTarget()
+    {
+        QCOMPARE(WinUtils::getInstance()->getForegroundClassName(), QStringLiteral("voxmiraTypingTarget"));
+        QVERIFY(!WinUtils::getInstance()->isForegroundFullScreen());
+        // X has no caret other clients can ask for.
+        QCOMPARE(WinUtils::getInstance()->getCaretPos(), QPoint(0, 0));
+        finish();
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestX11Typing)
+#include "tst_x11typing.moc"

@@ -1,0 +1,40 @@
+// A window of another process to type into: shows a line edit, prints
+// "window:" and its X window id, then "ready" once it has the focus (with no
+// window manager the test gives it the focus), and prints the edit's text and exits
+// when a line arrives on its standard input.
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QSocketNotifier>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("voxmiraTypingTarget"));
+    QLineEdit edit;
+    edit.setWindowTitle(QStringLiteral("typing target"));
+    edit.resize(400, 40);
+    edit.show();
+    edit.activateWindow();
+    edit.setFocus();
+
+    QTextStream out(stdout);
+    out << "window:" << edit.winId() << Qt::endl;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (edit.hasFocus() && edit.isActiveWindow()) {
+            poll.stop();
+            out << "ready" << Qt::endl;
+        }
+    });
+    poll.start(20);
+
+    QSocketNotifier input(0, QSocketNotifier::Read);
+    QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        out << "text:" << edit.text().toUtf8().toHex() << Qt::endl;
+        app.quit();
+    });
+    return app.exec();
+}
