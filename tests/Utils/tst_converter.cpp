@@ -1,3 +1,4 @@
+#include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/converter.h"
 
@@ -9,6 +10,10 @@ namespace {
 QStringList probe(const QString &library, const QString &config, const QString &text)
 {
     QProcess process;
+    // Its own data root, so its services.ini never reaches this process.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("VOXMIRA_ROOT"), Sandbox::root() + QStringLiteral("/probe"));
+    process.setProcessEnvironment(env);
     process.start(QStringLiteral(CONVERTER_PROBE), {library, config, text});
     if (!process.waitForFinished(20000))
         return {QStringLiteral("probe did not finish")};
@@ -28,6 +33,11 @@ class TestConverter : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase()
+    {
+        Sandbox::reset();
+    }
+
     // In this process: the system's OpenCC with the default settings.
     void realLibrary_data()
     {
