@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Platform/DataProtection.h"
+#include "Utils/LanguageTables.h"
 #include "Utils/ServiceSettings.h"
 
 #include <QCoreApplication>
@@ -21,9 +22,9 @@
 namespace {
 
 // Row counts of the tables that some settings index.
-constexpr int kSpeechLanguageRows = 75;
-constexpr int kGoogleTranslateRows = 47;
-constexpr int kViewLanguageRows = 4;
+constexpr int kSpeechLanguageRows = SpeechLanguageCount;
+constexpr int kGoogleTranslateRows = GoogleTranslateLanguageCount;
+constexpr int kViewLanguageRows = ViewLanguageCount;
 constexpr int kSearchEngineCount = 4;
 
 enum class Kind { Integer, Text, Credential };
