@@ -55,3 +55,39 @@ QList<RegeditApp> RegeditManager::getRegeditApps()
     }
     return apps;
 }
+
+void RegeditManager::buildRegeditApps(const QList<CommandWord> &words)
+{
+    {
+        QMutexLocker locker(&mMutex);
+        mCommandWords = words;
+    }
+    start();
+}
+
+void RegeditManager::run()
+{
+    QList<RegeditApp> apps;
+    {
+        QMutexLocker locker(&mMutex);
+        for (const CommandWord &word : qAsConst(mCommandWords)) {
+            if (word.type == CommandWord::Folder)
+                apps.append(RegeditApp{word.target, word.pro, QString()});
+        }
+    }
+    Registry uninstall(uninstallKey());
+    const QStringList subkeys = uninstall.childGroups();
+    for (const QString &subkey : subkeys) {
+        uninstall.beginGroup(subkey);
+        const QString displayName = uninstall.value(QStringLiteral("DisplayName")).toString();
+        if (!displayName.isEmpty()) {
+            for (RegeditApp &app : apps) {
+                if (displayName.contains(app.name))
+                    app.folder = folderOf(uninstall);
+            }
+        }
+        uninstall.endGroup();
+    }
+    qDebug().noquote().nospace() << "buildRegeditAppList:" << apps.size();
+    emit signalBuildRegeditApps(apps);
+}

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "Database/CommandWord.h"
+
 #include <QList>
+#include <QMutex>
 #include <QMetaType>
 #include <QString>
 #include <QThread>
@@ -29,12 +32,22 @@ public:
     // Reads the key now, on the caller's thread; one record per subkey.
     QList<RegeditApp> getRegeditApps();
 
+    // Looks up, on the instance's own thread, the folder of each folder-type
+    // command word's program; answers through signalBuildRegeditApps.
+    void buildRegeditApps(const QList<CommandWord> &words);
+
     // The folder of the entry that is the current group of settings.
     static QString folderOf(const Registry &entry);
 
 signals:
     void signalBuildRegeditApps(QList<RegeditApp> apps);
 
+protected:
+    void run() override;
+
 private:
     RegeditManager();
+
+    QMutex mMutex;
+    QList<CommandWord> mCommandWords;
 };

@@ -2,6 +2,7 @@
 
 #include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
+#include "Utils/converter.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -144,4 +145,34 @@ bool WinUtils::isWindows10()
 bool WinUtils::fileExists(const QString &name)
 {
     return QFileInfo::exists(QStringLiteral("./") + name);
+}
+
+// Both conversions go through OpenCC and Unicode text throughout: an 8-bit
+// code page in between would lose every character it cannot hold.
+QString WinUtils::Simp2Trad(const QString &text)
+{
+    if (!Converter::isLoaded())
+        return QString();
+    Converter converter(Converter::configName().constData());
+    if (!converter.config_loaded())
+        return QString();
+    QString copy = text;
+    return converter.convert(copy);
+}
+
+QString WinUtils::Simp2TradBIG5(const QString &text)
+{
+    if (!Converter::isLoaded()) {
+        qDebug().noquote().nospace() << "Converter loaded fail";
+        return QString();
+    }
+    qDebug().noquote().nospace() << "Converter loaded succ";
+    Converter converter(Converter::configName().constData());
+    if (!converter.config_loaded()) {
+        qDebug().noquote().nospace() << "!conv.config_loaded()";
+        return QString();
+    }
+    qDebug().noquote().nospace() << "conv.config_loaded()";
+    QString copy = text;
+    return converter.convert(copy);
 }

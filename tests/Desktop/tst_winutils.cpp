@@ -2,6 +2,8 @@
 #include "Platform/InputSynth.h"
 #include "TestMain.h"
 #include "Utils/WinUtils.h"
+#include "Utils/converter.h"
+#include "Sandbox.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
@@ -33,6 +35,7 @@ class TestWinUtils : public QObject
 private slots:
     void initTestCase()
     {
+        Sandbox::reset();
         InputSynth::setInstanceForTest(&mJournal);
         DesktopWindows::setInstanceForTest(&mDesktop);
         WinUtils::setTypingPauseForTest(0);
@@ -171,6 +174,34 @@ private slots:
         mDesktop.hasForeground = hasWindow;
         mDesktop.foreground = DesktopWindows::Window{QStringLiteral("Edit"), window, desktopOrShell};
         QCOMPARE(WinUtils::getInstance()->isForegroundFullScreen(), expected);
+    }
+
+    void traditionalChinese_data()
+    {
+        QTest::addColumn<QString>("simplified");
+        QTest::addColumn<QString>("traditional");
+        QTest::newRow("common") << QString::fromUtf8("简体中文") << QString::fromUtf8("簡體中文");
+        // Outside GBK and outside the BMP: an 8-bit code page would lose these.
+        QTest::newRow("mixed with emoji and latin") << QString::fromUtf8("发送😀 café")
+                                                    << QString::fromUtf8("發送😀 café");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void traditionalChinese()
+    {
+        QFETCH(QString, simplified);
+        QFETCH(QString, traditional);
+        if (!Converter::isLoaded())
+            QSKIP("OpenCC (libopencc.so.1.1) is not installed");
+        QCOMPARE(WinUtils::getInstance()->Simp2Trad(simplified), traditional);
+        QCOMPARE(WinUtils::getInstance()->Simp2TradBIG5(simplified), traditional);
+    }
+
+    void traditionalChineseWithoutConfiguration()
+    {
+        Sandbox::writeServices({{QStringLiteral("openccConfig"), QStringLiteral("missing-config.json")}});
+        const QString result = WinUtils::getInstance()->Simp2TradBIG5(QString::fromUtf8("简体"));
+        Sandbox::reset();
+        QCOMPARE(result, QString());
     }
 
     void foregroundClass()
