@@ -113,6 +113,7 @@ void HttpRequest::send(const QString &url, const QByteArray *body, ResultFunc re
 
     auto *timer = new QTimer;
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(timeoutMs);
 
     mRequest.setUrl(readUrl(url));
@@ -170,6 +171,7 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(kSyncLimitMs);
