@@ -239,7 +239,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName,
                 progress(static_cast<int>(total), static_cast<int>(received));
             });
     connect(reply, &QNetworkReply::finished, this, [reply, file, writeFailed, result, error]() {
-        const QByteArray rest = reply->readAll();
+        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
         if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size())
             *writeFailed = true;
         if (!file->flush())
