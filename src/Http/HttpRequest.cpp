@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
-#include <QMetaEnum>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
@@ -31,11 +30,6 @@ QNetworkRequest prepared(QNetworkRequest request)
     return request;
 }
 
-QString errorName(QNetworkReply::NetworkError error)
-{
-    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return name ? QString::fromLatin1(name) : QString::number(error);
-}
 
 } // namespace
 
@@ -166,7 +160,7 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
     } else {
         reply = manager->get(request);
     }
-    qDebug().noquote().nospace() << "reply->error:" << errorName(reply->error());
+    qDebug().noquote().nospace() << "reply->error:" << reply->error();
 
     QEventLoop loop;
     QTimer timer;
@@ -183,7 +177,7 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
         // Timed out: the reply is aborted when its manager goes.
     } else if (reply->error() != QNetworkReply::NoError) {
         timer.stop();
-        qDebug().noquote().nospace() << "error:" << errorName(reply->error());
+        qDebug().noquote().nospace() << "error:" << reply->error();
     } else {
         timer.stop();
         const QByteArray bytes = reply->readAll();

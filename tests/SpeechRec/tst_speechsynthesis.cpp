@@ -4,7 +4,18 @@
 #include "SpeechRec/SpeechSynthesisUtils.h"
 #include "TestMain.h"
 
+#include <QMutex>
 #include <QSignalSpy>
+
+namespace {
+QMutex gLogMutex;
+QStringList gLog;
+void capture(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    QMutexLocker locker(&gLogMutex);
+    gLog.append(message);
+}
+} // namespace
 
 class TestSpeechSynthesis : public QObject
 {
@@ -100,6 +111,8 @@ private slots:
 
     void requestsCarryTokenAndEncodedPieces()
     {
+        gLog.clear();
+        QtMessageHandler previous = qInstallMessageHandler(capture);
         SpeechSynthesisUtils tts;
         const QString text = QStringLiteral("a+b:c;d=e, f?/") + QString(510, QLatin1Char('x'));
         emit tts.speechSynthesis(text, 4, 5, 6, 7);
@@ -135,6 +148,15 @@ private slots:
 
         emit tts.speechSynthesis(QStringLiteral("again"), 0, 5, 5, 5);
         QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/oauth/2.0/token")).size(), 2);  // a fresh token each time
+        QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 3);
+        qInstallMessageHandler(previous);
+        QMutexLocker locker(&gLogMutex);
+        QVERIFY(gLog.contains(QStringLiteral("&&syncGet error1: true")));
+        QVERIFY(gLog.contains(QStringLiteral("&&syncGet error2: true")));
+        for (const QString &line : qAsConst(gLog)) {
+            QVERIFY2(!line.contains(QStringLiteral("Secret0123456789")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("tok-1")), qPrintable(line));
+        }
     }
 
     void failedRequestsPlayNothing()
