@@ -1,0 +1,40 @@
+#include "Http/BaiduTranslate.h"
+
+#include "Utils/ServiceSettings.h"
+#include "Utils/ServiceUrl.h"
+#include "Utils/SignUtils.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+#include <cstdlib>
+
+BaiduTranslate *BaiduTranslate::getInstance()
+{
+    static QMutex mutex;
+    static BaiduTranslate *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new BaiduTranslate;
+    }
+    return instance;
+}
+
+QString BaiduTranslate::getTranslateUrl(const QString &from, const QString &to,
+                                        const QString &text)
+{
+    ServiceSettings *settings = ServiceSettings::getInstance();
+    const QString appId = settings->value(QStringLiteral("baiduTranslateAppId"), QString());
+    const QString key = settings->value(QStringLiteral("baiduTranslateKey"), QString());
+    const QString salt = QString::number(std::rand() % 32768);
+    const QString sign = md5Hex(appId + text + salt + key);
+    const QString base = serviceBaseUrl(QStringLiteral("baiduTranslate"),
+                                        QStringLiteral("baidutranslate.invalid"));
+    return base
+        + fillTemplate(
+               QStringLiteral("/api/trans/vip/translate?q=%1&from=%2&to=%3&appid=%4&salt=%5&sign=%6"),
+               {urlEncode(text), urlEncode(from), urlEncode(to), urlEncode(appId),
+                urlEncode(salt), urlEncode(sign)});
+}

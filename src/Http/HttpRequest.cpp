@@ -1,0 +1,256 @@
+#include "Http/HttpRequest.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QEventLoop>
+#include <QFile>
+#include <QMutexLocker>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSyncLimitMs = 5000;
+const char kJsonContentType[] = "application/json;charset=utf-8";
+
+QUrl readUrl(const QString &url)
+{
+    return QUrl::fromUserInput(url.trimmed());
+}
+
+QNetworkRequest prepared(QNetworkRequest request)
+{
+    // Redirects complete like any other reply.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    return request;
+}
+
+
+} // namespace
+
+HttpRequest *HttpRequest::getInstance()
+{
+    static QMutex mutex;
+    static HttpRequest *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new HttpRequest;
+    }
+    return instance;
+}
+
+HttpRequest::HttpRequest() : mManager(new QNetworkAccessManager(this))
+{
+    mRequest.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kJsonContentType));
+    // A worker thread may ask first; downloads and their handlers belong to
+    // the GUI thread all the same.
+    if (QCoreApplication::instance() && thread() != QCoreApplication::instance()->thread())
+        moveToThread(QCoreApplication::instance()->thread());
+}
+
+QString HttpRequest::describeProxy(const QNetworkProxy &proxy)
+{
+    const char *type = "DefaultProxy";
+    switch (proxy.type()) {
+    case QNetworkProxy::Socks5Proxy: type = "Socks5Proxy"; break;
+    case QNetworkProxy::NoProxy: type = "NoProxy"; break;
+    case QNetworkProxy::HttpProxy: type = "HttpProxy"; break;
+    case QNetworkProxy::HttpCachingProxy: type = "HttpCachingProxy"; break;
+    case QNetworkProxy::FtpCachingProxy: type = "FtpCachingProxy"; break;
+    case QNetworkProxy::DefaultProxy: break;
+    }
+    QString text = QStringLiteral("QNetworkProxy(") + QString::fromLatin1(type);
+    if (!proxy.hostName().isEmpty())
+        text += QLatin1Char(' ') + proxy.hostName() + QLatin1Char(':')
+            + QString::number(proxy.port());
+    return text + QLatin1Char(')');
+}
+
+void HttpRequest::setProxy(bool enabled, const QNetworkProxy &proxy)
+{
+    QMutexLocker locker(&mProxyMutex);
+    mUseProxy = enabled;
+    mProxy = proxy;
+}
+
+QNetworkProxy HttpRequest::currentProxy()
+{
+    QMutexLocker locker(&mProxyMutex);
+    return mUseProxy ? mProxy : QNetworkProxy(QNetworkProxy::NoProxy);
+}
+
+void HttpRequest::get(const QString &url, ResultFunc result, int timeoutMs, TimeoutFunc timeout,
+                      ErrorFunc error)
+{
+    send(url, nullptr, std::move(result), timeoutMs, std::move(timeout), std::move(error));
+}
+
+void HttpRequest::post(const QString &url, const QByteArray &body, ResultFunc result,
+                       int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
+{
+    send(url, &body, std::move(result), timeoutMs, std::move(timeout), std::move(error));
+}
+
+void HttpRequest::send(const QString &url, const QByteArray *body, ResultFunc result,
+                       int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
+{
+    // One manager per request: requests share no connections.
+    auto *manager = new QNetworkAccessManager;
+    manager->setProxy(currentProxy());
+    connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
+
+    auto *timer = new QTimer;
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    timer->setInterval(timeoutMs);
+
+    mRequest.setUrl(readUrl(url));
+    const QNetworkRequest request = prepared(mRequest);
+    QNetworkReply *reply = body ? manager->post(request, *body) : manager->get(request);
+
+    connect(timer, &QTimer::timeout, reply, [timer, reply, timeout]() {
+        timer->stop();
+        timer->deleteLater();
+        timeout(reply->url().toString());
+        reply->abort();
+        reply->deleteLater();
+    });
+    connect(reply, &QNetworkReply::finished, reply, [timer, reply, result, error]() {
+        timer->stop();
+        timer->deleteLater();
+        if (reply->error() != QNetworkReply::NoError)
+            error(reply->url().toString(), reply->error());
+        else
+            result(reply->readAll());
+        reply->deleteLater();
+    });
+    timer->start();
+}
+
+bool HttpRequest::syncGet(const QString &url, QByteArray *data)
+{
+    return sync("syncGet", url, nullptr, data);
+}
+
+bool HttpRequest::syncPost(const QString &url, const QByteArray &body, QByteArray *data)
+{
+    return sync("syncPost", url, &body, data);
+}
+
+bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *body,
+                       QByteArray *data)
+{
+    auto *manager = new QNetworkAccessManager;
+    manager->setProxy(currentProxy());
+    qDebug().noquote().nospace() << "manager " << name << " proxy: "
+                                 << describeProxy(manager->proxy());
+
+    QNetworkRequest request(readUrl(url));
+    request = prepared(request);
+    QNetworkReply *reply = nullptr;
+    if (body) {
+        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArray(kJsonContentType));
+        reply = manager->post(request, *body);
+    } else {
+        reply = manager->get(request);
+    }
+    qDebug().noquote().nospace() << "reply->error:" << reply->error();
+
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    timer.start(kSyncLimitMs);
+    if (!reply->isFinished())
+        loop.exec();
+
+    bool ok = false;
+    if (!reply->isFinished()) {
+        // Timed out: the reply is aborted when its manager goes.
+    } else if (reply->error() != QNetworkReply::NoError) {
+        timer.stop();
+        qDebug().noquote().nospace() << "error:" << reply->error();
+    } else {
+        timer.stop();
+        const QByteArray bytes = reply->readAll();
+        qDebug().noquote().nospace() << "data.length:" << bytes.size();
+        *data = bytes;
+        ok = true;
+        if (!body)
+            qDebug().noquote().nospace() << "HttpRequest::syncGet  END " << bytes.size();
+    }
+    // Deleting the manager now aborts a reply that is still running, so no
+    // late completion can reach this thread after the call returned.
+    delete manager;
+    return ok;
+}
+
+void HttpRequest::downloadFile(const QString &url, const QString &fileName,
+                               DownloadProgressFunc progress, DownloadResultFunc result,
+                               ErrorFunc error)
+{
+    qDebug().noquote().nospace() << "downloadFile  url:" << url;
+    mManager->setProxy(currentProxy());
+    qDebug().noquote().nospace() << "manager downloadFile proxy: "
+                                 << describeProxy(mManager->proxy());
+
+    auto *file = new QFile(fileName);
+    if (!file->open(QIODevice::WriteOnly)) {
+        // Nothing could be stored, so the download must not report success.
+        qDebug().noquote().nospace() << "downloadFile cannot open: " << fileName;
+        const QString text = readUrl(url).toString();
+        delete file;
+        QTimer::singleShot(0, this, [text, error]() {
+            error(text, QNetworkReply::UnknownContentError);
+        });
+        return;
+    }
+
+    mRequest.setUrl(readUrl(url));
+    QNetworkReply *reply = mManager->get(prepared(mRequest));
+    auto writeFailed = std::make_shared<bool>(false);
+
+    connect(this, &HttpRequest::signalCancelDownload, reply, &QNetworkReply::abort);
+    connect(reply, &QIODevice::readyRead, reply, [reply, file, writeFailed]() {
+        const QByteArray bytes = reply->readAll();
+        if (*writeFailed)
+            return;
+        if (file->write(bytes) != bytes.size()) {
+            *writeFailed = true;
+            reply->abort();
+        }
+    });
+    connect(reply, &QNetworkReply::downloadProgress, reply,
+            [progress](qint64 received, qint64 total) {
+                progress(static_cast<int>(total), static_cast<int>(received));
+            });
+    connect(reply, &QNetworkReply::finished, this, [reply, file, writeFailed, result, error]() {
+        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+        if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size())
+            *writeFailed = true;
+        if (!file->flush())
+            *writeFailed = true;
+        file->close();
+        if (*writeFailed)
+            error(reply->url().toString(), QNetworkReply::UnknownContentError);
+        else if (reply->error() != QNetworkReply::NoError)
+            error(reply->url().toString(), reply->error());
+        else
+            result(true, file->fileName());
+        delete file;
+        reply->deleteLater();
+    });
+}
+
+void HttpRequest::cancelDownload()
+{
+    emit signalCancelDownload();
+}

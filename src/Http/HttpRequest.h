@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMutex>
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+// The one HTTP client of the process. It knows nothing of the services:
+// callers build the URLs and bodies and read the replies.
+class HttpRequest : public QObject
+{
+    Q_OBJECT
+public:
+    using ResultFunc = std::function<void(const QByteArray &body)>;
+    using TimeoutFunc = std::function<void(const QString &url)>;
+    using ErrorFunc = std::function<void(const QString &url, QNetworkReply::NetworkError error)>;
+    // Total (-1 while the server announced no size), then received bytes.
+    using DownloadProgressFunc = std::function<void(int total, int received)>;
+    // Always true and the local file name; failures go to the ErrorFunc.
+    using DownloadResultFunc = std::function<void(bool ok, const QString &fileName)>;
+
+    static HttpRequest *getInstance();
+
+    // Applies to requests started afterwards. Disabled means no proxy at
+    // all, the system's included.
+    void setProxy(bool enabled, const QNetworkProxy &proxy);
+
+    // Asynchronous, GUI thread only; every callback must be callable.
+    // Exactly one of result and error runs, except on a time-out: then the
+    // TimeoutFunc runs first and the ErrorFunc follows with
+    // OperationCanceledError (the time-out aborts the reply). Treat that
+    // pair as one failure; the result handler never runs after a time-out.
+    void get(const QString &url, ResultFunc result, int timeoutMs, TimeoutFunc timeout,
+             ErrorFunc error);
+    void post(const QString &url, const QByteArray &body, ResultFunc result, int timeoutMs,
+              TimeoutFunc timeout, ErrorFunc error);
+
+    // Blocking, for worker threads: false after 5000 ms or on any error;
+    // data is written only on success.
+    bool syncGet(const QString &url, QByteArray *data);
+    bool syncPost(const QString &url, const QByteArray &body, QByteArray *data);
+
+    // No time-out. A target that cannot be written, a network error and a
+    // cancellation all end in the ErrorFunc; a partial file stays on disk.
+    void downloadFile(const QString &url, const QString &fileName,
+                      DownloadProgressFunc progress, DownloadResultFunc result, ErrorFunc error);
+    // Aborts every running download.
+    void cancelDownload();
+
+    // The proxy as written to the log: type, host and port, never the
+    // credentials.
+    static QString describeProxy(const QNetworkProxy &proxy);
+
+signals:
+    void signalCancelDownload();
+
+private:
+    HttpRequest();
+    QNetworkProxy currentProxy();
+    void send(const QString &url, const QByteArray *body, ResultFunc result, int timeoutMs,
+              TimeoutFunc timeout, ErrorFunc error);
+    bool sync(const char *name, const QString &url, const QByteArray *body, QByteArray *data);
+
+    QNetworkAccessManager *mManager;
+    QNetworkRequest mRequest;
+    bool mUseProxy = false;
+    QNetworkProxy mProxy;
+    QMutex mProxyMutex;
+};
