@@ -31,7 +31,7 @@ DeviceManager *DeviceManager::getInstance()
 
 DeviceManager::DeviceManager(HidManager *transport, QObject *parent)
     : QObject(parent)
-    , mHid(transport ? transport : new HidManager)
+    , mHid(transport ? transport : new HidManager(nullptr, this))
 {
     connect(mHid, &HidManager::signalReceiveMessage, this, &DeviceManager::onReceiveMessage, Qt::DirectConnection);
 
@@ -67,7 +67,7 @@ bool DeviceManager::keepAliveActive() const
 bool DeviceManager::open(int vid, int pid)
 {
     if (!mHid)
-        mHid = new HidManager;
+        mHid = new HidManager(nullptr, this);
     return mHid->open(vid, pid);
 }
 

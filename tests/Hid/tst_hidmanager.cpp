@@ -127,6 +127,7 @@ void TestHidManager::reportLength_data()
     QTest::newRow("33") << QVector<int>{33} << 33 << 33;
     QTest::newRow("later collection wins") << QVector<int>{65, 21} << 21 << 21;
     QTest::newRow("above 64 is clamped") << QVector<int>{100} << 100 << 64;
+    QTest::newRow("0 writes nothing") << QVector<int>{0} << 0 << 0;
 }
 
 void TestHidManager::reportLength()
@@ -144,6 +145,8 @@ void TestHidManager::reportLength()
     QCOMPARE(mHid->write(msg.constData()), written);
     const QByteArray report = mFake->writes().value(0);
     QCOMPARE(report.size(), written);
+    if (written == 0)
+        return;
     QCOMPARE(report.at(0), '\0');
     QCOMPARE(report.mid(1), (QByteArray(qMin(written - 1, 32), '\x07') + QByteArray(qMax(0, written - 33), '\0')));
 }
