@@ -230,6 +230,8 @@ void HidManager::run()
             timeout = mReadTimeoutMs;
             mReading = true;
         }
+        // A short report leaves zeros behind it, never the previous report's bytes.
+        std::memset(buffer, 0, sizeof(buffer));
         const int r = mApi->hid_read(handle, buffer, static_cast<size_t>(length), timeout);
         {
             QMutexLocker locker(&mLock);

@@ -1,5 +1,7 @@
 #include "Platform/HidApi.h"
 
+#include "Platform/FakeHidApi.h"
+
 #include <QDir>
 #include <QHash>
 #include <QMutex>
@@ -20,7 +22,12 @@ HidApi *HidApi::instance()
         QMutexLocker locker(&mutex);
         if (!api) {
             const QByteArray kind = qgetenv("VOXMIRA_HID");
-            api = (kind == "sim") ? createSimHidApi() : createHidrawApi();
+            if (kind == "sim")
+                api = createSimHidApi();
+            else if (kind == "fake")
+                api = new FakeHidApi;  // no devices: a program that runs without any receiver
+            else
+                api = createHidrawApi();
         }
     }
     return api;

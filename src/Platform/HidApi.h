@@ -42,7 +42,8 @@ public:
     virtual const char *hid_error(HidDevice *device) = 0;
     virtual void hid_close(HidDevice *device) = 0;
 
-    // The backend chosen by VOXMIRA_HID: "hidraw" (default), "sim".
+    // The backend chosen by VOXMIRA_HID: "hidraw" (default), "sim" (the
+    // receiver simulator), "fake" (in-process, empty unless scripted).
     static HidApi *instance();
     static void setInstanceForTest(HidApi *api);
 

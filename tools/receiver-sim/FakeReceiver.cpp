@@ -135,6 +135,9 @@ void FakeReceiver::buildTable()
         m.payload[0] = p.audioEnable ? 1 : 0;
         return L{m};
     });
+    set(C::GetBleDataSize, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.bleLongPackets ? 0x02 : 0)}; });
+    set(C::SetBleDataSize, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.bleLongPackets = rq.payload[0] == 0x07; return L{}; });
+    set(C::SetBleAudioEnable, [](const ST_SMALL_BASE_COM_MSG &) { return L{}; });
     set(C::ResponseAck, [](const ST_SMALL_BASE_COM_MSG &) { return L{}; });
     set(C::DeviceAuth, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         const uint32_t challenge = uint32_t(rq.payload[1]) | (uint32_t(rq.payload[2]) << 8)

@@ -38,6 +38,7 @@ struct ReceiverProfile
     bool soundEffect = true;
     bool audioEnable = false;
     bool charger = false;
+    bool bleLongPackets = false;  // microphone packet form, asked over BLE
     bool goodHandshake = true;
     int handshakeIndex = -1;  // -1: derived from the challenge
 };
