@@ -48,6 +48,7 @@ private slots:
     void keepAlive();
     void unplugClearsAuth();
     void commandsAreWritten();
+    void shortReportsAreZeroFilled();
 
 private:
     void openLink();
@@ -393,6 +394,26 @@ void TestDeviceManager::commandsAreWritten()
     QCOMPARE(messageOf(w[1]), commandBytes(DeviceCommand::SetLamplight, 1));
     QCOMPARE(messageOf(w[2]), commandBytes(DeviceCommand::SetAudioEnable, 1));
     QCOMPARE(messageOf(w[3]), commandBytes(DeviceCommand::ResponseAck, 5));
+}
+
+void TestDeviceManager::shortReportsAreZeroFilled()
+{
+    // A receiver with 8-byte messages behind the report id.
+    ReceiverProfile p = mReceiver->profile();
+    p.reportLength = 9;
+    mReceiver->setProfile(p);
+    mReceiver->attach(mFake);
+    openLink();
+    QCOMPARE(mHid->reportLength(), 9);
+    QSignalSpy battery(mManager, &DeviceManager::signalBatteryValue);
+    QSignalSpy dpi(mManager, &DeviceManager::signalDpi);
+    mFake->pushReport(mReceiver->batteryNotice(0x0F1C));
+    QTRY_COMPARE(battery.size(), 1);
+    QCOMPARE(battery[0][0].toInt(), 0x0F1C);
+    mManager->getDpi();  // the reply's byte 8 is cut off: reads as 0
+    QTRY_COMPARE(dpi.size(), 1);
+    QCOMPARE(dpi[0][0].toInt(), 0);
+    QCOMPARE(mFake->writes().last().size(), 9);
 }
 
 VOXMIRA_TEST_MAIN(TestDeviceManager)
