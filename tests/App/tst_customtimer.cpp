@@ -48,14 +48,15 @@ private slots:
             --inside;
         });
         for (int round = 0; round < 20; ++round) {
+            const int before = count.load();
             timer.start();
-            QThread::msleep(3);
+            // A stop before the new thread got going would legitimately
+            // skip the call, so wait for it (a loaded machine is slow).
+            QTRY_VERIFY_WITH_TIMEOUT(count.load() > before, 5000);
             timer.stop();
             QVERIFY(!timer.isActive());
         }
         QCOMPARE(overlaps.load(), 0);
-        // Every start calls the callback at once.
-        QVERIFY(count.load() >= 20);
         const int after = count.load();
         QThread::msleep(30);
         QCOMPARE(count.load(), after); // stopped means stopped
