@@ -1,5 +1,6 @@
 #include "BaiduSpeech/BaiduSpeech.h"
 
+#include "BLE/BLEManager.h"
 #include "BaiduSpeech/SpeechFrame.h"
 #include "Recorder/RecordManager.h"
 #include "Utils/ServiceSettings.h"
@@ -104,6 +105,7 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
 
     mRecordManager = RecordManager::getInstance();
     connect(mRecordManager, &RecordManager::signalAudioData, this, &BaiduSpeech::onAudioData);
+    connect(BLEManager::getInstance(), &BLEManager::signalAudioData, this, &BaiduSpeech::onBleAudioData);
 }
 
 BaiduSpeech::~BaiduSpeech()
