@@ -1,4 +1,5 @@
 #include "BLE/BLEManager.h"
+#include "Hid/DeviceHandshake.h"
 #include "Platform/BleLibrary.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -171,6 +172,47 @@ private slots:
         m->getCpi();
         QCOMPARE(mFake.closeCount(), closes + 1);
         QVERIFY(!m->isOpen());
+    }
+
+    // A matching answer authenticates and then sends the user's packet size (setting 1: byte 8 = 0x07).
+    void handshakeThenPacketSize()
+    {
+        std::unique_ptr<BLEManager> m = openManager();
+        QVERIFY(m);
+        QSignalSpy auth(m.get(), &BLEManager::signalAuthResult);
+        m->deviceAuth();
+        QCOMPARE(mFake.writes().size(), 1);
+        const QByteArray request = mFake.writes().first();
+        uint32_t challenge = 0;
+        for (int i = 0; i < 4; ++i)
+            challenge |= uint32_t(uint8_t(request.at(9 + i))) << (8 * i);
+        const uint32_t answer = DeviceHandshake::expectedAnswer(challenge, 3);
+        QByteArray reply(20, '\0');
+        reply[0] = 0x06;
+        reply[5] = 0x02;
+        reply[6] = 0x05;
+        reply[8] = 3;
+        for (int i = 0; i < 4; ++i)
+            reply[9 + i] = char((answer >> (8 * i)) & 0xFF);
+        mFake.deliver(reply);
+        QTRY_COMPARE(auth.count(), 1);
+        QCOMPARE(auth.first().first().toBool(), true);
+        QVERIFY(m->isAuth());
+        QCOMPARE(mFake.writes().size(), 2);
+        const QByteArray size = mFake.writes().at(1);
+        QCOMPARE(uint8_t(size.at(0)) & 0x1F, 1);
+        QCOMPARE(uint8_t(size.at(8)), uint8_t(0x07));
+
+        // Key 238 reaches the key signal only; keys 3 to 6 also start a click record.
+        QSignalSpy keys(m.get(), &BLEManager::signalKeyEvent);
+        QByteArray key(20, '\0');
+        key[0] = 0x0B;
+        key[4] = char(16);
+        key[5] = char(238);
+        key[6] = 1;
+        mFake.deliver(key);
+        QTRY_COMPARE(keys.count(), 1);
+        QCOMPARE(keys.first().at(0).toInt(), 238);
     }
 
     void windowsVersionGate_data()

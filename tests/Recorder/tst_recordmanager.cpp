@@ -1,4 +1,5 @@
 #include "FakeAudioSource.h"
+#include "Recorder/AudioRecorder.h"
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -151,6 +152,39 @@ private slots:
         flush();
         QCOMPARE(source.createdOn().size(), 2);
         useSource(nullptr);
+    }
+
+    void audioRecorder_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<QString>("chosen");
+        QTest::newRow("maker's microphone") << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno X")}
+                                            << QStringLiteral("Pirdeno X");
+        QTest::newRow("default input") << QStringList{QStringLiteral("Speakers"), QStringLiteral("Line")}
+                                       << QStringLiteral("Speakers");
+    }
+    // The single-thread recorder: opens, reads chunks of at most 4096 bytes, stops.
+    void audioRecorder()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(QString, chosen);
+        FakeAudioSource source(names, 0, mWav);
+        AudioSource::setInstanceForTest(&source);
+        {
+            AudioRecorder recorder;
+            QSignalSpy status(&recorder, &AudioRecorder::openStatus);
+            QSignalSpy chunks(&recorder, &AudioRecorder::signalReadyRead);
+            recorder.start();
+            QCOMPARE(status.count(), 1);
+            QCOMPARE(status.first().first().toInt(), 1);
+            QCOMPARE(source.createdOn(), QStringList{chosen});
+            QVERIFY(recorder.isActive());
+            QVERIFY(chunks.wait(2000));
+            QVERIFY(chunks.first().first().toByteArray().size() <= 4096);
+            recorder.stop();
+            QVERIFY(!recorder.isActive());
+        }
+        AudioSource::setInstanceForTest(nullptr);
     }
 
     // A device listed but unusable (as Qt lists one with no sound server) gives no chunks.
