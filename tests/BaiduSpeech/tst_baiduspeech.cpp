@@ -1,7 +1,9 @@
+#include "BLE/BLEManager.h"
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "BaiduSpeech/SpeechFrame.h"
 #include "FakeAudioSource.h"
 #include "FakeSpeechServer.h"
+#include "Platform/BleLibrary.h"
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -56,6 +58,7 @@ class TestBaiduSpeech : public QObject
     QString mWav;
     QByteArray mWavBytes;
     BaiduSpeech *bs = nullptr;
+    FakeBleLibrary mBle;
 
     void pointAt(quint16 controlPort)
     {
@@ -83,6 +86,12 @@ private slots:
         const QVector<qint16> tone = toneSamples(16000, 1500, 300.0, 6000.0);
         QVERIFY(writeWavFile(mWav, tone, 16000));
         mWavBytes = QByteArray(reinterpret_cast<const char *>(tone.constData()), tone.size() * 2);
+        // The mouse's link exists in this test, so its sound can reach the client.
+        Sandbox::writeServices({{QStringLiteral("bleWindowsVersion"), QStringLiteral("160")}});
+        BleLibrary::setInstanceForTest(&mBle);
+        mBle.setDevicePresent(true);
+        QVERIFY(BLEManager::getInstance()->devExist());
+        QVERIFY(BLEManager::getInstance()->open());
         bs = BaiduSpeech::getInstance();
         bs->setTimerIntervals(300, 400);
     }
@@ -298,13 +307,20 @@ private slots:
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
         bs->start(1537);
         QVERIFY(begin.wait(3000));
-        const QByteArray ble = constantChunk(1234, 640);
-        bs->onAudioData(constantChunk(99, 640));
-        bs->onBleAudioData(ble);
-        QTRY_COMPARE(spokenAudio(mServer->frames(port)), ble);
+        // Five IMA ADPCM packets from the mouse's thread make one chunk of 1100 bytes.
+        QSignalSpy ble(BLEManager::getInstance(), &BLEManager::signalAudioData);
+        bs->onAudioData(constantChunk(99, 640));  // the computer's microphone does not count now
+        QByteArray adpcm(60, char(0x17));
+        adpcm[0] = char(0x0F);
+        for (int i = 0; i < 5; ++i)
+            mBle.deliver(adpcm);
+        QTRY_COMPARE(ble.count(), 1);
+        const QByteArray decoded = ble.first().first().toByteArray();
+        QCOMPARE(decoded.size(), 1100);
+        QTRY_COMPARE(spokenAudio(mServer->frames(port)), decoded);
         QTest::qWait(100);
         QCOMPARE(mAudio->starts(), 0);
-        QCOMPARE(spokenAudio(mServer->frames(port)), ble);
+        QCOMPARE(spokenAudio(mServer->frames(port)), decoded);
         bs->setDeviceType(1);
     }
 
