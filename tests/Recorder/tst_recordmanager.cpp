@@ -187,6 +187,34 @@ private slots:
         AudioSource::setInstanceForTest(nullptr);
     }
 
+    // A microphone without 16 kHz gets its nearest format: the chunks are then 48 kHz.
+    void nearestFormat()
+    {
+        const QString wav48 = QDir(Sandbox::root()).filePath(QStringLiteral("tone48.wav"));
+        const QVector<qint16> tone = toneSamples(48000, 100);
+        QVERIFY(writeWavFile(wav48, tone, 48000));
+        FakeAudioSource source({QStringLiteral("Ulvanta 48k")}, 0, wav48);
+        useSource(&source);
+        RecordManager *rm = RecordManager::getInstance();
+        QByteArray all;
+        QMetaObject::Connection c = connect(rm, &RecordManager::signalAudioData, this,
+                                            [&all](const QByteArray &d) { all.append(d); });
+        QTest::ignoreMessage(QtWarningMsg, "Default format not supported - trying to use nearest");
+        rm->startRecorder();
+        // 100 ms at 48 kHz is 9600 bytes, three times what 16 kHz would give.
+        QTRY_COMPARE_WITH_TIMEOUT(all.size(), 9600, 3000);
+        QTest::qWait(80);  // the next 20 ms tick finds the file at its end
+
+        // The file has ended: the capture is idle, and a stop order leaves it as it is,
+        // so the next start finds it running and starts nothing.
+        rm->stopRecorder();
+        rm->startRecorder();
+        flush();
+        QCOMPARE(source.starts(), 1);
+        disconnect(c);
+        useSource(nullptr);
+    }
+
     // A device listed but unusable (as Qt lists one with no sound server) gives no chunks.
     void unusableDevice()
     {
