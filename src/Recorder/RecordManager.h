@@ -1,0 +1,82 @@
+#pragma once
+
+#include "Platform/AudioSource.h"
+
+#include <QAudioFormat>
+#include <QByteArray>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QThread>
+
+// Captures on the recording thread; every call arrives through RecordManager's queued orders.
+class RecordManagerWorker : public QObject
+{
+    Q_OBJECT
+public:
+    explicit RecordManagerWorker(QObject *parent = nullptr);
+    ~RecordManagerWorker() override;
+
+    bool create();
+    void initializeAudio(const AudioInputDevice &device);
+    bool startR();
+    void destroy();
+
+    // 16 kHz mono 16-bit little-endian PCM.
+    static QAudioFormat recordFormat();
+    static QAudioFormat recordFormatUnsigned();
+
+    // For tests: what the worker holds now.
+    bool hasCapture() const { return mInput != nullptr; }
+    int deviceType() const { return mDeviceType; }
+
+signals:
+    void signalRevAudioData(QByteArray data);
+
+public slots:
+    void onRecorderOrder(int order);
+    void onChangeDeviceType(int type);
+    void onSelectMicName(QString name);
+
+private:
+    void stop();
+    void readChunk();
+    void releaseCapture();
+
+    AudioCapture *mInput = nullptr;
+    QPointer<QIODevice> mDevice;
+    int mDeviceType = 1;
+    QString mMicName;
+};
+
+class RecordManager : public QObject
+{
+    Q_OBJECT
+public:
+    static RecordManager *getInstance();
+    ~RecordManager() override;
+
+    void startRecorder();
+    void stopRecorder();
+    void releaseRecorder();
+    void setDeviceType(int type);
+    void setMicName(const QString &name);
+
+    // For tests: the worker lives on this thread.
+    QThread *recordThread() { return &mThread; }
+
+signals:
+    void signalRecorderOrder(int order);
+    void signalMicName(QString name);
+    void signalDeviceType(int type);
+    void signalAudioData(QByteArray data);
+
+private slots:
+    void onRevAudioData(QByteArray data);
+
+private:
+    explicit RecordManager(QObject *parent = nullptr);
+
+    QThread mThread;
+    RecordManagerWorker *mWorker;
+};

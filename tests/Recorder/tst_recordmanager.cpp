@@ -1,0 +1,174 @@
+#include "FakeAudioSource.h"
+#include "Recorder/RecordManager.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QThread>
+
+class TestRecordManager : public QObject
+{
+    Q_OBJECT
+
+private:
+    // Every order sent so far has been handled once this returns.
+    static void flush()
+    {
+        QObject context;
+        QObject *onThread = new QObject;
+        onThread->moveToThread(RecordManager::getInstance()->recordThread());
+        QMetaObject::invokeMethod(onThread, [] {}, Qt::BlockingQueuedConnection);
+        onThread->deleteLater();
+    }
+    void useSource(AudioSource *source)
+    {
+        RecordManager *rm = RecordManager::getInstance();
+        rm->stopRecorder();
+        rm->releaseRecorder();
+        rm->setDeviceType(1);
+        flush();
+        AudioSource::setInstanceForTest(source);
+    }
+    QString mWav;
+    QVector<qint16> mTone;
+
+private slots:
+    void initTestCase()
+    {
+        Sandbox::reset();
+        mWav = QDir(Sandbox::root()).filePath(QStringLiteral("tone.wav"));
+        mTone = toneSamples(16000, 300);
+        QVERIFY(writeWavFile(mWav, mTone, 16000));
+    }
+    void cleanupTestCase() { useSource(nullptr); }
+
+    void choiceByName_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<int>("defaultIndex");
+        QTest::addColumn<QString>("micName");
+        QTest::addColumn<int>("deviceType");
+        QTest::addColumn<QString>("chosen");  // empty: no capture
+        const QStringList pirdenoSecond{QStringLiteral("Speakers"), QStringLiteral("USB Pirdeno Mic")};
+        QTest::newRow("second has Pirdeno") << pirdenoSecond << 0 << QString() << 1 << pirdenoSecond.at(1);
+        QTest::newRow("Ulvanta before Pirdeno")
+            << QStringList{QStringLiteral("Pirdeno B"), QStringLiteral("Ulvanta A")} << 0 << QString() << 1
+            << QStringLiteral("Pirdeno B");
+        QTest::newRow("lower case is no match, default used")
+            << QStringList{QStringLiteral("ulvanta mic"), QStringLiteral("Line in")} << 1 << QString() << 1
+            << QStringLiteral("Line in");
+        QTest::newRow("preferred name first")
+            << QStringList{QStringLiteral("Ulvanta"), QStringLiteral("Headset X")} << 0
+            << QStringLiteral("Headset") << 1 << QStringLiteral("Headset X");
+        QTest::newRow("preferred name absent")
+            << QStringList{QStringLiteral("Ulvanta"), QStringLiteral("Headset X")} << 1
+            << QStringLiteral("Nothing") << 1 << QStringLiteral("Ulvanta");
+        QTest::newRow("BLE mouse takes no default")
+            << QStringList{QStringLiteral("Speakers")} << 0 << QString() << 2 << QString();
+        QTest::newRow("BLE mouse with a matching device")
+            << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno")} << 0 << QString() << 2
+            << QStringLiteral("Pirdeno");
+        QTest::newRow("no device at all") << QStringList() << -1 << QString() << 1 << QString();
+    }
+    void choiceByName()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(int, defaultIndex);
+        QFETCH(QString, micName);
+        QFETCH(int, deviceType);
+        QFETCH(QString, chosen);
+        FakeAudioSource source(names, defaultIndex, mWav);
+        useSource(&source);
+        RecordManager *rm = RecordManager::getInstance();
+        QSignalSpy chunks(rm, &RecordManager::signalAudioData);
+        rm->setDeviceType(deviceType);
+        if (!micName.isEmpty())
+            rm->setMicName(micName);
+        rm->startRecorder();
+        flush();
+        QCOMPARE(source.createdOn(), chosen.isEmpty() ? QStringList() : QStringList{chosen});
+        if (chosen.isEmpty()) {
+            QTest::qWait(60);
+            QCOMPARE(chunks.count(), 0);
+        } else {
+            QVERIFY(chunks.wait(2000));
+        }
+        useSource(nullptr);
+    }
+
+    // The whole file arrives once, in order, on the GUI thread, in chunks of at most 8192 bytes.
+    void fileSourceDeliversInOrder()
+    {
+        FileAudioSource source(mWav, 20);
+        useSource(&source);
+        RecordManager *rm = RecordManager::getInstance();
+        QByteArray all;
+        bool onGui = true;
+        int largest = 0;
+        QMetaObject::Connection c = connect(rm, &RecordManager::signalAudioData, this, [&](const QByteArray &d) {
+            onGui = onGui && QThread::currentThread() == qApp->thread();
+            largest = qMax(largest, d.size());
+            all.append(d);
+        });
+        rm->startRecorder();
+        QTRY_COMPARE_WITH_TIMEOUT(all.size(), mTone.size() * 2, 3000);
+        disconnect(c);
+        QVERIFY(onGui);
+        QVERIFY(largest <= 8192);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(mTone.constData()), mTone.size() * 2), all);
+        useSource(nullptr);
+    }
+
+    void startStopTwice()
+    {
+        FakeAudioSource source({QStringLiteral("Ulvanta")}, 0, mWav);
+        useSource(&source);
+        RecordManager *rm = RecordManager::getInstance();
+        rm->stopRecorder();  // before any start: nothing exists to stop
+        flush();
+        QCOMPARE(source.createdOn().size(), 0);
+
+        QSignalSpy chunks(rm, &RecordManager::signalAudioData);
+        rm->startRecorder();
+        rm->startRecorder();
+        QVERIFY(chunks.wait(2000));
+        QCOMPARE(source.starts(), 1);
+        rm->stopRecorder();
+        flush();
+        QCoreApplication::processEvents();
+        chunks.clear();
+        QTest::qWait(80);
+        QCOMPARE(chunks.count(), 0);
+
+        rm->startRecorder();  // the stopped capture is started again, not made anew
+        QVERIFY(chunks.wait(2000));
+        QCOMPARE(source.starts(), 2);
+        QCOMPARE(source.createdOn().size(), 1);
+
+        rm->releaseRecorder();
+        rm->startRecorder();  // after a release a new capture is made
+        flush();
+        QCOMPARE(source.createdOn().size(), 2);
+        useSource(nullptr);
+    }
+
+    // A device listed but unusable (as Qt lists one with no sound server) gives no chunks.
+    void unusableDevice()
+    {
+        FakeAudioSource source({QString()}, 0, QDir(Sandbox::root()).filePath(QStringLiteral("missing.wav")));
+        useSource(&source);
+        RecordManager *rm = RecordManager::getInstance();
+        QSignalSpy chunks(rm, &RecordManager::signalAudioData);
+        rm->startRecorder();
+        rm->startRecorder();  // the error stays: the second start fails as well
+        flush();
+        QCOMPARE(source.createdOn().size(), 1);
+        QTest::qWait(60);
+        QCOMPARE(chunks.count(), 0);
+        useSource(nullptr);
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestRecordManager)
+#include "tst_recordmanager.moc"
