@@ -1,0 +1,336 @@
+#include "Http/HttpManager.h"
+
+#include "Http/BaiduTranslate.h"
+#include "Utils/JsonUtils.h"
+#include "Utils/ServiceUrl.h"
+#include "Utils/SignUtils.h"
+#include "ZevazoViv/ZevazoVivTranslate.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+
+namespace {
+
+QByteArray indented(const QJsonObject &object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+// The body as UTF-8 text up to its first NUL byte.
+QString textUntilNul(const QByteArray &body)
+{
+    const int nul = body.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? body : body.left(nul));
+}
+
+// A GET or POST whose reply is read by a parser filling a fresh record.
+template <typename Record, typename Parser, typename Callback>
+HttpRequest::ResultFunc parsed(Parser parser, Callback callback)
+{
+    return [parser, callback](const QByteArray &body) {
+        Record record;
+        const bool ok = parser(body, &record);
+        callback(ok, record);
+    };
+}
+
+void noTimeout(const QString &) {}
+void noError(const QString &, QNetworkReply::NetworkError) {}
+
+} // namespace
+
+HttpManager *HttpManager::getInstance()
+{
+    static QMutex mutex;
+    static HttpManager *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new HttpManager;
+    }
+    return instance;
+}
+
+HttpManager::HttpManager() : mHttpRequest(HttpRequest::getInstance())
+{
+    qDebug().noquote().nospace() << "new HttpManager";
+}
+
+void HttpManager::setTimeout(int ms)
+{
+    mTimeout = ms;
+}
+
+QString HttpManager::serverUrl()
+{
+    return serviceBaseUrl(QStringLiteral("appServer"), QStringLiteral("appserver.invalid"))
+        + QStringLiteral("/DravelVoxmiraV2EN/");
+}
+
+void HttpManager::getAppVersion(AppVersionCallback callback, HttpRequest::TimeoutFunc timeout,
+                                HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(serverUrl() + QStringLiteral("version/appVersion"),
+                      parsed<VersionInfo>(&JsonUtils::getAppVersion, callback), mTimeout,
+                      timeout, error);
+}
+
+void HttpManager::getDeviceInfoList(DeviceInfoListCallback callback,
+                                    HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(serverUrl() + QStringLiteral("deviceInfo/query"),
+                      parsed<QList<DeviceInfo>>(&JsonUtils::getDeviceInfoList, callback), mTimeout,
+                      timeout, error);
+}
+
+void HttpManager::getDirectUIList(DirectUIListCallback callback, HttpRequest::TimeoutFunc timeout,
+                                  HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(serverUrl() + QStringLiteral("directui/queryAll"),
+                      parsed<QList<DirectUI>>(&JsonUtils::getDirectUIList, callback), mTimeout,
+                      timeout, error);
+}
+
+void HttpManager::getDeviceOpenTime(DeviceOpenTimeCallback callback,
+                                    HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(serverUrl() + QStringLiteral("deviceOpenTime/query"),
+                      parsed<DeviceOpenTime>(&JsonUtils::getDeviceOpenTime, callback), mTimeout,
+                      timeout, error);
+}
+
+void HttpManager::getCalendarPhrases(CalendarPhrasesCallback callback,
+                                     HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(serverUrl() + QStringLiteral("calendarPhrases/getCalendarPhrases"),
+                      parsed<CalendarPhrases>(&JsonUtils::getCalendarPhrases, callback), mTimeout,
+                      timeout, error);
+}
+
+void HttpManager::getIpAddress(IpAddressCallback callback, HttpRequest::TimeoutFunc timeout,
+                               HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(
+        serverUrl() + QStringLiteral("server/ipAddress"),
+        [callback](const QByteArray &body) {
+            callback(true, textUntilNul(body).remove(QLatin1Char('\n')));
+        },
+        mTimeout, timeout, error);
+}
+
+void HttpManager::registerDevice(const Device &device, RegisterDeviceCallback callback,
+                                 HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("dongleFlashID"), device.dongleFlashID);
+    body.insert(QStringLiteral("remoteFlashID"), device.remoteFlashID);
+    body.insert(QStringLiteral("createDate"), device.createDate);
+    body.insert(QStringLiteral("online"), device.online);
+    mHttpRequest->post(serverUrl() + QStringLiteral("device/register"), indented(body),
+                       parsed<Device>(&JsonUtils::getDevice, callback), mTimeout, timeout, error);
+}
+
+void HttpManager::heartbeat(const DeviceRecord &record, HeartbeatCallback callback,
+                            HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("device"), record.device);
+    body.insert(QStringLiteral("dongleFlashID"), record.dongleFlashID);
+    body.insert(QStringLiteral("remoteFlashID"), record.remoteFlashID);
+    body.insert(QStringLiteral("ip"), record.ip);
+    body.insert(QStringLiteral("appVersion"), record.appVersion);
+    body.insert(QStringLiteral("systemVersion"), record.systemVersion);
+    mHttpRequest->post(serverUrl() + QStringLiteral("heartbeat/heartbeat"), indented(body),
+                       parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), mTimeout,
+                       timeout, error);
+}
+
+void HttpManager::uploadIpInfo(const IpInfo &info, UploadIpInfoCallback callback,
+                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("ip"), info.ip);
+    body.insert(QStringLiteral("country"), info.country);
+    body.insert(QStringLiteral("country_id"), info.country_id);
+    body.insert(QStringLiteral("area"), info.area);
+    body.insert(QStringLiteral("area_id"), info.area_id);
+    body.insert(QStringLiteral("region"), info.region);
+    body.insert(QStringLiteral("region_id"), info.region_id);
+    body.insert(QStringLiteral("city"), info.city);
+    body.insert(QStringLiteral("city_id"), info.city_id);
+    body.insert(QStringLiteral("county"), info.county);
+    body.insert(QStringLiteral("county_id"), info.county_id);
+    body.insert(QStringLiteral("isp"), info.isp);
+    body.insert(QStringLiteral("isp_id"), info.isp_id);
+    mHttpRequest->post(
+        serverUrl() + QStringLiteral("ipinfo/upload"), indented(body),
+        [callback](const QByteArray &reply) {
+            IpInfo result;
+            // The parser ignores the code (it also reads the lookup service);
+            // an upload the server refused must not hand out an identifier.
+            const bool ok = JsonUtils::getIpInfo(reply, &result)
+                && JsonUtils::envelopeCode(reply) == 1;
+            callback(ok, result);
+        },
+        mTimeout, timeout, error);
+}
+
+void HttpManager::analyzeWord(const QString &content, int serviceCategory, int ip,
+                              const QString &version, AnalyzeWordCallback callback,
+                              HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("content"), content);
+    body.insert(QStringLiteral("serviceCategory"), serviceCategory);
+    body.insert(QStringLiteral("ip"), ip);
+    body.insert(QStringLiteral("version"), version);
+    mHttpRequest->post(serverUrl() + QStringLiteral("semanticParsing/semanticParsing"),
+                       indented(body),
+                       parsed<SemanticParsingResult>(&JsonUtils::getSemanticParsingResult, callback),
+                       mTimeout, timeout, error);
+}
+
+void HttpManager::uploadRecoed(const TextRecord &record, UploadRecordCallback callback,
+                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("ip"), record.ip);
+    body.insert(QStringLiteral("from"), record.from);
+    body.insert(QStringLiteral("to"), record.to);
+    body.insert(QStringLiteral("src"), record.src);
+    body.insert(QStringLiteral("dst"), record.dst);
+    body.insert(QStringLiteral("type"), record.type);
+    mHttpRequest->post(
+        serverUrl() + QStringLiteral("textrecord/upload"), indented(body),
+        [callback](const QByteArray &reply) {
+            callback(JsonUtils::parseBaseMsg(reply).code == 1);
+        },
+        mTimeout, timeout, error);
+}
+
+void HttpManager::feedback(const QString &title, const QString &content, int timeoutMs,
+                           FeedbackCallback callback, HttpRequest::TimeoutFunc timeout,
+                           HttpRequest::ErrorFunc error)
+{
+    const QString path = fillTemplate(QStringLiteral("feedback/upload?title=%1&content=%2"),
+                                      {urlEncode(title), urlEncode(content)});
+    mHttpRequest->get(
+        serverUrl() + path,
+        [callback](const QByteArray &body) {
+            qDebug().noquote().nospace() << "feedback:" << textUntilNul(body);
+            callback(body.contains(QStringLiteral("反馈成功").toUtf8()));
+        },
+        timeoutMs, timeout, error);
+}
+
+void HttpManager::downloadImage(const QString &image, const QString &fileName,
+                                DownloadCallback callback, HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->downloadFile(
+        serverUrl() + QStringLiteral("deviceInfo/download?image=") + urlEncode(image), fileName,
+        [](int, int) {}, callback, error);
+}
+
+void HttpManager::downloadApp(const QString &version, const QString &fileName,
+                              HttpRequest::DownloadProgressFunc progress,
+                              DownloadCallback callback, HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->downloadFile(
+        serverUrl() + QStringLiteral("version/appDownload?version=") + urlEncode(version),
+        fileName, progress, callback, error);
+}
+
+void HttpManager::cancelDownload()
+{
+    mHttpRequest->cancelDownload();
+}
+
+void HttpManager::getIpInfo(const QString &ip, GetIpInfoCallback callback,
+                            HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    const QString url = serviceBaseUrl(QStringLiteral("ipLookup"), QStringLiteral("iplookup.invalid"))
+        + QStringLiteral("/service/getIpInfo.php?ip=") + urlEncode(ip);
+    qDebug().noquote().nospace() << "getIpInfo url:" << url;
+    mHttpRequest->get(url, parsed<IpInfo>(&JsonUtils::getIpInfo, callback), mTimeout, timeout,
+                      error);
+}
+
+void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl,
+                                  const QString &text, GoogleTranslateCallback callback,
+                                  HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    const QString url =
+        serviceBaseUrl(QStringLiteral("googleTranslate"), QStringLiteral("googletranslate.invalid"))
+        + fillTemplate(QStringLiteral("/translate_a/single?client=gtx&sl=%1&tl=%2&dt=t&q=%3"),
+                       {sl, tl, urlEncode(text)});
+    qDebug().noquote().nospace() << "googleTranslate url: " << url;
+    mHttpRequest->get(
+        url,
+        [this, ip, sl, tl, text, callback](const QByteArray &body) {
+            GoogleTranslateResult result;
+            const bool ok = JsonUtils::getGoogleTranslateResult(body, &result);
+            callback(ok, result);
+            if (ok)
+                uploadTranslation(ip, sl, tl, text, result.text);
+        },
+        mTimeout, timeout, error);
+}
+
+void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
+                                 const QString &text, BaiduTranslateCallback callback,
+                                 HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    const QString url = BaiduTranslate::getInstance()->getTranslateUrl(from, to, text);
+    mHttpRequest->get(
+        url,
+        [this, ip, text, callback](const QByteArray &body) {
+            BaiduTranslateMessage message;
+            JsonUtils::getBaiduTranslateMessage(body, &message);
+            // An error reply or one without segments holds no translation.
+            const bool ok = message.isError == 0 && !message.trans_result.isEmpty();
+            callback(ok, message);
+            if (!ok)
+                return;
+            QStringList lines;
+            for (const TransResult &segment : message.trans_result)
+                lines.append(segment.dst);
+            uploadTranslation(ip, message.from, message.to, text,
+                              lines.join(QLatin1Char('\n')));
+        },
+        mTimeout, timeout, error);
+}
+
+void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString &to,
+                                     const QString &text, ZevazovivTranslateCallback callback,
+                                     HttpRequest::TimeoutFunc timeout,
+                                     HttpRequest::ErrorFunc error)
+{
+    ZevazoVivTranslate *client = ZevazoVivTranslate::getInstance();
+    mHttpRequest->post(
+        ZevazoVivTranslate::translateUrl(), client->getParams(text, from, to),
+        [this, client, ip, from, to, text, callback](const QByteArray &body) {
+            QString translation;
+            const bool ok = client->parseResult(body, &translation);
+            callback(ok, translation);
+            if (ok)
+                uploadTranslation(ip, from, to, text, translation);
+        },
+        mTimeout, timeout, error);
+}
+
+void HttpManager::uploadTranslation(int ip, const QString &from, const QString &to,
+                                    const QString &src, const QString &dst)
+{
+    TextRecord record;
+    record.ip = ip;
+    record.from = from;
+    record.to = to;
+    record.src = src;
+    record.dst = dst;
+    record.type = 1;
+    uploadRecoed(record, [](bool) {}, &noTimeout, &noError);
+}

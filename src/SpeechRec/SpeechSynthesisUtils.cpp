@@ -1,0 +1,170 @@
+#include "SpeechRec/SpeechSynthesisUtils.h"
+
+#include "Http/HttpRequest.h"
+#include "Platform/AppPaths.h"
+#include "Platform/MediaPlayer.h"
+#include "Utils/ServiceSettings.h"
+#include "Utils/ServiceUrl.h"
+#include "Utils/SignUtils.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+QString SpeechSynthesisWorker::cleanText(const QString &text)
+{
+    QString cleaned = text;
+    cleaned.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    cleaned.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    cleaned.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (const char c : {'/', '\\', '*', '<', '>', ',', '?'})
+        cleaned.remove(QLatin1Char(c));
+    return cleaned;
+}
+
+QStringList SpeechSynthesisWorker::pieces(const QString &text)
+{
+    if (text.size() <= PieceLength)
+        return {text};
+    QStringList result;
+    for (int i = 0; i < text.size(); i += PieceLength)
+        result.append(text.mid(i, PieceLength));
+    return result;
+}
+
+void SpeechSynthesisWorker::onSpeechSynthesis(const QString &text, int per, int spd, int pit,
+                                              int vol)
+{
+    const QString cleaned = cleanText(text);
+    qDebug().noquote().nospace() << "SpeechSynthesisWorker::onSpeechSynthesis  text:" << cleaned;
+    // Every request gets its own token; it is never logged.
+    const QString token = getAccessToken();
+    const QString base = serviceBaseUrl(QStringLiteral("baiduTts"), QStringLiteral("baidutts.invalid"));
+    const QStringList parts = pieces(cleaned);
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString url = base
+            + fillTemplate(QStringLiteral("/text2audio?tex=%1&lan=zh&cuid=yenopsaav&ctp=1&tok=%2"
+                                          "&per=%3&spd=%4&pit=%5&vol=%6"),
+                           {urlEncode(parts.at(i)), token, QString::number(per),
+                            QString::number(spd), QString::number(pit), QString::number(vol)});
+        QByteArray body;
+        const bool ok = HttpRequest::getInstance()->syncGet(url, &body);
+        const char *tag = parts.size() == 1 ? "&&syncGet error0: "
+            : i + 1 < parts.size()          ? "&&syncGet error1: "
+                                            : "&&syncGet error2: ";
+        qDebug().noquote().nospace() << tag << (ok ? "true" : "false");
+        if (!body.isEmpty()) {
+            qDebug().noquote().nospace() << "text2Audio2 :" << body.size();
+            emit signalResult(body);
+        }
+    }
+}
+
+QString SpeechSynthesisWorker::getAccessToken()
+{
+    ServiceSettings *settings = ServiceSettings::getInstance();
+    const QString url =
+        serviceBaseUrl(QStringLiteral("baiduOauth"), QStringLiteral("baiduoauth.invalid"))
+        + fillTemplate(QStringLiteral("/oauth/2.0/token?grant_type=client_credentials"
+                                      "&client_id=%1&client_secret=%2"),
+                       {urlEncode(settings->value(QStringLiteral("baiduTtsClientId"))),
+                        urlEncode(settings->value(QStringLiteral("baiduTtsClientSecret")))});
+    QByteArray body;
+    HttpRequest::getInstance()->syncGet(url, &body);
+    return parseAccessToken(body);
+}
+
+QString SpeechSynthesisWorker::parseAccessToken(const QByteArray &body)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(body);
+    const QJsonValue token = doc.object().value(QStringLiteral("access_token"));
+    return token.isString() ? token.toString() : QString();
+}
+
+SpeechSynthesisUtils::SpeechSynthesisUtils() : mPlayer(MediaPlayer::create())
+{
+    mPlayer->setParent(this);
+    auto *worker = new SpeechSynthesisWorker;
+    worker->moveToThread(&mThread);
+    connect(&mThread, &QThread::finished, worker, &QObject::deleteLater);
+    connect(this, &SpeechSynthesisUtils::speechSynthesis, worker,
+            &SpeechSynthesisWorker::onSpeechSynthesis, Qt::QueuedConnection);
+    connect(worker, &SpeechSynthesisWorker::signalResult, this,
+            &SpeechSynthesisUtils::onSpeechSynthesisResult, Qt::QueuedConnection);
+    connect(worker, &SpeechSynthesisWorker::signalError, this,
+            &SpeechSynthesisUtils::speechSynthesisOver, Qt::QueuedConnection);
+    connect(this, &SpeechSynthesisUtils::speechSynthesis, this,
+            [this]() { mStopped = false; }, Qt::DirectConnection);
+    mThread.start(QThread::InheritPriority);
+    connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechSynthesisUtils::onStateChanged);
+}
+
+SpeechSynthesisUtils::~SpeechSynthesisUtils()
+{
+    mThread.quit();
+    mThread.wait();
+}
+
+QString SpeechSynthesisUtils::audioFile()
+{
+    return AppPaths::programDir() + QStringLiteral("/tts.mp3");
+}
+
+bool SpeechSynthesisUtils::isPlaying() const
+{
+    return mPlayer->state() == QMediaPlayer::PlayingState;
+}
+
+void SpeechSynthesisUtils::playData(const QByteArray &data)
+{
+    QFile file(audioFile());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+        file.close();
+    }
+    mPlayer->setMedia(QUrl::fromLocalFile(audioFile()));
+    mPlayer->play();
+}
+
+void SpeechSynthesisUtils::onSpeechSynthesisResult(const QByteArray &data)
+{
+    if (mStopped) {
+        if (isPlaying()) {
+            mPlayer->stop();
+            mPlayer->setMedia(QUrl());
+        }
+        return;
+    }
+    if (isPlaying()) {
+        mAudioList.append(data);
+        return;
+    }
+    playData(data);
+}
+
+void SpeechSynthesisUtils::onStateChanged(QMediaPlayer::State state)
+{
+    qDebug().noquote().nospace() << "&&&newState:" << state;
+    if (state != QMediaPlayer::StoppedState)
+        return;
+    qDebug().noquote().nospace() << "####mAudioList size00: " << mAudioList.size();
+    mPlayer->setMedia(QUrl());
+    if (mAudioList.isEmpty()) {
+        emit speechSynthesisOver();
+        qDebug().noquote().nospace() << "&&& Speech over: ";
+        return;
+    }
+    const QByteArray next = mAudioList.takeFirst();
+    playData(next);
+}
+
+void SpeechSynthesisUtils::stop()
+{
+    mStopped = true;
+    mAudioList.clear();
+    mPlayer->stop();
+    mPlayer->setMedia(QUrl());
+    qDebug().noquote().nospace() << "#####stop stop: " << mAudioList.size();
+}

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QObject>
+
+class QTimer;
+
+// Polls the connection state and reports the first answer and every change.
+class InternetUtils : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InternetUtils(int intervalMs = 1000);
+    ~InternetUtils() override;
+
+    // 0 before the first answer, 1 connected, -1 not connected.
+    int state() const;
+
+signals:
+    void signalInternetStateChange(bool connected);
+
+private:
+    void poll();
+
+    QTimer *mTimer;
+    bool mConnected = false;
+    bool mFirstPoll = true;
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QString>
+#include <QTcpServer>
+
+// A scripted HTTP/1.1 server on loopback. Each path (without the query)
+// gets a reply; every request is logged as received.
+struct FakeReply
+{
+    int status = 200;
+    QList<QPair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+    int delayMs = 0;              // before the status line
+    bool noContentLength = false; // the body ends when the connection closes
+    int chunkSize = 0;            // > 0: stream the body in pieces ...
+    int chunkIntervalMs = 0;      // ... this far apart
+
+    static FakeReply json(const QByteArray &body, int status = 200);
+};
+
+struct RecordedRequest
+{
+    QByteArray method;
+    QString target;  // as sent: path and query, still percent-encoded
+    QString path;
+    QString query;   // after '?', still percent-encoded
+    QHash<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;
+
+    // A query item, percent-decoded (the first with that name).
+    QString queryValue(const QString &name) const;
+    QStringList queryNames() const;
+};
+
+class FakeHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FakeHttpServer(QObject *parent = nullptr);
+
+    // Listens on 127.0.0.1 at a free port.
+    bool listen();
+    quint16 port() const;
+    QString baseUrl() const;  // "http://127.0.0.1:<port>"
+    QString host() const { return QStringLiteral("127.0.0.1"); }
+
+    void setReply(const QString &path, const FakeReply &reply);
+    // Paths without a reply of their own get this one (404 at first).
+    void setDefaultReply(const FakeReply &reply);
+
+    QList<RecordedRequest> requests() const { return mRequests; }
+    QList<RecordedRequest> requestsTo(const QString &path) const;
+    RecordedRequest lastRequest() const;
+    void clearRequests() { mRequests.clear(); }
+
+signals:
+    void requestReceived(const RecordedRequest &request);
+
+private:
+    void onNewConnection();
+    void answer(class QTcpSocket *socket, const FakeReply &reply);
+
+    QTcpServer mServer;
+    QHash<QString, FakeReply> mReplies;
+    FakeReply mDefault;
+    QList<RecordedRequest> mRequests;
+};
