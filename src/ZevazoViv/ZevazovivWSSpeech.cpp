@@ -2,6 +2,7 @@
 
 #include "Recorder/RecordManager.h"
 #include "Utils/ServiceSettings.h"
+#include "ZevazoViv/AudioLevel.h"
 #include "Utils/ServiceUrl.h"
 #include "ZevazoViv/CurlGet.h"
 #include "ZevazoViv/ZevazoVivSign.h"
@@ -17,7 +18,6 @@
 #include <QWebSocket>
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace {
 
@@ -323,25 +323,11 @@ void ZevazovivWSSpeech::stop()
     qDebug().noquote().nospace() << "ZevazovivWSSpeech::stop end";
 }
 
-int ZevazovivWSSpeech::chunkLevel(const QByteArray &data)
-{
-    const int n = data.size() / 2;
-    if (n == 0)
-        return 0;
-    const auto *bytes = reinterpret_cast<const uchar *>(data.constData());
-    qint64 sum = 0;
-    for (int i = 0; i < n; ++i) {
-        const qint16 sample = static_cast<qint16>(bytes[2 * i] | (bytes[2 * i + 1] << 8));
-        sum += std::abs(static_cast<int>(sample));
-    }
-    return static_cast<int>(sum / n / 2);
-}
-
 void ZevazovivWSSpeech::onAudioData(const QByteArray &data)
 {
     if (mIsStart == 0 || data.isEmpty())
         return;
-    emit signalVolume(chunkLevel(data) / 120);
+    emit signalVolume(pcmLevel(data) / 120);
     updateAudioData(data);
 }
 

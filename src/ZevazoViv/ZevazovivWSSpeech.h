@@ -37,9 +37,6 @@ public:
     // The commands as sent; salt is the time stamp to sign with.
     QByteArray prepareCommand(int state, const QString &salt) const;
     static QByteArray audioCommand(const QByteArray &data);
-    // The level of a chunk of 16-bit little-endian samples, before the
-    // division that gives signalVolume.
-    static int chunkLevel(const QByteArray &data);
 
     // Intervals that tests shorten.
     void setServerListTimeouts(int connectMs, int totalMs);

@@ -4,6 +4,7 @@
 #include "Sandbox.h"
 #include "TestCertificate.h"
 #include "TestMain.h"
+#include "ZevazoViv/AudioLevel.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QJsonDocument>
@@ -166,6 +167,7 @@ void TestZevazovivWSSpeech::chunkLevel_data()
     QTest::addColumn<int>("level");
     QTest::addColumn<int>("volume");
     QTest::newRow("full scale") << samples({32767, -32767, 32767, -32767}) << 16383 << 136;
+    QTest::newRow("mixed") << samples({100, -100, 300, -300}) << 100 << 0;
     QTest::newRow("silence") << samples({0, 0, 0, 0}) << 0 << 0;
     QTest::newRow("most negative") << samples({-32768, -32768}) << 16384 << 136;
     // The odd last byte is not a sample: (16 + 48) / 2 / 2.
@@ -178,7 +180,7 @@ void TestZevazovivWSSpeech::chunkLevel()
     QFETCH(QByteArray, chunk);
     QFETCH(int, level);
     QFETCH(int, volume);
-    QCOMPARE(ZevazovivWSSpeech::chunkLevel(chunk), level);
+    QCOMPARE(pcmLevel(chunk), level);
 
     // The engine reports it for started recognitions only.
     QSignalSpy spy(mEngine, &ZevazovivWSSpeech::signalVolume);
