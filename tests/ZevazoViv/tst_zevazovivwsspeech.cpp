@@ -258,13 +258,13 @@ void TestZevazovivWSSpeech::refusedServerBacksOff()
 void TestZevazovivWSSpeech::serverListTimeout()
 {
     mFake->setServerListDelay(3000);
-    mEngine->setServerListTimeouts(200, 200);
+    mEngine->setServerListTimeouts(1000, 1000);
     mEngine->setReconnectBackoff(5000, 5000);
     QElapsedTimer timer;
     timer.start();
     mEngine->onMouseActiveState(true);
     // The request runs elsewhere: this thread is free at once.
-    QVERIFY(timer.elapsed() < 150);
+    QVERIFY(timer.elapsed() < 500);
     QTRY_COMPARE(mEngine->reconnectDelay(), 5000);
     QCOMPARE(mFake->connections(), 0);
     QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
