@@ -113,6 +113,7 @@ void HttpRequest::send(const QString &url, const QByteArray *body, ResultFunc re
 
     auto *timer = new QTimer;
     timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(timeoutMs);
 
     mRequest.setUrl(readUrl(url));
@@ -170,6 +171,7 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
     QEventLoop loop;
     QTimer timer;
     timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
     timer.start(kSyncLimitMs);
@@ -237,7 +239,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName,
                 progress(static_cast<int>(total), static_cast<int>(received));
             });
     connect(reply, &QNetworkReply::finished, this, [reply, file, writeFailed, result, error]() {
-        const QByteArray rest = reply->readAll();
+        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
         if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size())
             *writeFailed = true;
         if (!file->flush())

@@ -1,0 +1,739 @@
+#include "BaiduSpeech/BaiduSpeech.h"
+
+#include "BaiduSpeech/SpeechFrame.h"
+#include "Recorder/RecordManager.h"
+#include "Utils/ServiceSettings.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTcpSocket>
+#include <QUuid>
+#include <QtEndian>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kSilenceFrames = 25;
+constexpr int kSilenceBytes = 1280;
+constexpr int kMaxListRequests = 2;  // per session, before the session is given up
+
+int jsonInt(const QJsonObject &object, const QString &key)
+{
+    const QJsonValue v = object.value(key);
+    if (!v.isDouble())
+        return 0;
+    const double d = v.toDouble();
+    return d == static_cast<double>(static_cast<int>(d)) ? static_cast<int>(d) : 0;
+}
+
+const char *eventName(int type)
+{
+    static const char *const names[] = {"ON_START_WORKING", "ON_START", "ON_END", "ON_FLUSH",
+                                        "ON_FINISH", "ON_LONG_SPEECH_END", "ON_ERROR", "ON_CANCEL",
+                                        "ON_PARAMS_ACK", "ON_END_ACK"};
+    return names[type - '0'];
+}
+
+QString recognitionErrorText()
+{
+    return QStringLiteral("识别错误");
+}
+
+} // namespace
+
+BaiduSpeech *BaiduSpeech::getInstance()
+{
+    static QMutex mutex;
+    static BaiduSpeech *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new BaiduSpeech;
+    }
+    return instance;
+}
+
+BaiduSpeech::BaiduSpeech(QObject *parent)
+    : QObject(parent), mControlSocket(new QTcpSocket), mSDKSocket(new QTcpSocket)
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::BaiduSpeech()";
+
+    connect(mControlSocket, &QTcpSocket::readyRead, this, &BaiduSpeech::onReceiveControlSocketMessage);
+    connect(mControlSocket, &QTcpSocket::connected, this, [this] {
+        qDebug().noquote().nospace() << "mControlSocket connected...";
+        requestServerList();
+    });
+    connect(mControlSocket, &QTcpSocket::disconnected, this, [this] {
+        qDebug().noquote().nospace() << "mControlSocket disconnected...";
+        // A reply the server ended by closing is complete now.
+        if (!mControlBuffer.isEmpty())
+            handleServerList(mControlBuffer);
+        mControlSocket->close();
+    });
+    connect(mControlSocket, &QTcpSocket::errorOccurred, this, &BaiduSpeech::onControlSocketError);
+
+    connect(mSDKSocket, &QTcpSocket::readyRead, this, &BaiduSpeech::onReceiveSDKSocketMessage);
+    connect(mSDKSocket, &QTcpSocket::connected, this, [this] {
+        qDebug().noquote().nospace() << "mSDKSocket connected...";
+        sendStart();
+        mTimerStart.start();
+    });
+    connect(mSDKSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError err) {
+        qDebug().noquote().nospace() << "mSDKSocket error: " << static_cast<int>(err);
+        onSDKSocketLost();
+    });
+    connect(mSDKSocket, &QTcpSocket::disconnected, this, &BaiduSpeech::onSDKSocketLost);
+
+    mTimerStart.setInterval(4000);
+    mTimerStart.setSingleShot(true);
+    connect(&mTimerStart, &QTimer::timeout, this, [this] {
+        qDebug().noquote().nospace() << "mTimerStart timeout...";
+        tryNextServer();
+    });
+    mTimerEnd.setInterval(5000);
+    mTimerEnd.setSingleShot(true);
+    connect(&mTimerEnd, &QTimer::timeout, this, [this] {
+        qDebug().noquote().nospace() << "mTimerEnd timeout...";
+        emitEnd();
+    });
+
+    mRecordManager = RecordManager::getInstance();
+    connect(mRecordManager, &RecordManager::signalAudioData, this, &BaiduSpeech::onAudioData);
+}
+
+BaiduSpeech::~BaiduSpeech()
+{
+    delete mControlSocket;
+    delete mSDKSocket;
+}
+
+QString BaiduSpeech::host() const
+{
+    return ServiceSettings::getInstance()->value(QStringLiteral("speechServerHost"),
+                                                 QStringLiteral("speech.voxmira.invalid"));
+}
+
+quint16 BaiduSpeech::controlPort() const
+{
+    return static_cast<quint16>(ServiceSettings::getInstance()->intValue(QStringLiteral("speechControlPort"), 9721));
+}
+
+void BaiduSpeech::setTimerIntervals(int startMs, int endMs)
+{
+    mTimerStart.setInterval(startMs);
+    mTimerEnd.setInterval(endMs);
+}
+
+void BaiduSpeech::start(int language)
+{
+    const QNetworkProxy proxy = mControlSocket->proxy();
+    qDebug().noquote().nospace() << "BaiduSpeech::start(), language: " << language;
+    qDebug().noquote().nospace() << "mControlSocket proxy: " << static_cast<int>(proxy.type()) << " "
+                                 << proxy.hostName() << ":" << proxy.port();
+    if (mStatus == 1)
+        return;
+    qDebug().noquote().nospace() << "start";
+    mAnalysisAudio.clear();
+    mStatus = 1;
+    // The BLE mouse brings its own sound: the computer's microphone stays off then.
+    if (mDeviceType.load() == 1) {
+        mRecordManager->startRecorder();
+        mRecorderStarted = true;
+    }
+    mUid = createUid();
+    mReady = false;
+    mLanguage = language;
+    mEndEmitted = false;
+    mListRequests = 0;
+    mTimerStart.stop();
+    mTimerEnd.stop();
+    if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
+        mControlSocket->abort();
+        mControlBuffer.clear();
+        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+    }
+}
+
+void BaiduSpeech::stop()
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::stop()";
+    if (mStatus == 0)
+        return;
+    qDebug().noquote().nospace() << "stop";
+    mStatus = 0;
+    if (mRecorderStarted) {
+        mRecordManager->stopRecorder();
+        mRecorderStarted = false;
+    }
+    mReady = false;
+    sendEnd();
+    mTimerEnd.start();
+    mPendingAudio.clear();
+}
+
+void BaiduSpeech::skip()
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::skip()";
+    mAnalysisAudio.clear();
+    mStatus = 2;
+    if (mRecorderStarted) {
+        mRecordManager->stopRecorder();
+        mRecorderStarted = false;
+    }
+    mReady = false;
+    mTimerEnd.start();
+    mPendingAudio.clear();
+}
+
+bool BaiduSpeech::isRunning()
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::isRunning()";
+    return mStatus != 0;
+}
+
+void BaiduSpeech::setDeviceType(int type)
+{
+    mDeviceType.store(type);
+}
+
+int BaiduSpeech::getDeviceType() const
+{
+    return mDeviceType.load();
+}
+
+void BaiduSpeech::setProxy(const QNetworkProxy &proxy)
+{
+    mSDKSocket->setProxy(proxy);
+    mControlSocket->setProxy(proxy);
+}
+
+// ---- server list ---------------------------------------------------------------------------
+
+void BaiduSpeech::requestServerList()
+{
+    ++mListRequests;
+    if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
+        // The connected handler sends the request, so it goes out once.
+        mControlSocket->abort();
+        mControlBuffer.clear();
+        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        return;
+    }
+    mControlBuffer.clear();
+    mControlSocket->write(SpeechFrames::serverListRequestFrame());
+}
+
+void BaiduSpeech::onReceiveControlSocketMessage()
+{
+    const QByteArray bytes = mControlSocket->readAll();
+    const int nul = bytes.indexOf('\0');
+    qDebug().noquote().nospace() << "ControlSocket Message:" << QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
+    mControlBuffer.append(bytes);
+    QJsonParseError error;
+    QJsonDocument::fromJson(mControlBuffer, &error);
+    // A reply cut short by the network waits for the rest (or for the server to close).
+    if (error.error != QJsonParseError::NoError && error.error != QJsonParseError::GarbageAtEnd
+        && error.offset >= mControlBuffer.trimmed().size())
+        return;
+    handleServerList(mControlBuffer);
+}
+
+void BaiduSpeech::handleServerList(const QByteArray &reply)
+{
+    QByteArray text = reply;
+    QJsonParseError error;
+    QJsonDocument::fromJson(text, &error);
+    if (error.error == QJsonParseError::GarbageAtEnd)
+        text.truncate(error.offset);  // two replies in one read: the first one counts
+    mControlBuffer.clear();
+    mServerList = parseSDKServerList(text);
+    mControlSocket->close();
+    if (mStatus != 1)
+        return;
+    mSessionOpen = false;
+    if (mSDKSocket->isOpen())
+        mSDKSocket->close();
+    mServer = getPort(mServerList);
+    if (mServer.port <= 0) {
+        failSession();
+        return;
+    }
+    connectSDK();
+}
+
+QList<SDKServer> BaiduSpeech::parseSDKServerList(const QByteArray &reply)
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::parseSDKServerList()";
+    QList<SDKServer> servers;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply);
+    if (!doc.isArray())
+        return servers;
+    for (const QJsonValue &v : doc.array()) {
+        SDKServer server;
+        if (v.isObject()) {
+            server.port = jsonInt(v.toObject(), QStringLiteral("port"));
+            server.count = jsonInt(v.toObject(), QStringLiteral("count"));
+        }
+        servers.append(server);
+    }
+    return servers;
+}
+
+SDKServer BaiduSpeech::getPort(const QList<SDKServer> &servers)
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::getPort()";
+    if (servers.isEmpty())
+        return {-1, 0};
+    SDKServer choice = servers.first();
+    for (int i = 1; i < servers.size(); ++i) {
+        const SDKServer &entry = servers.at(i);
+        if (choice.port == -1)
+            choice = entry;
+        else if (entry.count == 0)
+            return entry;
+        else if (entry.count < choice.count)
+            choice = entry;
+    }
+    return choice;
+}
+
+void BaiduSpeech::removeServer(int port)
+{
+    for (int i = 0; i < mServerList.size(); ++i) {
+        if (mServerList.at(i).port == port) {
+            mServerList.removeAt(i);
+            return;
+        }
+    }
+}
+
+void BaiduSpeech::tryNextServer()
+{
+    mTimerStart.stop();
+    mSessionOpen = false;
+    if (mSDKSocket->isOpen())
+        mSDKSocket->close();
+    removeServer(mServer.port);
+    if (mServerList.isEmpty()) {
+        if (mStatus != 1)
+            return;
+        if (mListRequests >= kMaxListRequests) {
+            failSession();
+            return;
+        }
+        requestServerList();
+        return;
+    }
+    mServer = getPort(mServerList);
+    connectSDK();
+}
+
+void BaiduSpeech::connectSDK()
+{
+    mSDKSocket->abort();
+    mSDKBuffer.clear();
+    mSessionOpen = true;
+    mSDKSocket->connectToHost(host(), static_cast<quint16>(mServer.port));
+}
+
+void BaiduSpeech::onSDKSocketLost()
+{
+    if (!mSessionOpen)
+        return;  // closed on purpose
+    mSessionOpen = false;
+    if (mStatus == 1) {
+        // Not from inside the socket's own signal: it still tidies up after it.
+        QTimer::singleShot(0, this, [this] {
+            if (mStatus == 1 && !mSessionOpen)
+                tryNextServer();
+        });
+    } else {
+        // The session was ending anyway: no more results will come.
+        mTimerEnd.stop();
+        if (mStatus == 0)
+            emitEnd();
+    }
+}
+
+void BaiduSpeech::failSession()
+{
+    qDebug().noquote().nospace() << "BaiduSpeech: no recognition server";
+    mSessionOpen = false;
+    mTimerStart.stop();
+    mServerList.clear();
+    emit signalError(404, recognitionErrorText());
+}
+
+void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
+{
+    if (err == QAbstractSocket::ProxyNotFoundError)
+        qDebug().noquote().nospace() << "===================";
+    qDebug().noquote().nospace() << "onControlSocketError: " << static_cast<int>(err);
+    // A server that closes after its reply is no failure; one that cannot be reached is.
+    if (err != QAbstractSocket::RemoteHostClosedError && mStatus == 1 && !mSessionOpen)
+        failSession();
+}
+
+// ---- sending -------------------------------------------------------------------------------
+
+void BaiduSpeech::sendStart()
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::sendStart";
+    QJsonObject object;
+    object.insert(QStringLiteral("language"), QString::number(mLanguage));
+    object.insert(QStringLiteral("uid"), mUid);
+    const QString text = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+    qDebug().noquote().nospace() << "sendStart buf:" << text;
+    sendSDKFrame(SpeechFrames::startFrame(text));
+}
+
+void BaiduSpeech::sendEnd()
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::sendEnd";
+    sendSDKFrame(SpeechFrames::endFrame());
+}
+
+void BaiduSpeech::sendSDKFrame(const QByteArray &frame)
+{
+    if (mSDKSocket->isOpen() && mSDKSocket->isWritable())
+        mSDKSocket->write(frame);
+}
+
+QString BaiduSpeech::createUid()
+{
+    const QString one = QUuid::createUuid().toString();
+    QString uid = one + one;
+    uid.remove(QLatin1Char('{'));
+    uid.remove(QLatin1Char('}'));
+    return uid.left(64);
+}
+
+// ---- audio ---------------------------------------------------------------------------------
+
+int BaiduSpeech::audioLevel(const QByteArray &data)
+{
+    const int n = data.size() / 2;
+    if (n == 0)
+        return 0;
+    qint64 sum = 0;
+    const char *p = data.constData();
+    for (int i = 0; i < n; ++i)
+        sum += qAbs(static_cast<int>(qFromLittleEndian<qint16>(p + 2 * i)));
+    return static_cast<int>((sum / n) / 2);
+}
+
+void BaiduSpeech::onAudioData(QByteArray data)
+{
+    if (mDeviceType.load() == 1)
+        takeAudio(data);
+}
+
+void BaiduSpeech::onBleAudioData(QByteArray data)
+{
+    if (mDeviceType.load() == 2)
+        takeAudio(data);
+}
+
+void BaiduSpeech::takeAudio(const QByteArray &data)
+{
+    if (mStatus != 1 || data.isEmpty())
+        return;
+    mAnalysisAudio.append(data);
+    mLevel = audioLevel(data);
+    emit signalVolume(mLevel / 120);
+
+    if (mSpeechSeen && !mSilenceInserted) {
+        bool quiet = false;
+        if (mLevel < mMinLevel) {
+            mMinLevel = mLevel;
+            quiet = true;
+        } else if (mLevel - mMinLevel <= 149) {
+            quiet = true;
+        } else {
+            mQuietMs = 0;
+        }
+        if (quiet)
+            mQuietMs += data.size() / 32;
+        if (mQuietMs > 499) {
+            qDebug().noquote().nospace() << "插入静音...";
+            emit signalDebugLog(QStringLiteral("触发静音..."));
+            const QByteArray silence(kSilenceBytes, '\0');
+            for (int i = 0; i < kSilenceFrames; ++i)
+                sendSDKFrame(SpeechFrames::audioFrame(silence, silence.size()));
+            mSilenceInserted = true;
+            dynamicChangeVolume();
+        }
+    }
+
+    if (mSDKSocket->isOpen() && mSDKSocket->isWritable() && mReady) {
+        for (const QByteArray &held : qAsConst(mPendingAudio))
+            sendSDKFrame(SpeechFrames::audioFrame(held, held.size()));
+        mPendingAudio.clear();
+        sendSDKFrame(SpeechFrames::audioFrame(data, data.size()));
+    } else {
+        mPendingAudio.append(data);
+    }
+}
+
+// ---- events --------------------------------------------------------------------------------
+
+void BaiduSpeech::onReceiveSDKSocketMessage()
+{
+    QByteArray block = mSDKSocket->readAll();
+    const int nul = block.indexOf('\0');
+    if (nul >= 0)
+        block.truncate(nul);
+    mSDKBuffer.append(block);
+    int from = 0;
+    for (;;) {
+        const int end = mSDKBuffer.indexOf('\n', from);
+        if (end < 0)
+            break;
+        const QByteArray line = mSDKBuffer.mid(from, end - from);
+        from = end + 1;
+        if (!line.isEmpty())
+            handleSocketMessage(parseMessage(line));
+        if (mSDKBuffer.isEmpty())
+            return;  // the handler ended the session and dropped the rest
+    }
+    mSDKBuffer.remove(0, from);
+}
+
+SocketMessage BaiduSpeech::parseMessage(const QByteArray &line)
+{
+    qDebug().noquote().nospace() << "BaiduSpeech::parseMessage()" << QString::fromUtf8(line);
+    SocketMessage msg;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote().nospace() << "parseMessage:" << static_cast<int>(error.error);
+        return msg;
+    }
+    if (!doc.isObject())
+        return msg;
+    const QJsonObject o = doc.object();
+    msg.type = jsonInt(o, QStringLiteral("type"));
+    msg.code = jsonInt(o, QStringLiteral("code"));
+    const QJsonValue data = o.value(QStringLiteral("data"));
+    msg.data = data.isString() ? data.toString() : QString();
+    msg.ack = jsonInt(o, QStringLiteral("ack"));
+    return msg;
+}
+
+QString BaiduSpeech::parseResult(const QString &data)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(data.toUtf8());
+    if (!doc.isObject())
+        return QString();
+    const QJsonArray results = doc.object().value(QStringLiteral("results_recognition")).toArray();
+    if (results.isEmpty())
+        return QString();
+    return results.first().toString();
+}
+
+void BaiduSpeech::emitEnd()
+{
+    if (mEndEmitted)
+        return;
+    mEndEmitted = true;
+    emit signalEnd();
+}
+
+void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
+{
+    qDebug().noquote().nospace() << "msg.type:" << msg.type;
+    if (msg.type < '0' || msg.type > '9')
+        return;
+    qDebug().noquote().nospace() << eventName(msg.type);
+    switch (msg.type) {
+    case '0':
+        emit signalBegin();
+        break;
+    case '3': {
+        if (mStatus == 2)
+            break;
+        mSpeechSeen = true;
+        const QString text = parseResult(msg.data);
+        qDebug().noquote().nospace() << "ON_FLUSH:" << text;
+        emit signalFlushResult(text);
+        break;
+    }
+    case '4': {
+        if (mStatus == 2)
+            break;
+        mSpeechSeen = false;
+        mSilenceInserted = false;
+        mQuietMs = 0;
+        mMinLevel = 32767;
+        const QString text = parseResult(msg.data);
+        qDebug().noquote().nospace() << "ON_FINISH:" << text;
+        emit signalResult(text);
+        break;
+    }
+    case '5':
+        if (mStatus != 2)
+            emitEnd();
+        mTimerEnd.stop();
+        sendSDKFrame(SpeechFrames::closeFrame());
+        mSessionOpen = false;
+        mSDKSocket->close();
+        mSDKBuffer.clear();
+        mPendingAudio.clear();
+        break;
+    case '6':
+        if (msg.code == -3001) {
+            // The server lost the session: open a new one, but only for a user still speaking.
+            if (mStatus == 1) {
+                mSessionOpen = false;
+                mTimerStart.stop();
+                mSDKSocket->close();
+                mSDKBuffer.clear();
+                mUid = createUid();
+                mReady = false;
+                mListRequests = 0;
+                requestServerList();
+            }
+        } else {
+            emit signalError(404, recognitionErrorText());
+        }
+        break;
+    case '8':
+        mTimerStart.stop();
+        if (msg.code == 1)
+            mReady = true;
+        else
+            tryNextServer();
+        break;
+    case '9':
+        mTimerEnd.stop();
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- gain step -----------------------------------------------------------------------------
+
+float BaiduSpeech::sampleShare(const QList<QByteArray> &chunks, int threshold, int floor)
+{
+    qint64 a = 0;
+    qint64 b = 0;
+    for (const QByteArray &chunk : chunks) {
+        const char *p = chunk.constData();
+        const int n = chunk.size() / 2;
+        for (int i = 0; i < n; ++i) {
+            const int s = qFromLittleEndian<qint16>(p + 2 * i);
+            if (s >= threshold)
+                ++a;
+            if (s > floor)
+                ++b;
+        }
+    }
+    if (b < 100)
+        return -1.0f;
+    return static_cast<float>(a) / static_cast<float>(b) * 100.0f;
+}
+
+float BaiduSpeech::highShare(const QList<QByteArray> &chunks, int floor)
+{
+    return sampleShare(chunks, 29000, floor);
+}
+
+float BaiduSpeech::lowShare(const QList<QByteArray> &chunks, int floor)
+{
+    return sampleShare(chunks, 11000, floor);
+}
+
+void BaiduSpeech::dynamicChangeVolume()
+{
+    if (mAnalysisAudio.size() < 3) {
+        qDebug().noquote().nospace() << QString(66, QLatin1Char('#'));
+        return;
+    }
+    QVector<int> positive;
+    for (int c = mAnalysisAudio.size() - 3; c < mAnalysisAudio.size(); ++c) {
+        const QByteArray &chunk = mAnalysisAudio.at(c);
+        const char *p = chunk.constData();
+        for (int i = 0; i < chunk.size() / 2; ++i) {
+            const int s = qFromLittleEndian<qint16>(p + 2 * i);
+            if (s > 0)
+                positive.append(s);
+        }
+    }
+    const int n = positive.size();
+    if (n < 70) {
+        // Too little sound for a noise floor: no verdict, keep the audio for the next step.
+        qDebug().noquote().nospace() << QString(66, QLatin1Char('#'));
+        return;
+    }
+    std::sort(positive.begin(), positive.end());
+    qint64 sum = 0;
+    for (int i = n - 70; i <= n - 11; ++i)
+        sum += positive.at(i);
+    qDebug().noquote().nospace() << "最小值:" << positive.at(n - 70);
+    qDebug().noquote().nospace() << "最大值:" << positive.at(n - 11);
+    const float floorValue = static_cast<float>(sum) / 60.0f;
+    qDebug().noquote().nospace() << "静音最大值:" << floorValue;
+    const int floor = static_cast<int>(floorValue);
+
+    QList<QPair<float, float>> pairs;
+    QList<QByteArray> window;
+    for (const QByteArray &chunk : qAsConst(mAnalysisAudio)) {
+        if (window.size() < 3) {
+            window.append(chunk);
+            continue;
+        }
+        const float high = highShare(window, floor);
+        const float low = lowShare(window, floor);
+        if (high > -1.0f && low > -1.0f)
+            pairs.append({high, low});
+        window.clear();
+    }
+    float maxHigh = 0.0f;
+    float minLow = 0.0f;
+    QString highs = QStringLiteral("高:");
+    QString lows = QStringLiteral("低:");
+    for (const auto &pair : qAsConst(pairs)) {
+        maxHigh = qMax(maxHigh, pair.first);
+        minLow = qMax(minLow, pair.second);
+        highs += QString::asprintf("%0.2f, ", static_cast<double>(pair.first));
+        lows += QString::asprintf("%0.2f, ", static_cast<double>(pair.second));
+    }
+    qDebug().noquote().nospace() << highs;
+    qDebug().noquote().nospace() << lows;
+    emit signalDebugLog(highs);
+    emit signalDebugLog(lows);
+    emit signalDebugLog(QStringLiteral("maxHigh:%1, minLow:%2").arg(static_cast<double>(maxHigh)).arg(static_cast<double>(minLow)));
+    qDebug().noquote().nospace() << "maxHigh:" << maxHigh << ", minLow:" << minLow;
+    qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type << ", count:" << mVolumeAdjust.count;
+
+    if (maxHigh > 1.5f) {
+        if (mVolumeAdjust.type == 2) {
+            if (++mVolumeAdjust.count > 1) {
+                emit signalChangeVolume(-1);
+                mVolumeAdjust = {};
+            }
+        } else {
+            mVolumeAdjust = {2, 1};
+        }
+    } else if (minLow < 1.5f) {
+        if (mVolumeAdjust.type == 1) {
+            if (++mVolumeAdjust.count > 2) {
+                emit signalChangeVolume(1);
+                mVolumeAdjust = {};
+            }
+        } else {
+            mVolumeAdjust = {1, 1};
+        }
+    } else {
+        mVolumeAdjust = {};
+    }
+    qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type << ", count:" << mVolumeAdjust.count;
+    emit signalDebugLog(QStringLiteral("type:%1, count:%2").arg(mVolumeAdjust.type).arg(mVolumeAdjust.count));
+    mAnalysisAudio.clear();
+}

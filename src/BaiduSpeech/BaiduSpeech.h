@@ -1,0 +1,143 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QList>
+#include <QNetworkProxy>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include <atomic>
+
+class QTcpSocket;
+class RecordManager;
+
+struct SDKServer
+{
+    int port = 0;
+    int count = 0;
+};
+
+struct SocketMessage
+{
+    int type = 0;
+    int code = 0;
+    QString data;
+    int ack = 0;
+};
+
+// Client of the maker's speech servers: a control connection hands out the recognition
+// servers, the SDK connection to one of them carries a session.
+class BaiduSpeech : public QObject
+{
+    Q_OBJECT
+public:
+    static BaiduSpeech *getInstance();
+    ~BaiduSpeech() override;
+
+    void start(int language);
+    void stop();
+    void skip();
+    bool isRunning();
+    void setDeviceType(int type);
+    int getDeviceType() const;
+    void setProxy(const QNetworkProxy &proxy);
+
+    // Readers of what the servers send.
+    static QList<SDKServer> parseSDKServerList(const QByteArray &reply);
+    static SocketMessage parseMessage(const QByteArray &line);
+    static QString parseResult(const QString &data);
+    static SDKServer getPort(const QList<SDKServer> &servers);
+    static QString createUid();
+    static int audioLevel(const QByteArray &data);
+    static float sampleShare(const QList<QByteArray> &chunks, int threshold, int floor);
+    static float highShare(const QList<QByteArray> &chunks, int floor);
+    static float lowShare(const QList<QByteArray> &chunks, int floor);
+
+    // For tests: shorter waits, and the state of the gain step.
+    void setTimerIntervals(int startMs, int endMs);
+    int status() const { return mStatus; }
+    QString uid() const { return mUid; }
+    int volumeAdjustType() const { return mVolumeAdjust.type; }
+    int volumeAdjustCount() const { return mVolumeAdjust.count; }
+    int analysisChunks() const { return mAnalysisAudio.size(); }
+    void setAnalysisAudio(const QList<QByteArray> &chunks) { mAnalysisAudio = chunks; }
+    void dynamicChangeVolume();
+
+signals:
+    void signalFlushResult(QString result);
+    void signalResult(QString result);
+    void signalTime(QString time);
+    void signalVolume(int volume);
+    void signalClearBuffer();
+    void signalBegin();
+    void signalEnd();
+    void signalError(int code, QString msg);
+    void signalChangeVolume(int volume);
+    void signalDebugLog(QString log);
+
+public slots:
+    // A chunk from the computer's microphone.
+    void onAudioData(QByteArray data);
+    // A chunk decoded from the BLE mouse.
+    void onBleAudioData(QByteArray data);
+
+private slots:
+    void onReceiveControlSocketMessage();
+    void onReceiveSDKSocketMessage();
+    void onControlSocketError(QAbstractSocket::SocketError err);
+
+private:
+    explicit BaiduSpeech(QObject *parent = nullptr);
+
+    void takeAudio(const QByteArray &data);
+    void requestServerList();
+    void tryNextServer();
+    void removeServer(int port);
+    void connectSDK();
+    void sendStart();
+    void sendEnd();
+    void sendSDKFrame(const QByteArray &frame);
+    void handleSocketMessage(const SocketMessage &msg);
+    void handleServerList(const QByteArray &reply);
+    void onSDKSocketLost();
+    void failSession();
+    void emitEnd();
+    QString host() const;
+    quint16 controlPort() const;
+
+    struct VolumeAdjust
+    {
+        int type = 0;
+        int count = 0;
+    };
+
+    QTcpSocket *mControlSocket;
+    QTcpSocket *mSDKSocket;
+    QList<QByteArray> mPendingAudio;
+    RecordManager *mRecordManager;
+    int mStatus = 0;
+    bool mReady = false;
+    QString mUid;
+    int mLanguage = 0;
+    QList<SDKServer> mServerList;
+    SDKServer mServer;
+    bool mSpeechSeen = false;
+    bool mSilenceInserted = false;
+    int mMinLevel = 32767;
+    int mQuietMs = 0;
+    int mLevel = 0;
+    QTimer mTimerStart;
+    QTimer mTimerEnd;
+    QList<QByteArray> mAnalysisAudio;
+    VolumeAdjust mVolumeAdjust;
+    std::atomic<int> mDeviceType{1};
+
+    QByteArray mControlBuffer;    // the server list may come in several reads
+    QByteArray mSDKBuffer;        // an event line may be split across reads
+    bool mRecorderStarted = false;
+    bool mEndEmitted = false;     // one end signal per session
+    bool mSessionOpen = false;    // between the SDK connection and the server's end
+    int mListRequests = 0;        // server-list requests of this session
+};

@@ -1,0 +1,309 @@
+#include "Hid/DeviceManager.h"
+
+#include "Hid/DeviceHandshake.h"
+#include "Hid/HidManager.h"
+
+#include <QDebug>
+#include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+constexpr int kKeyCheckMs = 10;
+constexpr int kKeepAliveMs = 2000;
+
+const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+} // namespace
+
+DeviceManager *DeviceManager::getInstance()
+{
+    static QMutex mutex;
+    static DeviceManager *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new DeviceManager;
+    }
+    return instance;
+}
+
+DeviceManager::DeviceManager(HidManager *transport, QObject *parent)
+    : QObject(parent)
+    , mHid(transport ? transport : new HidManager)
+{
+    connect(mHid, &HidManager::signalReceiveMessage, this, &DeviceManager::onReceiveMessage, Qt::DirectConnection);
+
+    mKeyCheckTimer = new QTimer(this);
+    mKeyCheckTimer->setInterval(kKeyCheckMs);
+    connect(mKeyCheckTimer, &QTimer::timeout, this, &DeviceManager::onKeyCheck);
+    mKeyCheckTimer->start();
+
+    mKeepAliveTimer = new QTimer(this);
+    mKeepAliveTimer->setInterval(kKeepAliveMs);
+    connect(mKeepAliveTimer, &QTimer::timeout, this, &DeviceManager::onKeepAlive);
+
+    connect(this, &DeviceManager::signalAudioEnable, this, &DeviceManager::onAudioEnableReport, Qt::QueuedConnection);
+}
+
+DeviceManager::~DeviceManager()
+{
+    // The reader must stop before this object's slots go away.
+    disconnect(mHid, nullptr, this, nullptr);
+    mHid->close();
+}
+
+void DeviceManager::setKeepAliveInterval(int ms)
+{
+    mKeepAliveTimer->setInterval(ms);
+}
+
+bool DeviceManager::keepAliveActive() const
+{
+    return mKeepAliveTimer->isActive();
+}
+
+bool DeviceManager::open(int vid, int pid)
+{
+    if (!mHid)
+        mHid = new HidManager;
+    return mHid->open(vid, pid);
+}
+
+void DeviceManager::close()
+{
+    mHid->close();
+    QMutexLocker locker(&mMutex);
+    mAuth = false;
+}
+
+bool DeviceManager::isOpen()
+{
+    const bool open = mHid->isOpen();
+    if (!open) {
+        QMutexLocker locker(&mMutex);
+        mAuth = false;
+    }
+    return open;
+}
+
+bool DeviceManager::containsDev(int vid, int pid)
+{
+    return mHid->containsDev(vid, pid);
+}
+
+bool DeviceManager::containsDev(QList<DeviceInfo> list, DeviceInfo *dev)
+{
+    return mHid->containsDev(list, dev);
+}
+
+void DeviceManager::deviceAuth()
+{
+    const uint32_t challenge = DeviceHandshake::randomChallenge();
+    {
+        QMutexLocker locker(&mMutex);
+        mChallenge = challenge;
+    }
+    send(DeviceCommand::DeviceAuth, challenge);
+}
+
+bool DeviceManager::isAuth()
+{
+    QMutexLocker locker(&mMutex);
+    return mAuth;
+}
+
+void DeviceManager::send(DeviceCommand command, qint64 value)
+{
+    const ST_SMALL_BASE_COM_MSG msg = buildDeviceCommand(command, value);
+    mHid->write(&msg);
+}
+
+void DeviceManager::getDpi() { send(DeviceCommand::GetDpi); }
+
+void DeviceManager::setDpi(int level)
+{
+    qDebug().noquote().nospace() << "setDpi:" << level;
+    send(DeviceCommand::SetDpi, level);
+}
+
+void DeviceManager::getLowbatReport() { send(DeviceCommand::GetLowbatReport); }
+void DeviceManager::setLowbatReport(bool enable) { send(DeviceCommand::SetLowbatReport, enable); }
+void DeviceManager::getShake() { send(DeviceCommand::GetShake); }
+void DeviceManager::setShake(bool enable) { send(DeviceCommand::SetShake, enable); }
+void DeviceManager::getLamplight() { send(DeviceCommand::GetLamplight); }
+
+void DeviceManager::setLamplight(bool enable)
+{
+    qDebug().noquote().nospace() << "DeviceManager::setLamplight:" << boolText(enable);
+    send(DeviceCommand::SetLamplight, enable);
+}
+
+void DeviceManager::getSoundEffect() { send(DeviceCommand::GetSoundEffect); }
+void DeviceManager::setSoundEffect(bool enable) { send(DeviceCommand::SetSoundEffect, enable); }
+void DeviceManager::responseAck(int type) { send(DeviceCommand::ResponseAck, type); }
+void DeviceManager::getCpi() { send(DeviceCommand::GetCpi); }
+
+void DeviceManager::setCpi(int value)
+{
+    qDebug().noquote().nospace() << "cpi:" << value;
+    send(DeviceCommand::SetCpi, value);
+}
+
+void DeviceManager::getDPILevelValue() { send(DeviceCommand::GetDPILevelValue); }
+void DeviceManager::getRemoteVersion() { send(DeviceCommand::GetRemoteVersion); }
+void DeviceManager::getModule() { send(DeviceCommand::GetModule); }
+void DeviceManager::getRemoteFlashID() { send(DeviceCommand::GetRemoteFlashID); }
+void DeviceManager::getAudioVolume() { send(DeviceCommand::GetAudioVolume); }
+
+void DeviceManager::setAudioVolume(int volume)
+{
+    bool accepted = false;
+    {
+        QMutexLocker locker(&mMutex);
+        accepted = mVolumeRange.accepts(volume);
+    }
+    if (accepted)
+        send(DeviceCommand::SetAudioVolume, volume);
+}
+
+void DeviceManager::getDongleVersion() { send(DeviceCommand::GetDongleVersion); }
+void DeviceManager::getDongleFlashID() { send(DeviceCommand::GetDongleFlashID); }
+void DeviceManager::getActive() { send(DeviceCommand::GetActive); }
+void DeviceManager::getDevicePowerPlugIn() { send(DeviceCommand::GetDevicePowerPlugIn); }
+void DeviceManager::getAudioEnable() { send(DeviceCommand::GetAudioEnable); }
+void DeviceManager::setAudioEnable(bool enable) { send(DeviceCommand::SetAudioEnable, enable); }
+
+void DeviceManager::setAudioEnableKeepAlive(bool enable)
+{
+    {
+        QMutexLocker locker(&mMutex);
+        mWantedAudio = enable;
+    }
+    setAudioEnable(enable);
+    if (enable) {
+        // The timer belongs to this object's thread.
+        QMetaObject::invokeMethod(this, [this] {
+            if (!mKeepAliveTimer->isActive())
+                mKeepAliveTimer->start();
+        });
+    }
+}
+
+void DeviceManager::onKeepAlive()
+{
+    bool wanted = false;
+    {
+        QMutexLocker locker(&mMutex);
+        wanted = mWantedAudio;
+    }
+    setAudioEnable(wanted);
+}
+
+void DeviceManager::onAudioEnableReport(bool enable)
+{
+    bool wanted = false;
+    {
+        QMutexLocker locker(&mMutex);
+        wanted = mWantedAudio;
+    }
+    if (!enable && !wanted)
+        mKeepAliveTimer->stop();
+}
+
+void DeviceManager::onKeyCheck()
+{
+    QVector<ClickStateMachine::Event> events;
+    {
+        QMutexLocker locker(&mMutex);
+        events = mClicks.tick();
+    }
+    emitClickGestures(this, events);
+}
+
+void DeviceManager::onReceiveMessage(void *msg, int length)
+{
+    const ST_SMALL_BASE_COM_MSG copy = deviceMessageFromBytes(msg, length);
+    for (const DeviceEvent &event : decodeDeviceMessage(copy, DeviceLink::Hid))
+        handleEvent(event);
+}
+
+void DeviceManager::handleEvent(const DeviceEvent &e)
+{
+    const int v0 = static_cast<int>(e.v[0]);
+    switch (e.kind) {
+    case DeviceEventKind::RemoteVersion: emit signalRemoteVersion(e.text); break;
+    case DeviceEventKind::RemoteFlashID: emit signalRemoteFlashID(e.text); break;
+    case DeviceEventKind::DongleVersion: emit signalDongleVersion(e.text); break;
+    case DeviceEventKind::DongleFlashID: emit signalDongleFlashID(e.text); break;
+    case DeviceEventKind::Dpi: emit signalDpi(v0); break;
+    case DeviceEventKind::LowbatReport: emit signalLowbatReport(v0 != 0); break;
+    case DeviceEventKind::Shake: emit signalShake(v0 != 0); break;
+    case DeviceEventKind::Lamplight: emit signalLamplight(v0); break;
+    case DeviceEventKind::SoundEffect: emit signalSoundEffect(v0 != 0); break;
+    case DeviceEventKind::Cpi: emit signalCpi(v0); break;
+    case DeviceEventKind::DpiThreeLevelFunction: emit signalDpiThreeLevelFunction(); break;
+    case DeviceEventKind::BLEAudioMode: break;  // BLE only
+    case DeviceEventKind::MouseActive: emit signalMouseActive(v0 != 0); break;
+    case DeviceEventKind::AudioEnable: emit signalAudioEnable(v0 != 0); break;
+    case DeviceEventKind::DevicePowerPlugIn: emit signalDevicePowerPlugIn(v0 != 0); break;
+    case DeviceEventKind::ChangeMouseDpiKey: emit signalChangeMouseDpiKey(v0); break;
+    case DeviceEventKind::BatteryValue: emit signalBatteryValue(v0); break;
+    case DeviceEventKind::Lowbat: emit signalLowbat(); break;
+    case DeviceEventKind::MinLowbat: emit signalMinLowbat(); break;
+    case DeviceEventKind::MouseShutdown: emit signalMouseShutdown(); break;
+    case DeviceEventKind::Acknowledge: responseAck(v0); break;
+    case DeviceEventKind::Module: {
+        const VolumeRange range{e.v[4] != 0, static_cast<int>(e.v[5]), static_cast<int>(e.v[6])};
+        emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]), static_cast<int>(e.v[3]));
+        {
+            QMutexLocker locker(&mMutex);
+            mVolumeRange = range;
+        }
+        qDebug().noquote().nospace() << "mVolumeEnable:" << boolText(range.adjustable);
+        qDebug().noquote().nospace() << "mVolumeMax:" << range.max;
+        qDebug().noquote().nospace() << "mVolumeMin:" << range.min;
+        emit signalVolumeAdjust(range.adjustable, range.max, range.min);
+        break;
+    }
+    case DeviceEventKind::AudioVolume: {
+        bool accepted = false;
+        {
+            QMutexLocker locker(&mMutex);
+            accepted = mVolumeRange.accepts(v0);
+        }
+        if (accepted)
+            emit signalAudioVolume(v0);
+        break;
+    }
+    case DeviceEventKind::AuthAnswer: {
+        bool success = false;
+        {
+            QMutexLocker locker(&mMutex);
+            success = DeviceHandshake::verify(mChallenge, v0, static_cast<uint32_t>(e.v[1]));
+            mAuth = success;
+        }
+        emit signalAuthResult(success);
+        break;
+    }
+    case DeviceEventKind::KeyPassthrough: {
+        const int status = static_cast<int>(e.v[1]);
+        switch (deviceKeyRoute(DeviceLink::Hid, v0)) {
+        case DeviceKeyRoute::ClickMachine: {
+            emit signalKeyEvent(v0, status);
+            QVector<ClickStateMachine::Event> events;
+            {
+                QMutexLocker locker(&mMutex);
+                events = status != 0 ? mClicks.press(v0) : mClicks.release(v0);
+            }
+            emitClickGestures(this, events);
+            break;
+        }
+        case DeviceKeyRoute::KeyEventOnly: emit signalKeyEvent(v0, status); break;
+        case DeviceKeyRoute::ForeFinish: emit signalForeFinishKeyEvent(v0, status); break;
+        }
+        break;
+    }
+    }
+}

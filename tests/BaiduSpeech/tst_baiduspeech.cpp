@@ -1,0 +1,392 @@
+#include "BaiduSpeech/BaiduSpeech.h"
+#include "BaiduSpeech/SpeechFrame.h"
+#include "FakeAudioSource.h"
+#include "FakeSpeechServer.h"
+#include "Recorder/RecordManager.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QSignalSpy>
+#include <QTcpServer>
+
+using Behaviour = FakeSpeechServer::Behaviour;
+
+namespace {
+
+QByteArray constantChunk(qint16 value, int bytes)
+{
+    QByteArray chunk;
+    for (int i = 0; i < bytes / 2; ++i)
+        chunk.append(reinterpret_cast<const char *>(&value), 2);
+    return chunk;
+}
+
+bool isSilence(const QByteArray &payload)
+{
+    return payload.size() == 1280 && payload.count('\0') == 1280;
+}
+
+// The audio a server got, without the inserted silence.
+QByteArray spokenAudio(const QList<FakeSpeechServer::Frame> &frames)
+{
+    QByteArray all;
+    for (const auto &f : frames)
+        if (f.type == SpeechFrames::MSG_AUDIO && !isSilence(f.payload))
+            all.append(f.payload);
+    return all;
+}
+
+int countOf(const QList<FakeSpeechServer::Frame> &frames, quint32 type)
+{
+    int n = 0;
+    for (const auto &f : frames)
+        n += f.type == type;
+    return n;
+}
+
+} // namespace
+
+class TestBaiduSpeech : public QObject
+{
+    Q_OBJECT
+
+    FakeSpeechServer *mServer = nullptr;
+    FakeAudioSource *mAudio = nullptr;
+    QString mWav;
+    QByteArray mWavBytes;
+    BaiduSpeech *bs = nullptr;
+
+    void pointAt(quint16 controlPort)
+    {
+        Sandbox::writeServices({{QStringLiteral("speechServerHost"), QStringLiteral("127.0.0.1")},
+                                {QStringLiteral("speechControlPort"), QString::number(controlPort)}});
+    }
+    // A microphone that plays the tone file, or none at all (chunks then come from the test).
+    void useMicrophone(bool on)
+    {
+        RecordManager::getInstance()->releaseRecorder();
+        QObject *sync = new QObject;
+        sync->moveToThread(RecordManager::getInstance()->recordThread());
+        QMetaObject::invokeMethod(sync, [] {}, Qt::BlockingQueuedConnection);
+        sync->deleteLater();
+        delete mAudio;
+        mAudio = new FakeAudioSource(on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(), on ? 0 : -1, mWav);
+        AudioSource::setInstanceForTest(mAudio);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        Sandbox::reset();
+        mWav = QDir(Sandbox::root()).filePath(QStringLiteral("speech.wav"));
+        const QVector<qint16> tone = toneSamples(16000, 1500, 300.0, 6000.0);
+        QVERIFY(writeWavFile(mWav, tone, 16000));
+        mWavBytes = QByteArray(reinterpret_cast<const char *>(tone.constData()), tone.size() * 2);
+        bs = BaiduSpeech::getInstance();
+        bs->setTimerIntervals(300, 400);
+    }
+    void init()
+    {
+        mServer = new FakeSpeechServer;
+        QVERIFY(mServer->listen());
+        pointAt(mServer->controlPort());
+        bs->setDeviceType(1);
+        useMicrophone(true);
+    }
+    void cleanup()
+    {
+        bs->stop();
+        QTest::qWait(450);  // let the end timer of the session run out before the next test
+        delete mServer;
+        mServer = nullptr;
+        QTest::qWait(20);
+    }
+    void cleanupTestCase()
+    {
+        useMicrophone(false);
+        AudioSource::setInstanceForTest(nullptr);
+        delete mAudio;
+    }
+
+    void wholeSession_data()
+    {
+        QTest::addColumn<bool>("split");
+        QTest::newRow("lines whole") << false;
+        QTest::newRow("lines split") << true;
+    }
+    // From the WAV file through the client to the server and back as begin, results and end.
+    void wholeSession()
+    {
+        QFETCH(bool, split);
+        mServer->setSplitWrites(split);
+        mServer->setFinishOnEnd(true, QStringLiteral("你好 world"));
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        QSignalSpy flush(bs, &BaiduSpeech::signalFlushResult);
+        QSignalSpy result(bs, &BaiduSpeech::signalResult);
+        QSignalSpy end(bs, &BaiduSpeech::signalEnd);
+        QSignalSpy volume(bs, &BaiduSpeech::signalVolume);
+
+        bs->start(15362);
+        QVERIFY(begin.wait(3000));
+        QTRY_VERIFY_WITH_TIMEOUT(spokenAudio(mServer->frames(port)).size() >= 9600, 3000);
+        mServer->sendLine(port, FakeSpeechServer::event('3', 0, FakeSpeechServer::resultData(QStringLiteral("你好"))));
+        QVERIFY(flush.wait(2000));
+        QCOMPARE(flush.first().first().toString(), QStringLiteral("你好"));
+        bs->stop();
+        QVERIFY(end.wait(2000));
+        QCOMPARE(result.count(), 1);
+        QCOMPARE(result.first().first().toString(), QStringLiteral("你好 world"));
+        QVERIFY(volume.count() > 0);
+        QTest::qWait(500);  // past the end timer: still one end
+        QCOMPARE(end.count(), 1);
+
+        const QList<FakeSpeechServer::Frame> frames = mServer->frames(port);
+        QVERIFY(!frames.isEmpty());
+        QCOMPARE(frames.first().type, SpeechFrames::MSG_PARAMS);
+        const QByteArray expected = "{\n    \"language\": \"15362\",\n    \"uid\": \"" + bs->uid().toLatin1() + "\"\n}\n";
+        QCOMPARE(frames.first().payload, expected);
+        QCOMPARE(frames.first().payload.size(), 107);
+        // Audio held before the acknowledgement goes out first, then in recording order.
+        const QByteArray audio = spokenAudio(frames);
+        QCOMPARE(audio, mWavBytes.left(audio.size()));
+        QCOMPARE(countOf(frames, SpeechFrames::MSG_END), 1);
+        QTRY_COMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_CLOSE), 1);
+    }
+
+    void nextServer_data()
+    {
+        QTest::addColumn<int>("firstBehaviour");
+        QTest::newRow("refused") << int(Behaviour::Refuse);
+        QTest::newRow("no answer") << int(Behaviour::Silent);
+        QTest::newRow("connection dropped") << int(Behaviour::Drop);
+    }
+    void nextServer()
+    {
+        QFETCH(int, firstBehaviour);
+        const quint16 bad = mServer->addRecognitionServer(Behaviour(firstBehaviour), 1);
+        const quint16 good = mServer->addRecognitionServer(Behaviour::Accept, 2);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        QCOMPARE(mServer->connections(bad), 1);
+        QCOMPARE(mServer->connections(good), 1);
+        QCOMPARE(countOf(mServer->frames(bad), SpeechFrames::MSG_AUDIO), 0);
+        // Everything recorded so far reaches the server that accepted, in order.
+        QTRY_VERIFY_WITH_TIMEOUT(spokenAudio(mServer->frames(good)).size() > 0, 2000);
+        const QByteArray audio = spokenAudio(mServer->frames(good));
+        QCOMPARE(audio, mWavBytes.left(audio.size()));
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QByteArray>("listReply");  // "-" for the real list
+        QTest::addColumn<bool>("controlDown");
+        QTest::addColumn<int>("behaviour");
+        QTest::newRow("every server refuses") << QByteArray("-") << false << int(Behaviour::Refuse);
+        QTest::newRow("empty list") << QByteArray("[]") << false << int(Behaviour::Accept);
+        QTest::newRow("object instead of list") << QByteArray(R"({"port":1})") << false << int(Behaviour::Accept);
+        QTest::newRow("control port closed") << QByteArray("-") << true << int(Behaviour::Accept);
+    }
+    void failures()
+    {
+        QFETCH(QByteArray, listReply);
+        QFETCH(bool, controlDown);
+        QFETCH(int, behaviour);
+        mServer->addRecognitionServer(Behaviour(behaviour), 0);
+        if (listReply != "-")
+            mServer->setServerListReply(listReply);
+        if (controlDown) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            const quint16 port = closed.serverPort();
+            closed.close();
+            pointAt(port);
+        }
+        QSignalSpy error(bs, &BaiduSpeech::signalError);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        bs->start(1537);
+        QVERIFY(error.wait(3000));
+        QCOMPARE(error.first().at(0).toInt(), 404);
+        QCOMPARE(error.first().at(1).toString(), QStringLiteral("识别错误"));
+        QTest::qWait(100);
+        QCOMPARE(error.count(), 1);
+        QCOMPARE(begin.count(), 0);
+        if (behaviour == int(Behaviour::Refuse))
+            QCOMPARE(mServer->controlRequests(), 2);  // the list is asked for once more
+    }
+
+    void serverErrors()
+    {
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        QSignalSpy error(bs, &BaiduSpeech::signalError);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        mServer->sendLine(port, FakeSpeechServer::event('6', 5));
+        QVERIFY(error.wait(2000));
+        QCOMPARE(error.first().at(0).toInt(), 404);
+
+        // -3001 while running: a new session with a new identifier and a new list.
+        const QString uid = bs->uid();
+        const int requests = mServer->controlRequests();
+        mServer->sendLine(port, FakeSpeechServer::event('6', -3001));
+        QVERIFY(begin.wait(3000));
+        QCOMPARE(mServer->controlRequests(), requests + 1);
+        QVERIFY(bs->uid() != uid);
+        QCOMPARE(mServer->connections(port), 2);
+
+        // After stop the user is not speaking: -3001 does nothing.
+        bs->stop();
+        mServer->sendLine(port, FakeSpeechServer::event('6', -3001));
+        QTest::qWait(150);
+        QCOMPARE(mServer->controlRequests(), requests + 1);
+        QCOMPARE(bs->status(), 0);
+        QCOMPARE(error.count(), 1);
+    }
+
+    // Trailing silence goes out once per utterance, before the chunk that completes 500 ms.
+    void silenceInsertion()
+    {
+        useMicrophone(false);
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        QSignalSpy flush(bs, &BaiduSpeech::signalFlushResult);
+        QSignalSpy result(bs, &BaiduSpeech::signalResult);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        const auto flushThenQuiet = [&](qint16 marker) {
+            mServer->sendLine(port, FakeSpeechServer::event('3', 0, FakeSpeechServer::resultData(QStringLiteral("a"))));
+            QVERIFY(flush.wait(2000));
+            for (int i = 0; i < 7; ++i)
+                bs->onAudioData(constantChunk(qint16(marker + i), 3200));
+        };
+        flushThenQuiet(100);
+        QTRY_COMPARE(spokenAudio(mServer->frames(port)).size(), 7 * 3200);
+        QList<FakeSpeechServer::Frame> frames = mServer->frames(port);
+        QCOMPARE(int(std::count_if(frames.begin(), frames.end(), [](const auto &f) { return isSilence(f.payload); })), 25);
+        // Four chunks, then the silence, then the fifth chunk.
+        int audioIndex = 0;
+        int silenceAt = -1;
+        for (const auto &f : frames) {
+            if (f.type != SpeechFrames::MSG_AUDIO)
+                continue;
+            if (isSilence(f.payload)) {
+                if (silenceAt < 0)
+                    silenceAt = audioIndex;
+            } else {
+                ++audioIndex;
+            }
+        }
+        QCOMPARE(silenceAt, 4);
+
+        // A loud chunk while armed starts the count again.
+        mServer->sendLine(port, FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("a"))));
+        QVERIFY(result.wait(2000));
+        flushThenQuiet(100);
+        QTRY_COMPARE(spokenAudio(mServer->frames(port)).size(), 14 * 3200);
+        frames = mServer->frames(port);
+        QCOMPARE(int(std::count_if(frames.begin(), frames.end(), [](const auto &f) { return isSilence(f.payload); })), 50);
+    }
+
+    // With the BLE mouse only its sound counts, and the computer's microphone stays off.
+    void bleMouseSource()
+    {
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        bs->setDeviceType(2);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        const QByteArray ble = constantChunk(1234, 640);
+        bs->onAudioData(constantChunk(99, 640));
+        bs->onBleAudioData(ble);
+        QTRY_COMPARE(spokenAudio(mServer->frames(port)), ble);
+        QTest::qWait(100);
+        QCOMPARE(mAudio->starts(), 0);
+        QCOMPARE(spokenAudio(mServer->frames(port)), ble);
+        bs->setDeviceType(1);
+    }
+
+    // ---- gain step ---------------------------------------------------------------------------
+
+    void gainStep_data()
+    {
+        QTest::addColumn<QList<int>>("verdicts");  // 2 loud, 1 quiet, 0 neutral, per step
+        QTest::addColumn<QList<int>>("requests");   // expected signalChangeVolume values
+        QTest::addColumn<int>("type");
+        QTest::addColumn<int>("count");
+        QTest::newRow("three quiet") << QList<int>{1, 1, 1} << QList<int>{1} << 0 << 0;
+        QTest::newRow("two loud") << QList<int>{2, 2} << QList<int>{-1} << 0 << 0;
+        QTest::newRow("loud quiet loud") << QList<int>{2, 1, 2} << QList<int>{} << 2 << 1;
+        QTest::newRow("quiet then neutral") << QList<int>{1, 1, 0} << QList<int>{} << 0 << 0;
+    }
+    void gainStep()
+    {
+        QFETCH(QList<int>, verdicts);
+        QFETCH(QList<int>, requests);
+        QFETCH(int, type);
+        QFETCH(int, count);
+        // Start from no streak: one neutral step.
+        const auto window = [](int kind) {
+            // 1000 samples above the floor per window: loud has 20 near full scale, neutral 300
+            // at 11000, quiet none. The floor comes from the last three chunks (all 100).
+            QByteArray chunk;
+            for (int i = 0; i < 1000; ++i) {
+                qint16 s = 500;
+                if (kind == 2 && i < 20)
+                    s = 30000;
+                else if (kind == 2 && i < 300)
+                    s = 12000;
+                else if (kind == 0 && i < 300)
+                    s = 12000;
+                else if (kind == 1 && i < 5)
+                    s = 12000;
+                chunk.append(reinterpret_cast<const char *>(&s), 2);
+            }
+            const QByteArray floorChunk = constantChunk(100, 200);
+            return QList<QByteArray>{chunk, QByteArray(), QByteArray(), QByteArray(), floorChunk, floorChunk,
+                                     floorChunk};
+        };
+        bs->setAnalysisAudio(window(0));
+        bs->dynamicChangeVolume();
+        QCOMPARE(bs->volumeAdjustType(), 0);
+        QSignalSpy change(bs, &BaiduSpeech::signalChangeVolume);
+        for (int v : verdicts) {
+            bs->setAnalysisAudio(window(v));
+            bs->dynamicChangeVolume();
+            QCOMPARE(bs->analysisChunks(), 0);
+        }
+        QList<int> got;
+        for (const auto &args : change)
+            got << args.first().toInt();
+        QCOMPARE(got, requests);
+        QCOMPARE(bs->volumeAdjustType(), type);
+        QCOMPARE(bs->volumeAdjustCount(), count);
+    }
+
+    void gainStepWithoutEnoughAudio()
+    {
+        QSignalSpy change(bs, &BaiduSpeech::signalChangeVolume);
+        QSignalSpy log(bs, &BaiduSpeech::signalDebugLog);
+        const QByteArray loud = constantChunk(30000, 2000);
+        bs->setAnalysisAudio({loud, loud});
+        bs->dynamicChangeVolume();
+        QCOMPARE(bs->analysisChunks(), 2);  // kept for the next step
+        // Three chunks with too few positive samples for a noise floor: no verdict either.
+        bs->setAnalysisAudio({constantChunk(-5, 200), constantChunk(-5, 200), constantChunk(7, 60)});
+        bs->dynamicChangeVolume();
+        QCOMPARE(bs->analysisChunks(), 3);
+        QCOMPARE(change.count(), 0);
+        QCOMPARE(log.count(), 0);
+        // Exactly three usable chunks: no window is evaluated, so the verdict is quiet.
+        const int before = bs->volumeAdjustType();
+        bs->setAnalysisAudio({loud, loud, loud});
+        bs->dynamicChangeVolume();
+        QCOMPARE(bs->volumeAdjustType(), 1);
+        QVERIFY(before != 1 || bs->volumeAdjustCount() > 1);
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestBaiduSpeech)
+#include "tst_baiduspeech.moc"

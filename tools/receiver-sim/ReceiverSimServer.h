@@ -1,0 +1,44 @@
+#pragma once
+
+#include "FakeReceiver.h"
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+
+class QLocalServer;
+class QLocalSocket;
+
+// Serves a FakeReceiver on a local socket in the frame format of the HID
+// "sim" backend, and runs text commands that make the mouse send notices.
+class ReceiverSimServer : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit ReceiverSimServer(const ReceiverProfile &profile, QObject *parent = nullptr);
+
+    bool listen(const QString &path);
+    QString errorString() const;
+
+    // One command line; the answer is "ok", a status text or "error: ...".
+    QString command(const QString &line);
+
+    FakeReceiver &receiver() { return mReceiver; }
+
+signals:
+    void quitRequested();
+
+private:
+    void onNewConnection();
+    void onReadyRead(QLocalSocket *socket);
+    void handleFrame(QLocalSocket *socket, char type, const QByteArray &payload);
+    void sendReport(const QByteArray &report);
+    void dropDeviceLinks();
+
+    FakeReceiver mReceiver;
+    QLocalServer *mServer = nullptr;
+    QHash<QLocalSocket *, QByteArray> mPending;   // partial frames
+    QHash<QLocalSocket *, int> mDeviceLinks;      // opened handles and their selector
+    bool mPlugged = true;
+};
