@@ -372,6 +372,21 @@ QByteArray ZevazovivWSSpeech::audioCommand(const QByteArray &data)
     return QJsonDocument(command).toJson(QJsonDocument::Compact);
 }
 
+QJsonObject ZevazovivWSSpeech::getJsonObjectFromString(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toLocal8Bit());
+    if (doc.isNull()) {
+        qDebug().noquote().nospace() << "===> please check the string " << text;
+        return QJsonObject();
+    }
+    return doc.object();
+}
+
+QString ZevazovivWSSpeech::getStringFromJsonObject(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
 bool ZevazovivWSSpeech::sendText(const QByteArray &json)
 {
     if (!mWebSocket)

@@ -2,6 +2,7 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -37,6 +38,11 @@ public:
     // The commands as sent; salt is the time stamp to sign with.
     QByteArray prepareCommand(int state, const QString &salt) const;
     static QByteArray audioCommand(const QByteArray &data);
+
+    // Conversion helpers for diagnostics: the object of a JSON text (empty
+    // when it is none), and an object's indented JSON text.
+    static QJsonObject getJsonObjectFromString(const QString &text);
+    static QString getStringFromJsonObject(const QJsonObject &object);
 
     // Intervals that tests shorten.
     void setServerListTimeouts(int connectMs, int totalMs);
