@@ -1,0 +1,83 @@
+#include "SpeechRec/SpeechPlayQueue.h"
+
+#include "Platform/AppPaths.h"
+#include "Platform/MediaPlayer.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QUrl>
+
+SpeechPlayQueue::SpeechPlayQueue(QObject *parent)
+    : QObject(parent)
+    , mPlayer(MediaPlayer::create())
+{
+    connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechPlayQueue::onStateChanged);
+}
+
+SpeechPlayQueue::~SpeechPlayQueue()
+{
+    delete mPlayer;
+}
+
+QString SpeechPlayQueue::audioFile()
+{
+    return AppPaths::programDir() + QStringLiteral("/tts.mp3");
+}
+
+bool SpeechPlayQueue::isPlaying() const
+{
+    return mPlayer->state() == QMediaPlayer::PlayingState;
+}
+
+void SpeechPlayQueue::play(const QByteArray &data)
+{
+    QFile file(audioFile());
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(data);
+        file.close();
+    } else {
+        qDebug().noquote().nospace() << "cannot write " << audioFile();
+    }
+    mPlayer->setMedia(QUrl::fromLocalFile(audioFile()));
+    mPlayer->play();
+}
+
+void SpeechPlayQueue::add(const QByteArray &data)
+{
+    if (mIsStop) {
+        if (isPlaying()) {
+            mPlayer->stop();
+            mPlayer->setMedia(QUrl());
+        }
+        return;
+    }
+    if (isPlaying()) {
+        qDebug().noquote().nospace() << "mAudioList: is playing";
+        mAudioList.append(data);
+        return;
+    }
+    play(data);
+}
+
+void SpeechPlayQueue::onStateChanged(QMediaPlayer::State state)
+{
+    qDebug().noquote().nospace() << "&&&newState:" << state;
+    if (state != QMediaPlayer::StoppedState)
+        return;
+    qDebug().noquote().nospace() << "####mAudioList size00: " << mAudioList.size();
+    mPlayer->setMedia(QUrl());
+    if (mAudioList.isEmpty()) {
+        emit signalOver();
+        qDebug().noquote().nospace() << "&&& Speech over: ";
+        return;
+    }
+    play(mAudioList.takeFirst());
+}
+
+void SpeechPlayQueue::stop()
+{
+    mAudioList.clear();
+    mIsStop = true;
+    mPlayer->stop();
+    mPlayer->setMedia(QUrl());
+}

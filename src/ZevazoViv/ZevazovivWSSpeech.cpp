@@ -1,0 +1,484 @@
+#include "ZevazoViv/ZevazovivWSSpeech.h"
+
+#include "Recorder/RecordManager.h"
+#include "Utils/ServiceSettings.h"
+#include "ZevazoViv/AudioLevel.h"
+#include "Utils/ServiceUrl.h"
+#include "ZevazoViv/CurlGet.h"
+#include "ZevazoViv/ZevazoVivSign.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QThread>
+#include <QTimer>
+#include <QUrl>
+#include <QWebSocket>
+
+#include <algorithm>
+
+namespace {
+
+// The server list: <zevazovivWsList> base address (HTTPS) and the CA bundle
+// that verifies it (empty: the system's trust store).
+QString serverListUrl()
+{
+    return serviceBaseUrl(QStringLiteral("zevazovivWsList"),
+                          QStringLiteral("wslist.zevazoviv.invalid"), QStringLiteral("https"))
+           + QStringLiteral("/websocket");
+}
+
+QString serverListCaBundle()
+{
+    return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivWsListCaBundle"),
+                                                 QString());
+}
+
+QString textUpToNul(const QByteArray &data)
+{
+    const int nul = data.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? data : data.left(nul));
+}
+
+QString errorText(int cmd, int code)
+{
+    if (cmd == 27) {
+        switch (code) {
+        case 9004: return QStringLiteral("系统错误");
+        case 9005: return QStringLiteral("参数不能为空");
+        case 9006: return QStringLiteral("语言参数错误");
+        case 9007: return QStringLiteral("sign计算错误，鉴权失败");
+        case 9008: return QStringLiteral("appKey错误");
+        case 9012: return QStringLiteral("连接失效");
+        default: break;
+        }
+    } else if (cmd == 26) {
+        switch (code) {
+        case 9052: return QStringLiteral("未设置语言，无法识别语音流");
+        case 5002: return QStringLiteral("识别异常");
+        default: break;
+        }
+    }
+    return QString();
+}
+
+} // namespace
+
+ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
+{
+    static QMutex mutex;
+    static ZevazovivWSSpeech *instance = nullptr;
+    if (!instance) {
+        QMutexLocker locker(&mutex);
+        if (!instance)
+            instance = new ZevazovivWSSpeech;
+    }
+    return instance;
+}
+
+ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent)
+    : QObject(parent)
+{
+    mCurlVerbose = false;
+    mCurlConnectTimeout = 10000;
+    mCurlTimeout = 10000;
+    initData();
+}
+
+ZevazovivWSSpeech::~ZevazovivWSSpeech()
+{
+    if (mIsStart)
+        stop();
+    // Closing the socket below must not start another connection.
+    mIsMouseActive = false;
+    if (mWebSocket)
+        mWebSocket->disconnect(this);
+    // A fetch still running posts its result here; let it finish first.
+    if (mFetchThread)
+        mFetchThread->wait();
+    delete mWebSocket;
+    delete mTimerCheckState;
+}
+
+void ZevazovivWSSpeech::initData()
+{
+    mDeviceId = ZevazoVivSign::deviceId();
+    mLanguage = QStringLiteral("en");
+    mEncoding = QStringLiteral("1");
+    mIsStart = 0;
+    mIsConnected = false;
+    createWebsocket();
+
+    mIsMouseActive = false;
+    mTimerCheckState = new QTimer;
+    mTimerCheckState->setInterval(2000);
+    connect(mTimerCheckState, &QTimer::timeout, this, [this]() {
+        if (mWebSocket && mWebSocket->state() == QAbstractSocket::UnconnectedState) {
+            qDebug().noquote().nospace() << "mTimerCheckState restart to connect";
+            getIpPool();
+        }
+    });
+
+    mRetryTimer = new QTimer(this);
+    mRetryTimer->setSingleShot(true);
+    connect(mRetryTimer, &QTimer::timeout, this, [this]() {
+        if (mIsMouseActive && mWebSocket
+            && mWebSocket->state() == QAbstractSocket::UnconnectedState)
+            getIpPool();
+    });
+
+    mRecordManager = RecordManager::getInstance();
+    connect(mRecordManager, &RecordManager::signalAudioData, this,
+            &ZevazovivWSSpeech::onAudioData);
+}
+
+void ZevazovivWSSpeech::createWebsocket()
+{
+    if (!mWebSocket) {
+        mWebSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+        connect(mWebSocket, &QWebSocket::connected, this, &ZevazovivWSSpeech::onConnected);
+        connect(mWebSocket, &QWebSocket::disconnected, this, &ZevazovivWSSpeech::onDisconnected);
+        connect(mWebSocket, &QWebSocket::binaryMessageReceived, this,
+                &ZevazovivWSSpeech::onWebsocketData);
+        connect(mWebSocket, &QWebSocket::textMessageReceived, this,
+                &ZevazovivWSSpeech::onWebsocketTextData);
+        connect(mWebSocket, &QWebSocket::stateChanged, this, &ZevazovivWSSpeech::onStateChanged);
+        connect(mWebSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
+                [this](QAbstractSocket::SocketError) {
+                    qDebug().noquote().nospace()
+                        << "ZevazovivWSSpeech websocket error: " << mWebSocket->errorString();
+                    if (mOpening && !mIsConnected) {
+                        mOpening = false;
+                        connectFailed();
+                    }
+                });
+    }
+    if (mWebSocket)
+        qDebug().noquote().nospace() << "init Websocket succ";
+    else
+        qDebug().noquote().nospace() << "init Websocket fail";
+}
+
+QAbstractSocket::SocketState ZevazovivWSSpeech::socketState() const
+{
+    return mWebSocket ? mWebSocket->state() : QAbstractSocket::UnconnectedState;
+}
+
+void ZevazovivWSSpeech::setServerListTimeouts(int connectMs, int totalMs)
+{
+    mCurlConnectTimeout = connectMs;
+    mCurlTimeout = totalMs;
+}
+
+void ZevazovivWSSpeech::setReconnectBackoff(int firstMs, int maxMs)
+{
+    mRetryFirst = firstMs;
+    mRetryMax = maxMs;
+}
+
+void ZevazovivWSSpeech::getIpPool()
+{
+    // The request blocks for up to its time-out, so it runs on a thread of
+    // its own and hands the reply back here.
+    if (mFetching)
+        return;
+    mFetching = true;
+    const QString url = serverListUrl();
+    CurlGetOptions options;
+    options.connectTimeoutMs = mCurlConnectTimeout;
+    options.totalTimeoutMs = mCurlTimeout;
+    options.verbose = mCurlVerbose;
+    options.caBundle = serverListCaBundle();
+    QThread *thread = QThread::create([this, url, options]() {
+        const QByteArray reply = curlGet(url, options);
+        QMetaObject::invokeMethod(
+            this, [this, reply]() { onServerList(reply); }, Qt::QueuedConnection);
+    });
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    mFetchThread = thread;
+    thread->start();
+}
+
+void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
+{
+    mFetching = false;
+    qDebug().noquote().nospace() << "response: " << QString::fromUtf8(reply);
+    // The mouse may have gone inactive, or the socket opened, meanwhile.
+    if (!mIsMouseActive || !mWebSocket)
+        return;
+    const QAbstractSocket::SocketState state = mWebSocket->state();
+    if (state == QAbstractSocket::ConnectedState || state == QAbstractSocket::ConnectingState)
+        return;
+    if (reply.isEmpty()) {
+        connectFailed();
+        return;
+    }
+    mServerList = textUpToNul(reply).split(QLatin1Char(','));
+    const QString address = QStringLiteral("ws://") + mServerList.first();
+    const QUrl url(address, QUrl::StrictMode);
+    if (mServerList.first().isEmpty() || !url.isValid() || url.host().isEmpty()) {
+        qDebug().noquote().nospace() << "unusable server entry: " << mServerList.first();
+        connectFailed();
+        return;
+    }
+    qDebug().noquote().nospace() << "url: " << address;
+    mOpening = true;
+    mWebSocket->open(url);
+}
+
+void ZevazovivWSSpeech::connectFailed()
+{
+    if (!mIsMouseActive)
+        return;
+    // Back off while the service keeps refusing; a connection resets it.
+    mRetryDelay = mRetryDelay == 0 ? mRetryFirst : std::min(mRetryDelay * 2, mRetryMax);
+    qDebug().noquote().nospace() << "websocket connect failed, retry in " << mRetryDelay << " ms";
+    mRetryTimer->start(mRetryDelay);
+}
+
+void ZevazovivWSSpeech::onMouseActiveState(bool state)
+{
+    mIsMouseActive = state;
+    if (!mWebSocket)
+        return;
+    const QAbstractSocket::SocketState socketState = mWebSocket->state();
+    if (state
+        && (socketState == QAbstractSocket::UnconnectedState
+            || socketState == QAbstractSocket::ClosingState)) {
+        // A pending retry keeps its back-off.
+        if (!mRetryTimer->isActive())
+            getIpPool();
+        qDebug().noquote().nospace() << "websocket to connect";
+    } else if (!state
+               && (socketState == QAbstractSocket::ConnectedState
+                   || socketState == QAbstractSocket::ConnectingState)) {
+        mWebSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+        qDebug().noquote().nospace() << "websocket to disconnect";
+    }
+    if (!state)
+        mRetryTimer->stop();
+}
+
+void ZevazovivWSSpeech::onConnected()
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onConnected()";
+    mIsConnected = true;
+    mOpening = false;
+    mRetryDelay = 0;
+}
+
+void ZevazovivWSSpeech::onDisconnected()
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onDisconnected()";
+    const bool wasConnected = mIsConnected;
+    const bool wasOpening = mOpening;
+    mIsConnected = false;
+    mOpening = false;
+    if (!mIsMouseActive)
+        return;
+    if (wasConnected)
+        getIpPool();
+    else if (wasOpening)
+        connectFailed();
+}
+
+void ZevazovivWSSpeech::onStateChanged(QAbstractSocket::SocketState)
+{
+}
+
+void ZevazovivWSSpeech::start(const QString &lang)
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::start: " << lang;
+    if (mIsStart == 1)
+        return;
+    mIsStart = 1;
+    mLanguage = lang;
+    if (mIsConnected) {
+        mRecordManager->startRecorder();
+        setParam(0);
+    } else {
+        // Without an error the caller would wait for a begin that never comes.
+        qDebug().noquote().nospace() << "ZevazovivWSSpeech::start: not connected";
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (mIsStart == 1 && !mIsConnected)
+                    emit signalError(ErrorNotConnected, QStringLiteral("识别服务未连接"));
+            },
+            Qt::QueuedConnection);
+    }
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::start end";
+}
+
+void ZevazovivWSSpeech::stop()
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::stop";
+    if (mIsStart == 0)
+        return;
+    mIsStart = 0;
+    mRecordManager->stopRecorder();
+    setParam(1);
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::stop end";
+}
+
+void ZevazovivWSSpeech::onAudioData(const QByteArray &data)
+{
+    if (mIsStart == 0 || data.isEmpty())
+        return;
+    emit signalVolume(pcmLevel(data) / 120);
+    updateAudioData(data);
+}
+
+QString ZevazovivWSSpeech::getSign(const QString &salt) const
+{
+    return ZevazoVivSign::sign({mDeviceId, mEncoding, mLanguage, salt});
+}
+
+QByteArray ZevazovivWSSpeech::prepareCommand(int state, const QString &salt) const
+{
+    QJsonObject inner;
+    inner.insert(QStringLiteral("appKey"), ZevazoVivSign::appKey());
+    inner.insert(QStringLiteral("deviceId"), mDeviceId);
+    inner.insert(QStringLiteral("encoding"), mEncoding);
+    inner.insert(QStringLiteral("lang"), mLanguage);
+    inner.insert(QStringLiteral("messageId"), QStringLiteral("1001"));
+    inner.insert(QStringLiteral("salt"), salt);
+    inner.insert(QStringLiteral("sign"), getSign(salt));
+    inner.insert(QStringLiteral("state"), state);
+    QJsonObject body;
+    body.insert(QStringLiteral("body"), inner);
+    QJsonObject command;
+    command.insert(QStringLiteral("body"), body);
+    command.insert(QStringLiteral("cmd"), 27);
+    command.insert(QStringLiteral("flags"), 16);
+    command.insert(QStringLiteral("lrc"), 10);
+    command.insert(QStringLiteral("sessionId"), 100);
+    // QJsonObject keeps its members in key order, as the service expects.
+    return QJsonDocument(command).toJson(QJsonDocument::Compact);
+}
+
+QByteArray ZevazovivWSSpeech::audioCommand(const QByteArray &data)
+{
+    QJsonObject body;
+    body.insert(QStringLiteral("audiobuffer"), QString::fromLatin1(data.toBase64()));
+    QJsonObject command;
+    command.insert(QStringLiteral("body"), body);
+    command.insert(QStringLiteral("cmd"), 26);
+    command.insert(QStringLiteral("flags"), 16);
+    command.insert(QStringLiteral("lrc"), 0);
+    command.insert(QStringLiteral("sessionId"), 0);
+    return QJsonDocument(command).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject ZevazovivWSSpeech::getJsonObjectFromString(const QString &text)
+{
+    const QJsonDocument doc = QJsonDocument::fromJson(text.toLocal8Bit());
+    if (doc.isNull()) {
+        qDebug().noquote().nospace() << "===> please check the string " << text;
+        return QJsonObject();
+    }
+    return doc.object();
+}
+
+QString ZevazovivWSSpeech::getStringFromJsonObject(const QJsonObject &object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+bool ZevazovivWSSpeech::sendText(const QByteArray &json)
+{
+    if (!mWebSocket)
+        return false;
+    return mWebSocket->sendTextMessage(QString::fromUtf8(json)) == json.size();
+}
+
+void ZevazovivWSSpeech::setParam(int state)
+{
+    if (sendText(prepareCommand(state, ZevazoVivSign::timestamp())))
+        qDebug().noquote().nospace() << "set prepare param succ";
+    else
+        qDebug().noquote().nospace() << "set prepare param fail";
+}
+
+void ZevazovivWSSpeech::updateAudioData(const QByteArray &data)
+{
+    if (!sendText(audioCommand(data)))
+        qDebug().noquote().nospace() << "update audio data fail";
+}
+
+void ZevazovivWSSpeech::onWebsocketData(const QByteArray &msg)
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: " << textUpToNul(msg);
+}
+
+void ZevazovivWSSpeech::onWebsocketTextData(const QString &msg)
+{
+    parseJsonResult(msg.toUtf8());
+}
+
+void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
+{
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
+    if (error.error != QJsonParseError::NoError) {
+        qDebug().noquote().nospace() << "Json error: " << static_cast<int>(error.error);
+        return;
+    }
+    if (!doc.isObject())
+        return;
+    const QJsonObject root = doc.object();
+    if (!root.contains(QStringLiteral("cmd")) || !root.value(QStringLiteral("body")).isObject())
+        return;
+    const QJsonValue contentValue =
+        root.value(QStringLiteral("body")).toObject().value(QStringLiteral("content"));
+    QJsonObject content;
+    if (contentValue.isObject()) {
+        content = contentValue.toObject();
+    } else if (contentValue.isString()) {
+        // The service sends the result as a string holding its JSON.
+        const QJsonDocument inner =
+            QJsonDocument::fromJson(contentValue.toString().toUtf8(), &error);
+        if (error.error != QJsonParseError::NoError) {
+            qDebug().noquote().nospace() << "Json error: " << static_cast<int>(error.error);
+            return;
+        }
+        if (!inner.isObject())
+            return;
+        content = inner.object();
+    } else {
+        return;
+    }
+
+    const int cmd = root.value(QStringLiteral("cmd")).toInt();
+    if (content.contains(QStringLiteral("code"))) {
+        const int code = content.value(QStringLiteral("code")).toInt();
+        if (cmd == 27 && code == 8000) {
+            if (mIsStart == 1)
+                emit signalBegin();
+            return;
+        }
+        if (cmd != 26 || code != 0) {
+            const QString text = errorText(cmd, code);
+            if (!text.isEmpty())
+                emit signalError(code, text);
+            return;
+        }
+    } else if (cmd != 26) {
+        return;
+    }
+
+    const QJsonValue finalValue = content.value(QStringLiteral("isFinal"));
+    const int isFinal = finalValue.isUndefined() ? 1 : finalValue.toInt();
+    if (!content.contains(QStringLiteral("transcript")))
+        return;
+    const QString text = content.value(QStringLiteral("transcript")).toString();
+    if (isFinal == 0) {
+        emit signalFlushResult(text);
+    } else if (isFinal == 1) {
+        emit signalResult(text);
+        if (mIsStart == 0)
+            emit signalEnd();
+    }
+}

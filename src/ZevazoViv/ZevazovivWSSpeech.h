@@ -1,0 +1,108 @@
+#pragma once
+
+#include <QAbstractSocket>
+#include <QByteArray>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class QThread;
+class QTimer;
+class QWebSocket;
+class RecordManager;
+
+// The streaming recognition engine: one WebSocket to a recognition server,
+// open while the mouse is active; a recognition is a prepare command with
+// state 0, audio commands, and a prepare command with state 1.
+class ZevazovivWSSpeech : public QObject
+{
+    Q_OBJECT
+public:
+    // Reported through signalError when a recognition starts while the
+    // socket is down, so the caller can end it.
+    static constexpr int ErrorNotConnected = -1001;
+
+    static ZevazovivWSSpeech *getInstance();
+
+    // The single instance is made by getInstance(); tests make their own.
+    explicit ZevazovivWSSpeech(QObject *parent = nullptr);
+    ~ZevazovivWSSpeech() override;
+
+    void start(const QString &lang);
+    void stop();
+
+    QAbstractSocket::SocketState socketState() const;
+
+    // The commands as sent; salt is the time stamp to sign with.
+    QByteArray prepareCommand(int state, const QString &salt) const;
+    static QByteArray audioCommand(const QByteArray &data);
+
+    // Conversion helpers for diagnostics: the object of a JSON text (empty
+    // when it is none), and an object's indented JSON text.
+    static QJsonObject getJsonObjectFromString(const QString &text);
+    static QString getStringFromJsonObject(const QJsonObject &object);
+
+    // Intervals that tests shorten.
+    void setServerListTimeouts(int connectMs, int totalMs);
+    void setReconnectBackoff(int firstMs, int maxMs);
+    int reconnectDelay() const { return mRetryDelay; }
+    QStringList serverList() const { return mServerList; }
+
+public slots:
+    void onMouseActiveState(bool state);
+
+signals:
+    void signalBegin();
+    void signalEnd();
+    void signalFlushResult(QString result);
+    void signalResult(QString result);
+    void signalError(int code, QString err);
+    void signalVolume(int volume);
+
+private slots:
+    void onConnected();
+    void onDisconnected();
+    void onWebsocketData(const QByteArray &msg);
+    void onWebsocketTextData(const QString &msg);
+    void onStateChanged(QAbstractSocket::SocketState state);
+    void onAudioData(const QByteArray &data);
+
+private:
+    void initData();
+    void createWebsocket();
+    void getIpPool();
+    void onServerList(const QByteArray &reply);
+    void connectFailed();
+    void scheduleRetry();
+    void setParam(int state);
+    void updateAudioData(const QByteArray &data);
+    void parseJsonResult(const QByteArray &data);
+    bool sendText(const QByteArray &json);
+    QString getSign(const QString &salt) const;
+
+    QWebSocket *mWebSocket = nullptr;
+    bool mIsConnected = false;
+    QString mLanguage;
+    QString mDeviceId;
+    int mIsStart = 0;
+    QString mEncoding;
+    RecordManager *mRecordManager = nullptr;
+    QStringList mServerList;
+    bool mCurlVerbose = false;
+    int mCurlConnectTimeout = 10000;
+    int mCurlTimeout = 10000;
+    QTimer *mTimerCheckState = nullptr;
+    bool mIsMouseActive = false;
+
+    // Connection attempts that failed since the last successful one set
+    // the back-off; a fetch in flight is never started twice.
+    bool mFetching = false;
+    QPointer<QThread> mFetchThread;
+    bool mOpening = false;
+    QTimer *mRetryTimer = nullptr;
+    int mRetryFirst = 1000;
+    int mRetryMax = 30000;
+    int mRetryDelay = 0;
+};

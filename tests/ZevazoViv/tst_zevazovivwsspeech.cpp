@@ -1,0 +1,453 @@
+#include "FakeAudioSource.h"
+#include "FakeWebSocketServer.h"
+#include "Recorder/RecordManager.h"
+#include "Sandbox.h"
+#include "TestCertificate.h"
+#include "TestMain.h"
+#include "ZevazoViv/AudioLevel.h"
+#include "ZevazoViv/ZevazovivWSSpeech.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+namespace {
+const QString kAppKey = QStringLiteral("TestAppKey0001");
+const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
+const QString kDeviceId = QStringLiteral("123456789012345");
+
+QByteArray samples(std::initializer_list<int> values)
+{
+    QByteArray data;
+    for (int v : values) {
+        data.append(static_cast<char>(v & 0xff));
+        data.append(static_cast<char>((v >> 8) & 0xff));
+    }
+    return data;
+}
+} // namespace
+
+class TestZevazovivWSSpeech : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase() { AudioSource::setInstanceForTest(nullptr); }
+    void init();
+    void cleanup();
+
+    void prepareCommand_data();
+    void prepareCommand();
+    void audioCommand();
+    void chunkLevel_data();
+    void chunkLevel();
+
+    void connectsWhileActive();
+    void reconnectsAfterDrop();
+    void refusedServerBacksOff();
+    void serverListTimeout();
+    void serverListEntries_data();
+    void serverListEntries();
+    void startWhileDownReportsError();
+
+    void recognitionFromWavFile();
+    void replies_data();
+    void replies();
+    void dropMidRecognition();
+
+private:
+    void connectEngine();
+    void record(ZevazovivWSSpeech *engine);
+
+    TestCertificate mCert;
+    QScopedPointer<AudioSource> mAudio;
+    FakeWebSocketServer *mFake = nullptr;
+    ZevazovivWSSpeech *mEngine = nullptr;
+    QStringList mSignals;
+};
+
+void TestZevazovivWSSpeech::initTestCase()
+{
+    Sandbox::reset();
+    const QString wav = Sandbox::root() + QStringLiteral("/tone.wav");
+    QVERIFY(writeWavFile(wav, toneSamples(16000, 400), 16000));
+    mAudio.reset(new FileAudioSource(wav, 20));
+    AudioSource::setInstanceForTest(mAudio.data());
+    QVERIFY(mCert.make(Sandbox::root() + QStringLiteral("/tls")));
+    mFake = new FakeWebSocketServer(this);
+    QVERIFY(mFake->start(mCert.certPath, mCert.keyPath));
+    mFake->setCredentials(kAppKey, kSecret, kDeviceId);
+    Sandbox::writeServices({{QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
+                            {QStringLiteral("zevazovivWsListPort"), QString::number(mFake->httpsPort())},
+                            {QStringLiteral("zevazovivWsListCaBundle"), mCert.certPath},
+                            {QStringLiteral("zevazovivAppKey"), kAppKey},
+                            {QStringLiteral("zevazovivAppSecret"), kSecret},
+                            {QStringLiteral("zevazovivDeviceId"), kDeviceId}});
+}
+
+void TestZevazovivWSSpeech::init()
+{
+    mFake->setMode(FakeWebSocketServer::Normal);
+    mFake->setServerList(mFake->wsEntry().toLatin1());
+    mFake->setServerListDelay(0);
+    mFake->setPrepareCode(8000);
+    mFake->setTranscript({}, QString());
+    mFake->clearLog();
+    mSignals.clear();
+    mEngine = new ZevazovivWSSpeech;
+    mEngine->setReconnectBackoff(50, 200);
+    record(mEngine);
+}
+
+void TestZevazovivWSSpeech::cleanup()
+{
+    delete mEngine;
+    mEngine = nullptr;
+    mFake->closeClients();
+    QTRY_COMPARE(mFake->openClients(), 0);
+}
+
+void TestZevazovivWSSpeech::record(ZevazovivWSSpeech *engine)
+{
+    connect(engine, &ZevazovivWSSpeech::signalBegin, this, [this]() { mSignals << "begin"; });
+    connect(engine, &ZevazovivWSSpeech::signalEnd, this, [this]() { mSignals << "end"; });
+    connect(engine, &ZevazovivWSSpeech::signalFlushResult, this,
+            [this](const QString &t) { mSignals << QStringLiteral("flush:") + t; });
+    connect(engine, &ZevazovivWSSpeech::signalResult, this,
+            [this](const QString &t) { mSignals << QStringLiteral("result:") + t; });
+    connect(engine, &ZevazovivWSSpeech::signalError, this, [this](int code, const QString &t) {
+        mSignals << QStringLiteral("error:") + QString::number(code) + QLatin1Char(':') + t;
+    });
+}
+
+void TestZevazovivWSSpeech::connectEngine()
+{
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QTRY_COMPARE(mFake->openClients(), 1);
+}
+
+void TestZevazovivWSSpeech::prepareCommand_data()
+{
+    QTest::addColumn<int>("state");
+    QTest::addColumn<QString>("expected");
+    const QString head = QStringLiteral(
+        "{\"body\":{\"body\":{\"appKey\":\"TestAppKey0001\",\"deviceId\":\"123456789012345\","
+        "\"encoding\":\"1\",\"lang\":\"en-US\",\"messageId\":\"1001\",\"salt\":\"1700000000\","
+        "\"sign\":\"c6c01120232418b4c26739ef46a73d27\",\"state\":");
+    const QString tail = QStringLiteral("}},\"cmd\":27,\"flags\":16,\"lrc\":10,\"sessionId\":100}");
+    QTest::newRow("begin") << 0 << head + QStringLiteral("0") + tail;
+    QTest::newRow("end") << 1 << head + QStringLiteral("1") + tail;
+}
+
+void TestZevazovivWSSpeech::prepareCommand()
+{
+    QFETCH(int, state);
+    QFETCH(QString, expected);
+    mEngine->start(QStringLiteral("en-US")); // not connected: sets the language only
+    QCOMPARE(QString::fromUtf8(mEngine->prepareCommand(state, QStringLiteral("1700000000"))),
+             expected);
+    mEngine->stop();
+}
+
+void TestZevazovivWSSpeech::audioCommand()
+{
+    QCOMPARE(ZevazovivWSSpeech::audioCommand(QByteArray("\x01\x02\x03\x04\x05", 5)),
+             QByteArray("{\"body\":{\"audiobuffer\":\"AQIDBAU=\"},\"cmd\":26,\"flags\":16,"
+                        "\"lrc\":0,\"sessionId\":0}"));
+    const QJsonObject big =
+        QJsonDocument::fromJson(ZevazovivWSSpeech::audioCommand(QByteArray(8192, '\x7f')))
+            .object();
+    QCOMPARE(big.value("body").toObject().value("audiobuffer").toString().size(), 10924);
+}
+
+void TestZevazovivWSSpeech::chunkLevel_data()
+{
+    QTest::addColumn<QByteArray>("chunk");
+    QTest::addColumn<int>("level");
+    QTest::addColumn<int>("volume");
+    QTest::newRow("full scale") << samples({32767, -32767, 32767, -32767}) << 16383 << 136;
+    QTest::newRow("mixed") << samples({100, -100, 300, -300}) << 100 << 0;
+    QTest::newRow("silence") << samples({0, 0, 0, 0}) << 0 << 0;
+    QTest::newRow("most negative") << samples({-32768, -32768}) << 16384 << 136;
+    // The odd last byte is not a sample: (16 + 48) / 2 / 2.
+    QTest::newRow("odd length") << samples({16, -48}) + QByteArray("\x7f", 1) << 16 << 0;
+    QTest::newRow("one byte") << QByteArray("\x7f", 1) << 0 << 0;
+}
+
+void TestZevazovivWSSpeech::chunkLevel()
+{
+    QFETCH(QByteArray, chunk);
+    QFETCH(int, level);
+    QFETCH(int, volume);
+    QCOMPARE(pcmLevel(chunk), level);
+
+    // The engine reports it for started recognitions only.
+    QSignalSpy spy(mEngine, &ZevazovivWSSpeech::signalVolume);
+    emit RecordManager::getInstance()->signalAudioData(chunk);
+    QCOMPARE(spy.count(), 0);
+    mEngine->start(QStringLiteral("en-US"));
+    emit RecordManager::getInstance()->signalAudioData(chunk);
+    QCOMPARE(spy.count(), 1);
+    QCOMPARE(spy.at(0).at(0).toInt(), volume);
+    mEngine->stop();
+}
+
+void TestZevazovivWSSpeech::connectsWhileActive()
+{
+    connectEngine();
+    QCOMPARE(mFake->serverListRequests(), 1);
+    QVERIFY(mFake->log().contains(QStringLiteral("https: GET /websocket HTTP/1.1")));
+
+    // Active again while connected: nothing new.
+    mEngine->onMouseActiveState(true);
+    QTest::qWait(50);
+    QCOMPARE(mFake->serverListRequests(), 1);
+    QCOMPARE(mFake->connections(), 1);
+
+    // Inactive: closed, and not reopened.
+    QSignalSpy closed(mFake, &FakeWebSocketServer::clientDisconnected);
+    mEngine->onMouseActiveState(false);
+    QVERIFY(closed.wait(2000));
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
+    mEngine->onMouseActiveState(false);
+    QTest::qWait(100);
+    QCOMPARE(mFake->connections(), 1);
+    QCOMPARE(mFake->serverListRequests(), 1);
+}
+
+void TestZevazovivWSSpeech::reconnectsAfterDrop()
+{
+    connectEngine();
+    mFake->closeClients();
+    // At once: no back-off after a connection that had worked.
+    QTRY_COMPARE(mFake->connections(), 2);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(mFake->serverListRequests(), 2);
+    QCOMPARE(mEngine->reconnectDelay(), 0);
+}
+
+void TestZevazovivWSSpeech::refusedServerBacksOff()
+{
+    mFake->setMode(FakeWebSocketServer::Refuse);
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 50);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 100);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 200);
+    const int fetches = mFake->serverListRequests();
+    QTest::qWait(450);
+    // Capped at 200 ms: about two more attempts, never a tight loop.
+    QVERIFY2(mFake->serverListRequests() - fetches <= 3,
+             qPrintable(QString::number(mFake->serverListRequests() - fetches)));
+    QCOMPARE(mEngine->reconnectDelay(), 200);
+
+    // The service comes back: the next attempt connects and resets the back-off.
+    mFake->setMode(FakeWebSocketServer::Normal);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(mEngine->reconnectDelay(), 0);
+
+    // Going inactive stops retrying.
+    mEngine->onMouseActiveState(false);
+    mFake->setMode(FakeWebSocketServer::Refuse);
+    const int before = mFake->serverListRequests();
+    QTest::qWait(300);
+    QCOMPARE(mFake->serverListRequests(), before);
+    QVERIFY(mSignals.isEmpty());
+}
+
+void TestZevazovivWSSpeech::serverListTimeout()
+{
+    mFake->setServerListDelay(3000);
+    mEngine->setServerListTimeouts(1000, 1000);
+    mEngine->setReconnectBackoff(5000, 5000);
+    QElapsedTimer timer;
+    timer.start();
+    mEngine->onMouseActiveState(true);
+    // The request runs elsewhere: this thread is free at once.
+    QVERIFY(timer.elapsed() < 500);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 5000);
+    QCOMPARE(mFake->connections(), 0);
+    QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
+    QVERIFY(mSignals.isEmpty());
+}
+
+void TestZevazovivWSSpeech::serverListEntries_data()
+{
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<int>("entries");
+    QTest::newRow("two entries") << QStringLiteral("%1,127.0.0.1:9") << true << 2;
+    QTest::newRow("leading comma") << QStringLiteral(",%1") << false << 2;
+    QTest::newRow("empty") << QString() << false << 0;
+    QTest::newRow("not an address") << QStringLiteral("<html>") << false << 1;
+}
+
+void TestZevazovivWSSpeech::serverListEntries()
+{
+    QFETCH(QString, list);
+    QFETCH(bool, opens);
+    QFETCH(int, entries);
+    mEngine->setReconnectBackoff(5000, 5000);
+    mFake->setServerList(list.contains(QLatin1String("%1")) ? list.arg(mFake->wsEntry()).toLatin1()
+                                                            : list.toLatin1());
+    mEngine->onMouseActiveState(true);
+    if (opens) {
+        QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    } else {
+        QTRY_COMPARE(mEngine->reconnectDelay(), 5000);
+        QCOMPARE(mFake->connections(), 0);
+    }
+    QCOMPARE(mEngine->serverList().size(), entries);
+}
+
+void TestZevazovivWSSpeech::startWhileDownReportsError()
+{
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals.size(), 1);
+    QCOMPARE(mSignals.first(),
+             QStringLiteral("error:") + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
+                 + QStringLiteral(":识别服务未连接"));
+    // A later connection does not take the recognition up.
+    connectEngine();
+    QTest::qWait(50);
+    QVERIFY(mFake->commands().isEmpty());
+    mEngine->stop();
+}
+
+void TestZevazovivWSSpeech::recognitionFromWavFile()
+{
+    // 400 ms of tone in 20 ms chunks of 640 bytes, as the recorder reads the file.
+    connectEngine();
+    mFake->setTranscript({QStringLiteral("hel"), QStringLiteral("hello")},
+                         QStringLiteral("hello world"));
+    QSignalSpy volume(mEngine, &ZevazovivWSSpeech::signalVolume);
+    mEngine->start(QStringLiteral("en-US"));
+    mEngine->start(QStringLiteral("de-DE")); // ignored: the first language holds
+    emit RecordManager::getInstance()->signalAudioData(QByteArray()); // never sent
+    QTRY_COMPARE_WITH_TIMEOUT(mFake->log().filter(QStringLiteral("audio ")).size(), 20, 5000);
+    mEngine->stop();
+    mEngine->stop(); // only logs
+    QTRY_COMPARE(mSignals, (QStringList{"begin", "flush:hel", "flush:hello",
+                                        "result:hello world", "end"}));
+    QTRY_COMPARE(mFake->commands().size(), 22);
+    QCOMPARE(mFake->problems(), QStringList());
+    QCOMPARE(mFake->log().filter(QStringLiteral("prepare")),
+             (QStringList{"prepare state=0 lang=en-US", "prepare state=1 lang=en-US"}));
+    QCOMPARE(mFake->log().filter(QStringLiteral("audio ")),
+             QStringList(QVector<QString>(20, QStringLiteral("audio 640")).toList()));
+    QCOMPARE(volume.count(), 20);
+    QVERIFY(volume.at(0).at(0).toInt() > 0);
+}
+
+void TestZevazovivWSSpeech::replies_data()
+{
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QStringList>("expected");
+    auto content = [](int cmd, const QJsonObject &c) { return FakeWebSocketServer::reply(cmd, c); };
+    const QJsonObject ack{{"code", 8000}};
+    QTest::newRow("ack started") << true << content(27, ack) << QStringList{"begin"};
+    QTest::newRow("ack not started") << false << content(27, ack) << QStringList{};
+    QTest::newRow("running")
+        << true << content(26, {{"code", 0}, {"isFinal", 0}, {"transcript", "ab"}})
+        << QStringList{"flush:ab"};
+    QTest::newRow("final started")
+        << true << content(26, {{"isFinal", 1}, {"transcript", "done"}})
+        << QStringList{"result:done"};
+    QTest::newRow("final after stop")
+        << false << content(26, {{"transcript", "done"}}) << QStringList{"result:done", "end"};
+    QTest::newRow("isFinal true") << true
+                                  << content(26, {{"isFinal", true}, {"transcript", "t"}})
+                                  << QStringList{"flush:t"};
+    QTest::newRow("isFinal 2") << true << content(26, {{"isFinal", 2}, {"transcript", "t"}})
+                               << QStringList{};
+    QTest::newRow("code 0 no transcript") << true << content(26, {{"code", 0}}) << QStringList{};
+    QTest::newRow("cmd 27 transcript") << true << content(27, {{"transcript", "x"}})
+                                       << QStringList{};
+    QTest::newRow("transcript not a string")
+        << true << content(26, {{"isFinal", 0}, {"transcript", 5}}) << QStringList{"flush:"};
+    QTest::newRow("code not a number")
+        << true << content(26, {{"code", "0"}, {"isFinal", 0}, {"transcript", "n"}})
+        << QStringList{"flush:n"};
+    QTest::newRow("unknown code") << true << content(27, {{"code", 1234}}) << QStringList{};
+    QTest::newRow("content as object")
+        << true
+        << QStringLiteral("{\"body\":{\"content\":{\"isFinal\":0,\"transcript\":\"obj\"}},\"cmd\":26}")
+        << QStringList{"flush:obj"};
+    QTest::newRow("malformed") << true << QStringLiteral("{\"cmd\":26,") << QStringList{};
+    QTest::newRow("content malformed")
+        << true << QStringLiteral("{\"body\":{\"content\":\"{\\\"isFinal\"},\"cmd\":26}")
+        << QStringList{};
+    QTest::newRow("body not an object") << true << QStringLiteral("{\"body\":1,\"cmd\":26}")
+                                        << QStringList{};
+    QTest::newRow("no cmd") << true
+                            << QStringLiteral("{\"body\":{\"content\":{\"transcript\":\"x\"}}}")
+                            << QStringList{};
+    QTest::newRow("not an object") << true << QStringLiteral("[1]") << QStringList{};
+    const QString tricky = QStringLiteral("say \"hi\" \\ back\\slash \u00e9\u4e2d\n");
+    QTest::newRow("quotes and escapes")
+        << true << content(26, {{"isFinal", 0}, {"transcript", tricky}})
+        << QStringList{QStringLiteral("flush:") + tricky};
+    QTest::newRow("unicode escape in content")
+        << true
+        << QStringLiteral("{\"body\":{\"content\":\"{\\\"isFinal\\\":0,\\\"transcript\\\":"
+                          "\\\"\\\\u4e2d\\\\\\\"\\\"}\"},\"cmd\":26}")
+        << QStringList{QStringLiteral("flush:\u4e2d\"")};
+
+    const struct { int cmd; int code; const char *text; } errors[] = {
+        {27, 9004, "系统错误"},
+        {27, 9005, "参数不能为空"},
+        {27, 9006, "语言参数错误"},
+        {27, 9007, "sign计算错误，鉴权失败"},
+        {27, 9008, "appKey错误"},
+        {27, 9012, "连接失效"},
+        {26, 9052, "未设置语言，无法识别语音流"},
+        {26, 5002, "识别异常"},
+    };
+    for (const auto &e : errors) {
+        QTest::addRow("error %d/%d", e.cmd, e.code)
+            << true << content(e.cmd, {{"code", e.code}})
+            << QStringList{QStringLiteral("error:") + QString::number(e.code) + QLatin1Char(':')
+                           + QString::fromUtf8(e.text)};
+    }
+    QTest::newRow("error code on the wrong cmd") << true << content(26, {{"code", 9004}})
+                                                 << QStringList{};
+}
+
+void TestZevazovivWSSpeech::replies()
+{
+    QFETCH(bool, started);
+    QFETCH(QString, reply);
+    QFETCH(QStringList, expected);
+    connectEngine();
+    if (started) {
+        mEngine->start(QStringLiteral("en-US"));
+        QTRY_COMPARE(mSignals, QStringList{"begin"});
+        mSignals.clear();
+    }
+    mFake->sendText(reply);
+    // A running text as a marker that everything before it was handled.
+    mFake->sendText(FakeWebSocketServer::reply(26, {{"isFinal", 0}, {"transcript", "#sync"}}));
+    QTRY_VERIFY(mSignals.contains(QStringLiteral("flush:#sync")));
+    mSignals.removeAll(QStringLiteral("flush:#sync"));
+    QCOMPARE(mSignals, expected);
+    if (started)
+        mEngine->stop();
+}
+
+void TestZevazovivWSSpeech::dropMidRecognition()
+{
+    connectEngine();
+    mFake->setMode(FakeWebSocketServer::DropMidRecognition);
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{"begin"});
+    emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
+    // Reopened at once while the mouse stays active; the recognition is not resumed.
+    QTRY_COMPARE(mFake->connections(), 2);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(mSignals, QStringList{"begin"});
+    mEngine->stop();
+}
+
+VOXMIRA_TEST_MAIN(TestZevazovivWSSpeech)
+#include "tst_zevazovivwsspeech.moc"
