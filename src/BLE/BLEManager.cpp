@@ -1,7 +1,6 @@
 #include "BLE/BLEManager.h"
 
 #include "BLE/AudioDecoders.h"
-#include "Hid/DeviceHandshake.h"
 #include "Platform/AppPaths.h"
 #include "Platform/BleLibrary.h"
 #include "Utils/PreferencesUtils.h"
@@ -62,7 +61,7 @@ BLEManager *BLEManager::getInstance()
     return instance;
 }
 
-BLEManager::BLEManager(QObject *parent) : QObject(parent)
+BLEManager::BLEManager(QObject *parent) : DeviceMessageHandler(DeviceLink::Ble, parent)
 {
     // Only Windows 8 to 10 had the BLE library; the setting stands in for the system's answer.
     const int version = ServiceSettings::getInstance()->intValue(QStringLiteral("bleWindowsVersion"), 0);
@@ -247,12 +246,7 @@ void BLEManager::writeMessage(void *msg, int)
 void BLEManager::deviceAuth()
 {
     qDebug().noquote().nospace() << "BLEManager::deviceAuth";
-    const uint32_t challenge = DeviceHandshake::randomChallenge();
-    {
-        QMutexLocker locker(&mMutex);
-        mChallenge = challenge;
-    }
-    send(DeviceCommand::DeviceAuth, challenge);
+    send(DeviceCommand::DeviceAuth, newChallenge());
 }
 
 bool BLEManager::isAuth()
@@ -333,12 +327,7 @@ void BLEManager::setAudioEnable(bool enable) { send(DeviceCommand::SetBleAudioEn
 
 void BLEManager::setAudioVolume(int volume)
 {
-    bool accepted = false;
-    {
-        QMutexLocker locker(&mMutex);
-        accepted = mVolumeRange.accepts(volume);
-    }
-    if (accepted)
+    if (volumeAccepted(volume))
         send(DeviceCommand::SetAudioVolume, volume);
 }
 
@@ -352,16 +341,6 @@ void BLEManager::setAudioEnableKeepAlive(bool enable)
     }
     if (enable)
         setAudioEnable(true);
-}
-
-void BLEManager::onKeyCheck()
-{
-    QVector<ClickStateMachine::Event> events;
-    {
-        QMutexLocker locker(&mMutex);
-        events = mClicks.tick();
-    }
-    emitClickGestures(this, events);
 }
 
 // ---- packets -------------------------------------------------------------------------------
@@ -531,91 +510,42 @@ void BLEManager::handleAudio(Form form, const uint8_t *p, int len)
 
 // ---- messages ------------------------------------------------------------------------------
 
-void BLEManager::handleEvent(const DeviceEvent &e)
+void BLEManager::traceEvent(const DeviceEvent &e)
 {
     const int v0 = static_cast<int>(e.v[0]);
     switch (e.kind) {
-    case DeviceEventKind::RemoteVersion: emit signalRemoteVersion(e.text); break;
-    case DeviceEventKind::RemoteFlashID: emit signalRemoteFlashID(e.text); break;
-    case DeviceEventKind::DongleVersion: break;  // not read over BLE
-    case DeviceEventKind::DongleFlashID: emit signalDongleFlashID(e.text); break;
-    case DeviceEventKind::Dpi: emit signalDpi(v0); break;
-    case DeviceEventKind::LowbatReport: emit signalLowbatReport(v0 != 0); break;
-    case DeviceEventKind::Shake: emit signalShake(v0 != 0); break;
-    case DeviceEventKind::Lamplight: emit signalLamplight(v0); break;
-    case DeviceEventKind::SoundEffect: emit signalSoundEffect(v0 != 0); break;
-    case DeviceEventKind::Cpi: emit signalCpi(v0); break;
-    case DeviceEventKind::DpiThreeLevelFunction: emit signalDpiThreeLevelFunction(); break;
-    case DeviceEventKind::BLEAudioMode:
-        qDebug().noquote().nospace() << "MIC DATA TYPE: " << v0;
-        emit signalBLEAudioMode(v0);
-        break;
-    case DeviceEventKind::MouseActive: emit signalMouseActive(v0 != 0); break;
-    case DeviceEventKind::AudioEnable: emit signalAudioEnable(v0 != 0); break;
-    case DeviceEventKind::DevicePowerPlugIn: emit signalDevicePowerPlugIn(v0 != 0); break;
-    case DeviceEventKind::ChangeMouseDpiKey: emit signalChangeMouseDpiKey(v0); break;
-    case DeviceEventKind::BatteryValue: emit signalBatteryValue(v0); break;
-    case DeviceEventKind::Lowbat: emit signalLowbat(); break;
-    case DeviceEventKind::MinLowbat: emit signalMinLowbat(); break;
-    case DeviceEventKind::MouseShutdown: emit signalMouseShutdown(); break;
-    case DeviceEventKind::Acknowledge: responseAck(v0); break;
-    case DeviceEventKind::Module: {
-        const VolumeRange range{e.v[4] != 0, static_cast<int>(e.v[5]), static_cast<int>(e.v[6])};
-        emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]), static_cast<int>(e.v[3]));
-        {
-            QMutexLocker locker(&mMutex);
-            mVolumeRange = range;
-        }
-        qDebug().noquote().nospace() << "mVolumeEnable:" << boolText(range.adjustable);
-        qDebug().noquote().nospace() << "mVolumeMax:" << range.max;
-        qDebug().noquote().nospace() << "mVolumeMin:" << range.min;
-        emit signalVolumeAdjust(range.adjustable, range.max, range.min);
-        break;
-    }
-    case DeviceEventKind::AudioVolume: {
+    case DeviceEventKind::AudioVolume:
         qDebug().noquote().nospace() << "volume:" << v0;
-        bool accepted = false;
-        {
-            QMutexLocker locker(&mMutex);
-            accepted = mVolumeRange.accepts(v0);
-        }
-        if (accepted)
-            emit signalAudioVolume(v0);
         break;
-    }
-    case DeviceEventKind::AuthAnswer: {
+    case DeviceEventKind::AuthAnswer:
         qDebug().noquote().nospace() << "index:" << v0;
-        bool success = false;
-        {
-            QMutexLocker locker(&mMutex);
-            success = DeviceHandshake::verify(mChallenge, v0, static_cast<uint32_t>(e.v[1]));
-            mAuth = success;
-        }
-        qDebug().noquote().nospace() << (success ? "#####################################localCode == remoteCode"
-                                                 : "#####################################localCode != remoteCode");
-        emit signalAuthResult(success);
-        if (success)
-            setBleDataSize(PreferencesUtils::getInstance()->getUserPreferences().bleDataSize);
+        break;
+    case DeviceEventKind::KeyPassthrough:
+        qDebug().noquote().nospace() << "key:" << v0 << ", status:" << static_cast<int>(e.v[1]);
+        break;
+    default:
         break;
     }
-    case DeviceEventKind::KeyPassthrough: {
-        const int status = static_cast<int>(e.v[1]);
-        qDebug().noquote().nospace() << "key:" << v0 << ", status:" << status;
-        switch (deviceKeyRoute(DeviceLink::Ble, v0)) {
-        case DeviceKeyRoute::ClickMachine: {
-            emit signalKeyEvent(v0, status);
-            QVector<ClickStateMachine::Event> events;
-            {
-                QMutexLocker locker(&mMutex);
-                events = status != 0 ? mClicks.press(v0) : mClicks.release(v0);
-            }
-            emitClickGestures(this, events);
-            break;
-        }
-        case DeviceKeyRoute::KeyEventOnly: emit signalKeyEvent(v0, status); break;
-        case DeviceKeyRoute::ForeFinish: emit signalForeFinishKeyEvent(v0, status); break;
-        }
-        break;
-    }
-    }
+}
+
+void BLEManager::handleLinkOnlyEvent(const DeviceEvent &e)
+{
+    // The dongle's version is not read over BLE.
+    if (e.kind != DeviceEventKind::BLEAudioMode)
+        return;
+    const int type = static_cast<int>(e.v[0]);
+    qDebug().noquote().nospace() << "MIC DATA TYPE: " << type;
+    emit signalBLEAudioMode(type);
+}
+
+void BLEManager::authVerified(bool success)
+{
+    qDebug().noquote().nospace() << (success ? "#####################################localCode == remoteCode"
+                                             : "#####################################localCode != remoteCode");
+}
+
+void BLEManager::authReported(bool success)
+{
+    if (success)
+        setBleDataSize(PreferencesUtils::getInstance()->getUserPreferences().bleDataSize);
 }

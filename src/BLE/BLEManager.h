@@ -1,13 +1,11 @@
 #pragma once
 
-#include "Hid/ClickStateMachine.h"
 #include "Hid/DeviceMessage.h"
+#include "Hid/DeviceMessageHandler.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QList>
-#include <QMutex>
-#include <QObject>
 #include <QString>
 
 #include <cstdint>
@@ -17,7 +15,7 @@ class QTimer;
 
 // Drives the mouse when it is linked over BLE: its commands and notices over the BLE
 // library, and its microphone sound decoded to 16 kHz mono PCM.
-class BLEManager : public QObject
+class BLEManager : public DeviceMessageHandler
 {
     Q_OBJECT
 public:
@@ -44,7 +42,7 @@ public:
     void setLamplight(bool enable);
     void getSoundEffect();
     void setSoundEffect(bool enable);
-    void responseAck(int type);
+    void responseAck(int type) override;
     void getCpi();
     void setCpi(int value);
     void getDPILevelValue();
@@ -67,42 +65,9 @@ public:
     bool receivingAudio() const;
 
 signals:
-    void signalForeFinishKeyEvent(int key, int status);
-    void signalKeyEvent(int key, int status);
-    void signalClickListener(int key);
-    void signalLongClickListener(int key, int status);
-    void signalDoubleClickListener(int key, int status);
-    void signalDeviceMount(bool enable, QString pid, QString vid);
-    void signalAuthResult(bool success);
-    void signalMouseActive(bool active);
-    void signalModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
-    void signalDpi(int level);
-    void signalChangeMouseDpiKey(int level);
-    void signalDpiLevelValue(int value1, int value2, int value3);
-    void signalDpiThreeLevelFunction();
-    void signalCpi(int value);
-    void signalLamplight(int enable);
-    void signalLowbatReport(bool enable);
-    void signalLowbat();
-    void signalMinLowbat();
-    void signalBatteryValue(int value);
-    void signalMouseShutdown();
-    void signalDevicePowerPlugIn(bool enable);
-    void signalShake(bool enable);
-    void signalSoundEffect(bool enable);
-    void signalAudioBuffer(QByteArray buffer, int type);
-    void signalRemoteFlashID(QString);
-    void signalDongleFlashID(QString);
-    void signalRemoteVersion(QString);
-    void signalAudioEnable(bool enable);
-    void signalAudioVolume(int volume);
     void signalBLEAudioMode(int type);
-    void signalVolumeAdjust(bool enable, int max, int min);
     void signalAudioData(QByteArray data);
     void signalMouseOnline();
-
-public slots:
-    void onKeyCheck();
 
 private:
     enum class Form { None, Long, Short, TwoPacket, ThreePacket };
@@ -115,18 +80,17 @@ private:
     QByteArray decodeSbc(const QByteArray &frame, bool *ok = nullptr);
     void appendToFile(const QByteArray &pcm);
     void queueFive(const QByteArray &pcm, QList<QByteArray> *ready);
-    void handleEvent(const DeviceEvent &event);
+    void traceEvent(const DeviceEvent &event) override;
+    void handleLinkOnlyEvent(const DeviceEvent &event) override;
+    void authVerified(bool success) override;
+    void authReported(bool success) override;
 
     BleLibrary *mLibrary = nullptr;
-    mutable QMutex mMutex;  // flags, challenge, volume range, key records, chunks, audio file
+    // Under mMutex: the flags, chunks and audio file.
     bool mDevExist = false;
     bool mLinkOpen = false;
-    bool mAuth = false;
     bool mReceivingAudio = false;
     bool mStreamWanted = false;
-    uint32_t mChallenge = 0;
-    VolumeRange mVolumeRange;
-    ClickStateMachine mClicks;
     QTimer *mKeyCheckTimer = nullptr;
     QTimer *mKeepAliveTimer = nullptr;
     QByteArray mAccumulator;  // the library's thread only

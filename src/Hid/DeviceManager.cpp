@@ -1,6 +1,5 @@
 #include "Hid/DeviceManager.h"
 
-#include "Hid/DeviceHandshake.h"
 #include "Hid/HidManager.h"
 
 #include <QDebug>
@@ -30,7 +29,7 @@ DeviceManager *DeviceManager::getInstance()
 }
 
 DeviceManager::DeviceManager(HidManager *transport, QObject *parent)
-    : QObject(parent)
+    : DeviceMessageHandler(DeviceLink::Hid, parent)
     , mHid(transport ? transport : new HidManager(nullptr, this))
 {
     connect(mHid, &HidManager::signalReceiveMessage, this, &DeviceManager::onReceiveMessage, Qt::DirectConnection);
@@ -100,12 +99,7 @@ bool DeviceManager::containsDev(QList<DeviceInfo> list, DeviceInfo *dev)
 
 void DeviceManager::deviceAuth()
 {
-    const uint32_t challenge = DeviceHandshake::randomChallenge();
-    {
-        QMutexLocker locker(&mMutex);
-        mChallenge = challenge;
-    }
-    send(DeviceCommand::DeviceAuth, challenge);
+    send(DeviceCommand::DeviceAuth, newChallenge());
 }
 
 bool DeviceManager::isAuth()
@@ -159,12 +153,7 @@ void DeviceManager::getAudioVolume() { send(DeviceCommand::GetAudioVolume); }
 
 void DeviceManager::setAudioVolume(int volume)
 {
-    bool accepted = false;
-    {
-        QMutexLocker locker(&mMutex);
-        accepted = mVolumeRange.accepts(volume);
-    }
-    if (accepted)
+    if (volumeAccepted(volume))
         send(DeviceCommand::SetAudioVolume, volume);
 }
 
@@ -212,16 +201,6 @@ void DeviceManager::onAudioEnableReport(bool enable)
         mKeepAliveTimer->stop();
 }
 
-void DeviceManager::onKeyCheck()
-{
-    QVector<ClickStateMachine::Event> events;
-    {
-        QMutexLocker locker(&mMutex);
-        events = mClicks.tick();
-    }
-    emitClickGestures(this, events);
-}
-
 void DeviceManager::onReceiveMessage(void *msg, int length)
 {
     const ST_SMALL_BASE_COM_MSG copy = deviceMessageFromBytes(msg, length);
@@ -229,81 +208,9 @@ void DeviceManager::onReceiveMessage(void *msg, int length)
         handleEvent(event);
 }
 
-void DeviceManager::handleEvent(const DeviceEvent &e)
+void DeviceManager::handleLinkOnlyEvent(const DeviceEvent &e)
 {
-    const int v0 = static_cast<int>(e.v[0]);
-    switch (e.kind) {
-    case DeviceEventKind::RemoteVersion: emit signalRemoteVersion(e.text); break;
-    case DeviceEventKind::RemoteFlashID: emit signalRemoteFlashID(e.text); break;
-    case DeviceEventKind::DongleVersion: emit signalDongleVersion(e.text); break;
-    case DeviceEventKind::DongleFlashID: emit signalDongleFlashID(e.text); break;
-    case DeviceEventKind::Dpi: emit signalDpi(v0); break;
-    case DeviceEventKind::LowbatReport: emit signalLowbatReport(v0 != 0); break;
-    case DeviceEventKind::Shake: emit signalShake(v0 != 0); break;
-    case DeviceEventKind::Lamplight: emit signalLamplight(v0); break;
-    case DeviceEventKind::SoundEffect: emit signalSoundEffect(v0 != 0); break;
-    case DeviceEventKind::Cpi: emit signalCpi(v0); break;
-    case DeviceEventKind::DpiThreeLevelFunction: emit signalDpiThreeLevelFunction(); break;
-    case DeviceEventKind::BLEAudioMode: break;  // BLE only
-    case DeviceEventKind::MouseActive: emit signalMouseActive(v0 != 0); break;
-    case DeviceEventKind::AudioEnable: emit signalAudioEnable(v0 != 0); break;
-    case DeviceEventKind::DevicePowerPlugIn: emit signalDevicePowerPlugIn(v0 != 0); break;
-    case DeviceEventKind::ChangeMouseDpiKey: emit signalChangeMouseDpiKey(v0); break;
-    case DeviceEventKind::BatteryValue: emit signalBatteryValue(v0); break;
-    case DeviceEventKind::Lowbat: emit signalLowbat(); break;
-    case DeviceEventKind::MinLowbat: emit signalMinLowbat(); break;
-    case DeviceEventKind::MouseShutdown: emit signalMouseShutdown(); break;
-    case DeviceEventKind::Acknowledge: responseAck(v0); break;
-    case DeviceEventKind::Module: {
-        const VolumeRange range{e.v[4] != 0, static_cast<int>(e.v[5]), static_cast<int>(e.v[6])};
-        emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]), static_cast<int>(e.v[3]));
-        {
-            QMutexLocker locker(&mMutex);
-            mVolumeRange = range;
-        }
-        qDebug().noquote().nospace() << "mVolumeEnable:" << boolText(range.adjustable);
-        qDebug().noquote().nospace() << "mVolumeMax:" << range.max;
-        qDebug().noquote().nospace() << "mVolumeMin:" << range.min;
-        emit signalVolumeAdjust(range.adjustable, range.max, range.min);
-        break;
-    }
-    case DeviceEventKind::AudioVolume: {
-        bool accepted = false;
-        {
-            QMutexLocker locker(&mMutex);
-            accepted = mVolumeRange.accepts(v0);
-        }
-        if (accepted)
-            emit signalAudioVolume(v0);
-        break;
-    }
-    case DeviceEventKind::AuthAnswer: {
-        bool success = false;
-        {
-            QMutexLocker locker(&mMutex);
-            success = DeviceHandshake::verify(mChallenge, v0, static_cast<uint32_t>(e.v[1]));
-            mAuth = success;
-        }
-        emit signalAuthResult(success);
-        break;
-    }
-    case DeviceEventKind::KeyPassthrough: {
-        const int status = static_cast<int>(e.v[1]);
-        switch (deviceKeyRoute(DeviceLink::Hid, v0)) {
-        case DeviceKeyRoute::ClickMachine: {
-            emit signalKeyEvent(v0, status);
-            QVector<ClickStateMachine::Event> events;
-            {
-                QMutexLocker locker(&mMutex);
-                events = status != 0 ? mClicks.press(v0) : mClicks.release(v0);
-            }
-            emitClickGestures(this, events);
-            break;
-        }
-        case DeviceKeyRoute::KeyEventOnly: emit signalKeyEvent(v0, status); break;
-        case DeviceKeyRoute::ForeFinish: emit signalForeFinishKeyEvent(v0, status); break;
-        }
-        break;
-    }
-    }
+    // BLEAudioMode is reported over BLE only.
+    if (e.kind == DeviceEventKind::DongleVersion)
+        emit signalDongleVersion(e.text);
 }

@@ -1,15 +1,10 @@
 #pragma once
 
-#include "Hid/ClickStateMachine.h"
 #include "Hid/DeviceMessage.h"
+#include "Hid/DeviceMessageHandler.h"
 #include "Http/DeviceInfo.h"
 
-#include <QByteArray>
-#include <QMutex>
-#include <QObject>
 #include <QString>
-
-#include <cstdint>
 
 class HidManager;
 class QTimer;
@@ -17,7 +12,7 @@ class QTimer;
 // Drives the mouse through its USB receiver: commands out as HID reports,
 // replies and notices in as signals, the handshake, the click state machine
 // for the voice and function keys, and the microphone switch keep-alive.
-class DeviceManager : public QObject
+class DeviceManager : public DeviceMessageHandler
 {
     Q_OBJECT
 
@@ -47,7 +42,7 @@ public:
     void setLamplight(bool enable);
     void getSoundEffect();
     void setSoundEffect(bool enable);
-    void responseAck(int type);
+    void responseAck(int type) override;
     void getCpi();
     void setCpi(int value);
     void getDPILevelValue();
@@ -69,55 +64,17 @@ public:
     bool keepAliveActive() const;
 
 signals:
-    void signalForeFinishKeyEvent(int key, int status);
-    void signalKeyEvent(int key, int status);
-    void signalClickListener(int key);
-    void signalLongClickListener(int key, int status);
-    void signalDoubleClickListener(int key, int status);
-    void signalDeviceMount(bool enable, QString pid, QString vid);
-    void signalAuthResult(bool success);
-    void signalMouseActive(bool active);
-    void signalModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
-    void signalDpi(int level);
-    void signalChangeMouseDpiKey(int level);
-    void signalDpiLevelValue(int value1, int value2, int value3);
-    void signalDpiThreeLevelFunction();
-    void signalCpi(int value);
-    void signalLamplight(int enable);
-    void signalLowbatReport(bool enable);
-    void signalLowbat();
-    void signalMinLowbat();
-    void signalBatteryValue(int value);
-    void signalMouseShutdown();
-    void signalDevicePowerPlugIn(bool enable);
-    void signalShake(bool enable);
-    void signalSoundEffect(bool enable);
-    void signalAudioBuffer(QByteArray buffer, int type);
-    void signalRemoteFlashID(QString);
-    void signalDongleFlashID(QString);
     void signalDongleVersion(QString);
-    void signalRemoteVersion(QString);
-    void signalAudioEnable(bool enable);
-    void signalAudioVolume(int volume);
-    void signalVolumeAdjust(bool enable, int max, int min);
-
-public slots:
-    void onKeyCheck();
 
 private:
     void send(DeviceCommand command, qint64 value = 0);
     void onReceiveMessage(void *msg, int length);
-    void handleEvent(const DeviceEvent &event);
+    void handleLinkOnlyEvent(const DeviceEvent &event) override;
     void onAudioEnableReport(bool enable);
     void onKeepAlive();
 
     HidManager *mHid = nullptr;
-    mutable QMutex mMutex;  // challenge, auth flag, key records, wanted state, volume range
-    uint32_t mChallenge = 0;
-    bool mAuth = false;
-    ClickStateMachine mClicks;
-    bool mWantedAudio = false;
-    VolumeRange mVolumeRange;
+    bool mWantedAudio = false;  // under mMutex
     QTimer *mKeyCheckTimer = nullptr;
     QTimer *mKeepAliveTimer = nullptr;
 };
