@@ -8,7 +8,15 @@
 #include <QUrl>
 
 SpeechPlayQueue::SpeechPlayQueue(QObject *parent)
+    : SpeechPlayQueue({QStringLiteral("mAudioList: is playing"), QStringLiteral("cannot write "),
+                       QString()},
+                      parent)
+{
+}
+
+SpeechPlayQueue::SpeechPlayQueue(const LogLines &lines, QObject *parent)
     : QObject(parent)
+    , mLines(lines)
     , mPlayer(MediaPlayer::create())
 {
     connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechPlayQueue::onStateChanged);
@@ -35,8 +43,8 @@ void SpeechPlayQueue::play(const QByteArray &data)
     if (file.open(QIODevice::WriteOnly)) {
         file.write(data);
         file.close();
-    } else {
-        qDebug().noquote().nospace() << "cannot write " << audioFile();
+    } else if (!mLines.writeFailed.isEmpty()) {
+        qDebug().noquote().nospace() << mLines.writeFailed << audioFile();
     }
     mPlayer->setMedia(QUrl::fromLocalFile(audioFile()));
     mPlayer->play();
@@ -52,7 +60,8 @@ void SpeechPlayQueue::add(const QByteArray &data)
         return;
     }
     if (isPlaying()) {
-        qDebug().noquote().nospace() << "mAudioList: is playing";
+        if (!mLines.queued.isEmpty())
+            qDebug().noquote().nospace() << mLines.queued;
         mAudioList.append(data);
         return;
     }
@@ -80,4 +89,6 @@ void SpeechPlayQueue::stop()
     mIsStop = true;
     mPlayer->stop();
     mPlayer->setMedia(QUrl());
+    if (!mLines.stopped.isEmpty())
+        qDebug().noquote().nospace() << mLines.stopped << mAudioList.size();
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QMediaPlayer>
 #include <QObject>
+#include <QString>
 
 class MediaPlayer;
 
@@ -14,7 +15,15 @@ class SpeechPlayQueue : public QObject
 {
     Q_OBJECT
 public:
+    // The lines its owners log differently; an empty one is not logged.
+    struct LogLines {
+        QString queued;      // a piece has to wait
+        QString writeFailed; // followed by the audio file's path
+        QString stopped;     // after stop(), followed by the queue's length
+    };
+
     explicit SpeechPlayQueue(QObject *parent = nullptr);
+    SpeechPlayQueue(const LogLines &lines, QObject *parent);
     ~SpeechPlayQueue() override;
 
     void add(const QByteArray &data);
@@ -35,6 +44,7 @@ private:
     void onStateChanged(QMediaPlayer::State state);
     void play(const QByteArray &data);
 
+    const LogLines mLines;
     MediaPlayer *mPlayer;
     QList<QByteArray> mAudioList;
     bool mIsStop = false;

@@ -1,17 +1,14 @@
 #include "SpeechRec/SpeechSynthesisUtils.h"
 
 #include "Http/HttpRequest.h"
-#include "Platform/AppPaths.h"
-#include "Platform/MediaPlayer.h"
+#include "SpeechRec/SpeechPlayQueue.h"
 #include "Utils/ServiceSettings.h"
 #include "Utils/ServiceUrl.h"
 #include "Utils/SignUtils.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QUrl>
 
 QString SpeechSynthesisWorker::cleanText(const QString &text)
 {
@@ -83,9 +80,9 @@ QString SpeechSynthesisWorker::parseAccessToken(const QByteArray &body)
     return token.isString() ? token.toString() : QString();
 }
 
-SpeechSynthesisUtils::SpeechSynthesisUtils() : mPlayer(MediaPlayer::create())
+SpeechSynthesisUtils::SpeechSynthesisUtils()
+    : mQueue(new SpeechPlayQueue({QString(), QString(), QStringLiteral("#####stop stop: ")}, this))
 {
-    mPlayer->setParent(this);
     auto *worker = new SpeechSynthesisWorker;
     worker->moveToThread(&mThread);
     connect(&mThread, &QThread::finished, worker, &QObject::deleteLater);
@@ -96,9 +93,9 @@ SpeechSynthesisUtils::SpeechSynthesisUtils() : mPlayer(MediaPlayer::create())
     connect(worker, &SpeechSynthesisWorker::signalError, this,
             &SpeechSynthesisUtils::speechSynthesisOver, Qt::QueuedConnection);
     connect(this, &SpeechSynthesisUtils::speechSynthesis, this,
-            [this]() { mStopped = false; }, Qt::DirectConnection);
+            [this]() { mQueue->resume(); }, Qt::DirectConnection);
     mThread.start(QThread::InheritPriority);
-    connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechSynthesisUtils::onStateChanged);
+    connect(mQueue, &SpeechPlayQueue::signalOver, this, &SpeechSynthesisUtils::speechSynthesisOver);
 }
 
 SpeechSynthesisUtils::~SpeechSynthesisUtils()
@@ -109,62 +106,25 @@ SpeechSynthesisUtils::~SpeechSynthesisUtils()
 
 QString SpeechSynthesisUtils::audioFile()
 {
-    return AppPaths::programDir() + QStringLiteral("/tts.mp3");
+    return SpeechPlayQueue::audioFile();
+}
+
+MediaPlayer *SpeechSynthesisUtils::player() const
+{
+    return mQueue->player();
 }
 
 bool SpeechSynthesisUtils::isPlaying() const
 {
-    return mPlayer->state() == QMediaPlayer::PlayingState;
-}
-
-void SpeechSynthesisUtils::playData(const QByteArray &data)
-{
-    QFile file(audioFile());
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(data);
-        file.close();
-    }
-    mPlayer->setMedia(QUrl::fromLocalFile(audioFile()));
-    mPlayer->play();
+    return mQueue->isPlaying();
 }
 
 void SpeechSynthesisUtils::onSpeechSynthesisResult(const QByteArray &data)
 {
-    if (mStopped) {
-        if (isPlaying()) {
-            mPlayer->stop();
-            mPlayer->setMedia(QUrl());
-        }
-        return;
-    }
-    if (isPlaying()) {
-        mAudioList.append(data);
-        return;
-    }
-    playData(data);
-}
-
-void SpeechSynthesisUtils::onStateChanged(QMediaPlayer::State state)
-{
-    qDebug().noquote().nospace() << "&&&newState:" << state;
-    if (state != QMediaPlayer::StoppedState)
-        return;
-    qDebug().noquote().nospace() << "####mAudioList size00: " << mAudioList.size();
-    mPlayer->setMedia(QUrl());
-    if (mAudioList.isEmpty()) {
-        emit speechSynthesisOver();
-        qDebug().noquote().nospace() << "&&& Speech over: ";
-        return;
-    }
-    const QByteArray next = mAudioList.takeFirst();
-    playData(next);
+    mQueue->add(data);
 }
 
 void SpeechSynthesisUtils::stop()
 {
-    mStopped = true;
-    mAudioList.clear();
-    mPlayer->stop();
-    mPlayer->setMedia(QUrl());
-    qDebug().noquote().nospace() << "#####stop stop: " << mAudioList.size();
+    mQueue->stop();
 }

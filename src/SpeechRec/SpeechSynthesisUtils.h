@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QMediaPlayer>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
 class MediaPlayer;
+class SpeechPlayQueue;
 
 // Fetches speech from Baidu's text-to-speech service on a thread of its own
 // (a fresh OAuth token per request) and hands each MP3 reply back.
@@ -51,7 +51,7 @@ public:
     // The file each piece is written to before it plays.
     static QString audioFile();
 
-    MediaPlayer *player() const { return mPlayer; }
+    MediaPlayer *player() const;
 
 signals:
     void speechSynthesis(const QString &text, int per, int spd, int pit, int vol);
@@ -63,11 +63,6 @@ public slots:
     void onSpeechSynthesisResult(const QByteArray &data);
 
 private:
-    void onStateChanged(QMediaPlayer::State state);
-    void playData(const QByteArray &data);
-
     QThread mThread;
-    MediaPlayer *mPlayer;
-    QList<QByteArray> mAudioList;
-    bool mStopped = false;
+    SpeechPlayQueue *mQueue;
 };

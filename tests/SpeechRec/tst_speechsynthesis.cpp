@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "LogCapture.h"
 #include "Platform/MediaPlayer.h"
 #include "Sandbox.h"
 #include "SpeechRec/SpeechSynthesisUtils.h"
@@ -197,11 +198,17 @@ private slots:
         SpeechSynthesisUtils tts;
         FakeMediaPlayer *player = fakePlayer(tts);
         QSignalSpy over(&tts, &SpeechSynthesisUtils::speechSynthesisOver);
+        LogCapture log;
         tts.onSpeechSynthesisResult("one");
         tts.onSpeechSynthesisResult("two");
         tts.onSpeechSynthesisResult("three");
         tts.stop();
         QCOMPARE(over.count(), 1);
+        // Queueing is silent here; the stop line comes after the queue has played out.
+        const QStringList lines = log.lines();
+        QVERIFY(!lines.contains(QStringLiteral("mAudioList: is playing")));
+        QCOMPARE(lines.mid(lines.size() - 2),
+                 (QStringList{QStringLiteral("&&& Speech over: "), QStringLiteral("#####stop stop: 0")}));
         QVERIFY(!tts.isPlaying());
         tts.onSpeechSynthesisResult("late");
         QCOMPARE(player->played().size(), 1);

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "LogCapture.h"
 #include "Platform/MediaPlayer.h"
 #include "Sandbox.h"
 #include "SpeechRec/SpeechPlayQueue.h"
@@ -107,12 +108,14 @@ void TestZevazoVivTTS::requestBody()
 void TestZevazoVivTTS::queueWhilePlaying()
 {
     QSignalSpy over(mTts, &ZevazoVivTTS::speechSynthesisOver);
+    LogCapture log;
     emit mTts->speechSynthesis(QStringLiteral("one"), QStringLiteral("en"));
     QTRY_COMPARE(player()->played().size(), 1);
     mServer.setReply(QStringLiteral("/api/tts"), audioReply("second"));
     emit mTts->speechSynthesis(QStringLiteral("two"), QStringLiteral("en"));
     QTRY_COMPARE(mTts->queue()->waiting(), 1);
     QCOMPARE(player()->played().size(), 1);
+    QVERIFY(log.lines().contains(QStringLiteral("mAudioList: is playing")));
 
     player()->finish();
     QCOMPARE(player()->played(), (QList<QByteArray>{"first", "second"}));
@@ -128,9 +131,11 @@ void TestZevazoVivTTS::stopWhilePlaying()
     QSignalSpy over(mTts, &ZevazoVivTTS::speechSynthesisOver);
     emit mTts->speechSynthesis(QStringLiteral("one"), QStringLiteral("en"));
     QTRY_VERIFY(mTts->isPlaying());
+    LogCapture log;
     mTts->stop();
     QVERIFY(!mTts->isPlaying());
     QCOMPARE(over.count(), 1);
+    QCOMPARE(log.lines().last(), QStringLiteral("&&& Speech over: "));
     // Stopping again while idle emits nothing.
     mTts->stop();
     QCOMPARE(over.count(), 1);
