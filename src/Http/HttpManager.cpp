@@ -15,11 +15,6 @@
 
 namespace {
 
-QByteArray indented(const QJsonObject &object)
-{
-    return QJsonDocument(object).toJson(QJsonDocument::Indented);
-}
-
 // The body as UTF-8 text up to its first NUL byte.
 QString textUntilNul(const QByteArray &body)
 {
@@ -71,55 +66,67 @@ QString HttpManager::serverUrl()
         + QStringLiteral("/DravelVoxmiraV2EN/");
 }
 
+void HttpManager::getFromServer(const QString &path, HttpRequest::ResultFunc result,
+                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->get(serverUrl() + path, std::move(result), mTimeout, std::move(timeout),
+                      std::move(error));
+}
+
+void HttpManager::postToServer(const QString &path, const QJsonObject &body,
+                               HttpRequest::ResultFunc result, HttpRequest::TimeoutFunc timeout,
+                               HttpRequest::ErrorFunc error)
+{
+    mHttpRequest->post(serverUrl() + path, QJsonDocument(body).toJson(QJsonDocument::Indented),
+                       std::move(result), mTimeout, std::move(timeout), std::move(error));
+}
+
 void HttpManager::getAppVersion(AppVersionCallback callback, HttpRequest::TimeoutFunc timeout,
                                 HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + QStringLiteral("version/appVersion"),
-                      parsed<VersionInfo>(&JsonUtils::getAppVersion, callback), mTimeout,
-                      timeout, error);
+    getFromServer(QStringLiteral("version/appVersion"),
+                  parsed<VersionInfo>(&JsonUtils::getAppVersion, callback), timeout, error);
 }
 
 void HttpManager::getDeviceInfoList(DeviceInfoListCallback callback,
                                     HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + QStringLiteral("deviceInfo/query"),
-                      parsed<QList<DeviceInfo>>(&JsonUtils::getDeviceInfoList, callback), mTimeout,
-                      timeout, error);
+    getFromServer(QStringLiteral("deviceInfo/query"),
+                  parsed<QList<DeviceInfo>>(&JsonUtils::getDeviceInfoList, callback), timeout,
+                  error);
 }
 
 void HttpManager::getDirectUIList(DirectUIListCallback callback, HttpRequest::TimeoutFunc timeout,
                                   HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + QStringLiteral("directui/queryAll"),
-                      parsed<QList<DirectUI>>(&JsonUtils::getDirectUIList, callback), mTimeout,
-                      timeout, error);
+    getFromServer(QStringLiteral("directui/queryAll"),
+                  parsed<QList<DirectUI>>(&JsonUtils::getDirectUIList, callback), timeout, error);
 }
 
 void HttpManager::getDeviceOpenTime(DeviceOpenTimeCallback callback,
                                     HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + QStringLiteral("deviceOpenTime/query"),
-                      parsed<DeviceOpenTime>(&JsonUtils::getDeviceOpenTime, callback), mTimeout,
-                      timeout, error);
+    getFromServer(QStringLiteral("deviceOpenTime/query"),
+                  parsed<DeviceOpenTime>(&JsonUtils::getDeviceOpenTime, callback), timeout, error);
 }
 
 void HttpManager::getCalendarPhrases(CalendarPhrasesCallback callback,
                                      HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + QStringLiteral("calendarPhrases/getCalendarPhrases"),
-                      parsed<CalendarPhrases>(&JsonUtils::getCalendarPhrases, callback), mTimeout,
-                      timeout, error);
+    getFromServer(QStringLiteral("calendarPhrases/getCalendarPhrases"),
+                  parsed<CalendarPhrases>(&JsonUtils::getCalendarPhrases, callback), timeout,
+                  error);
 }
 
 void HttpManager::getIpAddress(IpAddressCallback callback, HttpRequest::TimeoutFunc timeout,
                                HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(
-        serverUrl() + QStringLiteral("server/ipAddress"),
+    getFromServer(
+        QStringLiteral("server/ipAddress"),
         [callback](const QByteArray &body) {
             callback(true, textUntilNul(body).remove(QLatin1Char('\n')));
         },
-        mTimeout, timeout, error);
+        timeout, error);
 }
 
 void HttpManager::registerDevice(const Device &device, RegisterDeviceCallback callback,
@@ -130,8 +137,8 @@ void HttpManager::registerDevice(const Device &device, RegisterDeviceCallback ca
     body.insert(QStringLiteral("remoteFlashID"), device.remoteFlashID);
     body.insert(QStringLiteral("createDate"), device.createDate);
     body.insert(QStringLiteral("online"), device.online);
-    mHttpRequest->post(serverUrl() + QStringLiteral("device/register"), indented(body),
-                       parsed<Device>(&JsonUtils::getDevice, callback), mTimeout, timeout, error);
+    postToServer(QStringLiteral("device/register"), body,
+                 parsed<Device>(&JsonUtils::getDevice, callback), timeout, error);
 }
 
 void HttpManager::heartbeat(const DeviceRecord &record, HeartbeatCallback callback,
@@ -144,9 +151,8 @@ void HttpManager::heartbeat(const DeviceRecord &record, HeartbeatCallback callba
     body.insert(QStringLiteral("ip"), record.ip);
     body.insert(QStringLiteral("appVersion"), record.appVersion);
     body.insert(QStringLiteral("systemVersion"), record.systemVersion);
-    mHttpRequest->post(serverUrl() + QStringLiteral("heartbeat/heartbeat"), indented(body),
-                       parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), mTimeout,
-                       timeout, error);
+    postToServer(QStringLiteral("heartbeat/heartbeat"), body,
+                 parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), timeout, error);
 }
 
 void HttpManager::uploadIpInfo(const IpInfo &info, UploadIpInfoCallback callback,
@@ -166,8 +172,8 @@ void HttpManager::uploadIpInfo(const IpInfo &info, UploadIpInfoCallback callback
     body.insert(QStringLiteral("county_id"), info.county_id);
     body.insert(QStringLiteral("isp"), info.isp);
     body.insert(QStringLiteral("isp_id"), info.isp_id);
-    mHttpRequest->post(
-        serverUrl() + QStringLiteral("ipinfo/upload"), indented(body),
+    postToServer(
+        QStringLiteral("ipinfo/upload"), body,
         [callback](const QByteArray &reply) {
             IpInfo result;
             // The parser ignores the code (it also reads the lookup service);
@@ -176,7 +182,7 @@ void HttpManager::uploadIpInfo(const IpInfo &info, UploadIpInfoCallback callback
                 && JsonUtils::envelopeCode(reply) == 1;
             callback(ok, result);
         },
-        mTimeout, timeout, error);
+        timeout, error);
 }
 
 void HttpManager::analyzeWord(const QString &content, int serviceCategory, int ip,
@@ -188,10 +194,9 @@ void HttpManager::analyzeWord(const QString &content, int serviceCategory, int i
     body.insert(QStringLiteral("serviceCategory"), serviceCategory);
     body.insert(QStringLiteral("ip"), ip);
     body.insert(QStringLiteral("version"), version);
-    mHttpRequest->post(serverUrl() + QStringLiteral("semanticParsing/semanticParsing"),
-                       indented(body),
-                       parsed<SemanticParsingResult>(&JsonUtils::getSemanticParsingResult, callback),
-                       mTimeout, timeout, error);
+    postToServer(QStringLiteral("semanticParsing/semanticParsing"), body,
+                 parsed<SemanticParsingResult>(&JsonUtils::getSemanticParsingResult, callback),
+                 timeout, error);
 }
 
 void HttpManager::uploadRecoed(const TextRecord &record, UploadRecordCallback callback,
@@ -204,12 +209,12 @@ void HttpManager::uploadRecoed(const TextRecord &record, UploadRecordCallback ca
     body.insert(QStringLiteral("src"), record.src);
     body.insert(QStringLiteral("dst"), record.dst);
     body.insert(QStringLiteral("type"), record.type);
-    mHttpRequest->post(
-        serverUrl() + QStringLiteral("textrecord/upload"), indented(body),
+    postToServer(
+        QStringLiteral("textrecord/upload"), body,
         [callback](const QByteArray &reply) {
             callback(JsonUtils::parseBaseMsg(reply).code == 1);
         },
-        mTimeout, timeout, error);
+        timeout, error);
 }
 
 void HttpManager::feedback(const QString &title, const QString &content, int timeoutMs,

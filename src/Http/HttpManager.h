@@ -8,6 +8,8 @@
 
 #include <functional>
 
+class QJsonObject;
+
 // Client of the maker's application server and of the outside translation
 // and address lookups. Every operation returns at once and answers on the
 // GUI thread: the result callback gets the parser's verdict and the record;
@@ -99,6 +101,12 @@ public:
 
 private:
     HttpManager();
+    // An operation of the application server, with the common time-out; a
+    // POST sends its body in the indented form.
+    void getFromServer(const QString &path, HttpRequest::ResultFunc result,
+                       HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error);
+    void postToServer(const QString &path, const QJsonObject &body, HttpRequest::ResultFunc result,
+                      HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error);
     void uploadTranslation(int ip, const QString &from, const QString &to, const QString &src,
                            const QString &dst);
 

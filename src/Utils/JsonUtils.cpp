@@ -38,6 +38,90 @@ void readText(const QJsonObject &object, const char *key, QString *field)
         *field = value.isString() ? value.toString() : QString();
 }
 
+// One member of a record and the key it is read from.
+template <typename Record>
+struct Field
+{
+    constexpr Field(const char *key, int Record::*number) : key(key), number(number) {}
+    constexpr Field(const char *key, QString Record::*text) : key(key), text(text) {}
+
+    const char *key;
+    int Record::*number = nullptr;
+    QString Record::*text = nullptr;
+};
+
+// The members each record takes from a reply.
+constexpr Field<HttpResult> kHttpResultFields[] = {
+    {"code", &HttpResult::code}, {"msg", &HttpResult::msg}};
+
+constexpr Field<VersionInfo> kVersionInfoFields[] = {
+    {"id", &VersionInfo::id}, {"version", &VersionInfo::version},
+    {"description", &VersionInfo::description}, {"file", &VersionInfo::file},
+    {"date", &VersionInfo::date}, {"enable", &VersionInfo::enable}, {"user", &VersionInfo::user}};
+
+constexpr Field<DeviceInfo> kDeviceInfoFields[] = {
+    {"id", &DeviceInfo::id}, {"vid", &DeviceInfo::vid}, {"pid", &DeviceInfo::pid},
+    {"customerName", &DeviceInfo::customerName}, {"homeImage", &DeviceInfo::homeImage},
+    {"explainImage", &DeviceInfo::explainImage}, {"url", &DeviceInfo::url},
+    {"enable", &DeviceInfo::enable}};
+
+constexpr Field<Device> kDeviceFields[] = {
+    {"id", &Device::id}, {"dongleFlashID", &Device::dongleFlashID},
+    {"remoteFlashID", &Device::remoteFlashID}};
+
+constexpr Field<DeviceRecord> kDeviceRecordFields[] = {
+    {"id", &DeviceRecord::id}, {"device", &DeviceRecord::device},
+    {"dongleFlashID", &DeviceRecord::dongleFlashID},
+    {"remoteFlashID", &DeviceRecord::remoteFlashID}, {"appVersion", &DeviceRecord::appVersion},
+    {"bootTime", &DeviceRecord::bootTime}, {"shutdownTime", &DeviceRecord::shutdownTime}};
+
+constexpr Field<DeviceOpenTime> kDeviceOpenTimeFields[] = {
+    {"id", &DeviceOpenTime::id}, {"time", &DeviceOpenTime::time}};
+
+constexpr Field<IpInfo> kIpInfoFields[] = {
+    {"id", &IpInfo::id}, {"ip", &IpInfo::ip}, {"country", &IpInfo::country},
+    {"country_id", &IpInfo::country_id}, {"area", &IpInfo::area}, {"area_id", &IpInfo::area_id},
+    {"region", &IpInfo::region}, {"region_id", &IpInfo::region_id}, {"city", &IpInfo::city},
+    {"city_id", &IpInfo::city_id}, {"county", &IpInfo::county}, {"county_id", &IpInfo::county_id},
+    {"isp", &IpInfo::isp}, {"isp_id", &IpInfo::isp_id}};
+
+constexpr Field<DirectUI> kDirectUIFields[] = {
+    {"id", &DirectUI::id}, {"softwareName", &DirectUI::softwareName}, {"uiName", &DirectUI::uiName},
+    {"edit", &DirectUI::edit}};
+
+constexpr Field<CalendarPhrases> kCalendarPhrasesFields[] = {
+    {"id", &CalendarPhrases::id}, {"title", &CalendarPhrases::title},
+    {"content", &CalendarPhrases::content}, {"link", &CalendarPhrases::link},
+    {"level", &CalendarPhrases::level}};
+
+constexpr Field<SemanticParsingResult> kSemanticParsingResultFields[] = {
+    {"structure", &SemanticParsingResult::structure},
+    {"serviceCategory", &SemanticParsingResult::serviceCategory},
+    {"serviceModel", &SemanticParsingResult::serviceModel},
+    {"saveService", &SemanticParsingResult::saveService},
+    {"isSearch", &SemanticParsingResult::isSearch},
+    {"enableUrl", &SemanticParsingResult::enableUrl}, {"website", &SemanticParsingResult::website},
+    {"searchUrl", &SemanticParsingResult::searchUrl},
+    {"searchWord", &SemanticParsingResult::searchWord},
+    {"hintContent", &SemanticParsingResult::hintContent}};
+
+constexpr Field<SemanticKeyword> kSemanticKeywordFields[] = {
+    {"nounConcept", &SemanticKeyword::nounConcept}, {"category", &SemanticKeyword::category},
+    {"applyDst", &SemanticKeyword::applyDst}, {"searchDst", &SemanticKeyword::searchDst},
+    {"keyword", &SemanticKeyword::keyword}, {"active", &SemanticKeyword::active},
+    {"weight", &SemanticKeyword::weight}, {"serviceName", &SemanticKeyword::serviceName}};
+
+template <typename Record, typename Table>
+void read(const QJsonObject &object, const Table &fields, Record *record)
+{
+    for (const Field<Record> &field : fields) {
+        if (field.number)
+            readInt(object, field.key, &(record->*field.number));
+        else
+            readText(object, field.key, &(record->*field.text));
+    }
+}
+
 int codeOf(const QJsonObject &object)
 {
     int code = 0;
@@ -45,168 +129,73 @@ int codeOf(const QJsonObject &object)
     return code;
 }
 
-void read(const QJsonObject &o, VersionInfo *r)
-{
-    readInt(o, "id", &r->id);
-    readText(o, "version", &r->version);
-    readText(o, "description", &r->description);
-    readText(o, "file", &r->file);
-    readText(o, "date", &r->date);
-    readText(o, "enable", &r->enable);
-    readText(o, "user", &r->user);
-}
-
-void read(const QJsonObject &o, DeviceInfo *r)
-{
-    readInt(o, "id", &r->id);
-    readText(o, "vid", &r->vid);
-    readText(o, "pid", &r->pid);
-    readText(o, "customerName", &r->customerName);
-    readText(o, "homeImage", &r->homeImage);
-    readText(o, "explainImage", &r->explainImage);
-    readText(o, "url", &r->url);
-    readInt(o, "enable", &r->enable);
-}
-
-void read(const QJsonObject &o, Device *r)
-{
-    readInt(o, "id", &r->id);
-    readText(o, "dongleFlashID", &r->dongleFlashID);
-    readText(o, "remoteFlashID", &r->remoteFlashID);
-}
-
-void read(const QJsonObject &o, DeviceRecord *r)
-{
-    readInt(o, "id", &r->id);
-    readInt(o, "device", &r->device);
-    readText(o, "dongleFlashID", &r->dongleFlashID);
-    readText(o, "remoteFlashID", &r->remoteFlashID);
-    readText(o, "appVersion", &r->appVersion);
-    readText(o, "bootTime", &r->bootTime);
-    readText(o, "shutdownTime", &r->shutdownTime);
-}
-
-void read(const QJsonObject &o, DeviceOpenTime *r)
-{
-    readInt(o, "id", &r->id);
-    readInt(o, "time", &r->time);
-}
-
-void read(const QJsonObject &o, IpInfo *r)
-{
-    readInt(o, "id", &r->id);
-    readText(o, "ip", &r->ip);
-    readText(o, "country", &r->country);
-    readText(o, "country_id", &r->country_id);
-    readText(o, "area", &r->area);
-    readText(o, "area_id", &r->area_id);
-    readText(o, "region", &r->region);
-    readText(o, "region_id", &r->region_id);
-    readText(o, "city", &r->city);
-    readText(o, "city_id", &r->city_id);
-    readText(o, "county", &r->county);
-    readText(o, "county_id", &r->county_id);
-    readText(o, "isp", &r->isp);
-    readText(o, "isp_id", &r->isp_id);
-}
-
-void read(const QJsonObject &o, DirectUI *r)
-{
-    readInt(o, "id", &r->id);
-    readText(o, "softwareName", &r->softwareName);
-    readText(o, "uiName", &r->uiName);
-    readInt(o, "edit", &r->edit);
-}
-
-void read(const QJsonObject &o, CalendarPhrases *r)
-{
-    readInt(o, "id", &r->id);
-    readText(o, "title", &r->title);
-    readText(o, "content", &r->content);
-    readText(o, "link", &r->link);
-    readInt(o, "level", &r->level);
-}
-
-void read(const QJsonObject &o, SemanticParsingResult *r)
-{
-    readText(o, "structure", &r->structure);
-    readInt(o, "serviceCategory", &r->serviceCategory);
-    readInt(o, "serviceModel", &r->serviceModel);
-    readInt(o, "saveService", &r->saveService);
-    readInt(o, "isSearch", &r->isSearch);
-    readInt(o, "enableUrl", &r->enableUrl);
-    readText(o, "website", &r->website);
-    readText(o, "searchUrl", &r->searchUrl);
-    readText(o, "searchWord", &r->searchWord);
-    readText(o, "hintContent", &r->hintContent);
-}
-
-void read(const QJsonObject &o, SemanticKeyword *r)
-{
-    readInt(o, "nounConcept", &r->nounConcept);
-    readInt(o, "category", &r->category);
-    readText(o, "applyDst", &r->applyDst);
-    readText(o, "searchDst", &r->searchDst);
-    readText(o, "keyword", &r->keyword);
-    readInt(o, "active", &r->active);
-    readInt(o, "weight", &r->weight);
-    readText(o, "serviceName", &r->serviceName);
-}
-
-// Code 1 is required, "data" optional; with objectTolerant a document that
-// is not an object is accepted as it stands.
-template <typename Record>
-bool parseOptionalData(const QByteArray &body, Record *record, bool objectTolerant)
+// Not JSON, or a code other than 1, is refused. A document that is not an
+// object is refused too unless objectTolerant, where it is accepted with
+// nothing to read in it (*object stays empty).
+bool openEnvelope(const QByteArray &body, bool objectTolerant, QJsonObject *object)
 {
     QJsonDocument doc;
     if (!parse(body, &doc))
         return false;
-    if (objectTolerant && !doc.isObject())
-        return true;
-    const QJsonObject object = doc.object();
-    if (codeOf(object) != 1)
-        return false;
+    if (!doc.isObject())
+        return objectTolerant;
+    *object = doc.object();
+    return codeOf(*object) == 1;
+}
+
+template <typename Record, typename Table>
+void readData(const QJsonObject &object, const Table &fields, Record *record)
+{
     if (object.contains(QLatin1String("data")))
-        read(object.value(QLatin1String("data")).toObject(), record);
+        read(object.value(QLatin1String("data")).toObject(), fields, record);
+}
+
+// Code 1 is required, "data" optional.
+template <typename Record, typename Table>
+bool parseOptionalData(const QByteArray &body, const Table &fields, Record *record,
+                       bool objectTolerant)
+{
+    QJsonObject object;
+    if (!openEnvelope(body, objectTolerant, &object))
+        return false;
+    readData(object, fields, record);
     return true;
 }
 
-template <typename Record>
-bool parseList(const QByteArray &body, QList<Record> *list, bool objectTolerant)
+template <typename Record, typename Table>
+bool parseList(const QByteArray &body, const Table &fields, QList<Record> *list,
+               bool objectTolerant)
 {
-    QJsonDocument doc;
-    if (!parse(body, &doc))
-        return false;
-    if (objectTolerant && !doc.isObject())
-        return true;
-    const QJsonObject object = doc.object();
-    if (codeOf(object) != 1)
+    QJsonObject object;
+    if (!openEnvelope(body, objectTolerant, &object))
         return false;
     const QJsonArray data = object.value(QLatin1String("data")).toArray();
     for (const QJsonValue &element : data) {
         Record record;
-        read(element.toObject(), &record);
+        read(element.toObject(), fields, &record);
         list->append(record);
     }
     return true;
 }
 
-// Code 1 and "data" are required; *msg gets the envelope's message.
-template <typename Record>
-bool parseRequiredData(const QByteArray &body, Record *record, QString *missingDataMsg = nullptr)
+// Code 1 and "data" are required; logMissingData reports the envelope's
+// message when "data" is what is missing.
+template <typename Record, typename Table>
+bool parseRequiredData(const QByteArray &body, const Table &fields, Record *record,
+                       bool logMissingData = false)
 {
-    QJsonDocument doc;
-    if (!parse(body, &doc))
-        return false;
-    const QJsonObject object = doc.object();
-    if (codeOf(object) != 1)
+    QJsonObject object;
+    if (!openEnvelope(body, false, &object))
         return false;
     if (!object.contains(QLatin1String("data"))) {
-        if (missingDataMsg)
-            readText(object, "msg", missingDataMsg);
+        if (logMissingData) {
+            QString msg;
+            readText(object, "msg", &msg);
+            qDebug().noquote().nospace() << "error:" << msg;
+        }
         return false;
     }
-    read(object.value(QLatin1String("data")).toObject(), record);
+    read(object.value(QLatin1String("data")).toObject(), fields, record);
     return true;
 }
 
@@ -251,9 +240,7 @@ HttpResult JsonUtils::parseBaseMsg(const QByteArray &body)
     QJsonDocument doc;
     if (!parse(body, &doc))
         return result;
-    const QJsonObject object = doc.object();
-    readInt(object, "code", &result.code);
-    readText(object, "msg", &result.msg);
+    read(doc.object(), kHttpResultFields, &result);
     qDebug().noquote().nospace() << "code:" << result.code;
     qDebug().noquote().nospace() << "msg:" << result.msg;
     return result;
@@ -264,9 +251,7 @@ bool JsonUtils::getHttpResult(const QByteArray &body, HttpResult *result)
     QJsonDocument doc;
     if (!parse(body, &doc))
         return false;
-    const QJsonObject object = doc.object();
-    readInt(object, "code", &result->code);
-    readText(object, "msg", &result->msg);
+    read(doc.object(), kHttpResultFields, result);
     return doc.isObject();
 }
 
@@ -278,7 +263,7 @@ int JsonUtils::envelopeCode(const QByteArray &body)
 
 bool JsonUtils::getAppVersion(const QByteArray &body, VersionInfo *info)
 {
-    return parseOptionalData(body, info, true);
+    return parseOptionalData(body, kVersionInfoFields, info, true);
 }
 
 VersionInfo JsonUtils::getVersionInfo(const QByteArray &body)
@@ -291,53 +276,43 @@ VersionInfo JsonUtils::getVersionInfo(const QByteArray &body)
 bool JsonUtils::getDeviceOpenTime(const QByteArray &body, DeviceOpenTime *time)
 {
     qDebug().noquote().nospace() << "parseDeviceOpenTime:" << QString::fromUtf8(body);
-    return parseOptionalData(body, time, true);
+    return parseOptionalData(body, kDeviceOpenTimeFields, time, true);
 }
 
 bool JsonUtils::getDirectUIList(const QByteArray &body, QList<DirectUI> *list)
 {
     qDebug().noquote().nospace() << "getDirectUIList:" << QString::fromUtf8(body);
-    return parseList(body, list, true);
+    return parseList(body, kDirectUIFields, list, true);
 }
 
 bool JsonUtils::getDeviceInfoList(const QByteArray &body, QList<DeviceInfo> *list)
 {
-    return parseList(body, list, false);
+    return parseList(body, kDeviceInfoFields, list, false);
 }
 
 bool JsonUtils::getDevice(const QByteArray &body, Device *device)
 {
-    QString msg;
-    bool missingData = false;
-    QJsonDocument doc;
-    if (parse(body, &doc)) {
-        const QJsonObject object = doc.object();
-        missingData = codeOf(object) == 1 && !object.contains(QLatin1String("data"));
-    }
-    const bool ok = parseRequiredData(body, device, &msg);
-    if (missingData)
-        qDebug().noquote().nospace() << "error:" << msg;
-    return ok;
+    return parseRequiredData(body, kDeviceFields, device, true);
 }
 
 bool JsonUtils::getDeviceRecord(const QByteArray &body, DeviceRecord *record)
 {
-    return parseRequiredData(body, record);
+    return parseRequiredData(body, kDeviceRecordFields, record);
 }
 
 bool JsonUtils::getCalendarPhrases(const QByteArray &body, CalendarPhrases *phrases)
 {
-    return parseRequiredData(body, phrases);
+    return parseRequiredData(body, kCalendarPhrasesFields, phrases);
 }
 
 bool JsonUtils::getSemanticParsingResult(const QByteArray &body, SemanticParsingResult *result)
 {
-    return parseRequiredData(body, result);
+    return parseRequiredData(body, kSemanticParsingResultFields, result);
 }
 
 bool JsonUtils::getSemanticKeyword(const QByteArray &body, SemanticKeyword *keyword)
 {
-    return parseRequiredData(body, keyword);
+    return parseRequiredData(body, kSemanticKeywordFields, keyword);
 }
 
 bool JsonUtils::getIpInfo(const QByteArray &body, IpInfo *info)
@@ -345,9 +320,7 @@ bool JsonUtils::getIpInfo(const QByteArray &body, IpInfo *info)
     QJsonDocument doc;
     if (!parse(body, &doc))
         return false;
-    const QJsonObject object = doc.object();
-    if (object.contains(QLatin1String("data")))
-        read(object.value(QLatin1String("data")).toObject(), info);
+    readData(doc.object(), kIpInfoFields, info);
     return true;
 }
 
