@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -111,7 +112,7 @@ const std::array<Field, 45> kFields = {{
 // Some problems are reported only once per process: the log handler loads
 // the settings for every line, and a report from inside a load would
 // otherwise repeat with every line it causes.
-std::array<std::atomic_bool, 45> gRangeReported{};
+std::array<std::atomic_bool, kFields.size()> gRangeReported{};
 std::atomic_bool gUnreadableReported{false};
 std::atomic_bool gProtectFailureReported{false};
 
@@ -195,13 +196,8 @@ UserPreferences readRecord(const QSettings &settings, bool report)
 // The INI reader accepts nearly anything, so a damaged file (binary junk,
 // broken lines) would be half-read and written back. Such a file loads as the
 // defaults and is set aside before the next store writes a fresh one.
-bool looksLikeIni(const QString &path)
+bool scanIni(QFile &file)
 {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
     const QByteArray bytes = file.readAll();
     if (bytes.contains('\0'))
         return false;
@@ -224,6 +220,30 @@ bool looksLikeIni(const QString &path)
             return false;
     }
     return true;
+}
+
+// The log handler loads the settings for every line, so the scan runs only
+// when the file has changed since the last verdict.
+bool looksLikeIni(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return true;
+    static QMutex mutex;
+    static QString lastPath;
+    static qint64 lastSize = -1;
+    static QDateTime lastModified;
+    static bool lastVerdict = true;
+    QMutexLocker locker(&mutex);
+    if (path == lastPath && info.size() == lastSize && info.lastModified() == lastModified)
+        return lastVerdict;
+    QFile file(path);
+    const bool verdict = file.open(QIODevice::ReadOnly) && scanIni(file);
+    lastPath = path;
+    lastSize = info.size();
+    lastModified = info.lastModified();
+    lastVerdict = verdict;
+    return verdict;
 }
 
 bool isUsable(const QSettings &settings)
