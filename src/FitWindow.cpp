@@ -75,7 +75,7 @@ void FitWindow::fit(QWidget *window)
     // would lose the window.
     if (width <= 0 || width >= kDesignWidth)
         return;
-    const float factor = static_cast<float>(width) / static_cast<float>(kDesignWidth);
+    const float factor = scaleFactor();
     scaleChildren(factor, window->children());
     window->resize(scaled(window->width(), factor), scaled(window->height(), factor));
 }

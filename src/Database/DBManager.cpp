@@ -17,6 +17,9 @@ const char *const kCreateTable =
     "create table if not exists command_word(id integer primary key autoincrement, "
     "keyword varchar(200), target varchar(200), type int, pro varchar(200))";
 
+// The columns in the order commandWordFromRow reads them.
+const char *const kSelectRows = "select id, keyword, target, type, pro from command_word ";
+
 CommandWord commandWordFromRow(const QSqlQuery &query)
 {
     CommandWord word;
@@ -148,8 +151,7 @@ bool DBManager::queryCommandWord(int id, CommandWord *commandWord)
         return false;
     QSqlQuery query(mDatabase);
     if (!runStatement(query,
-                      QStringLiteral("select id, keyword, target, type, pro from command_word "
-                                     "where id=?"),
+                      QString::fromLatin1(kSelectRows) + QStringLiteral("where id=?"),
                       {id})) {
         qDebug().noquote().nospace() << query.lastError().text() << "queryCommandWord failed!";
         return false;
@@ -168,8 +170,7 @@ bool DBManager::queryCommandWordList(QList<CommandWord> *commandWords)
     QSqlQuery query(mDatabase);
     query.setForwardOnly(true);
     if (!runStatement(query,
-                      QStringLiteral("select id, keyword, target, type, pro from command_word "
-                                     "order by id desc"),
+                      QString::fromLatin1(kSelectRows) + QStringLiteral("order by id desc"),
                       {})) {
         qDebug().noquote().nospace() << query.lastError().text() << "queryCommandWordList failed!";
         return false;

@@ -208,6 +208,10 @@ void SpeechRecognition::handlePrepare()
 
 void SpeechRecognition::handleBegin()
 {
+    if (!mSdk.isLoaded()) {
+        endWithError(-1);
+        return;
+    }
     QString language;
     QString accent;
     {
@@ -222,9 +226,7 @@ void SpeechRecognition::handleBegin()
                           "vad_bos = 10000, vad_eos = 20000"))
             .toUtf8();
     int error = 0;
-    const char *session = mSdk.isLoaded() ? mSdk.sessionBegin(nullptr, params.constData(), &error) : nullptr;
-    if (!mSdk.isLoaded())
-        error = -1;
+    const char *session = mSdk.sessionBegin(nullptr, params.constData(), &error);
     if (error != 0) {
         endWithError(error);
         return;

@@ -46,26 +46,22 @@ bool AppAutoRunUtils::isAutoRun()
            || isEqualString(value, QLatin1Char('"') + path + QLatin1Char('"'));
 }
 
+namespace {
+// Opened for this one write, so the reading that follows sees it.
+void writeRunValue(const QString &data)
+{
+    Registry run(AppAutoRunUtils::runKey());
+    run.setValue(AppAutoRunUtils::valueName(), data);
+    run.sync();
+}
+} // namespace
+
 bool AppAutoRunUtils::setAutoRun(bool on)
 {
-    const bool current = isAutoRun();
-    if (on && !current) {
-        {
-            Registry run(runKey());
-            run.setValue(valueName(), QString(QLatin1Char('"') + programPath() + QLatin1Char('"')));
-            run.sync();
-        }
-        emit signalChangeAutoRun(true);
-        return isAutoRun();
-    }
-    if (!on && current) {
-        {
-            Registry run(runKey());
-            run.setValue(valueName(), QString());
-            run.sync();
-        }
-        emit signalChangeAutoRun(false);
-        return !isAutoRun();
-    }
-    return true;
+    if (on == isAutoRun())
+        return true;
+    // Switching off keeps the value, with empty data.
+    writeRunValue(on ? QString(QLatin1Char('"') + programPath() + QLatin1Char('"')) : QString());
+    emit signalChangeAutoRun(on);
+    return isAutoRun() == on;
 }

@@ -170,7 +170,7 @@ bool OfficeUtils::hasOffice()
 bool OfficeUtils::open(bool hasMs, const QString &msPath, bool hasWps, const QString &wpsPath,
                        const char *name)
 {
-    if (!mHasKingsoftOffice && !mHasMicrosoftOffice)
+    if (!hasOffice())
         return false;
     QString path;
     if (hasMs)
