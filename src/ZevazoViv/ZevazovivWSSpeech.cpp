@@ -1,6 +1,7 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include "Recorder/RecordManager.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "Utils/ServiceUrl.h"
@@ -34,12 +35,6 @@ QString serverListCaBundle()
 {
     return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivWsListCaBundle"),
                                                  QString());
-}
-
-QString textUpToNul(const QByteArray &data)
-{
-    const int nul = data.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? data : data.left(nul));
 }
 
 QString errorText(int cmd, int code)
@@ -215,7 +210,7 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
         connectFailed();
         return;
     }
-    mServerList = textUpToNul(reply).split(QLatin1Char(','));
+    mServerList = utf8UpToNul(reply).split(QLatin1Char(','));
     const QString address = QStringLiteral("ws://") + mServerList.first();
     const QUrl url(address, QUrl::StrictMode);
     if (mServerList.first().isEmpty() || !url.isValid() || url.host().isEmpty()) {
@@ -410,7 +405,7 @@ void ZevazovivWSSpeech::updateAudioData(const QByteArray &data)
 
 void ZevazovivWSSpeech::onWebsocketData(const QByteArray &msg)
 {
-    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: " << textUpToNul(msg);
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: " << utf8UpToNul(msg);
 }
 
 void ZevazovivWSSpeech::onWebsocketTextData(const QString &msg)
