@@ -3,6 +3,7 @@
 #include "BLE/BLEManager.h"
 #include "BaiduSpeech/SpeechFrame.h"
 #include "Recorder/RecordManager.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
 
 #include <QDebug>
@@ -233,8 +234,7 @@ void BaiduSpeech::requestServerList()
 void BaiduSpeech::onReceiveControlSocketMessage()
 {
     const QByteArray bytes = mControlSocket->readAll();
-    const int nul = bytes.indexOf('\0');
-    qDebug().noquote().nospace() << "ControlSocket Message:" << QString::fromUtf8(nul >= 0 ? bytes.left(nul) : bytes);
+    qDebug().noquote().nospace() << "ControlSocket Message:" << utf8UpToNul(bytes);
     mControlBuffer.append(bytes);
     QJsonParseError error;
     QJsonDocument::fromJson(mControlBuffer, &error);

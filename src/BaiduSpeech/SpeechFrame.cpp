@@ -1,5 +1,7 @@
 #include "BaiduSpeech/SpeechFrame.h"
 
+#include "Utils/CommonUtils.h"
+
 #include <climits>
 
 namespace SpeechFrames {
@@ -73,11 +75,7 @@ SpeechFrame parseFrame(const QByteArray &buffer, int offset)
     if (length < 0)
         return frame;  // a negative length would move the reader backwards: stop here
     if (length > 0) {
-        QByteArray payload = buffer.mid(offset + 8, length);
-        const int nul = payload.indexOf('\0');
-        if (nul >= 0)
-            payload.truncate(nul);
-        frame.text = QString::fromUtf8(payload);
+        frame.text = utf8UpToNul(buffer.mid(offset + 8, length));
     }
     const qint64 next = qint64(offset) + 8 + length;
     frame.nextOffset = next > INT_MAX ? INT_MAX : static_cast<int>(next);

@@ -1,6 +1,7 @@
 #include "Http/HttpManager.h"
 
 #include "Http/BaiduTranslate.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/JsonUtils.h"
 #include "Utils/ServiceUrl.h"
 #include "Utils/SignUtils.h"
@@ -14,13 +15,6 @@
 #include <QStringList>
 
 namespace {
-
-// The body as UTF-8 text up to its first NUL byte.
-QString textUntilNul(const QByteArray &body)
-{
-    const int nul = body.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? body : body.left(nul));
-}
 
 // A GET or POST whose reply is read by a parser filling a fresh record.
 template <typename Record, typename Parser, typename Callback>
@@ -124,7 +118,7 @@ void HttpManager::getIpAddress(IpAddressCallback callback, HttpRequest::TimeoutF
     getFromServer(
         QStringLiteral("server/ipAddress"),
         [callback](const QByteArray &body) {
-            callback(true, textUntilNul(body).remove(QLatin1Char('\n')));
+            callback(true, utf8UpToNul(body).remove(QLatin1Char('\n')));
         },
         timeout, error);
 }
@@ -226,7 +220,7 @@ void HttpManager::feedback(const QString &title, const QString &content, int tim
     mHttpRequest->get(
         serverUrl() + path,
         [callback](const QByteArray &body) {
-            qDebug().noquote().nospace() << "feedback:" << textUntilNul(body);
+            qDebug().noquote().nospace() << "feedback:" << utf8UpToNul(body);
             callback(body.contains(QStringLiteral("反馈成功").toUtf8()));
         },
         timeoutMs, timeout, error);

@@ -29,7 +29,6 @@ public:
     void add(const QByteArray &data);
     void stop();
     void resume() { mIsStop = false; }
-    bool isStopped() const { return mIsStop; }
     bool isPlaying() const;
     int waiting() const { return mAudioList.size(); }
 

@@ -104,11 +104,6 @@ SpeechSynthesisUtils::~SpeechSynthesisUtils()
     mThread.wait();
 }
 
-QString SpeechSynthesisUtils::audioFile()
-{
-    return SpeechPlayQueue::audioFile();
-}
-
 MediaPlayer *SpeechSynthesisUtils::player() const
 {
     return mQueue->player();

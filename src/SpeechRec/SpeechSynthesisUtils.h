@@ -48,9 +48,6 @@ public:
     void stop();
     bool isPlaying() const;
 
-    // The file each piece is written to before it plays.
-    static QString audioFile();
-
     MediaPlayer *player() const;
 
 signals:

@@ -27,3 +27,9 @@ QString decodeBase64(const QString &text)
         bytes.truncate(nul);
     return QString::fromUtf8(bytes);
 }
+
+QString utf8UpToNul(const QByteArray &bytes)
+{
+    const int nul = bytes.indexOf('\0');
+    return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
+}

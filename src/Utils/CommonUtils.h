@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Small text helpers shared across the program. Base64 keeps user-entered
@@ -9,3 +10,5 @@ bool isEmptyString(const QString &text);
 bool isEqualString(const QString &a, const QString &b);
 QString encodeBase64(const QString &text);
 QString decodeBase64(const QString &text);
+// Bytes as UTF-8 text up to the first NUL byte (all of them without one).
+QString utf8UpToNul(const QByteArray &bytes);

@@ -86,10 +86,7 @@ bool ZevazoVivTranslate::parseResult(const QByteArray &data, QString *result)
 void ZevazoVivTranslate::toTranslate(const QString &content, const QString &sourceLang,
                                      const QString &targetLang)
 {
-    mContent = ZevazoVivSign::untilNul(content).toUtf8();
-    mSourceLang = sourceLang;
-    mTargetLang = targetLang;
-    const QByteArray params = getParams();
+    const QByteArray params = getParams(content, sourceLang, targetLang);
     // The body carries the signature but never the secret itself.
     qDebug().noquote().nospace() << "params: " << QString::fromUtf8(params);
     QByteArray reply;

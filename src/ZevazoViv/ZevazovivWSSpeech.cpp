@@ -1,6 +1,7 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include "Recorder/RecordManager.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "Utils/ServiceUrl.h"
@@ -36,12 +37,6 @@ QString serverListCaBundle()
                                                  QString());
 }
 
-QString textUpToNul(const QByteArray &data)
-{
-    const int nul = data.indexOf('\0');
-    return QString::fromUtf8(nul < 0 ? data : data.left(nul));
-}
-
 QString errorText(int cmd, int code)
 {
     if (cmd == 27) {
@@ -64,6 +59,19 @@ QString errorText(int cmd, int code)
     return QString();
 }
 
+// The frame around every message; QJsonObject keeps its members in key
+// order, as the service expects.
+QByteArray frame(const QJsonObject &body, int cmd, int lrc, int sessionId)
+{
+    QJsonObject command;
+    command.insert(QStringLiteral("body"), body);
+    command.insert(QStringLiteral("cmd"), cmd);
+    command.insert(QStringLiteral("flags"), 16);
+    command.insert(QStringLiteral("lrc"), lrc);
+    command.insert(QStringLiteral("sessionId"), sessionId);
+    return QJsonDocument(command).toJson(QJsonDocument::Compact);
+}
+
 } // namespace
 
 ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
@@ -81,9 +89,6 @@ ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
 ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent)
     : QObject(parent)
 {
-    mCurlVerbose = false;
-    mCurlConnectTimeout = 10000;
-    mCurlTimeout = 10000;
     initData();
 }
 
@@ -215,7 +220,7 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
         connectFailed();
         return;
     }
-    mServerList = textUpToNul(reply).split(QLatin1Char(','));
+    mServerList = utf8UpToNul(reply).split(QLatin1Char(','));
     const QString address = QStringLiteral("ws://") + mServerList.first();
     const QUrl url(address, QUrl::StrictMode);
     if (mServerList.first().isEmpty() || !url.isValid() || url.host().isEmpty()) {
@@ -349,27 +354,14 @@ QByteArray ZevazovivWSSpeech::prepareCommand(int state, const QString &salt) con
     inner.insert(QStringLiteral("state"), state);
     QJsonObject body;
     body.insert(QStringLiteral("body"), inner);
-    QJsonObject command;
-    command.insert(QStringLiteral("body"), body);
-    command.insert(QStringLiteral("cmd"), 27);
-    command.insert(QStringLiteral("flags"), 16);
-    command.insert(QStringLiteral("lrc"), 10);
-    command.insert(QStringLiteral("sessionId"), 100);
-    // QJsonObject keeps its members in key order, as the service expects.
-    return QJsonDocument(command).toJson(QJsonDocument::Compact);
+    return frame(body, 27, 10, 100);
 }
 
 QByteArray ZevazovivWSSpeech::audioCommand(const QByteArray &data)
 {
     QJsonObject body;
     body.insert(QStringLiteral("audiobuffer"), QString::fromLatin1(data.toBase64()));
-    QJsonObject command;
-    command.insert(QStringLiteral("body"), body);
-    command.insert(QStringLiteral("cmd"), 26);
-    command.insert(QStringLiteral("flags"), 16);
-    command.insert(QStringLiteral("lrc"), 0);
-    command.insert(QStringLiteral("sessionId"), 0);
-    return QJsonDocument(command).toJson(QJsonDocument::Compact);
+    return frame(body, 26, 0, 0);
 }
 
 QJsonObject ZevazovivWSSpeech::getJsonObjectFromString(const QString &text)
@@ -410,7 +402,7 @@ void ZevazovivWSSpeech::updateAudioData(const QByteArray &data)
 
 void ZevazovivWSSpeech::onWebsocketData(const QByteArray &msg)
 {
-    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: " << textUpToNul(msg);
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: " << utf8UpToNul(msg);
 }
 
 void ZevazovivWSSpeech::onWebsocketTextData(const QString &msg)
