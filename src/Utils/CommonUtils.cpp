@@ -21,11 +21,7 @@ QString decodeBase64(const QString &text)
 {
     // fromBase64 is lenient: it skips characters outside the alphabet and
     // accepts missing padding.
-    QByteArray bytes = QByteArray::fromBase64(text.toUtf8());
-    const int nul = bytes.indexOf('\0');
-    if (nul >= 0)
-        bytes.truncate(nul);
-    return QString::fromUtf8(bytes);
+    return utf8UpToNul(QByteArray::fromBase64(text.toUtf8()));
 }
 
 QString utf8UpToNul(const QByteArray &bytes)
