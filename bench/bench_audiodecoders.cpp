@@ -2,6 +2,7 @@
 // at each bitpool the mouse uses, and IMA ADPCM blocks per second (the mouse's 58-byte
 // blocks). Ratios are against libsbc measured in the same run.
 #include "BLE/AudioDecoders.h"
+#include "MouseSbcEncoder.h"
 
 #include <QElapsedTimer>
 #include <QVector>
@@ -15,27 +16,11 @@ namespace {
 
 QVector<QByteArray> encodeFrames(int bitpool, int count)
 {
-    sbc_t enc;
-    sbc_init(&enc, 0);
-    enc.frequency = SBC_FREQ_16000;
-    enc.blocks = SBC_BLK_16;
-    enc.mode = SBC_MODE_MONO;
-    enc.allocation = SBC_AM_LOUDNESS;
-    enc.subbands = SBC_SB_8;
-    enc.bitpool = uint8_t(bitpool);
-    enc.endian = SBC_LE;
-    QVector<QByteArray> frames;
-    qint16 pcm[128];
-    for (int f = 0; f < count; ++f) {
+    QVector<qint16> pcm(count * 128);
+    for (int f = 0; f < count; ++f)
         for (int i = 0; i < 128; ++i)
-            pcm[i] = qint16(9000 * std::sin(0.05 * (f * 128 + i)) + 2000 * std::sin(0.9 * i));
-        QByteArray frame(128, '\0');
-        ssize_t written = 0;
-        sbc_encode(&enc, pcm, sizeof(pcm), frame.data(), frame.size(), &written);
-        frames.append(frame.left(int(written)));
-    }
-    sbc_finish(&enc);
-    return frames;
+            pcm[f * 128 + i] = qint16(9000 * std::sin(0.05 * (f * 128 + i)) + 2000 * std::sin(0.9 * i));
+    return encodeMouseSbc(bitpool, pcm);
 }
 
 } // namespace

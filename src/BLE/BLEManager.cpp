@@ -42,11 +42,6 @@ QByteArray sbcFrame(uint8_t bitpool, const uint8_t *body, int bodyLength)
     return frame;
 }
 
-const char *boolText(bool b)
-{
-    return b ? "true" : "false";
-}
-
 } // namespace
 
 BLEManager *BLEManager::getInstance()

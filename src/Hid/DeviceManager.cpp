@@ -9,11 +9,6 @@
 namespace {
 constexpr int kKeyCheckMs = 10;
 constexpr int kKeepAliveMs = 2000;
-
-const char *boolText(bool value)
-{
-    return value ? "true" : "false";
-}
 } // namespace
 
 DeviceManager *DeviceManager::getInstance()
@@ -65,8 +60,6 @@ bool DeviceManager::keepAliveActive() const
 
 bool DeviceManager::open(int vid, int pid)
 {
-    if (!mHid)
-        mHid = new HidManager(nullptr, this);
     return mHid->open(vid, pid);
 }
 

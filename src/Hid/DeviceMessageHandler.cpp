@@ -5,13 +5,6 @@
 #include <QDebug>
 #include <QMutexLocker>
 
-namespace {
-const char *boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-} // namespace
-
 DeviceMessageHandler::DeviceMessageHandler(DeviceLink link, QObject *parent)
     : QObject(parent)
     , mLink(link)

@@ -20,7 +20,6 @@ int FakeHidApi::hid_init()
 QVector<HidDeviceEntry> FakeHidApi::hid_enumerate(uint16_t vendorId, uint16_t productId)
 {
     QMutexLocker locker(&mMutex);
-    ++mEnumerations;
     QVector<HidDeviceEntry> out;
     for (const HidDeviceEntry &e : qAsConst(mDevices)) {
         if ((vendorId == 0 || e.vendorId == vendorId) && (productId == 0 || e.productId == productId))
@@ -178,12 +177,6 @@ int FakeHidApi::openHandles() const
 {
     QMutexLocker locker(&mMutex);
     return mHandles.size();
-}
-
-int FakeHidApi::enumerations() const
-{
-    QMutexLocker locker(&mMutex);
-    return mEnumerations;
 }
 
 bool FakeHidApi::readPending() const

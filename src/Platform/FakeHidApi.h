@@ -38,7 +38,6 @@ public:
     int writeAttempts() const;
     int openCount() const;
     int openHandles() const;
-    int enumerations() const;
     bool readPending() const;
     QList<int> openSelectors() const;
 
@@ -57,6 +56,5 @@ private:
     int mFailingWrites = 0;
     int mWriteAttempts = 0;
     int mOpenCount = 0;
-    int mEnumerations = 0;
     int mReadsPending = 0;
 };

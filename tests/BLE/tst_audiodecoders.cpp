@@ -1,4 +1,5 @@
 #include "BLE/AudioDecoders.h"
+#include "MouseSbcEncoder.h"
 #include "TestMain.h"
 
 #include <sbc/sbc.h>
@@ -169,22 +170,8 @@ private slots:
         QFETCH(int, result);
         QFETCH(int, sizeAfter);
         // A frame of the mouse's short packets (header 9C 31 06), made by libsbc.
-        sbc_t enc;
-        sbc_init(&enc, 0);
-        enc.frequency = SBC_FREQ_16000;
-        enc.blocks = SBC_BLK_16;
-        enc.mode = SBC_MODE_MONO;
-        enc.allocation = SBC_AM_LOUDNESS;
-        enc.subbands = SBC_SB_8;
-        enc.bitpool = 6;
-        enc.endian = SBC_LE;
-        const QVector<qint16> pcm = testSignal(128, 16000, 1);
-        QByteArray frame(64, '\0');
-        ssize_t written = 0;
-        sbc_encode(&enc, pcm.constData(), 256, frame.data(), frame.size(), &written);
-        sbc_finish(&enc);
-        QCOMPARE(int(written), 20);
-        frame.truncate(20);
+        QByteArray frame = encodeMouseSbc(6, testSignal(128, 16000, 1)).first();
+        QCOMPARE(int(frame.size()), 20);
         QCOMPARE(frame.left(3).toHex(), QByteArray("9c3106"));
         if (change == 1)
             frame.chop(1);

@@ -1,13 +1,12 @@
 #include "BLE/BLEManager.h"
 #include "Hid/DeviceHandshake.h"
+#include "MouseSbcEncoder.h"
 #include "Platform/BleLibrary.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 
 #include <QFile>
 #include <QSignalSpy>
-
-#include <sbc/sbc.h>
 
 #include <cmath>
 #include <memory>
@@ -17,23 +16,10 @@ namespace {
 // The body (from the CRC byte on) of an SBC frame of the mouse at this bitpool.
 QByteArray frameBody(int bitpool, int seed)
 {
-    sbc_t enc;
-    sbc_init(&enc, 0);
-    enc.frequency = SBC_FREQ_16000;
-    enc.blocks = SBC_BLK_16;
-    enc.mode = SBC_MODE_MONO;
-    enc.allocation = SBC_AM_LOUDNESS;
-    enc.subbands = SBC_SB_8;
-    enc.bitpool = uint8_t(bitpool);
-    enc.endian = SBC_LE;
     QVector<qint16> pcm(128);
     for (int i = 0; i < pcm.size(); ++i)
         pcm[i] = qint16(7000 * std::sin(0.07 * (i + 128 * seed)));
-    QByteArray frame(128, '\0');
-    ssize_t written = 0;
-    sbc_encode(&enc, pcm.constData(), 256, frame.data(), frame.size(), &written);
-    sbc_finish(&enc);
-    return frame.left(int(written)).mid(3);
+    return encodeMouseSbc(bitpool, pcm).first().mid(3);
 }
 
 QByteArray packet(uint8_t first, const QByteArray &content, int size = -1)
