@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QHash>
 #include <QThread>
+#include <QVector>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -45,7 +46,14 @@ class X11InputSynth : public InputSynth
 {
 public:
     explicit X11InputSynth(Display *display) : mDisplay(display) { findSpareKeyCode(); }
-    ~X11InputSynth() override { XCloseDisplay(mDisplay); }
+    ~X11InputSynth() override
+    {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        for (KeyCode code : mBorrowed)
+            XChangeKeyboardMapping(mDisplay, code, 2, none, 1);
+        XSync(mDisplay, False);
+        XCloseDisplay(mDisplay);
+    }
 
     void keyEvent(int virtualKey, bool up) override
     {
@@ -76,7 +84,10 @@ public:
     }
 
 private:
-    // A key code without symbols, borrowed for one character at a time.
+    // Key codes without symbols, borrowed in turn for one character each. A
+    // busy client may read a key event only after the next mapping change, so
+    // a code is mapped anew only several characters later, and emptied again
+    // when the backend goes.
     void findSpareKeyCode()
     {
         int minCode = 0;
@@ -86,43 +97,46 @@ private:
         KeySym *map = XGetKeyboardMapping(mDisplay, minCode, maxCode - minCode + 1, &perCode);
         if (!map)
             return;
-        for (int code = maxCode; code >= minCode && !mSpare; --code) {
+        for (int code = maxCode; code >= minCode && mSpares.size() < kSpareCount; --code) {
             bool empty = true;
             for (int i = 0; i < perCode; ++i)
                 empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
             if (empty)
-                mSpare = KeyCode(code);
+                mSpares.append(KeyCode(code));
         }
         XFree(map);
     }
 
     bool typeCodePoint(uint codePoint)
     {
-        if (!mSpare)
+        if (mSpares.isEmpty())
             return false;
+        const KeyCode spare = mSpares[mNextSpare];
+        mNextSpare = (mNextSpare + 1) % mSpares.size();
+        if (!mBorrowed.contains(spare))
+            mBorrowed.append(spare);
         // Latin-1 has legacy symbols that older clients understand; all else
         // uses the Unicode symbol range.
         KeySym sym = (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)
                          ? KeySym(codePoint)
                          : KeySym(0x01000000 + codePoint);
         KeySym syms[2] = {sym, sym};
-        XChangeKeyboardMapping(mDisplay, mSpare, 2, syms, 1);
+        XChangeKeyboardMapping(mDisplay, spare, 2, syms, 1);
         XSync(mDisplay, False);
-        XTestFakeKeyEvent(mDisplay, mSpare, True, CurrentTime);
-        XTestFakeKeyEvent(mDisplay, mSpare, False, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, spare, True, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, spare, False, CurrentTime);
         XSync(mDisplay, False);
-        // Clients look the symbol up when they see the mapping change; give
-        // them the moment before the key is emptied again.
+        // Give clients the moment to look the new symbol up.
         QThread::msleep(kRestoreDelayMs);
-        KeySym none[2] = {NoSymbol, NoSymbol};
-        XChangeKeyboardMapping(mDisplay, mSpare, 2, none, 1);
-        XSync(mDisplay, False);
         return true;
     }
 
+    static constexpr int kSpareCount = 8;
     static constexpr unsigned long kRestoreDelayMs = 15;
     Display *mDisplay;
-    KeyCode mSpare = 0;
+    QVector<KeyCode> mSpares;
+    QVector<KeyCode> mBorrowed;
+    int mNextSpare = 0;
     ushort mHighSurrogate = 0;
 };
 
