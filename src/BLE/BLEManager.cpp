@@ -372,6 +372,10 @@ void BLEManager::handleMessage(const char *data, int len)
         mReceivingAudio = false;
     }
     const ST_SMALL_BASE_COM_MSG msg = deviceMessageFromBytes(data, len);
+    for (const QString &name : deviceMessageNames(msg))
+        qDebug().noquote().nospace() << "BLEManager::" << name;
+    if ((msg.msgClass & 0x1F) == MSG_CLASS_INTERACTIVE && msg.noticeType == TYPE_USB_PLUG_IN_MSG)
+        qDebug().noquote().nospace() << "TYPE_USB_PLUG_IN_MSG:" << int(msg.byte(7));
     for (const DeviceEvent &event : decodeDeviceMessage(msg, DeviceLink::Ble))
         handleEvent(event);
     qDebug().noquote().nospace() << "end";

@@ -289,3 +289,85 @@ DeviceKeyRoute deviceKeyRoute(DeviceLink link, int key)
         return DeviceKeyRoute::KeyEventOnly;
     return DeviceKeyRoute::ForeFinish;
 }
+
+namespace {
+struct PartName
+{
+    uint8_t msgClass;
+    uint8_t mainType;
+    int subType;  // -1: the main type's own name
+    const char *name;
+};
+
+const PartName kPartNames[] = {
+    {MSG_CLASS_REMOTE, 3, -1, "CFG_MAIN_TYPE_FUC_FEATURE_CFG"},
+    {MSG_CLASS_REMOTE, 4, -1, "CFG_MAIN_TYPE_COPYRIGHT_VERSION"},
+    {MSG_CLASS_REMOTE, 6, -1, "CFG_MAIN_TYPE_SET_REMOTE_CFG"},
+    {MSG_CLASS_USB, 2, -1, "USB_CFG_MAIN_TYPE_COPYRIGHT_VERSION"},
+    {MSG_CLASS_USB, 3, -1, "USB_CFG_MAIN_TYPE_MESSAGE_REPORT"},
+    {MSG_CLASS_USB, 8, -1, "USB_CFG_MAIN_PC_DRIVER_CFG"},
+    {MSG_CLASS_REMOTE, 3, 24, "CFG_FUC_FEATURE_MIC_ALC_VOL"},
+    {MSG_CLASS_REMOTE, 4, 10, "CFG_REMOTE_VERSION_MODULE"},
+    {MSG_CLASS_REMOTE, 4, 11, "CFG_REMOTE_FLASH_ID"},
+    {MSG_CLASS_REMOTE, 6, 2, "CFG_SET_REMOTE_MOUSE_DPI"},
+    {MSG_CLASS_REMOTE, 6, 3, "CFG_SET_REMOTE_MOUSE_LOWBAT_REPORT"},
+    {MSG_CLASS_REMOTE, 6, 4, "CFG_SET_REMOTE_MOUSE_SHAKE"},
+    {MSG_CLASS_REMOTE, 6, 5, "CFG_SET_REMOTE_MOUSE_LAMPLIGHT"},
+    {MSG_CLASS_REMOTE, 6, 6, "CFG_SET_REMOTE_MOUSE_SOUND_EFFECT"},
+    {MSG_CLASS_REMOTE, 6, 9, "CFG_SET_REMOTE_OPTICAL_MOUSE_RESOLITION"},
+    {MSG_CLASS_REMOTE, 6, 10, "CFG_SET_REMOTE_DPI_LEVEL_RESOLUTION_READ_ALL"},
+    {MSG_CLASS_REMOTE, 6, 11, "CFG_SET_REMOTE_MIC_PACKET_TYPE_FORCE"},
+    {MSG_CLASS_USB, 2, 5, "USB_CFG_DONGLE_CONFIRM_ENCRYPTION"},
+    {MSG_CLASS_USB, 2, 11, "USB_CFG_READ_DONGLE_FLASH_ID"},
+    {MSG_CLASS_USB, 3, 10, "USB_CFG_MSG_RF_LINK_STATUS"},
+    {MSG_CLASS_USB, 8, 4, "USB_CFG_MIC_APP_ENCRYPTION"},
+};
+
+const char *partName(uint8_t msgClass, uint8_t mainType, int subType)
+{
+    for (const PartName &row : kPartNames) {
+        if (row.msgClass == msgClass && row.mainType == mainType && row.subType == subType)
+            return row.name;
+    }
+    return nullptr;
+}
+
+const char *noticeName(uint8_t type)
+{
+    switch (type) {
+    case TYPE_PC_REMOTE_ACTIVE_NOTICE: return "TYPE_PC_REMOTE_ACTIVE_NOTICE";
+    case TYPE_PC_KEY_PASSTHROUGH: return "TYPE_PC_KEY_PASSTHROUGH";
+    case TYPE_USB_PLUG_IN_MSG: return "TYPE_USB_PLUG_IN_MSG";
+    case TYPE_REMOTE_SET_MSG: return "TYPE_REMOTE_SET_MSG";
+    case TYPE_TEST_BAT_VOL_REPORT_MSG: return "TYPE_TEST_BAT_VOL_REPORT_MSG";
+    case TYPE_LOW_BAT_LEVEL_REPORT_MSG: return "TYPE_LOW_BAT_LEVEL_REPORT_MSG";
+    default: return nullptr;
+    }
+}
+} // namespace
+
+QStringList deviceMessageNames(const ST_SMALL_BASE_COM_MSG &msg)
+{
+    QStringList names;
+    const uint8_t msgClass = msg.msgClass & 0x1F;
+    if (msgClass == MSG_CLASS_INTERACTIVE) {
+        if (const char *name = noticeName(msg.noticeType))
+            names << QString::fromLatin1(name);
+        if (msg.noticeType == TYPE_REMOTE_SET_MSG) {
+            if (msg.mainType == REMOTE_SET_DPI)
+                names << QStringLiteral("REMOTE_SET_DPI");
+            else if (msg.mainType == REMOTE_SET_LAMPLIGHT)
+                names << QStringLiteral("REMOTE_SET_LAMPLIGHT");
+        }
+        return names;
+    }
+    if (msgClass != MSG_CLASS_REMOTE && msgClass != MSG_CLASS_USB)
+        return names;
+    const uint8_t mainType = msg.mainType & 0x0F;
+    if (const char *name = partName(msgClass, mainType, -1)) {
+        names << QString::fromLatin1(name);
+        if (const char *sub = partName(msgClass, mainType, msg.subType))
+            names << QString::fromLatin1(sub);
+    }
+    return names;
+}

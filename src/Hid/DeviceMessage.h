@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <cstdint>
@@ -191,3 +192,9 @@ struct VolumeRange
         return adjustable ? (volume >= min && volume <= max) : (volume >= 28 && volume <= 40);
     }
 };
+
+// The names the firmware gives a message's parts, as BLE tracing prints them:
+// main type then sub type for remote and USB messages, the notice type (and
+// for a setting notice the setting) for interactive ones. Unknown parts are
+// left out.
+QStringList deviceMessageNames(const ST_SMALL_BASE_COM_MSG &msg);

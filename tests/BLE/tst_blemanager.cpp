@@ -1,5 +1,6 @@
 #include "BLE/BLEManager.h"
 #include "Hid/DeviceHandshake.h"
+#include "LogCapture.h"
 #include "MouseSbcEncoder.h"
 #include "Platform/BleLibrary.h"
 #include "Sandbox.h"
@@ -146,6 +147,48 @@ private slots:
             mFake.deliver(packet(0x26, frameBody(6, 0)));
         QTRY_COMPARE(audio.count(), 1);
         QVERIFY(!m->streamWanted());
+    }
+
+    void messageNamesAreTraced_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<QStringList>("lines");
+        auto msg = [](std::initializer_list<int> bytes) {
+            QByteArray m(20, '\0');
+            int i = 0;
+            for (int b : bytes)
+                m[i++] = char(b);
+            return m;
+        };
+        QTest::newRow("dpi reply") << msg({1, 0, 0, 0, 0, 6, 2, 0x10, 2})
+                                   << QStringList{"BLEManager::CFG_MAIN_TYPE_SET_REMOTE_CFG",
+                                                  "BLEManager::CFG_SET_REMOTE_MOUSE_DPI"};
+        QTest::newRow("acknowledgement has no sub name") << msg({1, 0, 0, 0, 0, 6, 7, 0x10})
+                                   << QStringList{"BLEManager::CFG_MAIN_TYPE_SET_REMOTE_CFG"};
+        QTest::newRow("receiver flash id") << msg({6, 0, 0, 0, 0, 2, 11, 0x10})
+                                   << QStringList{"BLEManager::USB_CFG_MAIN_TYPE_COPYRIGHT_VERSION",
+                                                  "BLEManager::USB_CFG_READ_DONGLE_FLASH_ID"};
+        QTest::newRow("setting notice") << msg({11, 0, 0, 0, 120, 1, 2})
+                                   << QStringList{"BLEManager::TYPE_REMOTE_SET_MSG",
+                                                  "BLEManager::REMOTE_SET_DPI"};
+        QTest::newRow("charger notice") << msg({11, 0, 0, 0, 111, 0, 0, 8})
+                                   << QStringList{"BLEManager::TYPE_USB_PLUG_IN_MSG",
+                                                  "TYPE_USB_PLUG_IN_MSG:8"};
+        QTest::newRow("unknown main type") << msg({1, 0, 0, 0, 0, 9, 2, 0x10}) << QStringList{};
+    }
+    void messageNamesAreTraced()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(QStringList, lines);
+        std::unique_ptr<BLEManager> m = openManager();
+        QVERIFY(m);
+        LogCapture log;
+        mFake.deliver(message);
+        QTRY_VERIFY(log.lines().contains(QStringLiteral("end")));
+        QStringList traced = log.lines();
+        traced = traced.mid(traced.indexOf(QStringLiteral("start")) + 1);
+        traced = traced.filter(QRegularExpression(QStringLiteral("^(BLEManager::[A-Z][A-Z0-9_]*|TYPE_USB_PLUG_IN_MSG:.*)$")));
+        QCOMPARE(traced, lines);
     }
 
     void failedWriteCloses()
