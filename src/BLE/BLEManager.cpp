@@ -12,6 +12,7 @@
 
 #include <atomic>
 
+
 namespace {
 
 constexpr int kPcmBlock = 256;           // one SBC frame of the mouse: 128 samples
@@ -47,7 +48,7 @@ QByteArray sbcFrame(uint8_t bitpool, const uint8_t *body, int bodyLength)
 BLEManager *BLEManager::getInstance()
 {
     static QMutex mutex;
-    static BLEManager *instance = nullptr;
+    static std::atomic<BLEManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

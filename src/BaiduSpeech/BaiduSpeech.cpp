@@ -17,6 +17,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -51,7 +52,7 @@ QString recognitionErrorText()
 BaiduSpeech *BaiduSpeech::getInstance()
 {
     static QMutex mutex;
-    static BaiduSpeech *instance = nullptr;
+    static std::atomic<BaiduSpeech *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

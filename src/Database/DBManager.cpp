@@ -11,6 +11,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <atomic>
+
 namespace {
 
 const char *const kCreateTable =
@@ -56,7 +58,7 @@ void logCommandWord(const CommandWord &word)
 DBManager *DBManager::getInstance()
 {
     static QMutex mutex;
-    static DBManager *instance = nullptr;
+    static std::atomic<DBManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -6,6 +6,8 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <atomic>
+
 namespace {
 constexpr int kKeyCheckMs = 10;
 constexpr int kKeepAliveMs = 2000;
@@ -14,7 +16,7 @@ constexpr int kKeepAliveMs = 2000;
 DeviceManager *DeviceManager::getInstance()
 {
     static QMutex mutex;
-    static DeviceManager *instance = nullptr;
+    static std::atomic<DeviceManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

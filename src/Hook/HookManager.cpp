@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <atomic>
 #include <cstdlib>
 
 namespace {
@@ -28,7 +29,7 @@ HookManager *HookManager::getInstance()
     if (gTestInstance)
         return gTestInstance;
     static QMutex mutex;
-    static HookManager *instance = nullptr;
+    static std::atomic<HookManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

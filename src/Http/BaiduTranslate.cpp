@@ -8,12 +8,13 @@
 #include <QMutexLocker>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdlib>
 
 BaiduTranslate *BaiduTranslate::getInstance()
 {
     static QMutex mutex;
-    static BaiduTranslate *instance = nullptr;
+    static std::atomic<BaiduTranslate *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -14,6 +14,8 @@
 #include <QMutexLocker>
 #include <QStringList>
 
+#include <atomic>
+
 namespace {
 
 // A GET or POST whose reply is read by a parser filling a fresh record.
@@ -35,7 +37,7 @@ void noError(const QString &, QNetworkReply::NetworkError) {}
 HttpManager *HttpManager::getInstance()
 {
     static QMutex mutex;
-    static HttpManager *instance = nullptr;
+    static std::atomic<HttpManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <atomic>
 #include <memory>
 
 namespace {
@@ -36,7 +37,7 @@ QNetworkRequest prepared(QNetworkRequest request)
 HttpRequest *HttpRequest::getInstance()
 {
     static QMutex mutex;
-    static HttpRequest *instance = nullptr;
+    static std::atomic<HttpRequest *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
 DesktopWindows *gTestInstance = nullptr;
 }
@@ -13,7 +15,7 @@ DesktopWindows *DesktopWindows::instance()
     if (gTestInstance)
         return gTestInstance;
     static QMutex mutex;
-    static DesktopWindows *instance = nullptr;
+    static std::atomic<DesktopWindows *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance) {

@@ -5,6 +5,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
 InputSynth *gTestInstance = nullptr;
 
@@ -31,7 +33,7 @@ InputSynth *InputSynth::instance()
     if (gTestInstance)
         return gTestInstance;
     static QMutex mutex;
-    static InputSynth *instance = nullptr;
+    static std::atomic<InputSynth *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -7,6 +7,8 @@
 #include <QProcess>
 #include <QUrl>
 
+#include <atomic>
+
 namespace {
 Shell *gTestInstance = nullptr;
 }
@@ -16,7 +18,7 @@ Shell *Shell::instance()
     if (gTestInstance)
         return gTestInstance;
     static QMutex mutex;
-    static Shell *instance = nullptr;
+    static std::atomic<Shell *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance) {

@@ -6,10 +6,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 AudioRecorder *AudioRecorder::getInstance()
 {
     static QMutex mutex;
-    static AudioRecorder *instance = nullptr;
+    static std::atomic<AudioRecorder *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

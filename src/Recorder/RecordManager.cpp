@@ -4,6 +4,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 namespace {
 constexpr int kMaxChunkBytes = 8192;
 }
@@ -187,7 +189,7 @@ void RecordManagerWorker::onSelectMicName(QString name)
 RecordManager *RecordManager::getInstance()
 {
     static QMutex mutex;
-    static RecordManager *instance = nullptr;
+    static std::atomic<RecordManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

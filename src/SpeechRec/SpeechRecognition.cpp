@@ -7,6 +7,8 @@
 #include <QMutexLocker>
 #include <QTextCodec>
 
+#include <atomic>
+
 namespace {
 constexpr int kEndpointSpeakerDone = 3;
 constexpr int kResultWaiting = 0;
@@ -34,7 +36,7 @@ QString defaultHotWords()
 SpeechRecognition *SpeechRecognition::getInstance()
 {
     static QMutex mutex;
-    static SpeechRecognition *instance = nullptr;
+    static std::atomic<SpeechRecognition *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

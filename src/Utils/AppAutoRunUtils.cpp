@@ -8,10 +8,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 AppAutoRunUtils *AppAutoRunUtils::getInstance()
 {
     static QMutex mutex;
-    static AppAutoRunUtils *instance = nullptr;
+    static std::atomic<AppAutoRunUtils *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <QTextCodec>
 
+#include <atomic>
+
 namespace {
 // Bounded tries against a clipboard held by another program.
 bool openWithRetries(ClipboardBackend *clipboard, int tries, int pauseMs)
@@ -70,7 +72,7 @@ void Worker::setClipboardText(const QString &text)
 ClipboardUtils *ClipboardUtils::getInstance()
 {
     static QMutex mutex;
-    static ClipboardUtils *instance = nullptr;
+    static std::atomic<ClipboardUtils *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

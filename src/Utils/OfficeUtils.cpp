@@ -9,10 +9,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 OfficeUtils *OfficeUtils::getInstance()
 {
     static QMutex mutex;
-    static OfficeUtils *instance = nullptr;
+    static std::atomic<OfficeUtils *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

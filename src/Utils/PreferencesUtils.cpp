@@ -276,7 +276,7 @@ bool UserPreferences::operator==(const UserPreferences &other) const
 PreferencesUtils *PreferencesUtils::getInstance()
 {
     static QMutex mutex;
-    static PreferencesUtils *instance = nullptr;
+    static std::atomic<PreferencesUtils *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

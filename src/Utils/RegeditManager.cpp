@@ -6,10 +6,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 RegeditManager *RegeditManager::getInstance()
 {
     static QMutex mutex;
-    static RegeditManager *instance = nullptr;
+    static std::atomic<RegeditManager *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

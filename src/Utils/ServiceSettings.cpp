@@ -5,10 +5,12 @@
 #include <QMutexLocker>
 #include <QSettings>
 
+#include <atomic>
+
 ServiceSettings *ServiceSettings::getInstance()
 {
     static QMutex mutex;
-    static ServiceSettings *instance = nullptr;
+    static std::atomic<ServiceSettings *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -15,6 +15,7 @@
 
 #include <atomic>
 
+
 namespace {
 constexpr int kVkBack = 0x08;
 constexpr int kVkReturn = 0x0D;
@@ -28,7 +29,7 @@ std::atomic<int> gTypingPauseMs{10};
 WinUtils *WinUtils::getInstance()
 {
     static QMutex mutex;
-    static WinUtils *instance = nullptr;
+    static std::atomic<WinUtils *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

@@ -3,10 +3,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 MainWindow1600 *MainWindow1600::getInstance(QWidget *parent)
 {
     static QMutex mutex;
-    static MainWindow1600 *instance = nullptr;
+    static std::atomic<MainWindow1600 *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

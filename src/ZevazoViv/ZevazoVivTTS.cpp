@@ -11,6 +11,8 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 QString ZevazoVivTTSWorker::ttsUrl()
 {
     return serviceBaseUrl(QStringLiteral("zevazovivTts"), QStringLiteral("tts.zevazoviv.invalid"))
@@ -65,7 +67,7 @@ void ZevazoVivTTSWorker::parseResult(const QByteArray &data)
 ZevazoVivTTS *ZevazoVivTTS::getInstance()
 {
     static QMutex mutex;
-    static ZevazoVivTTS *instance = nullptr;
+    static std::atomic<ZevazoVivTTS *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

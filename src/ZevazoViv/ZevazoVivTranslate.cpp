@@ -10,10 +10,12 @@
 #include <QMutex>
 #include <QMutexLocker>
 
+#include <atomic>
+
 ZevazoVivTranslate *ZevazoVivTranslate::getInstance()
 {
     static QMutex mutex;
-    static ZevazoVivTranslate *instance = nullptr;
+    static std::atomic<ZevazoVivTranslate *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)

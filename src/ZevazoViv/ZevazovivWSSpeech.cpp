@@ -19,6 +19,7 @@
 #include <QWebSocket>
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -77,7 +78,7 @@ QByteArray frame(const QJsonObject &body, int cmd, int lrc, int sessionId)
 ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
 {
     static QMutex mutex;
-    static ZevazovivWSSpeech *instance = nullptr;
+    static std::atomic<ZevazovivWSSpeech *> instance{nullptr};
     if (!instance) {
         QMutexLocker locker(&mutex);
         if (!instance)
