@@ -95,14 +95,19 @@ private slots:
     void pacesByThePauseAlone()
     {
         const QString text = QStringLiteral("pacing check 0123456789 abcdefghijklmno");
+        // The pauses alone, measured now, so a loaded machine's late wake-ups
+        // count on both sides.
         QElapsedTimer timer;
         timer.start();
+        for (int i = 0; i < text.size(); ++i)
+            QThread::msleep(10);
+        const qint64 paced = timer.restart();
         WinUtils::getInstance()->sendUnicodeString(text);
         const qint64 elapsed = timer.elapsed();
         QCOMPARE(finish(), text);
-        const qint64 paced = 10 * text.size();
         QVERIFY2(elapsed < paced + 4 * text.size(),
-                 qPrintable(QStringLiteral("%1 units took %2 ms").arg(text.size()).arg(elapsed)));
+                 qPrintable(QStringLiteral("%1 units took %2 ms, their pauses %3 ms")
+                                .arg(text.size()).arg(elapsed).arg(paced)));
     }
 
     void keepsEveryCharacterUnderLoad()
