@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMimeData>
+#include <QStringList>
 #include <QThread>
 
 #include <atomic>
@@ -22,6 +23,19 @@ auto onGuiThread(F function) -> decltype(function())
     Result result{};
     QMetaObject::invokeMethod(app, [&] { result = function(); }, Qt::BlockingQueuedConnection);
     return result;
+}
+
+// Targets of the X selection protocol itself, which Qt lists among the
+// formats of another program's clipboard: they are no content to keep (and
+// "DELETE" would even clear the owner's selection when asked for).
+bool isSelectionProtocolTarget(const QString &format)
+{
+    static const QStringList targets = {
+        QStringLiteral("TARGETS"),          QStringLiteral("MULTIPLE"),        QStringLiteral("TIMESTAMP"),
+        QStringLiteral("SAVE_TARGETS"),     QStringLiteral("DELETE"),          QStringLiteral("INSERT_SELECTION"),
+        QStringLiteral("INSERT_PROPERTY"),
+    };
+    return targets.contains(format);
 }
 
 QClipboard *clipboard()
@@ -57,6 +71,8 @@ QList<ClipboardBackend::Entry> QtClipboardBackend::readAll()
         if (!mime)
             return entries;
         for (const QString &format : mime->formats()) {
+            if (isSelectionProtocolTarget(format))
+                continue;
             const QByteArray data = mime->data(format);
             entries.append(Entry{format, data, quint32(data.size())});
         }

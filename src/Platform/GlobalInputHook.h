@@ -63,5 +63,12 @@ GlobalInputHook *createX11InputHook();
 GlobalInputHook *createNullInputHook();
 
 // The virtual-key code of an X key symbol, 0 for keys the program has no
-// code for; symbols of injected Unicode text give VK_PACKET.
+// code for (vendor symbols among them); symbols of injected Unicode text
+// give VK_PACKET.
 int keysymToVirtualKey(quint32 keysym);
+
+// The virtual-key code of an X key event: by its symbol, else F13..F24 by
+// their key codes, to which a standard keyboard map gives only vendor
+// symbols or none (the mouse reports itself online and offline with F23
+// and F24).
+int x11KeyToVirtualKey(int keycode, quint32 keysym);

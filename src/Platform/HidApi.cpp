@@ -51,6 +51,12 @@ QString HidApi::simSocketPath()
 
 int hidVendorReportLength(const QByteArray &descriptor)
 {
+    return hidReportLayout(descriptor).vendorReportLength;
+}
+
+HidReportLayout hidReportLayout(const QByteArray &descriptor)
+{
+    HidReportLayout layout;
     // Walk the short items, tracking the global state the report sizes need.
     struct Globals { uint32_t usagePage = 0, reportSize = 0, reportCount = 0, reportId = 0; };
     Globals g;
@@ -85,7 +91,10 @@ int hidVendorReportLength(const QByteArray &descriptor)
             switch (tag) {
             case 0: g.usagePage = value; break;
             case 7: g.reportSize = value; break;
-            case 8: g.reportId = value; break;
+            case 8:
+                g.reportId = value;
+                layout.numbered = true;
+                break;
             case 9: g.reportCount = value; break;
             case 10: stack.append(g); break;
             case 11: if (!stack.isEmpty()) g = stack.takeLast(); break;
@@ -107,8 +116,11 @@ int hidVendorReportLength(const QByteArray &descriptor)
                     inVendor = false;
                 break;
             case 8:
-                if (inVendor)
+                if (inVendor) {
                     inputBits[g.reportId] += g.reportSize * g.reportCount;
+                    if (!layout.vendorInputIds.contains(int(g.reportId)))
+                        layout.vendorInputIds.append(int(g.reportId));
+                }
                 break;
             case 9:
                 if (inVendor)
@@ -119,11 +131,12 @@ int hidVendorReportLength(const QByteArray &descriptor)
         }
     }
     if (!found)
-        return 0;
+        return layout;
     uint32_t longest = 0;
     for (uint32_t bits : inputBits)
         longest = qMax(longest, bits);
     for (uint32_t bits : outputBits)
         longest = qMax(longest, bits);
-    return static_cast<int>((longest + 7) / 8) + 1;
+    layout.vendorReportLength = static_cast<int>((longest + 7) / 8) + 1;
+    return layout;
 }

@@ -61,3 +61,7 @@ private:
 // Creates the X11 backend over XTest; nullptr when no display can be opened
 // or the server lacks XTest. Defined in X11InputSynth.cpp.
 InputSynth *createX11InputSynth();
+
+// Whether the X11 backend types text over this key code. Its key events are
+// the program's own typed text, which the X11 hook reports as injected.
+bool isBorrowedX11KeyCode(int keycode);

@@ -3,8 +3,9 @@
 
 #include <QDebug>
 #include <QHash>
-#include <QThread>
 #include <QVector>
+
+#include <atomic>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -12,6 +13,14 @@
 #include <X11/keysym.h>
 
 namespace {
+
+// Key codes any X11 backend of this process borrows for text, one bit each.
+std::atomic<quint64> gBorrowedCodes[4];
+
+void markBorrowed(int code)
+{
+    gBorrowedCodes[code / 64] |= quint64(1) << (code % 64);
+}
 
 // Windows virtual-key codes the program uses, as X key symbols.
 KeySym keySymForVirtualKey(int vk)
@@ -85,9 +94,11 @@ public:
 
 private:
     // Key codes without symbols, borrowed in turn for one character each. A
-    // busy client may read a key event only after the next mapping change, so
-    // a code is mapped anew only several characters later, and emptied again
-    // when the backend goes.
+    // busy client may read a key event only after later mapping changes, so
+    // a code is mapped anew only after every other spare code (as many
+    // characters later as there are spares), and emptied again when the
+    // backend goes. The codes of F13..F24 are left alone: the mouse sends
+    // F23 and F24, and a standard map leaves some of them empty.
     void findSpareKeyCode()
     {
         int minCode = 0;
@@ -97,12 +108,16 @@ private:
         KeySym *map = XGetKeyboardMapping(mDisplay, minCode, maxCode - minCode + 1, &perCode);
         if (!map)
             return;
-        for (int code = maxCode; code >= minCode && mSpares.size() < kSpareCount; --code) {
+        for (int code = maxCode; code >= minCode; --code) {
+            if (code >= kF13Code && code <= kF24Code)
+                continue;
             bool empty = true;
             for (int i = 0; i < perCode; ++i)
                 empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
-            if (empty)
+            if (empty) {
                 mSpares.append(KeyCode(code));
+                markBorrowed(code);
+            }
         }
         XFree(map);
     }
@@ -121,18 +136,17 @@ private:
                          ? KeySym(codePoint)
                          : KeySym(0x01000000 + codePoint);
         KeySym syms[2] = {sym, sym};
+        // The server handles one connection's requests in order: every
+        // client gets the mapping change before the key.
         XChangeKeyboardMapping(mDisplay, spare, 2, syms, 1);
-        XSync(mDisplay, False);
         XTestFakeKeyEvent(mDisplay, spare, True, CurrentTime);
         XTestFakeKeyEvent(mDisplay, spare, False, CurrentTime);
         XSync(mDisplay, False);
-        // Give clients the moment to look the new symbol up.
-        QThread::msleep(kRestoreDelayMs);
         return true;
     }
 
-    static constexpr int kSpareCount = 8;
-    static constexpr unsigned long kRestoreDelayMs = 15;
+    static constexpr int kF13Code = 191;  // evdev key codes
+    static constexpr int kF24Code = 202;
     Display *mDisplay;
     QVector<KeyCode> mSpares;
     QVector<KeyCode> mBorrowed;
@@ -141,6 +155,13 @@ private:
 };
 
 } // namespace
+
+bool isBorrowedX11KeyCode(int keycode)
+{
+    if (keycode < 0 || keycode > 255)
+        return false;
+    return gBorrowedCodes[keycode / 64].load() & (quint64(1) << (keycode % 64));
+}
 
 InputSynth *createX11InputSynth()
 {

@@ -1,5 +1,6 @@
 #include "Utils/AppAutoRunUtils.h"
 
+#include "Platform/DesktopEntries.h"
 #include "Platform/Registry.h"
 #include "Utils/CommonUtils.h"
 
@@ -37,6 +38,8 @@ QString AppAutoRunUtils::programPath()
     return QDir::toNativeSeparators(QCoreApplication::applicationFilePath());
 }
 
+// The Run value is the record; the desktop's autostart entry of the same
+// name is what starts the program at login. Both must name the program.
 bool AppAutoRunUtils::isAutoRun()
 {
     Registry run(runKey());
@@ -44,8 +47,9 @@ bool AppAutoRunUtils::isAutoRun()
     const QString path = programPath();
     // Written quoted, so a path with blanks starts as one program; entries
     // written before that hold the bare path.
-    return isEqualString(value, path)
-           || isEqualString(value, QLatin1Char('"') + path + QLatin1Char('"'));
+    const bool recorded = isEqualString(value, path)
+                          || isEqualString(value, QLatin1Char('"') + path + QLatin1Char('"'));
+    return recorded && isEqualString(DesktopEntries::autostartProgram(valueName()), path);
 }
 
 namespace {
@@ -60,10 +64,19 @@ void writeRunValue(const QString &data)
 
 bool AppAutoRunUtils::setAutoRun(bool on)
 {
-    if (on == isAutoRun())
+    if (on == isAutoRun()) {
+        // Off, yet an entry of ours would still start the program at login
+        // (the record was lost or changed): the entry goes.
+        if (!on && isEqualString(DesktopEntries::autostartProgram(valueName()), programPath()))
+            DesktopEntries::removeAutostart(valueName());
         return true;
+    }
     // Switching off keeps the value, with empty data.
     writeRunValue(on ? QString(QLatin1Char('"') + programPath() + QLatin1Char('"')) : QString());
+    if (on)
+        DesktopEntries::writeAutostart(valueName(), programPath());
+    else
+        DesktopEntries::removeAutostart(valueName());
     emit signalChangeAutoRun(on);
     return isAutoRun() == on;
 }

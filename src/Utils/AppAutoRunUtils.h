@@ -3,7 +3,8 @@
 #include <QObject>
 #include <QString>
 
-// Starting with the user's session: the per-user Run entry "Voxmira".
+// Starting with the user's session: the per-user Run entry "Voxmira", and
+// the desktop's autostart entry "Voxmira.desktop" that carries it out.
 class AppAutoRunUtils : public QObject
 {
     Q_OBJECT

@@ -1,5 +1,6 @@
 #include "Utils/OfficeUtils.h"
 
+#include "Platform/DesktopEntries.h"
 #include "Platform/Registry.h"
 #include "Platform/Shell.h"
 #include "Platform/SystemDrive.h"
@@ -8,6 +9,7 @@
 #include <QDir>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 
 #include <atomic>
 
@@ -51,6 +53,7 @@ void OfficeUtils::checkExistKingsoftOffice()
     qDebug().noquote().nospace() << "checkExistKingsoftOffice: " << subkeys.size();
     if (subkeys.isEmpty()) {
         mHasKingsoftOffice = false;
+        checkDesktopKingsoftOffice();
         return;
     }
     mHasKingsoftOffice = true;
@@ -74,6 +77,7 @@ void OfficeUtils::checkExistKingsoftOffice()
         if (subkey.startsWith(QLatin1String("wps"), Qt::CaseInsensitive))
             mHasWpsWord = true;
     }
+    checkDesktopKingsoftOffice();
 }
 
 void OfficeUtils::checkExistMicrosoftOffice()
@@ -89,6 +93,72 @@ void OfficeUtils::checkExistMicrosoftOffice()
         mHasMicrosoftOffice = true;
     }
     checkAppPaths();
+    checkDesktopLibreOffice();
+}
+
+namespace {
+// The word processor (0), spreadsheet (1) or presentation program (2) that
+// an installed application entry of the suite opens, -1 for any other.
+int officeProgramOf(const DesktopEntries::Entry &entry, const QRegularExpression &ids)
+{
+    if (entry.program.isEmpty())
+        return -1;
+    const QRegularExpressionMatch match = ids.match(entry.id);
+    if (!match.hasMatch())
+        return -1;
+    const QString role = match.captured(1).toLower();
+    if (role == QLatin1String("writer") || role == QLatin1String("wps"))
+        return 0;
+    if (role == QLatin1String("calc") || role == QLatin1String("et"))
+        return 1;
+    return 2;
+}
+} // namespace
+
+// WPS Office for Linux, found by the application entries it installs; it
+// fills what the registry record left unfound.
+void OfficeUtils::checkDesktopKingsoftOffice()
+{
+    static const QRegularExpression ids(QStringLiteral("^(?:wps-office-|com\\.wps\\.office\\.)(wps|et|wpp)\\.desktop$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const DesktopEntries::Entry &entry : DesktopEntries::applications()) {
+        const int program = officeProgramOf(entry, ids);
+        if (program < 0)
+            continue;
+        mHasKingsoftOffice = true;
+        bool *has[] = {&mHasWpsWord, &mHasWpsExcel, &mHasWpsPpt};
+        QString *path[] = {&mWpsWordPath, &mWpsExcelPath, &mWpsPptPath};
+        QStringList *arguments[] = {&mWpsWordArguments, &mWpsExcelArguments, &mWpsPptArguments};
+        if (*has[program])
+            continue;
+        *has[program] = true;
+        *path[program] = entry.program;
+        *arguments[program] = entry.command.mid(1);
+    }
+}
+
+// On this desktop LibreOffice (Writer, Calc, Impress) stands where
+// Microsoft's suite stands on Windows, found by its application entries and
+// started with the arguments they give.
+void OfficeUtils::checkDesktopLibreOffice()
+{
+    static const QRegularExpression ids(QStringLiteral("^(?:libreoffice[0-9.]*[-_]|org\\.libreoffice\\.libreoffice\\.)"
+                                                       "(writer|calc|impress)\\.desktop$"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (const DesktopEntries::Entry &entry : DesktopEntries::applications()) {
+        const int program = officeProgramOf(entry, ids);
+        if (program < 0)
+            continue;
+        mHasMicrosoftOffice = true;
+        bool *has[] = {&mHasMsWord, &mHasMsExcel, &mHasMsPpt};
+        QString *path[] = {&mMsWordPath, &mMsExcelPath, &mMsPptPath};
+        QStringList *arguments[] = {&mMsWordArguments, &mMsExcelArguments, &mMsPptArguments};
+        if (*has[program])
+            continue;
+        *has[program] = true;
+        *path[program] = entry.program;
+        *arguments[program] = entry.command.mid(1);
+    }
 }
 
 namespace {
@@ -169,21 +239,25 @@ bool OfficeUtils::hasOffice()
     return mHasKingsoftOffice || mHasMicrosoftOffice;
 }
 
-bool OfficeUtils::open(bool hasMs, const QString &msPath, bool hasWps, const QString &wpsPath,
-                       const char *name)
+bool OfficeUtils::open(bool hasMs, const QString &msPath, const QStringList &msArguments, bool hasWps,
+                       const QString &wpsPath, const QStringList &wpsArguments, const char *name)
 {
     if (!hasOffice())
         return false;
     QString path;
-    if (hasMs)
+    QStringList arguments;
+    if (hasMs) {
         path = msPath;
-    else if (hasWps)
+        arguments = msArguments;
+    } else if (hasWps) {
         path = wpsPath;
-    else
+        arguments = wpsArguments;
+    } else {
         return false;
+    }
     // The shell's answer is not what the caller asks about: the program was
     // found, so the command is done.
-    Shell::instance()->open(SystemDrive::localPath(path));
+    Shell::instance()->open(SystemDrive::localPath(path), arguments);
     if (name)
         qDebug().noquote().nospace() << name << " end: " << path;
     return true;
@@ -192,15 +266,17 @@ bool OfficeUtils::open(bool hasMs, const QString &msPath, bool hasWps, const QSt
 bool OfficeUtils::openWord()
 {
     qDebug().noquote().nospace() << "openWord start";
-    return open(mHasMsWord, mMsWordPath, mHasWpsWord, mWpsWordPath, "openWord");
+    return open(mHasMsWord, mMsWordPath, mMsWordArguments, mHasWpsWord, mWpsWordPath, mWpsWordArguments,
+                "openWord");
 }
 
 bool OfficeUtils::openExcel()
 {
-    return open(mHasMsExcel, mMsExcelPath, mHasWpsExcel, mWpsExcelPath, nullptr);
+    return open(mHasMsExcel, mMsExcelPath, mMsExcelArguments, mHasWpsExcel, mWpsExcelPath, mWpsExcelArguments,
+                nullptr);
 }
 
 bool OfficeUtils::openPPT()
 {
-    return open(mHasMsPpt, mMsPptPath, mHasWpsPpt, mWpsPptPath, nullptr);
+    return open(mHasMsPpt, mMsPptPath, mMsPptArguments, mHasWpsPpt, mWpsPptPath, mWpsPptArguments, nullptr);
 }

@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Finds, once, where Microsoft Office and WPS Office keep their word
 // processor, spreadsheet and presentation programs, and starts them,
-// Microsoft's first.
+// Microsoft's first. On a Linux desktop the installed LibreOffice takes
+// Microsoft's place and WPS Office for Linux that of WPS.
 class OfficeUtils : public QObject
 {
     Q_OBJECT
@@ -37,7 +39,10 @@ public:
     OfficeUtils();
 
 private:
-    bool open(bool hasMs, const QString &msPath, bool hasWps, const QString &wpsPath, const char *name);
+    bool open(bool hasMs, const QString &msPath, const QStringList &msArguments, bool hasWps,
+              const QString &wpsPath, const QStringList &wpsArguments, const char *name);
+    void checkDesktopKingsoftOffice();
+    void checkDesktopLibreOffice();
 
     bool mHasMicrosoftOffice = false;
     bool mHasKingsoftOffice = false;
@@ -53,4 +58,11 @@ private:
     QString mWpsPptPath;
     bool mHasMsPpt = false;
     bool mHasWpsPpt = false;
+    // What the programs found through the desktop's entries are started with.
+    QStringList mMsWordArguments;
+    QStringList mWpsWordArguments;
+    QStringList mMsExcelArguments;
+    QStringList mWpsExcelArguments;
+    QStringList mMsPptArguments;
+    QStringList mWpsPptArguments;
 };

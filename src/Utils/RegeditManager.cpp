@@ -1,6 +1,9 @@
 #include "Utils/RegeditManager.h"
 
+#include "Platform/DesktopEntries.h"
 #include "Platform/Registry.h"
+
+#include <QFileInfo>
 
 #include <QDebug>
 #include <QMutex>
@@ -42,6 +45,15 @@ QString RegeditManager::folderOf(const Registry &entry)
     return backslash < 0 ? QString() : uninstall.left(backslash + 1);
 }
 
+namespace {
+// The folder of the program a desktop entry starts, where the presenter
+// looks for the program's file.
+QString desktopFolderOf(const DesktopEntries::Entry &entry)
+{
+    return entry.program.isEmpty() ? QString() : QFileInfo(entry.program).absolutePath();
+}
+} // namespace
+
 QList<RegeditApp> RegeditManager::getRegeditApps()
 {
     QList<RegeditApp> apps;
@@ -55,6 +67,8 @@ QList<RegeditApp> RegeditManager::getRegeditApps()
         apps.append(app);
         uninstall.endGroup();
     }
+    for (const DesktopEntries::Entry &entry : DesktopEntries::applications())
+        apps.append(RegeditApp{entry.name, QString(), desktopFolderOf(entry)});
     return apps;
 }
 
@@ -89,6 +103,14 @@ void RegeditManager::run()
             }
         }
         uninstall.endGroup();
+    }
+    for (const DesktopEntries::Entry &entry : DesktopEntries::applications()) {
+        if (entry.name.isEmpty())
+            continue;
+        for (RegeditApp &app : apps) {
+            if (entry.name.contains(app.name))
+                app.folder = desktopFolderOf(entry);
+        }
     }
     qDebug().noquote().nospace() << "buildRegeditAppList:" << apps.size();
     emit signalBuildRegeditApps(apps);

@@ -19,8 +19,8 @@ struct RegeditApp
 };
 Q_DECLARE_METATYPE(RegeditApp)
 
-// Lists installed programs from the Uninstall key, so a voice command can
-// start one by its name.
+// Lists installed programs from the Uninstall key and the desktop's
+// application entries, so a voice command can start one by its name.
 class RegeditManager : public QThread
 {
     Q_OBJECT
@@ -29,7 +29,8 @@ public:
 
     static QString uninstallKey();
 
-    // Reads the key now, on the caller's thread; one record per subkey.
+    // Reads the key and the desktop entries now, on the caller's thread; one
+    // record per subkey, then one per application entry.
     QList<RegeditApp> getRegeditApps();
 
     // Looks up, on the instance's own thread, the folder of each folder-type

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "Utils/WinUtils.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 // Types through XTest into a line edit of another process and reads back
@@ -40,6 +41,11 @@ private slots:
     void init()
     {
         mTarget.setProgram(QStringLiteral(TYPING_TARGET));
+        // Stalls of 120 ms: a dozen characters queue behind each.
+        if (QByteArray(QTest::currentTestFunction()) == "keepsEveryCharacterUnderLoad")
+            mTarget.setArguments({QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")});
+        else
+            mTarget.setArguments({});
         mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mTarget.start();
         QVERIFY(mTarget.waitForStarted(5000));
@@ -82,6 +88,38 @@ private slots:
             win->pressBackspace();
         QTest::qWait(100);
         QCOMPARE(finish(), expected);
+    }
+
+    // The pause between units is the whole pacing: typing itself adds
+    // well under a few milliseconds per character.
+    void pacesByThePauseAlone()
+    {
+        const QString text = QStringLiteral("pacing check 0123456789 abcdefghijklmno");
+        // The pauses alone, measured now, so a loaded machine's late wake-ups
+        // count on both sides.
+        QElapsedTimer timer;
+        timer.start();
+        for (int i = 0; i < text.size(); ++i)
+            QThread::msleep(10);
+        const qint64 paced = timer.restart();
+        WinUtils::getInstance()->sendUnicodeString(text);
+        const qint64 elapsed = timer.elapsed();
+        QCOMPARE(finish(), text);
+        QVERIFY2(elapsed < paced + 4 * text.size(),
+                 qPrintable(QStringLiteral("%1 units took %2 ms, their pauses %3 ms")
+                                .arg(text.size()).arg(elapsed).arg(paced)));
+    }
+
+    void keepsEveryCharacterUnderLoad()
+    {
+        QString text;
+        const QString pieces = QString::fromUtf8("The quick brown fox, 你好世界, café ÄÖÜ 0123456789; ");
+        while (text.size() < 200)
+            text += pieces;
+        text.truncate(200);
+        WinUtils::getInstance()->sendUnicodeString(text);
+        QTest::qWait(100);
+        QCOMPARE(finish(), text);
     }
 
     void foregroundIsTheTarget()

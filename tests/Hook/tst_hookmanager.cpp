@@ -24,6 +24,8 @@ private slots:
     void injectedKeyIsSilent();
     void keyToVirtualKey_data();
     void keyToVirtualKey();
+    void x11KeyToVirtualKey_data();
+    void x11KeyToVirtualKey();
 
 private:
     QStringList record();
@@ -199,6 +201,8 @@ void TestHookManager::keyToVirtualKey_data()
     QTest::newRow("Return") << 0xFF0Du << 13;
     QTest::newRow("Control_L") << 0xFFE3u << 162;
     QTest::newRow("injected unicode") << 0x01004F60u << 231;
+    QTest::newRow("last unicode symbol") << 0x0110FFFFu << 231;
+    QTest::newRow("vendor symbol is no text") << 0x1008FFB1u << 0;
     QTest::newRow("unknown") << 0xFE03u << 0;
 }
 
@@ -207,6 +211,31 @@ void TestHookManager::keyToVirtualKey()
     QFETCH(quint32, keysym);
     QFETCH(int, vk);
     QCOMPARE(keysymToVirtualKey(keysym), vk);
+}
+
+// A standard keyboard map gives the codes of F13..F24 vendor symbols or
+// none; the mouse's F23 and F24 must still be seen.
+void TestHookManager::x11KeyToVirtualKey_data()
+{
+    QTest::addColumn<int>("keycode");
+    QTest::addColumn<quint32>("keysym");
+    QTest::addColumn<int>("vk");
+    QTest::newRow("F23 as touchpad off") << 201 << 0x1008FFB1u << 134;
+    QTest::newRow("F24 without symbol") << 202 << 0u << 135;
+    QTest::newRow("F13 as tools") << 191 << 0x1008FF81u << 124;
+    QTest::newRow("F23 by its symbol") << 201 << 0xFFD4u << 134;
+    QTest::newRow("symbol wins on that code") << 201 << quint32('w') << 87;
+    QTest::newRow("next to F13") << 190 << 0u << 0;
+    QTest::newRow("next to F24") << 203 << 0x1008FFB1u << 0;
+    QTest::newRow("letter") << 25 << quint32('w') << 87;
+}
+
+void TestHookManager::x11KeyToVirtualKey()
+{
+    QFETCH(int, keycode);
+    QFETCH(quint32, keysym);
+    QFETCH(int, vk);
+    QCOMPARE(::x11KeyToVirtualKey(keycode, keysym), vk);
 }
 
 VOXMIRA_TEST_MAIN(TestHookManager)

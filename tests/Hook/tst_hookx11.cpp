@@ -2,8 +2,11 @@
 // HookManager's signals.
 #include "Hook/HookManager.h"
 #include "Platform/GlobalInputHook.h"
+#include "Platform/InputSynth.h"
 
 #include "TestMain.h"
+
+#include <memory>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -18,6 +21,8 @@ private slots:
     void cleanupTestCase();
     void buttonsAndPosition();
     void keys();
+    void mouseOnlineKeysByKeyCode();
+    void ownTypingIsInjected();
 
 private:
     Display *mDisplay = nullptr;
@@ -72,7 +77,8 @@ void TestHookX11::keys()
 {
     // Only the keys sent here count; another client may type meanwhile.
     QList<QVariantList> keys;
-    connect(mHook, &HookManager::signalKeyboardEvent, this, [&keys](int key, int status) {
+    QObject guard;  // ends the connection with this test function
+    connect(mHook, &HookManager::signalKeyboardEvent, &guard, [&keys](int key, int status) {
         if (key == 122 || key == 123 || key == 87)
             keys.append({key, status});
     });
@@ -93,6 +99,58 @@ void TestHookX11::keys()
     QCOMPARE(keys[2], (QVariantList{87, 1}));
     QCOMPARE(keys[5], (QVariantList{87, 0}));
     QVERIFY(tray.size() >= 1);
+}
+
+// The standard map gives F23's code a vendor symbol and F24's none.
+void TestHookX11::mouseOnlineKeysByKeyCode()
+{
+    QSignalSpy online(mHook, &HookManager::signalMouseOnlineMes);
+    QList<QVariantList> keys;
+    QObject guard;  // ends the connection with this test function
+    connect(mHook, &HookManager::signalKeyboardEvent, &guard, [&keys](int key, int status) {
+        if (key == 134 || key == 135)
+            keys.append({key, status});
+    });
+    for (KeyCode code : {KeyCode(201), KeyCode(202)}) {
+        XTestFakeKeyEvent(mDisplay, code, True, 0);
+        XTestFakeKeyEvent(mDisplay, code, False, 0);
+    }
+    XSync(mDisplay, False);
+    QTRY_COMPARE(keys.size(), 4);
+    QCOMPARE(keys, (QList<QVariantList>{{134, 1}, {134, 0}, {135, 1}, {135, 0}}));
+    QCOMPARE(online.size(), 2);
+    QCOMPARE(online[0][0].toBool(), true);
+    QCOMPARE(online[1][0].toBool(), false);
+}
+
+// Text the program types is injected input: a typed "w" while F11 and F12
+// are held neither shows as a key nor completes the chord; a real W does.
+void TestHookX11::ownTypingIsInjected()
+{
+    std::unique_ptr<InputSynth> synth(createX11InputSynth());
+    QVERIFY(synth);
+    QList<QVariantList> keys;
+    QObject guard;  // ends the connection with this test function
+    connect(mHook, &HookManager::signalKeyboardEvent, &guard, [&keys](int key, int status) {
+        keys.append({key, status});
+    });
+    QSignalSpy tray(mHook, &HookManager::signalShowTrayPowerValue);
+    const KeyCode f11 = XKeysymToKeycode(mDisplay, XK_F11);
+    const KeyCode f12 = XKeysymToKeycode(mDisplay, XK_F12);
+    const KeyCode w = XKeysymToKeycode(mDisplay, XK_w);
+    XTestFakeKeyEvent(mDisplay, f11, True, 0);
+    XTestFakeKeyEvent(mDisplay, f12, True, 0);
+    XSync(mDisplay, False);
+    for (const QChar c : QStringLiteral("wW w\u4f60"))
+        QCOMPARE(synth->sendUnicode(c.unicode()), 2);
+    XTestFakeKeyEvent(mDisplay, w, True, 0);
+    XTestFakeKeyEvent(mDisplay, w, False, 0);
+    XTestFakeKeyEvent(mDisplay, f12, False, 0);
+    XTestFakeKeyEvent(mDisplay, f11, False, 0);
+    XSync(mDisplay, False);
+    QTRY_COMPARE(keys.size(), 6);
+    QCOMPARE(keys, (QList<QVariantList>{{122, 1}, {123, 1}, {87, 1}, {87, 0}, {123, 0}, {122, 0}}));
+    QCOMPARE(tray.size(), 1);
 }
 
 VOXMIRA_TEST_MAIN(TestHookX11)

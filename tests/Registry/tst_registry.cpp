@@ -1,3 +1,5 @@
+#include "DesktopTree.h"
+#include "Platform/DesktopEntries.h"
 #include "Platform/Registry.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -6,8 +8,9 @@
 
 #include <QSignalSpy>
 
-// The registry stand-in and its two readers: auto start and installed
-// programs.
+// The registry stand-in and its two readers, auto start and installed
+// programs, with the desktop's autostart and application entries behind
+// them.
 class TestRegistry : public QObject
 {
     Q_OBJECT
@@ -23,6 +26,19 @@ class TestRegistry : public QObject
         Registry run(AppAutoRunUtils::runKey());
         return run.value(AppAutoRunUtils::valueName());
     }
+    // The autostart entry as some writer left it.
+    static void writeAutostartEntry(const QString &program, const QString &extraLine = QString())
+    {
+        QDir().mkpath(DesktopEntries::autostartFolder());
+        QFile file(DesktopEntries::autostartFile(AppAutoRunUtils::valueName()));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(("[Desktop Entry]\nType=Application\nName=Voxmira\nExec="
+                    + DesktopEntries::quoteExecArgument(program) + "\n" + extraLine + "\n").toUtf8());
+    }
+    static bool autostartEntryExists()
+    {
+        return QFile::exists(DesktopEntries::autostartFile(AppAutoRunUtils::valueName()));
+    }
     static void addUninstall(const QString &subkey, const QList<QPair<QString, QString>> &values)
     {
         Registry entry(RegeditManager::uninstallKey() + QLatin1Char('\\') + subkey);
@@ -32,7 +48,16 @@ class TestRegistry : public QObject
     }
 
 private slots:
-    void init() { Sandbox::reset(); }
+    void initTestCase()
+    {
+        // Programs named without a folder are looked up along PATH.
+        qputenv("PATH", (DesktopTree::binDir() + QLatin1Char(':')).toLocal8Bit() + qgetenv("PATH"));
+    }
+    void init()
+    {
+        Sandbox::reset();
+        DesktopTree::reset();
+    }
 
     void hivesAreFilesUnderTheRoot()
     {
@@ -52,21 +77,34 @@ private slots:
     void autoRunReading_data()
     {
         QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("entry");  // the autostart entry: none, program, other, or a line it adds
         QTest::addColumn<bool>("on");
         const QString path = AppAutoRunUtils::programPath();
-        QTest::newRow("missing") << QString() << false;
-        QTest::newRow("bare path") << path << true;
-        QTest::newRow("quoted path") << (QLatin1Char('"') + path + QLatin1Char('"')) << true;
-        QTest::newRow("other letter case") << path.toUpper() << false;
-        QTest::newRow("other program") << QStringLiteral("C:\\Other\\other.exe") << false;
-        QTest::newRow("path with arguments") << (path + QStringLiteral(" --hidden")) << false;
+        const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
+        QTest::newRow("missing") << QString() << "none" << false;
+        QTest::newRow("bare path") << path << "program" << true;
+        QTest::newRow("quoted path") << quoted << "program" << true;
+        QTest::newRow("other letter case") << path.toUpper() << "program" << false;
+        QTest::newRow("other program") << QStringLiteral("C:\\Other\\other.exe") << "program" << false;
+        QTest::newRow("path with arguments") << (path + QStringLiteral(" --hidden")) << "program" << false;
+        // The desktop would not start it at login.
+        QTest::newRow("no autostart entry") << quoted << "none" << false;
+        QTest::newRow("entry starts another program") << quoted << "other" << false;
+        QTest::newRow("entry switched off in the desktop") << quoted << "X-GNOME-Autostart-enabled=false" << false;
+        QTest::newRow("entry hidden") << quoted << "Hidden=true" << false;
+        QTest::newRow("entry only in the desktop") << QString() << "program" << false;
     }
     void autoRunReading()
     {
         QFETCH(QString, value);
+        QFETCH(QString, entry);
         QFETCH(bool, on);
         if (!value.isEmpty())
             writeRun(value);
+        if (entry == QLatin1String("other"))
+            writeAutostartEntry(QStringLiteral("/usr/bin/other"));
+        else if (entry != QLatin1String("none"))
+            writeAutostartEntry(AppAutoRunUtils::programPath(), entry == QLatin1String("program") ? QString() : entry);
         QCOMPARE(AppAutoRunUtils::getInstance()->isAutoRun(), on);
     }
 
@@ -80,14 +118,52 @@ private slots:
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().toBool(), true);
         QCOMPARE(readRun().toString(), QLatin1Char('"') + AppAutoRunUtils::programPath() + QLatin1Char('"'));
+        DesktopEntries::Entry entry;
+        QVERIFY(DesktopEntries::read(DesktopEntries::autostartFile(QStringLiteral("Voxmira")), &entry));
+        QCOMPARE(entry.values.value(QStringLiteral("Type")), QStringLiteral("Application"));
+        QCOMPARE(entry.command, QStringList{AppAutoRunUtils::programPath()});
+        QCOMPARE(entry.program, QFileInfo(AppAutoRunUtils::programPath()).absoluteFilePath());
+    }
+
+    void switchOnRepairsAMissingEntry()
+    {
+        writeRun(QLatin1Char('"') + AppAutoRunUtils::programPath() + QLatin1Char('"'));
+        QSignalSpy spy(AppAutoRunUtils::getInstance(), &AppAutoRunUtils::signalChangeAutoRun);
+        QVERIFY(AppAutoRunUtils::getInstance()->setAutoRun(true));
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(autostartEntryExists());
+        QVERIFY(AppAutoRunUtils::getInstance()->isAutoRun());
+    }
+
+    void entryThatCannotBeWrittenAnswersFalse()
+    {
+        QFile blocker(DesktopEntries::autostartFolder());  // a file where the folder belongs
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSignalSpy spy(AppAutoRunUtils::getInstance(), &AppAutoRunUtils::signalChangeAutoRun);
+        QVERIFY(!AppAutoRunUtils::getInstance()->setAutoRun(true));
+        QCOMPARE(spy.count(), 1);
+        QVERIFY(!AppAutoRunUtils::getInstance()->isAutoRun());
+    }
+
+    void strayEntryGoesWhenSwitchedOff()
+    {
+        writeAutostartEntry(AppAutoRunUtils::programPath());
+        QSignalSpy spy(AppAutoRunUtils::getInstance(), &AppAutoRunUtils::signalChangeAutoRun);
+        QVERIFY(AppAutoRunUtils::getInstance()->setAutoRun(false));
+        QCOMPARE(spy.count(), 0);
+        QVERIFY(!autostartEntryExists());
+        QVERIFY(!readRun().isValid());
     }
 
     void switchOffLeavesEmptyValue()
     {
         AppAutoRunUtils *autoRun = AppAutoRunUtils::getInstance();
         writeRun(AppAutoRunUtils::programPath());
+        writeAutostartEntry(AppAutoRunUtils::programPath());
         QSignalSpy spy(autoRun, &AppAutoRunUtils::signalChangeAutoRun);
         QVERIFY(autoRun->setAutoRun(false));
+        QVERIFY(!autostartEntryExists());
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().toBool(), false);
         QVERIFY(readRun().isValid());
@@ -98,10 +174,47 @@ private slots:
     void switchOffLeavesOtherProgramAlone()
     {
         writeRun(QStringLiteral("C:\\Other\\other.exe"));
+        writeAutostartEntry(QStringLiteral("/usr/bin/other"));
         QSignalSpy spy(AppAutoRunUtils::getInstance(), &AppAutoRunUtils::signalChangeAutoRun);
         QVERIFY(AppAutoRunUtils::getInstance()->setAutoRun(false));
         QCOMPARE(spy.count(), 0);
         QCOMPARE(readRun().toString(), QStringLiteral("C:\\Other\\other.exe"));
+        QVERIFY(autostartEntryExists());
+    }
+
+    // "Exec" values are taken apart as the desktop does, never by a shell.
+    void execLines_data()
+    {
+        QTest::addColumn<QString>("exec");  // as it stands in the file
+        QTest::addColumn<QStringList>("command");
+        QTest::newRow("field codes left out") << "libreoffice --writer %U" << QStringList{"libreoffice", "--writer"};
+        QTest::newRow("quoted program") << "\"/opt/WPS Office/wps\" %F" << QStringList{"/opt/WPS Office/wps"};
+        QTest::newRow("percent sign") << "tool 100%% --name=%c" << QStringList{"tool", "100%", "--name="};
+        QTest::newRow("escapes in quotes")
+            << "\"a\\\\b\" \"say \\\"hi\\\"\" \"\\\\$HOME\"" << QStringList{"a\\b", "say \"hi\"", "$HOME"};
+        QTest::newRow("semicolon stays an argument") << "sh -c x;rm" << QStringList{"sh", "-c", "x;rm"};
+        QTest::newRow("empty") << "" << QStringList{};
+    }
+    void execLines()
+    {
+        QFETCH(QString, exec);
+        QFETCH(QStringList, command);
+        QCOMPARE(DesktopEntries::splitExec(exec), command);
+    }
+
+    void execQuotingRoundTrips_data()
+    {
+        QTest::addColumn<QString>("program");
+        QTest::newRow("blanks") << "/opt/Vox Mira/VoxmiraIntl";
+        QTest::newRow("quote") << "/opt/a\"b/VoxmiraIntl";
+        QTest::newRow("shell characters") << "/opt/$HOME`id`;x/VoxmiraIntl";
+        QTest::newRow("backslash") << "/opt/back\\slash/VoxmiraIntl";
+        QTest::newRow("percent") << "/opt/100%/VoxmiraIntl";
+    }
+    void execQuotingRoundTrips()
+    {
+        QFETCH(QString, program);
+        QCOMPARE(DesktopEntries::splitExec(DesktopEntries::quoteExecArgument(program)), QStringList{program});
     }
 
     void installedFolders_data()
@@ -149,6 +262,44 @@ private slots:
         QVERIFY(RegeditManager::getInstance()->getRegeditApps().size() == 2);
     }
 
+    void desktopEntriesFollowTheRecord()
+    {
+        const QString editor = DesktopTree::program(QStringLiteral("editor"));
+        DesktopTree::program(QStringLiteral("viewer"));
+        addUninstall(QStringLiteral("{TOOL}"), {{QStringLiteral("DisplayName"), QStringLiteral("Tool")},
+                                                {QStringLiteral("InstallLocation"), QStringLiteral("C:\\Tool")}});
+        // The data home comes first and hides the same id further on.
+        DesktopTree::application(DesktopTree::dataHome(), QStringLiteral("editor.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Editor"),
+                                  QStringLiteral("Exec=") + editor + QStringLiteral(" %F")});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("editor.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=System Editor"),
+                                  QStringLiteral("Exec=/usr/bin/editor")});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("graphics/viewer.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Image Viewer"),
+                                  QStringLiteral("Exec=viewer %U")});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("gone.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Gone"),
+                                  QStringLiteral("Exec=") + editor, QStringLiteral("Hidden=true")});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("notinstalled.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Not Installed"),
+                                  QStringLiteral("Exec=") + editor, QStringLiteral("TryExec=/nonexistent/tool")});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("site.desktop"),
+                                 {QStringLiteral("Type=Link"), QStringLiteral("Name=Site"),
+                                  QStringLiteral("URL=https://example.invalid/")});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("broken.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Broken"),
+                                  QStringLiteral("Exec=/nonexistent/broken")});
+        QStringList seen;
+        for (const RegeditApp &app : RegeditManager::getInstance()->getRegeditApps()) {
+            QVERIFY(app.program.isEmpty());
+            seen << app.name + QLatin1Char('|') + app.folder;
+        }
+        QCOMPARE(seen, (QStringList{QStringLiteral("Tool|C:\\Tool"), QStringLiteral("Editor|") + DesktopTree::binDir(),
+                                    QStringLiteral("Broken|"),
+                                    QStringLiteral("Image Viewer|") + DesktopTree::binDir()}));
+    }
+
     void noUninstallKeyGivesEmptyList()
     {
         QVERIFY(RegeditManager::getInstance()->getRegeditApps().isEmpty());
@@ -160,6 +311,12 @@ private slots:
                                            {QStringLiteral("InstallLocation"), QStringLiteral("C:\\SE")}});
         addUninstall(QStringLiteral("B"), {{QStringLiteral("DisplayName"), QStringLiteral("Player")},
                                            {QStringLiteral("InstallLocation"), QStringLiteral("C:\\P")}});
+        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("viewer.desktop"),
+                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Image Viewer"),
+                                  QStringLiteral("Exec=") + DesktopTree::program(QStringLiteral("viewer"))});
+        CommandWord viewer;
+        viewer.type = CommandWord::Folder;
+        viewer.target = QStringLiteral("Viewer");
         CommandWord folder;
         folder.type = CommandWord::Folder;
         folder.target = QStringLiteral("Editor");
@@ -168,10 +325,11 @@ private slots:
         site.type = CommandWord::WebSite;
         site.target = QStringLiteral("Player");
         QSignalSpy spy(RegeditManager::getInstance(), &RegeditManager::signalBuildRegeditApps);
-        RegeditManager::getInstance()->buildRegeditApps({folder, site});
+        RegeditManager::getInstance()->buildRegeditApps({folder, site, viewer});
         QVERIFY(spy.wait(5000));
         const auto apps = spy.first().first().value<QList<RegeditApp>>();
-        QCOMPARE(apps.size(), 1);
+        QCOMPARE(apps.size(), 2);
+        QCOMPARE(apps.at(1).folder, DesktopTree::binDir());
         QCOMPARE(apps.first().name, QStringLiteral("Editor"));
         QCOMPARE(apps.first().program, QStringLiteral("se.exe"));
         QCOMPARE(apps.first().folder, QStringLiteral("C:\\SE"));
