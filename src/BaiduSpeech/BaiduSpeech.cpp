@@ -74,8 +74,12 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
     connect(mControlSocket, &QTcpSocket::disconnected, this, [this] {
         qDebug().noquote().nospace() << "mControlSocket disconnected...";
         // A reply the server ended by closing is complete now.
-        if (!mControlBuffer.isEmpty())
+        if (!mControlBuffer.isEmpty()) {
             handleServerList(mControlBuffer);
+        } else if (mAwaitingList && mStatus == 1) {
+            qDebug().noquote().nospace() << "mControlSocket closed without a reply";
+            failSession();
+        }
         mControlSocket->close();
     });
     connect(mControlSocket, &QTcpSocket::errorOccurred, this, &BaiduSpeech::onControlSocketError);
@@ -87,7 +91,7 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
         mTimerStart.start();
     });
     connect(mSDKSocket, &QTcpSocket::errorOccurred, this, [this](QAbstractSocket::SocketError err) {
-        qDebug().noquote().nospace() << "mSDKSocket error: " << static_cast<int>(err);
+        qDebug().noquote().nospace() << "mSDKSocket error: " << err;
         onSDKSocketLost();
     });
     connect(mSDKSocket, &QTcpSocket::disconnected, this, &BaiduSpeech::onSDKSocketLost);
@@ -102,6 +106,9 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
     mTimerEnd.setSingleShot(true);
     connect(&mTimerEnd, &QTimer::timeout, this, [this] {
         qDebug().noquote().nospace() << "mTimerEnd timeout...";
+        // The server never finished: its connection is done with, so the next session's
+        // messages cannot reach it.
+        closeSDK();
         emitEnd();
     });
 
@@ -137,8 +144,8 @@ void BaiduSpeech::start(int language)
 {
     const QNetworkProxy proxy = mControlSocket->proxy();
     qDebug().noquote().nospace() << "BaiduSpeech::start(), language: " << language;
-    qDebug().noquote().nospace() << "mControlSocket proxy: " << static_cast<int>(proxy.type()) << " "
-                                 << proxy.hostName() << ":" << proxy.port();
+    // Qt's form of a proxy names its type, host and port, never the user or password.
+    qDebug().noquote().nospace() << "mControlSocket proxy: " << proxy;
     if (mStatus == 1)
         return;
     qDebug().noquote().nospace() << "start";
@@ -158,7 +165,7 @@ void BaiduSpeech::start(int language)
     mTimerEnd.stop();
     if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
         mControlSocket->abort();
-        mControlBuffer.clear();
+        clearControlBuffer();
         mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
     }
 }
@@ -220,16 +227,61 @@ void BaiduSpeech::setProxy(const QNetworkProxy &proxy)
 
 void BaiduSpeech::requestServerList()
 {
-    ++mListRequests;
     if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
-        // The connected handler sends the request, so it goes out once.
+        // The connected handler sends the request, so it goes out, and counts, once.
         mControlSocket->abort();
-        mControlBuffer.clear();
+        clearControlBuffer();
         mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
         return;
     }
-    mControlBuffer.clear();
+    ++mListRequests;
+    clearControlBuffer();
+    mAwaitingList = true;
     mControlSocket->write(SpeechFrames::serverListRequestFrame());
+}
+
+void BaiduSpeech::clearControlBuffer()
+{
+    mControlBuffer.clear();
+    mControlScan = ReplyScan();
+}
+
+int BaiduSpeech::scanControlReply()
+{
+    // One pass over each byte, however many reads the reply takes.
+    ReplyScan &scan = mControlScan;
+    for (; scan.scanned < mControlBuffer.size(); ++scan.scanned) {
+        const char c = mControlBuffer.at(scan.scanned);
+        if (scan.inString) {
+            if (scan.escaped)
+                scan.escaped = false;
+            else if (c == '\\')
+                scan.escaped = true;
+            else if (c == '"')
+                scan.inString = false;
+            continue;
+        }
+        if (scan.open.isEmpty()) {
+            if (c == ' ' || c == '\t' || c == '\r' || c == '\n')
+                continue;
+            if (c != '[' && c != '{')
+                return mControlBuffer.size();  // no list: nothing to wait for
+            scan.open.append(c);
+            continue;
+        }
+        if (c == '"') {
+            scan.inString = true;
+        } else if (c == '[' || c == '{') {
+            scan.open.append(c);
+        } else if (c == ']' || c == '}') {
+            if (scan.open.back() != (c == ']' ? '[' : '{'))
+                return mControlBuffer.size();  // unreadable: no use waiting
+            scan.open.chop(1);
+            if (scan.open.isEmpty())
+                return scan.scanned + 1;
+        }
+    }
+    return -1;
 }
 
 void BaiduSpeech::onReceiveControlSocketMessage()
@@ -237,13 +289,12 @@ void BaiduSpeech::onReceiveControlSocketMessage()
     const QByteArray bytes = mControlSocket->readAll();
     qDebug().noquote().nospace() << "ControlSocket Message:" << utf8UpToNul(bytes);
     mControlBuffer.append(bytes);
-    QJsonParseError error;
-    QJsonDocument::fromJson(mControlBuffer, &error);
     // A reply cut short by the network waits for the rest (or for the server to close).
-    if (error.error != QJsonParseError::NoError && error.error != QJsonParseError::GarbageAtEnd
-        && error.offset >= mControlBuffer.trimmed().size())
+    const int end = scanControlReply();
+    if (end < 0)
         return;
-    handleServerList(mControlBuffer);
+    // Two replies in one read: the first one counts.
+    handleServerList(mControlBuffer.left(end));
 }
 
 void BaiduSpeech::handleServerList(const QByteArray &reply)
@@ -253,7 +304,8 @@ void BaiduSpeech::handleServerList(const QByteArray &reply)
     QJsonDocument::fromJson(text, &error);
     if (error.error == QJsonParseError::GarbageAtEnd)
         text.truncate(error.offset);  // two replies in one read: the first one counts
-    mControlBuffer.clear();
+    clearControlBuffer();
+    mAwaitingList = false;
     mServerList = parseSDKServerList(text);
     mControlSocket->close();
     if (mStatus != 1)
@@ -340,6 +392,8 @@ void BaiduSpeech::connectSDK()
 {
     mSDKSocket->abort();
     mSDKBuffer.clear();
+    // This server has not accepted the start message yet.
+    mReady = false;
     mSessionOpen = true;
     mSDKSocket->connectToHost(host(), static_cast<quint16>(mServer.port));
 }
@@ -363,9 +417,18 @@ void BaiduSpeech::onSDKSocketLost()
     }
 }
 
+void BaiduSpeech::closeSDK()
+{
+    mSessionOpen = false;
+    mSDKSocket->close();
+    mSDKBuffer.clear();
+    mPendingAudio.clear();
+}
+
 void BaiduSpeech::failSession()
 {
     qDebug().noquote().nospace() << "BaiduSpeech: no recognition server";
+    mAwaitingList = false;
     mSessionOpen = false;
     mTimerStart.stop();
     mServerList.clear();
@@ -376,7 +439,7 @@ void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
 {
     if (err == QAbstractSocket::ProxyNotFoundError)
         qDebug().noquote().nospace() << "===================";
-    qDebug().noquote().nospace() << "onControlSocketError: " << static_cast<int>(err);
+    qDebug().noquote().nospace() << "onControlSocketError: " << err;
     // A server that closes after its reply is no failure; one that cannot be reached is.
     if (err != QAbstractSocket::RemoteHostClosedError && mStatus == 1 && !mSessionOpen)
         failSession();
@@ -403,7 +466,9 @@ void BaiduSpeech::sendEnd()
 
 void BaiduSpeech::sendSDKFrame(const QByteArray &frame)
 {
-    if (mSDKSocket->isOpen() && mSDKSocket->isWritable())
+    // Nothing is written while a connection is still being set up: the start message, sent
+    // once it is up, must be the first message on every connection.
+    if (mSDKSocket->state() == QAbstractSocket::ConnectedState && mSDKSocket->isWritable())
         mSDKSocket->write(frame);
 }
 
@@ -492,19 +557,17 @@ void BaiduSpeech::onReceiveSDKSocketMessage()
     if (nul >= 0)
         block.truncate(nul);
     mSDKBuffer.append(block);
-    int from = 0;
-    for (;;) {
-        const int end = mSDKBuffer.indexOf('\n', from);
-        if (end < 0)
-            break;
-        const QByteArray line = mSDKBuffer.mid(from, end - from);
-        from = end + 1;
+    const int end = mSDKBuffer.lastIndexOf('\n');
+    if (end < 0)
+        return;
+    // Every whole line of this read is handled in order, also after one that ends the
+    // session; an unfinished last line waits for the next read of the same connection.
+    const QList<QByteArray> lines = mSDKBuffer.left(end).split('\n');
+    mSDKBuffer.remove(0, end + 1);
+    for (const QByteArray &line : lines) {
         if (!line.isEmpty())
             handleSocketMessage(parseMessage(line));
-        if (mSDKBuffer.isEmpty())
-            return;  // the handler ended the session and dropped the rest
     }
-    mSDKBuffer.remove(0, from);
 }
 
 SocketMessage BaiduSpeech::parseMessage(const QByteArray &line)
@@ -583,27 +646,13 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
             emitEnd();
         mTimerEnd.stop();
         sendSDKFrame(SpeechFrames::closeFrame());
-        mSessionOpen = false;
-        mSDKSocket->close();
-        mSDKBuffer.clear();
-        mPendingAudio.clear();
+        closeSDK();
         break;
     case '6':
-        if (msg.code == -3001) {
-            // The server lost the session: open a new one, but only for a user still speaking.
-            if (mStatus == 1) {
-                mSessionOpen = false;
-                mTimerStart.stop();
-                mSDKSocket->close();
-                mSDKBuffer.clear();
-                mUid = createUid();
-                mReady = false;
-                mListRequests = 0;
-                requestServerList();
-            }
-        } else {
+        // -3001 changes nothing: while running the session goes on, after stop() the user
+        // has finished.
+        if (msg.code != -3001)
             emit signalError(404, recognitionErrorText());
-        }
         break;
     case '8':
         mTimerStart.stop();

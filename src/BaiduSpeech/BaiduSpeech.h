@@ -58,6 +58,7 @@ public:
     // For tests: shorter waits, and the state of the gain step.
     void setTimerIntervals(int startMs, int endMs);
     int status() const { return mStatus; }
+    int listRequests() const { return mListRequests; }
     QString uid() const { return mUid; }
     int volumeAdjustType() const { return mVolumeAdjust.type; }
     int volumeAdjustCount() const { return mVolumeAdjust.count; }
@@ -102,7 +103,11 @@ private:
     void handleSocketMessage(const SocketMessage &msg);
     void handleServerList(const QByteArray &reply);
     void onSDKSocketLost();
+    void closeSDK();
     void failSession();
+    void clearControlBuffer();
+    // The length of the first complete reply in mControlBuffer, or -1 while it may go on.
+    int scanControlReply();
     void emitEnd();
     QString host() const;
     quint16 controlPort() const;
@@ -134,7 +139,17 @@ private:
     VolumeAdjust mVolumeAdjust;
     std::atomic<int> mDeviceType{1};
 
+    struct ReplyScan
+    {
+        int scanned = 0;          // bytes of mControlBuffer looked at so far
+        QByteArray open;          // brackets not closed yet
+        bool inString = false;
+        bool escaped = false;
+    };
+
     QByteArray mControlBuffer;    // the server list may come in several reads
+    ReplyScan mControlScan;
+    bool mAwaitingList = false;   // a list request went out and no reply came yet
     QByteArray mSDKBuffer;        // an event line may be split across reads
     bool mRecorderStarted = false;
     bool mEndEmitted = false;     // one end signal per session

@@ -317,7 +317,8 @@ void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString 
             QString translation;
             const bool ok = client->parseResult(body, &translation);
             callback(ok, translation);
-            if (ok)
+            // A reply without a translation (a service error) leaves no record.
+            if (ok && !translation.isEmpty())
                 uploadTranslation(ip, from, to, text, translation);
         },
         mTimeout, timeout, error);

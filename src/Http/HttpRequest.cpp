@@ -55,24 +55,6 @@ HttpRequest::HttpRequest() : mManager(new QNetworkAccessManager(this))
         moveToThread(QCoreApplication::instance()->thread());
 }
 
-QString HttpRequest::describeProxy(const QNetworkProxy &proxy)
-{
-    const char *type = "DefaultProxy";
-    switch (proxy.type()) {
-    case QNetworkProxy::Socks5Proxy: type = "Socks5Proxy"; break;
-    case QNetworkProxy::NoProxy: type = "NoProxy"; break;
-    case QNetworkProxy::HttpProxy: type = "HttpProxy"; break;
-    case QNetworkProxy::HttpCachingProxy: type = "HttpCachingProxy"; break;
-    case QNetworkProxy::FtpCachingProxy: type = "FtpCachingProxy"; break;
-    case QNetworkProxy::DefaultProxy: break;
-    }
-    QString text = QStringLiteral("QNetworkProxy(") + QString::fromLatin1(type);
-    if (!proxy.hostName().isEmpty())
-        text += QLatin1Char(' ') + proxy.hostName() + QLatin1Char(':')
-            + QString::number(proxy.port());
-    return text + QLatin1Char(')');
-}
-
 void HttpRequest::setProxy(bool enabled, const QNetworkProxy &proxy)
 {
     QMutexLocker locker(&mProxyMutex);
@@ -149,8 +131,8 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
 {
     auto *manager = new QNetworkAccessManager;
     manager->setProxy(currentProxy());
-    qDebug().noquote().nospace() << "manager " << name << " proxy: "
-                                 << describeProxy(manager->proxy());
+    // Qt's form of a proxy names its type, host and port, never the user or password.
+    qDebug().noquote().nospace() << "manager " << name << " proxy: " << manager->proxy();
 
     QNetworkRequest request(readUrl(url));
     request = prepared(request);
@@ -200,8 +182,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName,
 {
     qDebug().noquote().nospace() << "downloadFile  url:" << url;
     mManager->setProxy(currentProxy());
-    qDebug().noquote().nospace() << "manager downloadFile proxy: "
-                                 << describeProxy(mManager->proxy());
+    qDebug().noquote().nospace() << "manager downloadFile proxy: " << mManager->proxy();
 
     auto *file = new QFile(fileName);
     if (!file->open(QIODevice::WriteOnly)) {

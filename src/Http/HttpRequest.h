@@ -53,10 +53,6 @@ public:
     // Aborts every running download.
     void cancelDownload();
 
-    // The proxy as written to the log: type, host and port, never the
-    // credentials.
-    static QString describeProxy(const QNetworkProxy &proxy);
-
 signals:
     void signalCancelDownload();
 

@@ -40,6 +40,7 @@ void SpeechSynthesisWorker::onSpeechSynthesis(const QString &text, int per, int 
     const QString token = getAccessToken();
     const QString base = serviceBaseUrl(QStringLiteral("baiduTts"), QStringLiteral("baidutts.invalid"));
     const QStringList parts = pieces(cleaned);
+    bool heard = false;
     for (int i = 0; i < parts.size(); ++i) {
         const QString url = base
             + fillTemplate(QStringLiteral("/text2audio?tex=%1&lan=zh&cuid=yenopsaav&ctp=1&tok=%2"
@@ -55,8 +56,11 @@ void SpeechSynthesisWorker::onSpeechSynthesis(const QString &text, int per, int 
         if (!body.isEmpty()) {
             qDebug().noquote().nospace() << "text2Audio2 :" << body.size();
             emit signalResult(body);
+            heard = true;
         }
     }
+    if (!heard)
+        emit signalError();
 }
 
 QString SpeechSynthesisWorker::getAccessToken()
@@ -90,8 +94,10 @@ SpeechSynthesisUtils::SpeechSynthesisUtils()
             &SpeechSynthesisWorker::onSpeechSynthesis, Qt::QueuedConnection);
     connect(worker, &SpeechSynthesisWorker::signalResult, this,
             &SpeechSynthesisUtils::onSpeechSynthesisResult, Qt::QueuedConnection);
-    connect(worker, &SpeechSynthesisWorker::signalError, this,
-            &SpeechSynthesisUtils::speechSynthesisOver, Qt::QueuedConnection);
+    connect(worker, &SpeechSynthesisWorker::signalError, this, [this]() {
+        emit speechSynthesisError();
+        emit speechSynthesisOver();
+    }, Qt::QueuedConnection);
     connect(this, &SpeechSynthesisUtils::speechSynthesis, this,
             [this]() { mQueue->resume(); }, Qt::DirectConnection);
     mThread.start(QThread::InheritPriority);

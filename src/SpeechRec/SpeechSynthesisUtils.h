@@ -32,6 +32,7 @@ public slots:
 
 signals:
     void signalResult(const QByteArray &data);
+    // No piece of the text brought audio: every request failed or timed out.
     void signalError();
 };
 
@@ -53,7 +54,9 @@ public:
 signals:
     void speechSynthesis(const QString &text, int per, int spd, int pit, int vol);
     void speechSynthesisResult(const QByteArray &data);
+    // The queue has played out, or a text brought nothing to play.
     void speechSynthesisOver();
+    // A text brought nothing to play (followed by speechSynthesisOver).
     void speechSynthesisError();
 
 public slots:

@@ -10,6 +10,13 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
+
+#include <memory>
+
+namespace {
+constexpr int kReplyLimitMs = 5000;
+} // namespace
 
 ZevazoVivSTT::ZevazoVivSTT(QObject *parent)
     : QObject(parent)
@@ -76,13 +83,29 @@ QByteArray ZevazoVivSTT::getJosonData(const QByteArray &audio)
 
 void ZevazoVivSTT::toRec(const QByteArray &audio)
 {
-    QByteArray reply;
-    const bool ok = mHttpRequest->syncPost(sttUrl(), getJosonData(audio), &reply);
-    qDebug().noquote().nospace() << "post error: " << (ok ? "true" : "false");
-    if (!reply.isEmpty()) {
-        qDebug().noquote().nospace() << "parse Result";
-        parseResult(reply);
-    }
+    // The reply is awaited without holding the GUI thread; it reaches this object only while
+    // it exists. A time-out is reported twice by the request layer: log it once.
+    QPointer<ZevazoVivSTT> self(this);
+    auto failed = std::make_shared<bool>(false);
+    const auto fail = [self, failed]() {
+        if (!self || *failed)
+            return;
+        *failed = true;
+        qDebug().noquote().nospace() << "post error: false";
+    };
+    mHttpRequest->post(
+        sttUrl(), getJosonData(audio),
+        [self](const QByteArray &reply) {
+            if (!self)
+                return;
+            qDebug().noquote().nospace() << "post error: true";
+            if (!reply.isEmpty()) {
+                qDebug().noquote().nospace() << "parse Result";
+                self->parseResult(reply);
+            }
+        },
+        kReplyLimitMs, [fail](const QString &) { fail(); },
+        [fail](const QString &, QNetworkReply::NetworkError) { fail(); });
 }
 
 void ZevazoVivSTT::parseResult(const QByteArray &reply)

@@ -20,6 +20,7 @@ public:
     static QString sttUrl();
 
     void start(const QString &lang);
+    // Returns at once; the result follows when the service answers (at most 5000 ms).
     void stop();
     void toRec(const QByteArray &audio);
     QByteArray getJosonData(const QByteArray &audio);

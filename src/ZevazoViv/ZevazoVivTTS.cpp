@@ -41,27 +41,28 @@ void ZevazoVivTTSWorker::onSpeechSynthesis(const QString &text, const QString &l
     QByteArray reply;
     const bool ok = HttpRequest::getInstance()->syncPost(ttsUrl(), params, &reply);
     qDebug().noquote().nospace() << "error syncPost: " << (ok ? "true" : "false");
-    if (!reply.isEmpty())
-        parseResult(reply);
+    if (reply.isEmpty() || !parseResult(reply))
+        emit signalError();
 }
 
-void ZevazoVivTTSWorker::parseResult(const QByteArray &data)
+bool ZevazoVivTTSWorker::parseResult(const QByteArray &data)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(data);
     if (!doc.isObject())
-        return;
+        return false;
     const QJsonObject object = doc.object();
     if (!object.contains(QStringLiteral("code")))
-        return;
+        return false;
     const int code = object.value(QStringLiteral("code")).toInt();
     const QString msg = object.value(QStringLiteral("msg")).toString();
     qDebug().noquote().nospace() << "code: " << code << ", msg: " << msg;
     const QJsonValue body = object.value(QStringLiteral("body"));
     if (code != ZevazoVivSign::SuccessCode || !body.isObject()
         || !body.toObject().contains(QStringLiteral("bt")))
-        return;
+        return false;
     emit signalResult(
         QByteArray::fromBase64(body.toObject().value(QStringLiteral("bt")).toString().toUtf8()));
+    return true;
 }
 
 ZevazoVivTTS *ZevazoVivTTS::getInstance()
@@ -82,6 +83,8 @@ ZevazoVivTTS::ZevazoVivTTS()
     auto *worker = new ZevazoVivTTSWorker;
     connect(worker, &ZevazoVivTTSWorker::signalResult, this,
             &ZevazoVivTTS::onSpeechSynthesisResult, Qt::QueuedConnection);
+    connect(worker, &ZevazoVivTTSWorker::signalError, this, &ZevazoVivTTS::speechSynthesisError,
+            Qt::QueuedConnection);
     connect(this, &ZevazoVivTTS::speechSynthesis, worker, &ZevazoVivTTSWorker::onSpeechSynthesis,
             Qt::QueuedConnection);
     worker->moveToThread(&mThread);

@@ -17,13 +17,15 @@ public:
     static QString ttsUrl();
 
     QByteArray getParams();
-    void parseResult(const QByteArray &data);
+    // True when the reply carried audio (then signalResult has been emitted).
+    bool parseResult(const QByteArray &data);
 
 public slots:
     void onSpeechSynthesis(const QString &text, const QString &language);
 
 signals:
     void signalResult(QByteArray data);
+    // The request brought no audio: it failed, timed out or was refused.
     void signalError();
 
 private:
@@ -51,6 +53,7 @@ signals:
     void speechSynthesis(QString text, QString language);
     void speechSynthesisResult(QByteArray data);
     void speechSynthesisOver();
+    // A request brought nothing to play, so a caller waiting to read aloud can stop waiting.
     void speechSynthesisError();
 
 public slots:

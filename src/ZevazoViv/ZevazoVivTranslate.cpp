@@ -72,13 +72,17 @@ bool readStatus(const QJsonObject &object)
 
 bool ZevazoVivTranslate::parseResult(const QByteArray &data, QString *result)
 {
+    // Only a reply that is not JSON fails; a service error leaves the result as it was, so
+    // the caller shows its own text for a missing translation.
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(data, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    if (error.error != QJsonParseError::NoError)
         return false;
+    if (!doc.isObject())
+        return true;
     const QJsonObject object = doc.object();
     if (!readStatus(object))
-        return false;
+        return true;
     const QJsonValue body = object.value(QStringLiteral("body"));
     if (body.isObject() && body.toObject().contains(QStringLiteral("translatedText")))
         *result = body.toObject().value(QStringLiteral("translatedText")).toString();

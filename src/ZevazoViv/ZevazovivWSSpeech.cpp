@@ -282,6 +282,9 @@ void ZevazovivWSSpeech::onDisconnected()
     const bool wasOpening = mOpening;
     mIsConnected = false;
     mOpening = false;
+    // The service knows nothing of this recognition on the next connection.
+    if (mIsStart == 1)
+        endRecognition(ErrorNotConnected, QStringLiteral("识别服务未连接"));
     if (!mIsMouseActive)
         return;
     if (wasConnected)
@@ -300,6 +303,7 @@ void ZevazovivWSSpeech::start(const QString &lang)
     if (mIsStart == 1)
         return;
     mIsStart = 1;
+    mEndedByEngine = false;
     mLanguage = lang;
     if (mIsConnected) {
         mRecordManager->startRecorder();
@@ -327,6 +331,15 @@ void ZevazovivWSSpeech::stop()
     mRecordManager->stopRecorder();
     setParam(1);
     qDebug().noquote().nospace() << "ZevazovivWSSpeech::stop end";
+}
+
+void ZevazovivWSSpeech::endRecognition(int code, const QString &text)
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech: recognition ended: " << code;
+    mIsStart = 0;
+    mEndedByEngine = true;
+    mRecordManager->stopRecorder();
+    emit signalError(code, text);
 }
 
 void ZevazovivWSSpeech::onAudioData(const QByteArray &data)
@@ -454,8 +467,17 @@ void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
         }
         if (cmd != 26 || code != 0) {
             const QString text = errorText(cmd, code);
-            if (!text.isEmpty())
+            if (text.isEmpty())
+                return;
+            if (mEndedByEngine) {
+                // Answers to audio of the recognition that has already ended.
+                qDebug().noquote().nospace() << "ZevazovivWSSpeech: after the end: " << code;
+            } else if (cmd == 27 && mIsStart == 1) {
+                // The prepare command was refused: nothing of this recognition can be heard.
+                endRecognition(code, text);
+            } else {
                 emit signalError(code, text);
+            }
             return;
         }
     } else if (cmd != 26) {

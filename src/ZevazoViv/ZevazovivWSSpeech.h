@@ -21,7 +21,7 @@ class ZevazovivWSSpeech : public QObject
     Q_OBJECT
 public:
     // Reported through signalError when a recognition starts while the
-    // socket is down, so the caller can end it.
+    // socket is down, or the socket drops during one, so the caller can end it.
     static constexpr int ErrorNotConnected = -1001;
 
     static ZevazovivWSSpeech *getInstance();
@@ -75,6 +75,9 @@ private:
     void getIpPool();
     void onServerList(const QByteArray &reply);
     void connectFailed();
+    // Ends a started recognition that the service cannot go on with: one error, the
+    // recorder off, no more audio.
+    void endRecognition(int code, const QString &text);
     void scheduleRetry();
     void setParam(int state);
     void updateAudioData(const QByteArray &data);
@@ -95,6 +98,7 @@ private:
     int mCurlTimeout = 10000;
     QTimer *mTimerCheckState = nullptr;
     bool mIsMouseActive = false;
+    bool mEndedByEngine = false;  // until the next start
 
     // Connection attempts that failed since the last successful one set
     // the back-off; a fetch in flight is never started twice.

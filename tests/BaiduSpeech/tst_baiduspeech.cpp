@@ -3,12 +3,17 @@
 #include "BaiduSpeech/SpeechFrame.h"
 #include "FakeAudioSource.h"
 #include "FakeSpeechServer.h"
+#include "LogCapture.h"
 #include "Platform/BleLibrary.h"
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 
 #include <QDir>
+#include <QElapsedTimer>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
 
@@ -105,6 +110,7 @@ private slots:
     }
     void cleanup()
     {
+        bs->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         bs->stop();
         QTest::qWait(450);  // let the end timer of the session run out before the next test
         delete mServer;
@@ -197,6 +203,7 @@ private slots:
         QTest::newRow("empty list") << QByteArray("[]") << false << int(Behaviour::Accept);
         QTest::newRow("object instead of list") << QByteArray(R"({"port":1})") << false << int(Behaviour::Accept);
         QTest::newRow("control port closed") << QByteArray("-") << true << int(Behaviour::Accept);
+        QTest::newRow("control closes without reply") << QByteArray("(closes)") << false << int(Behaviour::Accept);
     }
     void failures()
     {
@@ -204,7 +211,9 @@ private slots:
         QFETCH(bool, controlDown);
         QFETCH(int, behaviour);
         mServer->addRecognitionServer(Behaviour(behaviour), 0);
-        if (listReply != "-")
+        if (listReply == "(closes)")
+            mServer->setCloseWithoutReply(true);
+        else if (listReply != "-")
             mServer->setServerListReply(listReply);
         if (controlDown) {
             QTcpServer closed;
@@ -224,6 +233,8 @@ private slots:
         QCOMPARE(begin.count(), 0);
         if (behaviour == int(Behaviour::Refuse))
             QCOMPARE(mServer->controlRequests(), 2);  // the list is asked for once more
+        // Each request counts once, also one that had to reconnect first.
+        QCOMPARE(bs->listRequests(), mServer->controlRequests());
     }
 
     void serverErrors()
@@ -237,22 +248,174 @@ private slots:
         QVERIFY(error.wait(2000));
         QCOMPARE(error.first().at(0).toInt(), 404);
 
-        // -3001 while running: a new session with a new identifier and a new list.
+        // -3001 changes nothing, while running or after stop.
         const QString uid = bs->uid();
         const int requests = mServer->controlRequests();
         mServer->sendLine(port, FakeSpeechServer::event('6', -3001));
-        QVERIFY(begin.wait(3000));
-        QCOMPARE(mServer->controlRequests(), requests + 1);
-        QVERIFY(bs->uid() != uid);
-        QCOMPARE(mServer->connections(port), 2);
+        bs->onAudioData(constantChunk(7, 640));
+        QTRY_COMPARE(spokenAudio(mServer->frames(port)).right(640), constantChunk(7, 640));
+        QCOMPARE(bs->status(), 1);
+        QCOMPARE(bs->uid(), uid);
+        QCOMPARE(mServer->controlRequests(), requests);
+        QCOMPARE(mServer->connections(port), 1);
+        QVERIFY(mServer->clientConnected(port));
+        QCOMPARE(begin.count(), 1);
 
-        // After stop the user is not speaking: -3001 does nothing.
         bs->stop();
         mServer->sendLine(port, FakeSpeechServer::event('6', -3001));
         QTest::qWait(150);
-        QCOMPARE(mServer->controlRequests(), requests + 1);
+        QCOMPARE(mServer->controlRequests(), requests);
+        QCOMPARE(mServer->connections(port), 1);
         QCOMPARE(bs->status(), 0);
         QCOMPARE(error.count(), 1);
+    }
+
+    // A recognition connection that drops mid-session: the next one begins with the start
+    // message, whatever audio keeps coming meanwhile, and only then gets the audio.
+    void startMessageFirstAfterDrop()
+    {
+        useMicrophone(false);
+        const quint16 first = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        const quint16 second = mServer->addRecognitionServer(Behaviour::Accept, 1);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        qint16 sample = 0;
+        QTimer feeder;
+        connect(&feeder, &QTimer::timeout, this, [&] { bs->onAudioData(constantChunk(++sample, 640)); });
+        feeder.start(0);
+        QTRY_VERIFY(spokenAudio(mServer->frames(first)).size() >= 640 * 5);
+        mServer->dropClient(first);
+        QVERIFY(begin.wait(3000));
+        QTRY_VERIFY(spokenAudio(mServer->frames(second)).size() >= 640 * 5);
+        feeder.stop();
+        const QList<FakeSpeechServer::Frame> frames = mServer->frames(second);
+        QCOMPARE(frames.first().type, SpeechFrames::MSG_PARAMS);
+        QCOMPARE(countOf(frames, SpeechFrames::MSG_PARAMS), 1);
+        // Nothing recorded after the drop is lost or reordered.
+        const QByteArray audio = spokenAudio(frames);
+        const qint16 firstSample = *reinterpret_cast<const qint16 *>(audio.constData());
+        for (int i = 0; i < audio.size() / 640; ++i)
+            QCOMPARE(audio.mid(i * 640, 640), constantChunk(qint16(firstSample + i), 640));
+    }
+
+    // Lines that follow "ON_LONG_SPEECH_END" in the same read are still handled, in order.
+    void linesAfterLongSpeechEnd()
+    {
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        QSignalSpy result(bs, &BaiduSpeech::signalResult);
+        QSignalSpy end(bs, &BaiduSpeech::signalEnd);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        bs->stop();
+        QStringList order;
+        QObject context;
+        connect(bs, &BaiduSpeech::signalResult, &context, [&](const QString &t) { order << t; });
+        connect(bs, &BaiduSpeech::signalEnd, &context, [&] { order << QStringLiteral("end"); });
+        mServer->sendLines(port, {FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("one"))),
+                                  FakeSpeechServer::event('5'),
+                                  FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("two"))),
+                                  FakeSpeechServer::event('9')});
+        QTRY_COMPARE(order, (QStringList{QStringLiteral("one"), QStringLiteral("end"), QStringLiteral("two")}));
+        QTRY_VERIFY(!mServer->clientConnected(port));
+        QTest::qWait(500);  // past the end timer, which the end acknowledgement stopped
+        QCOMPARE(end.count(), 1);
+        QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_CLOSE), 1);
+    }
+
+    // A session that the end timer ends closes its connection: the next session's end message
+    // must not reach the old server.
+    void endTimerClosesConnection()
+    {
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        QSignalSpy end(bs, &BaiduSpeech::signalEnd);
+        bs->start(1537);
+        QVERIFY(begin.wait(3000));
+        bs->stop();
+        QVERIFY(end.wait(2000));
+        QTRY_VERIFY(!mServer->clientConnected(port));
+        bs->start(1537);
+        bs->stop();  // before the next server was chosen
+        QTest::qWait(100);
+        QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_END), 1);
+        QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_PARAMS), 1);
+    }
+
+    void listReplyInPieces_data()
+    {
+        QTest::addColumn<QString>("note");
+        QTest::addColumn<int>("pieces");
+        QTest::newRow("one byte a read") << QStringLiteral("a]b}\\\"[{c") << -1;
+        QTest::newRow("large reply, many reads") << QString(2 * 1024 * 1024, QLatin1Char('n')) << 8000;
+    }
+    // A list reply that comes in many reads is taken once it is complete, and reading it
+    // costs no more than one pass over each byte.
+    void listReplyInPieces()
+    {
+        QFETCH(QString, note);
+        QFETCH(int, pieces);
+        const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
+        const QByteArray reply = QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("port"), port},
+                                                                      {QStringLiteral("count"), 0},
+                                                                      {QStringLiteral("note"), note}}})
+                                     .toJson(QJsonDocument::Indented);
+        mServer->setServerListReply(reply);
+        mServer->setListReplyPieces(pieces < 0 ? reply.size() : pieces);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        QElapsedTimer timer;
+        timer.start();
+        bs->start(1537);
+        QVERIFY(begin.wait(10000));
+        // Reading the whole reply again at every read took seconds here; one pass takes well
+        // under a tenth of this bound.
+        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        QCOMPARE(mServer->connections(port), 1);
+    }
+
+    void proxyInLog_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::addColumn<QString>("host");  // empty: a closed port on loopback
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<bool>("marker");
+        QTest::newRow("socks proxy refuses") << int(QNetworkProxy::Socks5Proxy) << QString()
+                                             << QStringLiteral("QAbstractSocket::ProxyConnectionRefusedError") << false;
+        QTest::newRow("proxy not found") << int(QNetworkProxy::HttpProxy) << QStringLiteral("proxy.invalid")
+                                         << QStringLiteral("QAbstractSocket::ProxyNotFoundError") << true;
+    }
+    // The proxy and the control connection's error are logged as Qt writes them; the proxy's
+    // user and password never are.
+    void proxyInLog()
+    {
+        QFETCH(int, type);
+        QFETCH(QString, host);
+        QFETCH(QString, error);
+        QFETCH(bool, marker);
+        QTcpServer closed;
+        QVERIFY(closed.listen(QHostAddress::LocalHost));
+        const quint16 proxyPort = closed.serverPort();
+        closed.close();
+        const QNetworkProxy proxy(QNetworkProxy::ProxyType(type), host.isEmpty() ? QStringLiteral("127.0.0.1") : host, proxyPort,
+                                  QStringLiteral("proxyuser"), QStringLiteral("proxysecret"));
+        QString expected;
+        QDebug(&expected).noquote().nospace() << proxy;
+        QSignalSpy failed(bs, &BaiduSpeech::signalError);
+        LogCapture log;
+        bs->setProxy(proxy);
+        bs->start(1537);
+        QTRY_COMPARE(failed.count(), 1);
+        const QStringList lines = log.lines();
+        QVERIFY2(lines.contains(QStringLiteral("mControlSocket proxy: ") + expected), qPrintable(lines.join('\n')));
+        QVERIFY(expected.contains(proxy.hostName()));
+        QVERIFY2(lines.contains(QStringLiteral("onControlSocketError: ") + error), qPrintable(lines.join('\n')));
+        const int at = lines.indexOf(QStringLiteral("onControlSocketError: ") + error);
+        QCOMPARE(at > 0 && lines.at(at - 1) == QStringLiteral("==================="), marker);
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains(QStringLiteral("proxysecret")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("proxyuser")), qPrintable(line));
+        }
     }
 
     // Trailing silence goes out once per utterance, before the chunk that completes 500 ms.

@@ -282,29 +282,31 @@ private slots:
     }
 
     // The translation's callback runs first; a record of type 1 follows
-    // only for a translation that succeeded.
+    // only for a translation that came back.
     void translations_data()
     {
         QTest::addColumn<QString>("service");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("ok");
+        QTest::addColumn<bool>("uploaded");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("dst");
-        QTest::newRow("google") << "google" << QByteArray(R"([[["Hallo ","Hello "],["Welt","world"]]])") << true << "en" << "Hallo Welt";
-        QTest::newRow("google not json") << "google" << QByteArray("<html>") << false << "" << "";
-        QTest::newRow("baidu three segments") << "baidu" << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"},{"src":"b","dst":"乙"},{"src":"c","dst":"丙"}]})") << true << "en" << "甲\n乙\n丙";
-        QTest::newRow("baidu other source") << "baidu" << QByteArray(R"({"from":"jp","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})") << true << "jp" << "甲";
-        QTest::newRow("baidu error") << "baidu" << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << false << "" << "";
-        QTest::newRow("baidu no segments") << "baidu" << QByteArray(R"({"from":"en","to":"zh"})") << false << "" << "";
-        QTest::newRow("zevazoviv") << "zevazoviv" << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"你好"}})") << true << "auto" << "你好";
-        QTest::newRow("zevazoviv error code") << "zevazoviv" << QByteArray(R"({"code":8001,"msg":"bad","body":{"translatedText":"x"}})") << false << "" << "";
-        QTest::newRow("zevazoviv not json") << "zevazoviv" << QByteArray("nope") << false << "" << "";
+        QTest::newRow("google") << "google" << QByteArray(R"([[["Hallo ","Hello "],["Welt","world"]]])") << true << true << "en" << "Hallo Welt";
+        QTest::newRow("google not json") << "google" << QByteArray("<html>") << false << false << "" << "";
+        QTest::newRow("baidu three segments") << "baidu" << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"},{"src":"b","dst":"乙"},{"src":"c","dst":"丙"}]})") << true << true << "en" << "甲\n乙\n丙";
+        QTest::newRow("baidu other source") << "baidu" << QByteArray(R"({"from":"jp","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})") << true << true << "jp" << "甲";
+        QTest::newRow("baidu error") << "baidu" << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << false << false << "" << "";
+        QTest::newRow("baidu no segments") << "baidu" << QByteArray(R"({"from":"en","to":"zh"})") << false << false << "" << "";
+        QTest::newRow("zevazoviv") << "zevazoviv" << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"你好"}})") << true << true << "auto" << "你好";
+        QTest::newRow("zevazoviv error code") << "zevazoviv" << QByteArray(R"({"code":8001,"msg":"bad","body":{"translatedText":"x"}})") << true << false << "" << "";
+        QTest::newRow("zevazoviv not json") << "zevazoviv" << QByteArray("nope") << false << false << "" << "";
     }
     void translations()
     {
         QFETCH(QString, service);
         QFETCH(QByteArray, reply);
         QFETCH(bool, ok);
+        QFETCH(bool, uploaded);
         QFETCH(QString, from);
         QFETCH(QString, dst);
         this->reply(QStringLiteral("/translate_a/single"), reply);
@@ -350,7 +352,7 @@ private slots:
         }
 
         const QString uploadPath = kPrefix + QStringLiteral("textrecord/upload");
-        if (!ok) {
+        if (!uploaded) {
             QTest::qWait(100);
             QCOMPARE(mServer->requestsTo(uploadPath).size(), 0);
             return;

@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "Http/HttpRequest.h"
+#include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 
@@ -252,15 +253,33 @@ private slots:
         // The fake server acting as the proxy sees the absolute address.
         mServer->setDefaultReply(FakeReply::json("via proxy"));
         QNetworkProxy proxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), mServer->port(),
-                            QStringLiteral("user"), QStringLiteral("pw"));
+                            QStringLiteral("proxyuser"), QStringLiteral("proxysecret"));
         http()->setProxy(true, proxy);
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("manager syncGet proxy: QNetworkProxy(HttpProxy 127.0.0.1:")
-                                                    + QString::number(mServer->port()) + QLatin1Char(')')));
+        LogCapture log;
         QByteArray data;
         QVERIFY(http()->syncGet(QStringLiteral("http://service.invalid/x"), &data));
         QCOMPARE(data, QByteArray("via proxy"));
         QCOMPARE(mServer->lastRequest().target, QStringLiteral("http://service.invalid/x"));
+        QVERIFY(http()->syncPost(QStringLiteral("http://service.invalid/y"), "{}", &data));
+        Calls calls;
+        http()->downloadFile(QStringLiteral("http://service.invalid/z"), Sandbox::root() + QStringLiteral("/z.bin"),
+                             calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});
         http()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
+
+        // Each line shows the proxy as Qt writes it, which names no user or password.
+        QString qtForm;
+        QDebug(&qtForm).noquote().nospace() << proxy;
+        QVERIFY(qtForm.contains(QString::number(mServer->port())));
+        const QStringList lines = log.lines();
+        for (const char *name : {"syncGet", "syncPost", "downloadFile"}) {
+            const QString line = QStringLiteral("manager ") + QLatin1String(name) + QStringLiteral(" proxy: ") + qtForm;
+            QVERIFY2(lines.contains(line), qPrintable(line + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))));
+        }
+        for (const QString &line : lines) {
+            QVERIFY2(!line.contains(QStringLiteral("proxyuser")), qPrintable(line));
+            QVERIFY2(!line.contains(QStringLiteral("proxysecret")), qPrintable(line));
+        }
     }
 };
 

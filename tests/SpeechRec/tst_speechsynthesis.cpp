@@ -160,18 +160,22 @@ private slots:
         }
     }
 
-    void failedRequestsPlayNothing()
+    // A text whose every request fails plays nothing and is reported once, error then over.
+    void failedRequestsReportError()
     {
         mServer->setReply(QStringLiteral("/text2audio"), FakeReply::json("", 500));
         mServer->setReply(QStringLiteral("/oauth/2.0/token"), FakeReply::json("", 500));
         SpeechSynthesisUtils tts;
-        QSignalSpy over(&tts, &SpeechSynthesisUtils::speechSynthesisOver);
-        emit tts.speechSynthesis(QStringLiteral("hi"), 0, 5, 5, 5);
-        QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 1);
+        QStringList events;
+        connect(&tts, &SpeechSynthesisUtils::speechSynthesisOver, &tts, [&] { events << QStringLiteral("over"); });
+        connect(&tts, &SpeechSynthesisUtils::speechSynthesisError, &tts, [&] { events << QStringLiteral("error"); });
+        emit tts.speechSynthesis(QString(600, QLatin1Char('a')), 0, 5, 5, 5);
+        QTRY_COMPARE(events, (QStringList{QStringLiteral("error"), QStringLiteral("over")}));
+        QCOMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 2);
         QCOMPARE(mServer->lastRequest().queryValue(QStringLiteral("tok")), QString());
         QTest::qWait(100);
         QVERIFY(fakePlayer(tts)->played().isEmpty());
-        QCOMPARE(over.count(), 0);
+        QCOMPARE(events.size(), 2);
     }
 
     void queuePlaysInOrder()

@@ -7,6 +7,7 @@
 #include "ZevazoViv/ZevazoVivSTT.h"
 
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -27,6 +28,7 @@ private slots:
 
     void utteranceFromWavFile();
     void stopWithoutAudioSendsNothing();
+    void stopDoesNotWaitForReply();
     void replies_data();
     void replies();
     void volumeWhileIdle();
@@ -100,7 +102,7 @@ void TestZevazoVivSTT::utteranceFromWavFile()
     QCOMPARE(mSignals, QStringList{"begin"});
     QTRY_COMPARE_WITH_TIMEOUT(volume.count(), 10, 5000); // 200 ms in 20 ms chunks
     mStt->stop();
-    QCOMPARE(mSignals, (QStringList{"begin", "result:hello \"there\"", "end"}));
+    QTRY_COMPARE(mSignals, (QStringList{"begin", "result:hello \"there\"", "end"}));
 
     const RecordedRequest request = mServer.lastRequest();
     QCOMPARE(request.path, QStringLiteral("/api/stt"));
@@ -124,6 +126,35 @@ void TestZevazoVivSTT::stopWithoutAudioSendsNothing()
     mStt->stop();
     QTest::qWait(100);
     QCOMPARE(mServer.requests().size(), 0);
+    QCOMPARE(mSignals, QStringList{"begin"});
+}
+
+void TestZevazoVivSTT::stopDoesNotWaitForReply()
+{
+    FakeReply slow = FakeReply::json("{\"body\":{\"content\":\"late\"},\"code\":8000}");
+    slow.delayMs = 1000;
+    mServer.setReply(QStringLiteral("/api/stt"), slow);
+    mStt->start(QStringLiteral("en-US"));
+    emit RecordManager::getInstance()->signalAudioData(QByteArray(640, '\x01'));
+    QElapsedTimer timer;
+    timer.start();
+    mStt->stop();
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    QCOMPARE(mSignals, QStringList{"begin"});
+    QTRY_COMPARE(mSignals, (QStringList{"begin", "result:late", "end"}));
+
+    // A client that is gone when the reply comes hears nothing of it.
+    mSignals.clear();
+    slow.delayMs = 300;
+    mServer.setReply(QStringLiteral("/api/stt"), slow);
+    QSignalSpy requests(&mServer, &FakeHttpServer::requestReceived);
+    mStt->start(QStringLiteral("en-US"));
+    emit RecordManager::getInstance()->signalAudioData(QByteArray(640, '\x01'));
+    mStt->stop();
+    QVERIFY(requests.wait(3000));
+    delete mStt;
+    mStt = new ZevazoVivSTT;
+    QTest::qWait(500);
     QCOMPARE(mSignals, QStringList{"begin"});
 }
 

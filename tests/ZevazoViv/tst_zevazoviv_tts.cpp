@@ -38,8 +38,8 @@ private slots:
     void queueWhilePlaying();
     void stopWhilePlaying();
     void stopDropsLateResult();
-    void serviceErrorPlaysNothing_data();
-    void serviceErrorPlaysNothing();
+    void failedRequestReportsError_data();
+    void failedRequestReportsError();
 
 private:
     FakeMediaPlayer *player() const
@@ -161,26 +161,38 @@ void TestZevazoVivTTS::stopDropsLateResult()
     QTRY_COMPARE(player()->played(), QList<QByteArray>{"next"});
 }
 
-void TestZevazoVivTTS::serviceErrorPlaysNothing_data()
+void TestZevazoVivTTS::failedRequestReportsError_data()
 {
     QTest::addColumn<QByteArray>("reply");
-    QTest::newRow("error code") << QByteArray("{\"code\":9007,\"msg\":\"sign\"}");
-    QTest::newRow("no bt") << QByteArray("{\"body\":{},\"code\":8000}");
-    QTest::newRow("not JSON") << QByteArray("<html>");
-    QTest::newRow("no code") << QByteArray("{\"body\":{\"bt\":\"AAAA\"}}");
+    QTest::addColumn<int>("status");
+    QTest::newRow("error code") << QByteArray("{\"code\":9007,\"msg\":\"sign\"}") << 200;
+    QTest::newRow("no bt") << QByteArray("{\"body\":{},\"code\":8000}") << 200;
+    QTest::newRow("not JSON") << QByteArray("<html>") << 200;
+    QTest::newRow("no code") << QByteArray("{\"body\":{\"bt\":\"AAAA\"}}") << 200;
+    QTest::newRow("empty reply") << QByteArray() << 200;
+    QTest::newRow("request failed") << QByteArray("{}") << 500;
 }
 
-void TestZevazoVivTTS::serviceErrorPlaysNothing()
+// Nothing plays, and the caller hears of it once, so it can leave its reading state.
+void TestZevazoVivTTS::failedRequestReportsError()
 {
     QFETCH(QByteArray, reply);
+    QFETCH(int, status);
     QSignalSpy over(mTts, &ZevazoVivTTS::speechSynthesisOver);
-    QSignalSpy requests(&mServer, &FakeHttpServer::requestReceived);
-    mServer.setReply(QStringLiteral("/api/tts"), FakeReply::json(reply));
+    QSignalSpy error(mTts, &ZevazoVivTTS::speechSynthesisError);
+    mServer.setReply(QStringLiteral("/api/tts"), FakeReply::json(reply, status));
     emit mTts->speechSynthesis(QStringLiteral("one"), QStringLiteral("en"));
-    QVERIFY(requests.wait(3000));
-    QTest::qWait(200);
+    QVERIFY(error.wait(3000));
+    QTest::qWait(100);
+    QCOMPARE(error.count(), 1);
     QVERIFY(player()->played().isEmpty());
     QCOMPARE(over.count(), 0);
+
+    // A request that works reports no error.
+    mServer.setReply(QStringLiteral("/api/tts"), audioReply("fine"));
+    emit mTts->speechSynthesis(QStringLiteral("two"), QStringLiteral("en"));
+    QTRY_COMPARE(player()->played(), QList<QByteArray>{"fine"});
+    QCOMPARE(error.count(), 1);
 }
 
 VOXMIRA_TEST_MAIN(TestZevazoVivTTS)

@@ -54,6 +54,7 @@ private slots:
     void replies_data();
     void replies();
     void dropMidRecognition();
+    void prepareRefused();
 
 private:
     void connectEngine();
@@ -439,13 +440,62 @@ void TestZevazovivWSSpeech::dropMidRecognition()
 {
     connectEngine();
     mFake->setMode(FakeWebSocketServer::DropMidRecognition);
+    QSignalSpy recorder(RecordManager::getInstance(), &RecordManager::signalRecorderOrder);
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{"begin"});
+    // The service drops the socket at the first audio; it is reopened at once while the mouse
+    // stays active, and the recognition ends once.
+    emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
+    QTRY_COMPARE(mFake->connections(), 2);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    for (int i = 0; i < 5; ++i)
+        emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
+    QTest::qWait(100);
+    QCOMPARE(mSignals, (QStringList{"begin", QStringLiteral("error:")
+                                                 + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
+                                                 + QStringLiteral(":识别服务未连接")}));
+    QCOMPARE(mFake->log().filter(QStringLiteral("audio ")).size(), 1);
+    QCOMPARE(recorder.last().first().toInt(), 0);
+    mEngine->stop(); // the caller's stop: nothing left to end
+    QCOMPARE(mFake->log().filter(QStringLiteral("prepare")).size(), 1);
+
+    // The next start is a recognition of its own.
+    mSignals.clear();
     mEngine->start(QStringLiteral("en-US"));
     QTRY_COMPARE(mSignals, QStringList{"begin"});
     emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
-    // Reopened at once while the mouse stays active; the recognition is not resumed.
-    QTRY_COMPARE(mFake->connections(), 2);
-    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
-    QCOMPARE(mSignals, QStringList{"begin"});
+    QTRY_VERIFY(mFake->log().filter(QStringLiteral("audio ")).size() > 1);
+    mEngine->stop();
+    QTest::qWait(50);
+    QCOMPARE(mFake->log().filter(QStringLiteral("audio without prepare")), QStringList());
+    QCOMPARE(mSignals.filter(QStringLiteral("error")), QStringList());
+}
+
+void TestZevazovivWSSpeech::prepareRefused()
+{
+    connectEngine();
+    mFake->setPrepareCode(9006);
+    QSignalSpy recorder(RecordManager::getInstance(), &RecordManager::signalRecorderOrder);
+    mEngine->start(QStringLiteral("xx-XX"));
+    // Audio already on its way when the refusal comes: its answers belong to the ended
+    // recognition.
+    for (int i = 0; i < 3; ++i)
+        emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
+    QTRY_COMPARE(mSignals, QStringList{"error:9006:语言参数错误"});
+    QTRY_COMPARE(mFake->log().filter(QStringLiteral("audio without prepare")).size(), 3);
+    const int sent = mFake->log().filter(QStringLiteral("audio ")).size();
+    for (int i = 0; i < 3; ++i)
+        emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
+    QTest::qWait(100);
+    QCOMPARE(mSignals, QStringList{"error:9006:语言参数错误"});
+    QCOMPARE(mFake->log().filter(QStringLiteral("audio ")).size(), sent);
+    QCOMPARE(recorder.last().first().toInt(), 0);
+    mEngine->stop();
+
+    mFake->setPrepareCode(8000);
+    mSignals.clear();
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{"begin"});
     mEngine->stop();
 }
 

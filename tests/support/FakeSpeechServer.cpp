@@ -26,6 +26,10 @@ FakeSpeechServer::FakeSpeechServer(QObject *parent) : QObject(parent), mControl(
                 for (int i = 0; i + 8 <= bytes.size(); i += 8) {
                     ++mControlRequests;
                     emit listRequested();
+                    if (mCloseWithoutReply) {
+                        socket->disconnectFromHost();
+                        return;
+                    }
                     QByteArray reply = mListReply;
                     if (!mHaveListReply) {
                         QJsonArray list;
@@ -34,7 +38,15 @@ FakeSpeechServer::FakeSpeechServer(QObject *parent) : QObject(parent), mControl(
                                                     {QStringLiteral("count"), r->count}});
                         reply = QJsonDocument(list).toJson(QJsonDocument::Compact);
                     }
-                    writeMaybeSplit(socket, reply);
+                    if (mListPieces > 1 && reply.size() >= mListPieces) {
+                        QList<QByteArray> pieces;
+                        const int size = reply.size() / mListPieces;
+                        for (int p = 0; p < mListPieces; ++p)
+                            pieces.append(reply.mid(p * size, p + 1 < mListPieces ? size : -1));
+                        queue(socket, pieces, 0);
+                    } else {
+                        writeMaybeSplit(socket, reply);
+                    }
                 }
             });
         }
@@ -136,16 +148,48 @@ void FakeSpeechServer::sendLine(quint16 port, const QByteArray &line)
     }
 }
 
+void FakeSpeechServer::sendLines(quint16 port, const QList<QByteArray> &lines)
+{
+    QByteArray bytes;
+    for (const QByteArray &line : lines)
+        bytes += line + '\n';
+    for (Recognition *r : qAsConst(mServers)) {
+        if (r->server->serverPort() == port && r->client)
+            writeMaybeSplit(r->client, bytes);
+    }
+}
+
+void FakeSpeechServer::dropClient(quint16 port)
+{
+    for (Recognition *r : qAsConst(mServers)) {
+        if (r->server->serverPort() == port && r->client)
+            r->client->abort();
+    }
+}
+
+bool FakeSpeechServer::clientConnected(quint16 port) const
+{
+    for (const Recognition *r : mServers) {
+        if (r->server->serverPort() == port)
+            return r->client && r->client->state() == QAbstractSocket::ConnectedState;
+    }
+    return false;
+}
+
 void FakeSpeechServer::writeMaybeSplit(QTcpSocket *socket, const QByteArray &bytes)
 {
-    QList<QByteArray> &queue = mOut[socket];
-    const bool idle = queue.isEmpty();
-    if (!mSplit || bytes.size() < 2) {
-        queue.append(bytes);
-    } else {
-        queue.append(bytes.left(bytes.size() / 2));
-        queue.append(bytes.mid(bytes.size() / 2));
-    }
+    if (!mSplit || bytes.size() < 2)
+        queue(socket, {bytes}, 0);
+    else
+        queue(socket, {bytes.left(bytes.size() / 2), bytes.mid(bytes.size() / 2)}, 15);
+}
+
+void FakeSpeechServer::queue(QTcpSocket *socket, const QList<QByteArray> &pieces, int intervalMs)
+{
+    QList<QByteArray> &out = mOut[socket];
+    const bool idle = out.isEmpty();
+    out.append(pieces);
+    mOutInterval[socket] = intervalMs;
     if (idle)
         drain(socket);
 }
@@ -161,14 +205,17 @@ void FakeSpeechServer::drain(QTcpSocket *socket)
     queue.removeFirst();
     if (queue.isEmpty()) {
         mOut.remove(socket);
+        mOutInterval.remove(socket);
         return;
     }
     QPointer<QTcpSocket> guard(socket);
-    QTimer::singleShot(mSplit ? 15 : 0, this, [this, guard, socket] {
-        if (guard)
+    QTimer::singleShot(mOutInterval.value(socket), this, [this, guard, socket] {
+        if (guard) {
             drain(socket);
-        else
+        } else {
             mOut.remove(socket);
+            mOutInterval.remove(socket);
+        }
     });
 }
 

@@ -42,12 +42,22 @@ public:
     void setSplitWrites(bool split) { mSplit = split; }
     // On the end message: "ON_END_ACK", a final result with this text, "ON_LONG_SPEECH_END".
     void setFinishOnEnd(bool on, const QString &finalText = QString());
+    // The control port closes each connection at the request, without a reply.
+    void setCloseWithoutReply(bool on) { mCloseWithoutReply = on; }
+    // Each list reply goes out in this many writes, one event-loop turn apart.
+    void setListReplyPieces(int pieces) { mListPieces = pieces; }
 
     int controlRequests() const { return mControlRequests; }
     QList<Frame> frames(quint16 port) const { return mFrames.value(port); }
     int connections(quint16 port) const { return mConnections.value(port); }
     // Writes one line (a line feed is added) to the client of that recognition server.
     void sendLine(quint16 port, const QByteArray &line);
+    // Writes several lines (each with its line feed) in one write.
+    void sendLines(quint16 port, const QList<QByteArray> &lines);
+    // Cuts the connection of that recognition server's client.
+    void dropClient(quint16 port);
+    // Whether that recognition server's client is still connected.
+    bool clientConnected(quint16 port) const;
 
     static QByteArray event(int type, int code = 0, const QByteArray &data = QByteArray());
     static QByteArray resultData(const QString &text);
@@ -66,6 +76,7 @@ private:
         QByteArray buffer;
     };
     void writeMaybeSplit(QTcpSocket *socket, const QByteArray &bytes);
+    void queue(QTcpSocket *socket, const QList<QByteArray> &pieces, int intervalMs);
     void onRecognitionBytes(Recognition *r);
     void drain(QTcpSocket *socket);
 
@@ -75,9 +86,12 @@ private:
     bool mHaveListReply = false;
     bool mSplit = false;
     bool mFinishOnEnd = false;
+    bool mCloseWithoutReply = false;
+    int mListPieces = 1;
     QString mFinalText;
     int mControlRequests = 0;
     QMap<quint16, QList<Frame>> mFrames;
     QMap<quint16, int> mConnections;
     QMap<QTcpSocket *, QList<QByteArray>> mOut;
+    QMap<QTcpSocket *, int> mOutInterval;
 };

@@ -216,6 +216,7 @@ void FakeWebSocketServer::onNewConnection()
         connect(client, &QWebSocket::disconnected, this, [this, client]() {
             mLog << QStringLiteral("ws: disconnected");
             mClients.removeAll(client);
+            mPrepared.removeAll(client);
             client->deleteLater();
             emit clientDisconnected();
         });
@@ -283,8 +284,11 @@ void FakeWebSocketServer::handlePrepare(QWebSocket *client, const QJsonObject &i
         content.insert(QStringLiteral("transcript"), mFinal);
         client->sendTextMessage(reply(26, content));
         code = code == mPrepareCode ? 8000 : code;
+        mPrepared.removeAll(client);
     } else if (state != 0) {
         problem(QStringLiteral("bad state"));
+    } else if (code == 8000 && !mPrepared.contains(client)) {
+        mPrepared.append(client);
     }
     QJsonObject ack;
     ack.insert(QStringLiteral("code"), code);
@@ -299,8 +303,14 @@ void FakeWebSocketServer::handleAudio(QWebSocket *client, const QJsonObject &bod
     if (audio.isEmpty())
         problem(QStringLiteral("empty audio"));
     if (mMode == DropMidRecognition) {
+        mMode = Normal;
         mLog << QStringLiteral("ws: dropping");
         client->abort();
+        return;
+    }
+    if (!mPrepared.contains(client)) {
+        mLog << QStringLiteral("audio without prepare");
+        client->sendTextMessage(reply(26, QJsonObject{{QStringLiteral("code"), 9052}}));
         return;
     }
     if (mRunningSent < mRunning.size()) {

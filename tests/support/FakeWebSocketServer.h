@@ -18,7 +18,8 @@ class QWebSocketServer;
 // HTTPS at "/websocket", and the WebSocket that takes the prepare and audio
 // commands and answers with acknowledgements, running and final texts and
 // error codes, the way the service does ("content" as an escaped JSON
-// string). Every command is checked (compact JSON in key order, signature,
+// string; audio on a connection without an accepted prepare command gets
+// 9052). Every command is checked (compact JSON in key order, signature,
 // key, device) and every step is logged.
 class FakeWebSocketServer : public QObject
 {
@@ -26,7 +27,7 @@ class FakeWebSocketServer : public QObject
 public:
     enum Mode {
         Normal,
-        DropMidRecognition, // closes the socket at the first audio command
+        DropMidRecognition, // closes the socket at the next audio command, once
         Refuse,             // nothing listens where the server list points
     };
 
@@ -84,6 +85,7 @@ private:
     HttpsServer *mHttps = nullptr;
     QWebSocketServer *mWs = nullptr;
     QList<QPointer<QWebSocket>> mClients;
+    QList<QWebSocket *> mPrepared;  // clients with a recognition begun
     quint16 mWsPort = 0;
     Mode mMode = Normal;
     QByteArray mServerList;
