@@ -14,7 +14,8 @@ bool ComboBox::isPopupShown()
 
 void ComboBox::initDelegate()
 {
-    setItemDelegate(new QStyledItemDelegate());
+    // The combo box never owns its delegate; as its child the delegate goes with it.
+    setItemDelegate(new QStyledItemDelegate(this));
 }
 
 void ComboBox::showPopup()

@@ -7,6 +7,7 @@
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QKeySequence>
+#include <QPointer>
 #include <QStyledItemDelegate>
 
 namespace {
@@ -274,8 +275,13 @@ void TestCustomWidgets::comboBoxRemembersThePopup()
     QVERIFY(!combo.isPopupShown());
     QTRY_VERIFY(!combo.view()->isVisible());
 
-    combo.initDelegate();
-    QVERIFY(qobject_cast<QStyledItemDelegate *>(combo.itemDelegate()));
+    auto *styled = new ComboBox;
+    styled->initDelegate();
+    QPointer<QAbstractItemDelegate> delegate = styled->itemDelegate();
+    QVERIFY(qobject_cast<QStyledItemDelegate *>(delegate.data()));
+    // Released with the combo box, not left behind.
+    delete styled;
+    QVERIFY(delegate.isNull());
 }
 
 VOXMIRA_TEST_MAIN(TestCustomWidgets)

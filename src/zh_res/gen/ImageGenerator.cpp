@@ -2,9 +2,11 @@
 // holds them. Usage: voxmira_imagegen <images.txt> <output folder>
 //
 // Kinds and their arguments (colours #RRGGBB, "none" for none):
-//   panel <fill> [<border>] [<radius>]  a filled, optionally framed, rounded rectangle
-//   shadow <inset>                      a soft shadow around a box inset by <inset> pixels
-//   header <colour> [<radius>]          a title band, lighter at the top, rounded top corners
+//   panel <fill> [<border>] [<radius>] [<top>]  a filled, optionally framed, rounded rectangle,
+//                                       starting <top> pixels down
+//   shadow <left> <top> <right> <bottom>  a soft shadow around a box with these margins
+//   header <colour> [<radius>] [<top>]  a title band, darker at the bottom, rounded top corners,
+//                                       starting <top> pixels down
 //   line <colour>                       a thin rule across the middle
 //   angle <colour>                      a triangle pointing up (at the caret)
 //   pill <fill> [<glyph> <colour>]      a rounded band, optionally with a glyph in its middle
@@ -291,23 +293,30 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.setPen(border.alpha() ? QPen(border, 1) : Qt::NoPen);
         p.setBrush(colour(arg(0)));
         const qreal radius = arg(2).toDouble();
-        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        p.drawRoundedRect(r.adjusted(0.5, 0.5 + arg(3).toInt(), -0.5, -0.5), radius, radius);
     } else if (kind == QLatin1String("shadow")) {
-        const int inset = qMax(1, arg(0).toInt());
+        // Margins between the picture's edge and the box it lies under.
+        const QMarginsF margins(arg(0).toDouble(), arg(1).toDouble(), arg(2).toDouble(), arg(3).toDouble());
+        const QRectF box = r.marginsRemoved(margins);
+        const int spread = int(qMin(qMin(margins.left(), margins.top()), qMin(margins.right(), margins.bottom())));
         p.setBrush(Qt::NoBrush);
-        for (int i = 0; i < inset; ++i) {
-            p.setPen(QPen(QColor(0x20, 0x50, 0x80, 6 + 5 * i), 1));
-            p.drawRoundedRect(r.adjusted(i + 0.5, i + 0.5, -i - 0.5, -i - 0.5), inset, inset);
+        for (int i = spread; i > 0; --i) {
+            p.setPen(QPen(QColor(0x20, 0x50, 0x80, 10 + 60 / i), 1));
+            p.drawRoundedRect(box.adjusted(-i + 0.5, -i + 0.5, i - 0.5, i - 0.5), 6 + i, 6 + i);
         }
     } else if (kind == QLatin1String("header")) {
+        // Rounded at the top, square where the body joins it; a top inset
+        // leaves room for the arrow that points out of the box.
         const QColor c = colour(arg(0));
         const qreal radius = arg(1).toDouble();
-        QLinearGradient g(r.topLeft(), r.bottomLeft());
-        g.setColorAt(0, c.lighter(118));
-        g.setColorAt(1, c);
+        const QRectF band = r.adjusted(0, arg(2).toInt(), 0, 0);
+        QLinearGradient g(band.topLeft(), band.bottomLeft());
+        g.setColorAt(0, c);
+        g.setColorAt(1, c.darker(112));
         QPainterPath path;
-        path.addRoundedRect(r, radius, radius);
-        path.addRect(QRectF(0, r.height() / 2, r.width(), r.height() / 2));
+        path.setFillRule(Qt::WindingFill);
+        path.addRoundedRect(band, radius, radius);
+        path.addRect(QRectF(band.left(), band.center().y(), band.width(), band.height() / 2));
         p.setPen(Qt::NoPen);
         p.setBrush(g);
         p.drawPath(path.simplified());
