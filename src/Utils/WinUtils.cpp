@@ -24,6 +24,7 @@ constexpr int kVkLeftWin = 0x5B;
 constexpr int kVkLeftControl = 0xA2;
 
 std::atomic<int> gTypingPauseMs{10};
+QRect gScreenRectForTest;
 } // namespace
 
 WinUtils *WinUtils::getInstance()
@@ -70,8 +71,16 @@ QPoint WinUtils::getCaretPos()
 
 QRect WinUtils::getScreenRect()
 {
+    if (!gScreenRectForTest.isNull())
+        return gScreenRectForTest;
+    // The work area: windows placed in it stay clear of the task bar.
     QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->geometry() : QRect();
+    return screen ? screen->availableGeometry() : QRect();
+}
+
+void WinUtils::setScreenRectForTest(const QRect &rect)
+{
+    gScreenRectForTest = rect;
 }
 
 void WinUtils::pressChord(int modifier, int key)

@@ -44,6 +44,8 @@ public:
 
     // The pause after each typed unit, 10 ms unless a test shortens it.
     static void setTypingPauseForTest(int milliseconds);
+    // The work area that getScreenRect answers; a null rectangle ends it.
+    static void setScreenRectForTest(const QRect &rect);
 
 private:
     WinUtils() = default;

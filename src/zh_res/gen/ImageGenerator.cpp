@@ -1,0 +1,466 @@
+// Draws the placeholder pictures of the resource tree and writes the .qrc that
+// holds them. Usage: voxmira_imagegen <images.txt> <output folder>
+//
+// Kinds and their arguments (colours #RRGGBB, "none" for none):
+//   panel <fill> [<border>] [<radius>] [<top>]  a filled, optionally framed, rounded rectangle,
+//                                       starting <top> pixels down
+//   shadow <left> <top> <right> <bottom>  a soft shadow around a box with these margins
+//   header <colour> [<radius>] [<top>]  a title band, darker at the bottom, rounded top corners,
+//                                       starting <top> pixels down
+//   line <colour>                       a thin rule across the middle
+//   angle <colour>                      a triangle pointing up (at the caret)
+//   pill <fill> [<glyph> <colour>]      a rounded band, optionally with a glyph in its middle
+//   mic <colour> <bars>                 a microphone filled with 0 to 12 level bars
+//   icon <glyph> <colour>               a glyph; hover and pressed get a tinted backing
+//   row <glyph>                         an option-panel row: glyph at the left, shaded per state
+//   check on|off                        an option-panel check row: a box, ticked when on
+//   key [<symbol>]                      a keyboard key face with its symbol
+//   editkey <glyph>                     a wide keyboard key with the glyph of what it does
+//   cnen                                the CN/EN switch: states 0-2 light CN, 3-5 light EN
+//   keyboard                            the keyboard's background with its title strip
+// Glyphs: send chevron pencil swap arrow left right up down speaker close copy
+// keyboard selectall exit undo backspace space delete enter tick.
+
+#include "zh_res/gen/ImageList.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+const QString kFontFamily = QStringLiteral("WenQuanYi Micro Hei");
+
+QPolygonF poly(std::initializer_list<QPointF> points)
+{
+    return QPolygonF(QVector<QPointF>(points));
+}
+
+QColor colour(const QString &text, const QColor &fallback = Qt::transparent)
+{
+    if (text.isEmpty() || text == QLatin1String("none"))
+        return fallback;
+    return QColor(text);
+}
+
+QFont font(qreal pixelSize, bool bold = true)
+{
+    QFont f(kFontFamily);
+    f.setPixelSize(qMax(1, qRound(pixelSize)));
+    f.setBold(bold);
+    return f;
+}
+
+// Text centred in box, shrunk until it fits.
+void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &c, qreal pixelSize)
+{
+    QFont f = font(pixelSize);
+    while (f.pixelSize() > 6 && QFontMetricsF(f).horizontalAdvance(text) > box.width())
+        f.setPixelSize(f.pixelSize() - 1);
+    p.setFont(f);
+    p.setPen(c);
+    p.drawText(box, Qt::AlignCenter, text);
+}
+
+QPainterPath arrowPath(const QRectF &b, qreal angleDegrees)
+{
+    // A right-pointing arrow in a unit box, turned about the box centre.
+    QPainterPath path;
+    path.moveTo(-0.4, 0);
+    path.lineTo(0.4, 0);
+    path.moveTo(0.1, -0.3);
+    path.lineTo(0.4, 0);
+    path.lineTo(0.1, 0.3);
+    QTransform t;
+    t.translate(b.center().x(), b.center().y());
+    t.scale(qMin(b.width(), b.height()), qMin(b.width(), b.height()));
+    t.rotate(angleDegrees);
+    return t.map(path);
+}
+
+void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColor &c)
+{
+    const qreal s = qMin(box.width(), box.height());
+    const QRectF b(box.center().x() - s / 2, box.center().y() - s / 2, s, s);
+    const qreal w = qMax<qreal>(1.2, s / 10);
+    QPen pen(c, w, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    auto at = [&](qreal fx, qreal fy) { return QPointF(b.left() + fx * s, b.top() + fy * s); };
+
+    if (glyph == QLatin1String("send")) {
+        const QPolygonF plane = poly({at(0.1, 0.45), at(0.9, 0.12), at(0.6, 0.9), at(0.45, 0.58)});
+        p.setBrush(c);
+        p.drawPolygon(plane);
+    } else if (glyph == QLatin1String("chevron")) {
+        const QPolygonF v = poly({at(0.2, 0.35), at(0.5, 0.65), at(0.8, 0.35)});
+        p.drawPolyline(v);
+    } else if (glyph == QLatin1String("pencil")) {
+        QPainterPath path;
+        path.moveTo(at(0.2, 0.8));
+        path.lineTo(at(0.25, 0.6));
+        path.lineTo(at(0.7, 0.15));
+        path.lineTo(at(0.85, 0.3));
+        path.lineTo(at(0.4, 0.75));
+        path.closeSubpath();
+        p.drawPath(path);
+        p.drawLine(at(0.62, 0.23), at(0.77, 0.38));
+    } else if (glyph == QLatin1String("swap")) {
+        const QRectF top(b.left(), b.top() + s * 0.1, s, s * 0.4);
+        const QRectF bottom(b.left(), b.top() + s * 0.5, s, s * 0.4);
+        p.drawPath(arrowPath(top, 0));
+        p.drawPath(arrowPath(bottom, 180));
+    } else if (glyph == QLatin1String("arrow") || glyph == QLatin1String("right")) {
+        p.drawPath(arrowPath(b, 0));
+    } else if (glyph == QLatin1String("left")) {
+        p.drawPath(arrowPath(b, 180));
+    } else if (glyph == QLatin1String("up")) {
+        p.drawPath(arrowPath(b, -90));
+    } else if (glyph == QLatin1String("down")) {
+        p.drawPath(arrowPath(b, 90));
+    } else if (glyph == QLatin1String("speaker")) {
+        const QPolygonF cone = poly({at(0.12, 0.38), at(0.3, 0.38), at(0.5, 0.2), at(0.5, 0.8), at(0.3, 0.62), at(0.12, 0.62)});
+        p.setBrush(c);
+        p.drawPolygon(cone);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(at(0.45, 0.32), at(0.7, 0.68)), -60 * 16, 120 * 16);
+        p.drawArc(QRectF(at(0.45, 0.18), at(0.88, 0.82)), -60 * 16, 120 * 16);
+    } else if (glyph == QLatin1String("close")) {
+        p.drawLine(at(0.3, 0.3), at(0.7, 0.7));
+        p.drawLine(at(0.7, 0.3), at(0.3, 0.7));
+    } else if (glyph == QLatin1String("copy")) {
+        p.drawRoundedRect(QRectF(at(0.18, 0.32), at(0.62, 0.85)), w, w);
+        p.drawRoundedRect(QRectF(at(0.38, 0.15), at(0.82, 0.68)), w, w);
+    } else if (glyph == QLatin1String("keyboard")) {
+        p.drawRoundedRect(QRectF(at(0.08, 0.25), at(0.92, 0.78)), w, w);
+        p.setBrush(c);
+        for (int row = 0; row < 2; ++row)
+            for (int col = 0; col < 4; ++col)
+                p.drawRect(QRectF(at(0.2 + col * 0.17, 0.36 + row * 0.15), QSizeF(s * 0.07, s * 0.07)));
+        p.drawRect(QRectF(at(0.3, 0.64), QSizeF(s * 0.4, s * 0.05)));
+    } else if (glyph == QLatin1String("selectall")) {
+        QPen dashed = pen;
+        dashed.setStyle(Qt::DashLine);
+        dashed.setWidthF(qMax<qreal>(1, w * 0.8));
+        p.setPen(dashed);
+        p.drawRect(QRectF(at(0.15, 0.15), at(0.85, 0.85)));
+        p.setPen(pen);
+        p.setBrush(c);
+        p.drawRect(QRectF(at(0.35, 0.35), at(0.65, 0.65)));
+    } else if (glyph == QLatin1String("exit")) {
+        p.drawArc(QRectF(at(0.2, 0.22), at(0.8, 0.82)), 120 * 16, 300 * 16);
+        p.drawLine(at(0.5, 0.12), at(0.5, 0.48));
+    } else if (glyph == QLatin1String("undo")) {
+        p.drawArc(QRectF(at(0.22, 0.3), at(0.82, 0.85)), -90 * 16, 250 * 16);
+        const QPolygonF head = poly({at(0.12, 0.38), at(0.3, 0.52), at(0.34, 0.3)});
+        p.setBrush(c);
+        p.drawPolygon(head);
+    } else if (glyph == QLatin1String("backspace")) {
+        const QPolygonF body = poly({at(0.05, 0.5), at(0.3, 0.22), at(0.92, 0.22), at(0.92, 0.78), at(0.3, 0.78)});
+        p.drawPolygon(body);
+        p.drawLine(at(0.48, 0.38), at(0.72, 0.62));
+        p.drawLine(at(0.72, 0.38), at(0.48, 0.62));
+    } else if (glyph == QLatin1String("space")) {
+        const QPolygonF bracket = poly({at(0.1, 0.45), at(0.1, 0.65), at(0.9, 0.65), at(0.9, 0.45)});
+        p.drawPolyline(bracket);
+    } else if (glyph == QLatin1String("delete")) {
+        drawFittedText(p, box, QStringLiteral("Del"), c, box.height() * 0.65);
+    } else if (glyph == QLatin1String("enter")) {
+        p.drawPolyline(poly({at(0.85, 0.2), at(0.85, 0.6), at(0.15, 0.6)}));
+        p.drawPolyline(poly({at(0.35, 0.42), at(0.15, 0.6), at(0.35, 0.78)}));
+    } else if (glyph == QLatin1String("tick")) {
+        p.drawPolyline(poly({at(0.2, 0.52), at(0.42, 0.74), at(0.8, 0.28)}));
+    } else {
+        return;
+    }
+}
+
+bool knownGlyph(const QString &glyph)
+{
+    static const QStringList glyphs{
+        QStringLiteral("send"),     QStringLiteral("chevron"),   QStringLiteral("pencil"),
+        QStringLiteral("swap"),     QStringLiteral("arrow"),     QStringLiteral("left"),
+        QStringLiteral("right"),    QStringLiteral("up"),        QStringLiteral("down"),
+        QStringLiteral("speaker"),  QStringLiteral("close"),     QStringLiteral("copy"),
+        QStringLiteral("keyboard"), QStringLiteral("selectall"), QStringLiteral("exit"),
+        QStringLiteral("undo"),     QStringLiteral("backspace"), QStringLiteral("space"),
+        QStringLiteral("delete"),   QStringLiteral("enter"),     QStringLiteral("tick")};
+    return glyphs.contains(glyph);
+}
+
+// Normal, hover and pressed shades of a key or row: each state must be told
+// apart on screen.
+struct Shade
+{
+    QColor fill, border, ink;
+};
+
+Shade keyShade(int state)
+{
+    switch (state) {
+    case 1:
+        return {QColor(0xE3, 0xF4, 0xFC), QColor(0x3B, 0xA4, 0xEE), QColor(0x1F, 0x6F, 0xB5)};
+    case 2:
+        return {QColor(0x3B, 0xA4, 0xEE), QColor(0x2A, 0x8A, 0xD4), QColor(Qt::white)};
+    default:
+        return {QColor(Qt::white), QColor(0x9C, 0xCF, 0xEA), QColor(0x33, 0x33, 0x33)};
+    }
+}
+
+void drawKeyFace(QPainter &p, const QRectF &r, int state)
+{
+    const Shade shade = keyShade(state);
+    p.setPen(QPen(shade.border, 1));
+    p.setBrush(shade.fill);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+}
+
+void drawMic(QPainter &p, const QRectF &r, const QColor &c, int bars)
+{
+    const qreal w = r.width(), h = r.height();
+    const QRectF capsule(r.left() + w * 0.3, r.top() + h * 0.05, w * 0.4, h * 0.58);
+    const qreal radius = capsule.width() / 2;
+    p.setPen(QPen(c, qMax<qreal>(1.5, w / 13), Qt::SolidLine, Qt::RoundCap));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(capsule, radius, radius);
+    // Level bars fill the capsule from the bottom, twelve to a full level.
+    if (bars > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(capsule.adjusted(1.5, 1.5, -1.5, -1.5), radius, radius);
+        p.save();
+        p.setClipPath(clip);
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        const qreal step = capsule.height() / 12;
+        for (int i = 0; i < qMin(bars, 12); ++i)
+            p.drawRect(QRectF(capsule.left(), capsule.bottom() - (i + 1) * step + step * 0.2,
+                              capsule.width(), step * 0.6));
+        p.restore();
+    }
+    p.drawArc(QRectF(r.left() + w * 0.18, r.top() + h * 0.3, w * 0.64, h * 0.45), 180 * 16, 180 * 16);
+    p.drawLine(QPointF(r.center().x(), r.top() + h * 0.75), QPointF(r.center().x(), r.top() + h * 0.9));
+    p.drawLine(QPointF(r.left() + w * 0.3, r.top() + h * 0.92), QPointF(r.left() + w * 0.7, r.top() + h * 0.92));
+}
+
+void drawKeyboardBackground(QPainter &p, const QRectF &r)
+{
+    p.setPen(QPen(QColor(0x7F, 0xC3, 0xE8), 1));
+    p.setBrush(QColor(0xE8, 0xF5, 0xFC));
+    p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0xBF, 0xE3, 0xF5));
+    p.drawRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 24));
+    drawGlyph(p, QStringLiteral("keyboard"), QRectF(r.left() + 10, r.top() + 1, 24, 24), QColor(0x2A, 0x6F, 0xB0));
+}
+
+void drawCnEn(QPainter &p, const QRectF &r, int state)
+{
+    const bool englishLit = state >= 3;
+    const int shade = state % 3;
+    const QColor lit = shade == 0 ? QColor(0x3B, 0xA4, 0xEE) : shade == 1 ? QColor(0x5C, 0xB8, 0xF5)
+                                                                          : QColor(0x1F, 0x6F, 0xB5);
+    p.setPen(QPen(QColor(0x9C, 0xCF, 0xEA), 1));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
+    const QRectF top(r.left() + 3, r.top() + 3, r.width() - 6, r.height() / 2 - 4);
+    const QRectF bottom(r.left() + 3, r.center().y() + 1, r.width() - 6, r.height() / 2 - 4);
+    p.setPen(Qt::NoPen);
+    p.setBrush(lit);
+    p.drawRoundedRect(englishLit ? bottom : top, 3, 3);
+    drawFittedText(p, top, QStringLiteral("CN"), englishLit ? QColor(0x99, 0x99, 0x99) : QColor(Qt::white), 15);
+    drawFittedText(p, bottom, QStringLiteral("EN"), englishLit ? QColor(Qt::white) : QColor(0x99, 0x99, 0x99), 15);
+}
+
+// Draws one entry; false with a message for a kind or argument it does not know.
+bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
+{
+    const QRectF r(0, 0, e.size.width(), e.size.height());
+    const QString kind = e.kind;
+    const QStringList a = e.args;
+    auto arg = [&](int i) { return a.value(i); };
+
+    if (kind == QLatin1String("panel")) {
+        const QColor border = colour(arg(1));
+        p.setPen(border.alpha() ? QPen(border, 1) : Qt::NoPen);
+        p.setBrush(colour(arg(0)));
+        const qreal radius = arg(2).toDouble();
+        p.drawRoundedRect(r.adjusted(0.5, 0.5 + arg(3).toInt(), -0.5, -0.5), radius, radius);
+    } else if (kind == QLatin1String("shadow")) {
+        // Margins between the picture's edge and the box it lies under.
+        const QMarginsF margins(arg(0).toDouble(), arg(1).toDouble(), arg(2).toDouble(), arg(3).toDouble());
+        const QRectF box = r.marginsRemoved(margins);
+        const int spread = int(qMin(qMin(margins.left(), margins.top()), qMin(margins.right(), margins.bottom())));
+        p.setBrush(Qt::NoBrush);
+        for (int i = spread; i > 0; --i) {
+            p.setPen(QPen(QColor(0x20, 0x50, 0x80, 10 + 60 / i), 1));
+            p.drawRoundedRect(box.adjusted(-i + 0.5, -i + 0.5, i - 0.5, i - 0.5), 6 + i, 6 + i);
+        }
+    } else if (kind == QLatin1String("header")) {
+        // Rounded at the top, square where the body joins it; a top inset
+        // leaves room for the arrow that points out of the box.
+        const QColor c = colour(arg(0));
+        const qreal radius = arg(1).toDouble();
+        const QRectF band = r.adjusted(0, arg(2).toInt(), 0, 0);
+        QLinearGradient g(band.topLeft(), band.bottomLeft());
+        g.setColorAt(0, c);
+        g.setColorAt(1, c.darker(112));
+        QPainterPath path;
+        path.setFillRule(Qt::WindingFill);
+        path.addRoundedRect(band, radius, radius);
+        path.addRect(QRectF(band.left(), band.center().y(), band.width(), band.height() / 2));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawPath(path.simplified());
+    } else if (kind == QLatin1String("line")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour(arg(0)));
+        p.drawRect(QRectF(0, r.height() / 2 - 1, r.width(), 2));
+    } else if (kind == QLatin1String("angle")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour(arg(0)));
+        p.drawPolygon(poly({QPointF(0, r.bottom()), QPointF(r.center().x(), 0), QPointF(r.right(), r.bottom())}));
+    } else if (kind == QLatin1String("pill")) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(colour(arg(0)));
+        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
+        if (!arg(1).isEmpty()) {
+            if (!knownGlyph(arg(1))) {
+                *error = QStringLiteral("unknown glyph ") + arg(1);
+                return false;
+            }
+            drawGlyph(p, arg(1), QRectF(r.center().x() - r.height() / 2, 0, r.height(), r.height()), colour(arg(2)));
+        }
+    } else if (kind == QLatin1String("mic")) {
+        drawMic(p, r, colour(arg(0)), arg(1).toInt());
+    } else if (kind == QLatin1String("icon")) {
+        if (!knownGlyph(arg(0))) {
+            *error = QStringLiteral("unknown glyph ") + arg(0);
+            return false;
+        }
+        QColor c = colour(arg(1));
+        if (e.state > 0) {
+            QColor backing = c;
+            backing.setAlpha(e.state == 1 ? 60 : 110);
+            p.setPen(Qt::NoPen);
+            p.setBrush(backing);
+            p.drawRoundedRect(r, 3, 3);
+        }
+        if (e.state == 2)
+            c = c.darker(115);
+        drawGlyph(p, arg(0), r.adjusted(1, 1, -1, -1), c);
+    } else if (kind == QLatin1String("row")) {
+        if (!knownGlyph(arg(0))) {
+            *error = QStringLiteral("unknown glyph ") + arg(0);
+            return false;
+        }
+        if (e.state > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(e.state == 1 ? QColor(0xE6, 0xF2, 0xFC) : QColor(0xC8, 0xE1, 0xF8));
+            p.drawRect(r);
+        }
+        drawGlyph(p, arg(0), QRectF(6, (r.height() - 18) / 2, 18, 18), QColor(0x3D, 0x8C, 0xDC));
+    } else if (kind == QLatin1String("check")) {
+        const bool on = arg(0) == QLatin1String("on");
+        if (!on && arg(0) != QLatin1String("off")) {
+            *error = QStringLiteral("check takes on or off");
+            return false;
+        }
+        // The row's label lies under the check box, so the wash stays see-through.
+        if (e.state > 0) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor(0x3D, 0x8C, 0xDC, e.state == 1 ? 28 : 60));
+            p.drawRect(r);
+        }
+        const QRectF box(10, (r.height() - 14) / 2, 14, 14);
+        p.setPen(QPen(on ? QColor(0x3D, 0x8C, 0xDC) : QColor(0x99, 0x99, 0x99), 1));
+        p.setBrush(on ? QColor(0x3D, 0x8C, 0xDC) : QColor(Qt::white));
+        p.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
+        if (on)
+            drawGlyph(p, QStringLiteral("tick"), box, Qt::white);
+    } else if (kind == QLatin1String("key")) {
+        drawKeyFace(p, r, e.state);
+        if (!a.isEmpty())
+            drawFittedText(p, r.adjusted(2, 1, -2, -1), a.join(QLatin1Char(' ')), keyShade(e.state).ink,
+                           r.height() * 0.68);
+    } else if (kind == QLatin1String("editkey")) {
+        if (!knownGlyph(arg(0))) {
+            *error = QStringLiteral("unknown glyph ") + arg(0);
+            return false;
+        }
+        drawKeyFace(p, r, e.state);
+        drawGlyph(p, arg(0), QRectF(r.center().x() - 11, 1, 22, r.height() - 2), keyShade(e.state).ink);
+    } else if (kind == QLatin1String("cnen")) {
+        drawCnEn(p, r, e.state);
+    } else if (kind == QLatin1String("keyboard")) {
+        drawKeyboardBackground(p, r);
+    } else {
+        *error = QStringLiteral("unknown kind ") + kind;
+        return false;
+    }
+    return true;
+}
+
+bool writeQrc(const QString &fileName, const QList<ImageList::Entry> &entries)
+{
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
+        return false;
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    out << "<RCC>\n    <qresource prefix=\"/zh_res\">\n";
+    for (const ImageList::Entry &e : entries)
+        out << "        <file>" << e.path.toHtmlEscaped() << "</file>\n";
+    out << "    </qresource>\n</RCC>\n";
+    out.flush();
+    return file.commit();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() != 3) {
+        std::fprintf(stderr, "usage: voxmira_imagegen <images.txt> <output folder>\n");
+        return 2;
+    }
+    QString error;
+    const QList<ImageList::Entry> entries = ImageList::read(args.at(1), &error);
+    if (!error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    const QDir out(args.at(2));
+    for (const ImageList::Entry &e : entries) {
+        QImage image(e.size, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setRenderHint(QPainter::TextAntialiasing);
+        if (!draw(painter, e, &error)) {
+            std::fprintf(stderr, "%s:%d: %s\n", qPrintable(args.at(1)), e.line, qPrintable(error));
+            return 1;
+        }
+        painter.end();
+        const QString target = out.filePath(e.path);
+        if (!QDir().mkpath(QFileInfo(target).path()) || !image.save(target, "PNG")) {
+            std::fprintf(stderr, "cannot write %s\n", qPrintable(target));
+            return 1;
+        }
+    }
+    if (!writeQrc(out.filePath(QStringLiteral("zh_res_images.qrc")), entries)) {
+        std::fprintf(stderr, "cannot write the resource list\n");
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,103 @@
+#include "Snapshot.h"
+#include "TestMain.h"
+
+#include <QDir>
+#include <QFont>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+QList<Snapshots::Entry> &registry()
+{
+    static QList<Snapshots::Entry> entries;
+    return entries;
+}
+
+// A translucent window is seen over the desktop; a neutral one keeps its
+// edges and shadows visible in the picture.
+const QColor kDesktop(0xC8, 0xCC, 0xD0);
+
+} // namespace
+
+bool Snapshots::add(const QString &name, Make make)
+{
+    registry().append({name, std::move(make)});
+    return true;
+}
+
+QList<Snapshots::Entry> Snapshots::entries()
+{
+    QList<Entry> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return sorted;
+}
+
+class TestSnapshots : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void picture_data();
+    void picture();
+
+private:
+    QDir mOut;
+};
+
+void TestSnapshots::initTestCase()
+{
+    const QString dir = qEnvironmentVariable("VOXMIRA_SNAPSHOT_DIR");
+    QVERIFY2(!dir.isEmpty(), "VOXMIRA_SNAPSHOT_DIR names the folder for the pictures");
+    QVERIFY(QDir().mkpath(dir));
+    mOut = QDir(dir);
+    // The style sheets name Windows fonts; here the one whose metrics come
+    // closest stands in, so the pictures show the texts the way they fit.
+    for (const char *family : {"Segoe UI Semibold", "Segoe UI Symbol", "微软雅黑", "Noto Sans S Chinese Medium"})
+        QFont::insertSubstitution(QString::fromUtf8(family), QStringLiteral("WenQuanYi Micro Hei"));
+}
+
+void TestSnapshots::picture_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<Snapshots::Entry> entries = Snapshots::entries();
+    for (int i = 0; i < entries.size(); ++i)
+        QTest::newRow(qPrintable(entries.at(i).name)) << i;
+}
+
+void TestSnapshots::picture()
+{
+    QFETCH(int, index);
+    const Snapshots::Entry entry = Snapshots::entries().at(index);
+    Snapshots::Shot shot;
+    QWidget *widget = entry.make(shot);
+    QVERIFY(widget);
+    widget->show();
+    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QCoreApplication::processEvents();
+    const QPixmap grabbed = widget->grab();
+    QVERIFY(!grabbed.isNull());
+    QCOMPARE(grabbed.size(), widget->size());
+
+    QImage picture(grabbed.size(), QImage::Format_RGB32);
+    picture.fill(kDesktop);
+    QPainter painter(&picture);
+    painter.drawPixmap(0, 0, grabbed);
+    painter.end();
+    const QString file = mOut.filePath(entry.name + QStringLiteral(".png"));
+    QVERIFY2(picture.save(file), qPrintable(file));
+
+    // A window that drew nothing over the desktop is a broken picture.
+    const QImage drawn = grabbed.toImage();
+    bool anything = false;
+    for (int y = 0; y < drawn.height() && !anything; y += 2)
+        for (int x = 0; x < drawn.width() && !anything; x += 2)
+            anything = qAlpha(drawn.pixel(x, y)) > 0 && drawn.pixel(x, y) != drawn.pixel(0, 0);
+    QVERIFY2(anything, qPrintable(entry.name));
+    widget->hide();
+}
+
+VOXMIRA_TEST_MAIN(TestSnapshots)
+#include "tst_snapshots.moc"
