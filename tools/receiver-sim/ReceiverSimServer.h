@@ -35,10 +35,12 @@ private:
     void handleFrame(QLocalSocket *socket, char type, const QByteArray &payload);
     void sendReport(const QByteArray &report);
     void dropDeviceLinks();
+    void notifyWatchers(bool plugged);
 
     FakeReceiver mReceiver;
     QLocalServer *mServer = nullptr;
     QHash<QLocalSocket *, QByteArray> mPending;   // partial frames
     QHash<QLocalSocket *, int> mDeviceLinks;      // opened handles and their selector
+    QList<QLocalSocket *> mWatchers;              // sockets told of plug and unplug
     bool mPlugged = true;
 };
