@@ -112,7 +112,8 @@ void TestDeviceNotifier::simulatorPlugAndUnplug()
 
     ReceiverSimServer server{ReceiverProfile()};
     QVERIFY(server.listen(socket));
-    QTest::qWait(1300);  // the notifier's next attempt connects and asks for notices
+    // The notifier's next attempt connects and asks for notices.
+    QTRY_COMPARE_WITH_TIMEOUT(server.watcherCount(), 1, 3000);
     QCOMPARE(server.command(QStringLiteral("plug")), QStringLiteral("ok"));  // already plugged: no notice
     QCOMPARE(server.command(QStringLiteral("unplug")), QStringLiteral("ok"));
     QTRY_COMPARE(removals.size(), 1);
@@ -121,7 +122,7 @@ void TestDeviceNotifier::simulatorPlugAndUnplug()
     QCOMPARE(server.command(QStringLiteral("plug")), QStringLiteral("ok"));
     QTRY_COMPARE(arrivals.size(), 1);
     QCOMPARE(arrivals[0][0].toString(), QStringLiteral("sim:receiver#VID_3554&PID_F50D"));
-    QTest::qWait(150);
+    QTest::qWait(150);  // longer than the simulator holds back a removal notice
     QCOMPARE(removals.size(), 1);
     QCOMPARE(arrivals.size(), 1);
     qunsetenv("VOXMIRA_DEVNOTIFY");

@@ -25,6 +25,8 @@ public:
     QString command(const QString &line);
 
     FakeReceiver &receiver() { return mReceiver; }
+    // Sockets that asked for plug notices.
+    int watcherCount() const { return mWatchers.size(); }
 
 signals:
     void quitRequested();
