@@ -15,6 +15,8 @@ enum Type : char {
     OpenReply = 'o',     // payload: 1 byte, 1 opened
     Write = 'W',         // payload: one output report (report id first)
     Report = 'R',        // payload: one input report (report id first)
+    Watch = 'N',         // no payload: send this socket the plug notices
+    DeviceChange = 'D',  // payload: 1 byte, 1 plugged in, 0 unplugged; then the device path (UTF-8)
 };
 
 QByteArray frame(char type, const QByteArray &payload);

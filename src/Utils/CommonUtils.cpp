@@ -17,6 +17,11 @@ QString encodeBase64(const QString &text)
     return QString::fromLatin1(text.toUtf8().toBase64());
 }
 
+QString encodeBase64Url(const QString &text)
+{
+    return QString::fromLatin1(text.toUtf8().toBase64(QByteArray::Base64UrlEncoding));
+}
+
 QString decodeBase64(const QString &text)
 {
     // fromBase64 is lenient: it skips characters outside the alphabet and

@@ -10,5 +10,7 @@ bool isEmptyString(const QString &text);
 bool isEqualString(const QString &a, const QString &b);
 QString encodeBase64(const QString &text);
 QString decodeBase64(const QString &text);
+// The same encoding with "-" and "_" in place of "+" and "/", safe in a file name.
+QString encodeBase64Url(const QString &text);
 // Bytes as UTF-8 text up to the first NUL byte (all of them without one).
 QString utf8UpToNul(const QByteArray &bytes);

@@ -9,6 +9,8 @@ class InternetUtils : public QObject
 {
     Q_OBJECT
 public:
+    static InternetUtils *getInstance();
+
     explicit InternetUtils(int intervalMs = 1000);
     ~InternetUtils() override;
 

@@ -4,14 +4,135 @@
 
 #include <QMainWindow>
 
+class DeviceNotifier;
+class MainWindowPresenter;
+
 // The main settings window. One per process, built hidden; start-up hides it
-// and a later start brings it to the front.
+// and a later start brings it to the front. It creates the main controller
+// and hands it the USB arrival and removal notices. Until its form exists the
+// view operations change nothing on screen.
 class MainWindow1600 : public QMainWindow, public MainWindowView
 {
     Q_OBJECT
 public:
     static MainWindow1600 *getInstance(QWidget *parent = nullptr);
+    ~MainWindow1600() override;
+
+    int getDeviceType();
+    bool isDeviceInfoReady();
+
+    void changeView(int index) override;
+    void setCheckVoiceTranslateOnOff(bool on) override;
+    void setCheckTextTranslateOnOff(bool on) override;
+    void setCheckAutoRunOnOff(bool on) override;
+    void setReservedOption1(int value) override;
+    void setDictationLanguage(int index) override;
+    void setTranslateSrcLanguage(int index) override;
+    void setTranslateTarLanguage(int index) override;
+    void setTextTranslateLanguage(int index) override;
+    void setSearchEngine(int index) override;
+    void setCheckCalendarPhrasesOnOff(bool on) override;
+    void setCheckUpdateHintOnOff(bool on) override;
+    void setReservedOption2(int value) override;
+    void setLightingEffectEnabled(bool enabled) override;
+    void setCheckLightingEffectOnOff(bool on) override;
+    void setCheckLightingEffectStatus(bool on) override;
+    void setShakeEnabled(bool enabled) override;
+    void setCheckShakeOnOff(bool on) override;
+    void setCheckShakeStatus(bool on) override;
+    void setSoundEffectEnabled(bool enabled) override;
+    void setCheckSoundEffectOnOff(bool on) override;
+    void setCheckSoundEffectStatus(bool on) override;
+    void setCheckLowbatOnOff(bool on) override;
+    void setCheckLowbatStatus(bool on) override;
+    void setCheckAudioOnOffStatus(bool on) override;
+    void showAudioOnOff(bool show) override;
+    void resetAudioOnOff(bool hideHint) override;
+    void setRadioDpiLevel0(bool on) override;
+    void setRadioDpiLevel1(bool on) override;
+    void setRadioDpiLevel2(bool on) override;
+    void setRadioDpiLevel3(bool on) override;
+    void setRadioBleShortDataSize(bool on) override;
+    void setRadioBleLongDataSize(bool on) override;
+    void setBleDataSizeEnabled(bool enabled) override;
+    void setDictationLanguageToolTip(QString text) override;
+    void setTranslateSrcLanguageToolTip(QString text) override;
+    void setTranslateTarLanguageToolTip(QString text) override;
+    void setTextTranslateLanguageToolTip(QString text) override;
+    void clearCommandTable() override;
+    void setCommandTableRowCount(int rows) override;
+    void scrollCommandTableToBottom() override;
+    QList<QTableWidgetItem *> getSelectedCommandItems() override;
+    int getCommandTableCurrentRow() override;
+    int getCommandTableMinRowCount() override;
+    void showInScreenCenter() override;
+    void activateView() override;
+    void setCommandTableItem(int row, CommandWord word) override;
+    void showUpdateView() override;
+    bool showDeletePopupView() override;
+    void setKeyEvent(int key, int status) override;
+    void setHomeImage(QString path) override;
+    void setDefaultHomeImage() override;
+    void showExplainButton(bool show) override;
+    void setExplainImage(QString path) override;
+    void setBatteryEnough(bool enough) override;
+    void setBleDataSize(int size) override;
+    void showConnectType(bool isBle) override;
+    void setSysTrayIconFrame(int frame) override;
+    void setSysTrayToolTip(QString text) override;
+    void showLowbatView(int type) override;
+    void hideLowbatView() override;
+    void setCalendarPhrases(CalendarPhrases phrases) override;
+    void setSysTrayStatus(int status, QString battery) override;
+    void showMessage(QString text) override;
+    WId getWinId() override;
+    void setMenuDeviceName(QString name) override;
+    void setMenuWebsite(QString url) override;
+    void setRestTime(int index) override;
+    void setOptimalDpiVisible(bool visible) override;
+    void setOptimalDpiValue(int cpi) override;
+    void showLightingEffect(bool show) override;
+    void showUpdateViewPage(int page) override;
+    void setUpdateContent(QString text) override;
+    void setClickModeEnabled(bool enabled) override;
+    int getAudioVolume() override;
+    int getCurrentPage() override;
+    void setAddCommandContent(QString text) override;
+    void setEditCommandContent(QString text) override;
+    int getAddCommandType() override;
+    int getEditCommandType() override;
+    QString getAddCommandKeyword() override;
+    QString getEditCommandKeyword() override;
+    QString getAddCommandContent() override;
+    QString getEditCommandContent() override;
+    void showAddCommandWarning(QString key) override;
+    void showEditCommandWarning(QString key) override;
+    void clearCommandWarning() override;
+    bool checkAddCommandShortcut() override;
+    bool checkEditCommandShortcut() override;
+    void setCheckClickMode(bool on) override;
+    void setRadioClickSend(bool on) override;
+    void setRadioAutoSend(bool on) override;
+    void setCheckEnterKeySend(bool on) override;
+    void setCheckSpaceKeySend(bool on) override;
+    void setCheckDelAllSign(bool on) override;
+    void setRadioSearchCortana(bool on) override;
+    void setRadioSearchBuiltIn(bool on) override;
+    void setProxyType(int type) override;
+    void setProxyIPAddress(QString text) override;
+    void setProxyPort(QString text) override;
+    void setProxyUserName(QString text) override;
+    void setProxyPassword(QString text) override;
+    void setProxyRealm(QString text) override;
+    void changeViewLanguage(int index) override;
+
+public slots:
+    void onIntoHttpHome() override;
 
 private:
     explicit MainWindow1600(QWidget *parent = nullptr);
+    void registerNative();
+
+    MainWindowPresenter *mPresenter = nullptr;
+    DeviceNotifier *mDeviceNotifier = nullptr;
 };

@@ -1,10 +1,18 @@
 #include "ReceiverSimServer.h"
 
+#include "Platform/DeviceNotifier.h"
 #include "Platform/SimLink.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QStringList>
+#include <QTimer>
+
+namespace {
+// As with real hardware, the removal notice follows the loss of the device
+// node, so the program sees its handles fail first.
+constexpr int kRemovalNoticeDelayMs = 100;
+} // namespace
 
 ReceiverSimServer::ReceiverSimServer(const ReceiverProfile &profile, QObject *parent)
     : QObject(parent)
@@ -33,6 +41,7 @@ void ReceiverSimServer::onNewConnection()
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] {
             mPending.remove(socket);
             mDeviceLinks.remove(socket);
+            mWatchers.removeAll(socket);
             socket->deleteLater();
         });
     }
@@ -83,6 +92,10 @@ void ReceiverSimServer::handleFrame(QLocalSocket *socket, char type, const QByte
         socket->write(SimLink::frame(SimLink::OpenReply, QByteArray(1, ok ? 1 : 0)));
         break;
     }
+    case SimLink::Watch:
+        if (!mWatchers.contains(socket))
+            mWatchers.append(socket);
+        break;
     case SimLink::Write:
         if (mDeviceLinks.contains(socket)) {
             for (const QByteArray &reply : mReceiver.handleReport(payload))
@@ -101,6 +114,16 @@ void ReceiverSimServer::sendReport(const QByteArray &report)
         if (it.value() == 2)
             it.key()->write(SimLink::frame(SimLink::Report, report));
     }
+}
+
+void ReceiverSimServer::notifyWatchers(bool plugged)
+{
+    const ReceiverProfile p = mReceiver.profile();
+    QByteArray payload(1, plugged ? '\x01' : '\x00');
+    payload.append(DeviceNotifier::pathText(QStringLiteral("sim:receiver"), p.vendorId, p.productId).toUtf8());
+    const QByteArray frame = SimLink::frame(SimLink::DeviceChange, payload);
+    for (QLocalSocket *s : qAsConst(mWatchers))
+        s->write(frame);
 }
 
 void ReceiverSimServer::dropDeviceLinks()
@@ -169,10 +192,15 @@ QString ReceiverSimServer::command(const QString &line)
         p.goodHandshake = w[1] != QLatin1String("bad");
         mReceiver.setProfile(p);
     } else if (cmd == QLatin1String("unplug")) {
+        if (mPlugged)
+            QTimer::singleShot(kRemovalNoticeDelayMs, this, [this] { notifyWatchers(false); });
         mPlugged = false;
         dropDeviceLinks();
     } else if (cmd == QLatin1String("plug")) {
+        const bool wasPlugged = mPlugged;
         mPlugged = true;
+        if (!wasPlugged)
+            notifyWatchers(true);
     } else if (cmd == QLatin1String("status")) {
         const ReceiverProfile p = mReceiver.profile();
         return QStringLiteral("plugged=%1 links=%2 dpi=%3 cpi=%4 shake=%5 lamplight=%6 soundeffect=%7 "

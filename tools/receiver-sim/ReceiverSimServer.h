@@ -25,6 +25,8 @@ public:
     QString command(const QString &line);
 
     FakeReceiver &receiver() { return mReceiver; }
+    // Sockets that asked for plug notices.
+    int watcherCount() const { return mWatchers.size(); }
 
 signals:
     void quitRequested();
@@ -35,10 +37,12 @@ private:
     void handleFrame(QLocalSocket *socket, char type, const QByteArray &payload);
     void sendReport(const QByteArray &report);
     void dropDeviceLinks();
+    void notifyWatchers(bool plugged);
 
     FakeReceiver mReceiver;
     QLocalServer *mServer = nullptr;
     QHash<QLocalSocket *, QByteArray> mPending;   // partial frames
     QHash<QLocalSocket *, int> mDeviceLinks;      // opened handles and their selector
+    QList<QLocalSocket *> mWatchers;              // sockets told of plug and unplug
     bool mPlugged = true;
 };

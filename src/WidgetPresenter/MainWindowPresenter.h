@@ -1,0 +1,268 @@
+#pragma once
+
+#include "Database/CommandWord.h"
+#include "Http/DeviceInfo.h"
+#include "Http/HttpRecords.h"
+#include "Http/HttpRequest.h"
+#include "Utils/UserPreferences.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+#include <QSet>
+#include <QString>
+
+#include <utility>
+
+class BLEManager;
+class CustomTimer;
+class DeviceManager;
+class DeviceMessageHandler;
+class HttpManager;
+class MainWindowView;
+class QTimer;
+
+// The main controller: opens the mouse over its receiver or over BLE, walks
+// it through the handshake and the query chain, keeps its settings in line
+// with the user's, and turns battery, charger and link notices into the tray
+// status. It reaches the main window only through MainWindowView.
+//
+// Threads: the device tick (a CustomTimer, 200 ms) does the device input and
+// output of opening and querying on a thread of its own; every other effect
+// of a tick is queued to the GUI thread, where everything else runs. mMutex
+// guards what the tick reads and the GUI thread writes; no view or device
+// operation is called while it is held.
+class MainWindowPresenter : public QObject
+{
+    Q_OBJECT
+
+    friend class MainWindowPresenterProbe;
+
+public:
+    explicit MainWindowPresenter(MainWindowView *view);
+    ~MainWindowPresenter() override;
+
+    // USB notices from the window, with the device path text.
+    void deviceIn(QString path);
+    void deviceOut(QString path);
+    // Restarts the device tick while no mouse is open.
+    void checkDeviceController();
+    void clearDeviceInfo();
+
+    // 0 no mouse open, 1 the receiver, 2 the BLE mouse; 1 before any opening.
+    int getDeviceType();
+    bool isDeviceInfoReady();
+
+    // What the application server's replies hand over to the device side.
+    void setDeviceInfoList(const QList<DeviceInfo> &list);
+    void setInternetState(bool reachable);
+    // Online it asks the server for the delay before opening; offline, or
+    // when the server gives no usable answer, the saved delay is used.
+    void getDeviceOpenTime();
+
+    // Where a device picture named by the server is kept on disk.
+    static QString devicePicturePath(const QString &address);
+    // Millivolts to the charge in percent: 3100 mV is empty, 4200 mV full.
+    static int batteryPercent(int millivolts);
+    // The optimal CPI for the three DPI level values on a screen this wide.
+    static int bestCpiValue(int value1, int value2, int value3, int screenWidth);
+    // A 32-character flash id whose second half is zeros keeps its first half.
+    static QString trimFlashId(const QString &id);
+    // Receiver firmware from before the charger notice.
+    static bool isDongleFirmwareTooOld(const QString &version);
+
+signals:
+    void signalAppVersion(VersionInfo vi);
+    void signalLocalIpId(int id);
+    void signalGetDeviceInfo(DeviceInfo info);
+    void signalLoadUserCommandWord(QList<CommandWord> word);
+    void signalDirectUIsToInput(QList<DirectUI> directUIs);
+    void signalStartHeartbeat();
+    void signalStartDeviceDelayOpen();
+    void signalUsbNotificationStatus(bool status);
+
+public slots:
+    void recvLowbatSignalNoLongerRemind();
+    void recvMinLowbatSignalNoLongerRemind();
+    void onTestView();
+    void onShowUsbNotificationStatusView(bool status);
+    void onCheckBleMouseIsOnline();
+    void onDeviceAuthResult(bool success);
+    void onDeviceDongleFlashID(QString id);
+    void onDeviceRemoteFlashID(QString id);
+    void onDeviceDongleVersion(QString dongleVersion);
+    void onDeviceRemoteVersion(QString remoteVersion);
+    void onDeviceMouseActive(bool active);
+    void onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
+    void onDeviceDpi(int level);
+    void onChangeMouseDpiKey(int level);
+    void onDeviceCpi(int value);
+    void onDeviceLowbatReport(bool enable);
+    void onDeviceShake(bool enable);
+    void onDeviceLamplight(int enable);
+    void onDeviceSoundEffect(bool enable);
+    void onDeviceLowbat();
+    void onDeviceMinLowbat();
+    void onDevicePowerPlusIn(bool enable);
+    void onMouseShutdown();
+    void onDeviceDpiLevelValue(int value1, int value2, int value3);
+    void onDeviceBatteryValue(int value);
+    void onDeviceAudioVolume(int volume);
+    void onDeviceBLEAudioMode(int type);
+    void onMouseOnline();
+    void onTimerDeviceController();
+    void onTimerDeviceMessage();
+    void onChrgeUpSysTrayAnimation();
+
+private:
+    // What the query chain has learnt of the open mouse; cleared by an arrival.
+    struct DeviceStatus
+    {
+        struct Received
+        {
+            bool received = false;
+            bool status = false;
+        };
+        struct Switch
+        {
+            bool supported = false;
+            bool received = false;
+            bool status = false;
+            bool wanted = false;
+        };
+        bool opened = false;
+        bool auth = false;
+        bool dongleFlashIDReceived = false;
+        bool dongleVersionReceived = false;
+        bool remoteFlashIDReceived = false;
+        bool remoteVersionReceived = false;
+        Received active;
+        bool module = false;
+        bool optimalDpi = false;
+        bool delayOpen = false;
+        int messageIndex = 0;
+        struct
+        {
+            int tries = 0;
+            bool received = false;
+        } dpiLevels;
+        int bestCpiValue = 0;
+        struct
+        {
+            int status = 0;
+            bool received = false;
+            int wanted = 0;
+        } dpi;
+        Switch lowbatReport;  // its supported flag is not used
+        Switch shake;
+        Switch lamplight;
+        Switch soundEffect;
+        int keyType = 0;
+    };
+
+    void initDatas();
+    void connectDeviceSignals(DeviceMessageHandler *link);
+    template <typename F>
+    void post(F &&effect);
+
+    // Device opening and presence.
+    void openDevice();
+    void requestDeviceOpenTime();
+    void onDeviceOpenTimeReply(bool ok, const DeviceOpenTime &openTime);
+    void useSavedOpenDelay();
+    void startDelayedOpen();
+    void deviceInsert(bool insert);
+    void onMouseOnlineMes(bool isOnline);
+    void showConnectionCode(int code);
+
+    // The query chain and the settings loop.
+    void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
+    template <typename T>
+    void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
+    void askOrWriteSwitch(int type, const DeviceStatus::Switch &s, void (DeviceManager::*askReceiver)(),
+                          void (BLEManager::*askBle)(), void (DeviceManager::*setReceiver)(bool),
+                          void (BLEManager::*setBle)(bool));
+    void applyModelMatch(const DeviceInfo &entry);
+    void showDevicePictures(const DeviceInfo &info);
+    void showDevicePicture(const QString &address, void (MainWindowView::*show)(QString));
+    void showDpiRadio(int level);
+    void savePreferences(const UserPreferences &preferences);
+
+    // Battery and tray status.
+    void addErrorStatus(int code);
+    void removeErrorStatus(int code);
+    void showSysTrayStatus();
+    bool foregroundFullScreen();
+    void onShowTrayPowerValue();
+    void onTrayBlink();
+
+    MainWindowView *mView;
+    DeviceManager *mDeviceManager = nullptr;
+    BLEManager *mBLEManager = nullptr;
+    HttpManager *mHttpManager = nullptr;
+    // The start-up requests' time-out and error callbacks; unset until the
+    // server side binds them.
+    HttpRequest::TimeoutFunc mHttpTimeoutFunc;
+    HttpRequest::ErrorFunc mHttpErrorFunc;
+
+    // Under mMutex: read by the tick, written on the GUI thread.
+    mutable QMutex mMutex;
+    int mDeviceType = 1;
+    DeviceInfo mCurDevInf;
+    QList<DeviceInfo> mDeviceInfoList;
+    DeviceOpenTime mDeviceOpenTime;
+    DeviceStatus mDeviceStatus;
+    UserPreferences mUserPreferences;
+    int mOpenAttempts = 0;
+    bool mOpenGivenUp = false;
+    bool mConnectionShown = false;
+    bool mBleMouseOnline = true;
+    bool mLastOnlineNotice = false;
+    bool mTryBle = true;
+    bool mSkipOpenDelay = false;
+    bool mInsertSeen = false;
+    bool mChangePending = false;
+    bool mDelayedOpenRunning = false;  // the tick asks this, not the timer
+
+    // GUI thread only.
+    bool mIsInternet = false;
+    bool mHttpSequenceFinished = false;  // the start-up requests are through
+    bool mDeviceInfoReady = false;
+    bool mOpenTimeRequested = false;     // an open-time request is in flight
+    QList<int> mErrorStatus;
+    QString mBatteryText;
+    int mBatteryValue = 0;
+    bool mCharging = false;
+    bool mLowbatSeen = false;
+    bool mMinLowbatSeen = false;
+    bool mShutdownSeen = false;
+    bool mLowbatNoRemind = false;
+    bool mMinLowbatNoRemind = false;
+    bool mChargeBaselineSet = false;
+    int mChargeBaseline = 0;
+    int mChargePeak = 0;
+    int mChargeSamples = 0;
+    bool mDongleFirmwareTooOld = false;
+    int mAppliedViewLanguage = -1;
+    bool mTestViewShown = false;
+    bool mBlinkPhase = false;
+    int mTrayAnimationFrame = 0;
+    bool mOptimalDpiShown = false;
+    Device mDevice;
+    DeviceRecord mDeviceRecord;
+    QSet<QString> mPicturesLoading;  // local paths being downloaded
+
+    CustomTimer *mTimerDeviceController = nullptr;
+    QTimer *mTimerDeviceMessage = nullptr;
+    QTimer *mTimerHttpController = nullptr;
+    QTimer *mTimerCheckVersion = nullptr;
+    QTimer *mTimerHeartbeat = nullptr;
+    QTimer *mTimerDelayOpenDevice = nullptr;
+    QTimer *mTimerBleOnline = nullptr;
+    QTimer *mTimerLowbatGuard = nullptr;
+    QTimer *mTimerMinLowbatGuard = nullptr;
+    QTimer *mTimerTrayAnimation = nullptr;
+    QTimer *mTimerTestView = nullptr;
+    QTimer *mTimerCommandWarning = nullptr;
+    QTimer *mTimerTrayBlink = nullptr;
+};

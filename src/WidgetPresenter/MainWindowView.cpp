@@ -1,3 +1,0 @@
-#include "WidgetPresenter/MainWindowView.h"
-
-MainWindowView::~MainWindowView() = default;

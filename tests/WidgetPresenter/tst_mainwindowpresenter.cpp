@@ -1,0 +1,1041 @@
+// The main controller's device side, driven through a recording main window,
+// the fake HID backend with a scripted receiver, the fake BLE library and a
+// fake USB notifier. The device tick is stepped by the test.
+#include "BLE/BLEManager.h"
+#include "FakeHttpServer.h"
+#include "FakeMainWindowView.h"
+#include "FakeReceiver.h"
+#include "Hid/DeviceManager.h"
+#include "Hid/HidManager.h"
+#include "Hook/HookManager.h"
+#include "LogCapture.h"
+#include "MainWindowPresenterProbe.h"
+#include "Platform/BleLibrary.h"
+#include "Platform/DesktopWindows.h"
+#include "Platform/DeviceNotifier.h"
+#include "Platform/FakeHidApi.h"
+#include "Platform/NetworkState.h"
+#include "PresenterTestSupport.h"
+#include "Recorder/AudioRecorder.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+#include "Utils/AppAutoRunUtils.h"
+#include "Utils/CommonUtils.h"
+#include "Utils/PreferencesUtils.h"
+#include "WidgetPresenter/MainWindowPresenter.h"
+
+#include <QFile>
+#include <QSignalSpy>
+
+#include <functional>
+
+using Probe = MainWindowPresenterProbe;
+using StatusEdit = std::function<void(MainWindowPresenterProbe::DeviceStatus &)>;
+Q_DECLARE_METATYPE(StatusEdit)
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+
+constexpr int kVid = 0x3554;
+constexpr int kPid = 0xF50D;
+const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
+// As a notifier hands it over: the ids in upper case.
+const QString kReceiverPath = QStringLiteral("/sys/devices/pci0000:00/usb1/1-2#VID_3554&PID_F50D");
+const QString kOtherPath = QStringLiteral("/sys/devices/pci0000:00/usb1/1-3#VID_AAAA&PID_BBBB");
+// The commands the model match sends besides the chain's own requests.
+const QStringList kModelMatchWrites = {QStringLiteral("SetAudioEnable"), QStringLiteral("SetLowbatReport"),
+                                       QStringLiteral("GetDevicePowerPlugIn")};
+
+// Settings for a test: no wait before opening.
+UserPreferences quickPrefs()
+{
+    UserPreferences prefs;
+    prefs.delayOpenDeviceTime = 0;
+    return prefs;
+}
+
+} // namespace
+
+class TestMainWindowPresenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void construction_data();
+    void construction();
+    void chainFirstRequests_data();
+    void chainFirstRequests();
+    void inactiveMouseHoldsTheChain();
+    void unmatchedModel();
+    void settingsLoop_data();
+    void settingsLoop();
+    void modelPictures_data();
+    void modelPictures();
+    void bleChainReachesReady();
+    void presence_data();
+    void presence();
+    void connectionKeepsOtherCodes();
+    void openingWindow();
+    void deviceListArrivingLater();
+    void openTime_data();
+    void openTime();
+    void openTimeOneRequestInFlight();
+    void dpiReports_data();
+    void dpiReports();
+    void bestCpiValue_data();
+    void bestCpiValue();
+    void batteryPercent_data();
+    void batteryPercent();
+    void flashIdAndFirmware_data();
+    void flashIdAndFirmware();
+    void battery_data();
+    void battery();
+    void reminderGuards_data();
+    void reminderGuards();
+    void statusList_data();
+    void statusList();
+    void serviceSignals();
+    void testDisplay();
+
+private:
+    void start(UserPreferences prefs = quickPrefs(), bool savedIds = true);
+    bool tickUntil(const std::function<bool()> &done, int maxTicks = 150,
+                   const std::function<void()> &eachTick = nullptr);
+    bool openReceiver();
+    bool runChainToReady(const std::function<void()> &eachTick = nullptr);
+    QStringList receiverRequests() const { return commandNames(mReceiver->requests()); }
+    QStringList messages() const;
+    int lastTrayCode() const { return mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0, -1).toInt(); }
+    void pumpBle();
+    void runScript(const QStringList &steps);
+
+    FakeHidApi mHid;
+    FakeBleLibrary mBle;
+    FakeNetworkState mNet;
+    ScriptedDesktopWindows mDesktop;
+    FakeHttpServer mServer;
+    FakeReceiver *mReceiver = nullptr;
+    FakeMainWindowView *mView = nullptr;
+    MainWindowPresenter *mP = nullptr;
+    FakeDeviceNotifier *mNotifier = nullptr;
+    int mBleWritesSeen = 0;
+};
+
+void TestMainWindowPresenter::initTestCase()
+{
+    Sandbox::reset();
+    QVERIFY(mServer.listen());
+    Sandbox::writeServices({{QStringLiteral("bleWindowsVersion"), QStringLiteral("161")},
+                            {QStringLiteral("appServerHost"), mServer.host()},
+                            {QStringLiteral("appServerPort"), QString::number(mServer.port())}});
+    HidApi::setInstanceForTest(&mHid);
+    BleLibrary::setInstanceForTest(&mBle);
+    // No reports: the network state is what each test sets.
+    mNet.setAvailable(false);
+    NetworkState::setInstanceForTest(&mNet);
+    DesktopWindows::setInstanceForTest(&mDesktop);
+    DeviceManager::getInstance()->transport()->setReadTimeout(20);
+}
+
+void TestMainWindowPresenter::cleanupTestCase()
+{
+    DeviceManager::getInstance()->close();
+    DesktopWindows::setInstanceForTest(nullptr);
+}
+
+void TestMainWindowPresenter::init()
+{
+    mReceiver = new FakeReceiver;
+    mHid.plug();
+    mReceiver->attach(&mHid);
+    mDesktop.hasForeground = false;
+    mBleWritesSeen = 0;
+}
+
+void TestMainWindowPresenter::cleanup()
+{
+    delete mP;
+    mP = nullptr;
+    delete mView;
+    mView = nullptr;
+    delete mNotifier;
+    mNotifier = nullptr;
+    DeviceManager::getInstance()->close();
+    BLEManager::getInstance()->close();
+    mBle.setDevicePresent(false);
+    mBle.clearWrites();
+    mHid.setWriteHandler(nullptr);
+    mHid.plug();
+    delete mReceiver;
+    mReceiver = nullptr;
+    mServer.clearRequests();
+    QFile::remove(PreferencesUtils::preferencesFilePath());
+}
+
+void TestMainWindowPresenter::start(UserPreferences prefs, bool savedIds)
+{
+    if (savedIds) {
+        prefs.saveVid = kVid;
+        prefs.savePid = kPid;
+    }
+    PreferencesUtils::getInstance()->setUserPreferences(prefs);
+    mView = new FakeMainWindowView;
+    mP = new MainWindowPresenter(mView);
+    Probe::stopTick(mP);
+    // The settings loop runs only where a test steps it.
+    Probe::deviceMessageTimer(mP)->setInterval(3600000);
+    mNotifier = new FakeDeviceNotifier;
+    connect(mNotifier, &DeviceNotifier::signalDeviceArrival, mP, &MainWindowPresenter::deviceIn);
+    connect(mNotifier, &DeviceNotifier::signalDeviceRemoval, mP, &MainWindowPresenter::deviceOut);
+}
+
+bool TestMainWindowPresenter::tickUntil(const std::function<bool()> &done, int maxTicks,
+                                        const std::function<void()> &eachTick)
+{
+    for (int i = 0; i < maxTicks; ++i) {
+        Probe::tick(mP);
+        QTest::qWait(4);
+        if (eachTick)
+            eachTick();
+        if (done())
+            return true;
+    }
+    return done();
+}
+
+bool TestMainWindowPresenter::openReceiver()
+{
+    return tickUntil([this] { return messages().contains(QStringLiteral("Device is Connected")); });
+}
+
+bool TestMainWindowPresenter::runChainToReady(const std::function<void()> &eachTick)
+{
+    return tickUntil([this] { return mP->isDeviceInfoReady(); }, 300, eachTick);
+}
+
+QStringList TestMainWindowPresenter::messages() const
+{
+    QStringList out;
+    for (const QVariantList &args : mView->argsOf(QStringLiteral("showMessage")))
+        out << args.value(0).toString();
+    return out;
+}
+
+void TestMainWindowPresenter::pumpBle()
+{
+    // The BLE mouse answers through the receiver's table; its packets carry
+    // the message without a report id.
+    const QList<QByteArray> writes = mBle.writes();
+    for (int i = mBleWritesSeen; i < writes.size(); ++i) {
+        for (const QByteArray &reply : mReceiver->handleReport(QByteArray(1, '\0') + writes.at(i)))
+            mBle.deliver(reply.mid(1));
+    }
+    mBleWritesSeen = writes.size();
+}
+
+void TestMainWindowPresenter::construction_data()
+{
+    QTest::addColumn<int>("checkUpdate");
+    QTest::newRow("update checks on") << 1;
+    QTest::newRow("update checks off") << 0;
+}
+
+void TestMainWindowPresenter::construction()
+{
+    QFETCH(int, checkUpdate);
+    UserPreferences prefs = quickPrefs();
+    prefs.checkUpdate = checkUpdate;
+    start(prefs);
+    QCOMPARE(mView->names().value(0), QStringLiteral("setOptimalDpiVisible"));
+    QCOMPARE(mView->lastArgs(QStringLiteral("setOptimalDpiVisible")), QVariantList{false});
+    QCOMPARE(mP->getDeviceType(), 1);  // before any opening
+    QCOMPARE(Probe::versionTimer(mP)->isActive(), checkUpdate != 0);
+    QCOMPARE(Probe::versionTimer(mP)->interval(), 1200000);
+    QVERIFY(!Probe::heartbeatTimer(mP)->isActive());
+    emit mP->signalStartHeartbeat();
+    QVERIFY(Probe::heartbeatTimer(mP)->isActive());
+    QCOMPARE(Probe::heartbeatTimer(mP)->interval(), 120000);
+    QVERIFY(!Probe::trayAnimationTimer(mP)->isActive());
+
+    // A second presenter starts its own tick; the destructor stops it before anything else.
+    FakeMainWindowView view;
+    auto *other = new MainWindowPresenter(&view);
+    QVERIFY(Probe::tickRunning(other));
+    delete other;
+}
+
+void TestMainWindowPresenter::chainFirstRequests_data()
+{
+    QTest::addColumn<int>("dpiValue");
+    QTest::addColumn<bool>("levelValues");
+    QTest::addColumn<QStringList>("expected");
+    QTest::addColumn<int>("levelRequests");
+    const QStringList head = {"DeviceAuth", "GetActive", "GetDongleVersion", "GetModule", "GetDongleFlashID",
+                              "GetRemoteFlashID", "GetRemoteVersion", "GetDPILevelValue"};
+    const QStringList tail = {"GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect"};
+    QTest::newRow("DPI level") << 1 << false << head + QStringList{"GetDpi"} + tail << 5;
+    QTest::newRow("CPI with level values") << 3 << true << head + QStringList{"GetCpi"} + tail << 1;
+    QTest::newRow("CPI without level values") << 3 << false << head + QStringList{"GetDpi"} + tail << 5;
+}
+
+void TestMainWindowPresenter::chainFirstRequests()
+{
+    QFETCH(int, dpiValue);
+    QFETCH(bool, levelValues);
+    QFETCH(QStringList, expected);
+    QFETCH(int, levelRequests);
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = dpiValue;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    bool answered = false;
+    QVERIFY(runChainToReady([&] {
+        // The receiver has no answer of its own to the level values.
+        if (levelValues && !answered && receiverRequests().contains(QStringLiteral("GetDPILevelValue"))) {
+            answered = true;
+            emit DeviceManager::getInstance()->signalDpiLevelValue(1000, 1200, 1600);
+        }
+    }));
+    const QStringList sent = receiverRequests();
+    QCOMPARE(firstOccurrences(sent, kModelMatchWrites), expected);
+    for (const QString &write : kModelMatchWrites)
+        QVERIFY2(sent.contains(write), qPrintable(write));
+    QCOMPARE(sent.count(QStringLiteral("GetDPILevelValue")), levelRequests);
+    QCOMPARE(mView->lastArgs(QStringLiteral("setOptimalDpiVisible")), QVariantList{levelValues});
+    QCOMPARE(mView->lastArgs(QStringLiteral("showConnectType")), QVariantList{false});
+    QVERIFY(Probe::status(mP).module);
+
+    // Once the start-up requests are through, the end of the chain starts the heartbeat.
+    QVERIFY(!Probe::heartbeatTimer(mP)->isActive());
+    Probe::setSequenceFinished(mP, true);
+    QVERIFY(tickUntil([this] { return Probe::heartbeatTimer(mP)->isActive(); }, 5));
+}
+
+void TestMainWindowPresenter::inactiveMouseHoldsTheChain()
+{
+    mReceiver->setReply(DeviceCommand::GetActive, FakeReceiver::Reply());
+    start();
+    QVERIFY(tickUntil([this] { return receiverRequests().contains(QStringLiteral("GetActive")); }));
+    mHid.pushReport(mReceiver->linkNotice(false));
+    QVERIFY(tickUntil([this] { return Probe::status(mP).active.received; }));
+    mReceiver->clearRequests();
+    for (int i = 0; i < 10; ++i)
+        Probe::tick(mP);
+    QTest::qWait(20);
+    QCOMPARE(receiverRequests(), QStringList());
+
+    mHid.pushReport(mReceiver->linkNotice(true));
+    QVERIFY(tickUntil([this] { return !receiverRequests().isEmpty(); }));
+    QCOMPARE(receiverRequests().value(0), QStringLiteral("GetDongleVersion"));
+}
+
+void TestMainWindowPresenter::unmatchedModel()
+{
+    start();
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("Other"))});
+    QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
+    // The chain passes the unknown model on and still finishes.
+    QVERIFY(runChainToReady());
+    QVERIFY(!Probe::status(mP).module);
+    QVERIFY(receiverRequests().count(QStringLiteral("GetModule")) > 1);
+    QCOMPARE(deviceInfo.size(), 0);
+
+    // The settings loop keeps asking for the model.
+    mReceiver->clearRequests();
+    Probe::settingsLoop(mP);
+    QTRY_COMPARE(receiverRequests(), QStringList{QStringLiteral("GetModule")});
+
+    // Once the list knows the model, the next report matches.
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    Probe::settingsLoop(mP);
+    QTRY_VERIFY(!deviceInfo.isEmpty());
+    QCOMPARE(deviceInfo[0][0].value<DeviceInfo>().customerName, QStringLiteral("M1"));
+    QVERIFY(Probe::status(mP).module);
+    QCOMPARE(mView->lastArgs(QStringLiteral("setMenuDeviceName")), QVariantList{QStringLiteral("M1")});
+    QCOMPARE(mView->lastArgs(QStringLiteral("setMenuWebsite")),
+             QVariantList{QStringLiteral("https://example.invalid/M1")});
+    const UserPreferences saved = PreferencesUtils::getInstance()->getUserPreferences();
+    QCOMPARE(saved.saveVid, kVid);
+    QCOMPARE(saved.saveCustomerName, QStringLiteral("M1"));
+    QCOMPARE(saved.keyType, 1);
+}
+
+void TestMainWindowPresenter::settingsLoop_data()
+{
+    using Edit = StatusEdit;
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("nextIndex");
+    QTest::newRow("DPI level differs") << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.wanted = 1; s.dpi.status = 2; })
+                                       << QStringList{"SetDpi"} << 1;
+    QTest::newRow("CPI differs") << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.wanted = 1600; s.dpi.status = 2; })
+                                 << QStringList{"SetCpi"} << 1;
+    QTest::newRow("DPI not yet reported, level wanted")
+        << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.received = false; }) << QStringList{"GetDpi"} << 1;
+    QTest::newRow("low-battery report differs")
+        << 1 << Edit([](Probe::DeviceStatus &s) { s.lowbatReport.wanted = !s.lowbatReport.status; })
+        << QStringList{"SetLowbatReport"} << 2;
+    QTest::newRow("shake not yet reported")
+        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.received = false; }) << QStringList{"GetShake"} << 3;
+    QTest::newRow("no shake: the lamplight in its place")
+        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.supported = false; s.lamplight.wanted = !s.lamplight.status; })
+        << QStringList{"SetLamplight"} << 3;
+    QTest::newRow("no sound effect: nothing sent")
+        << 4 << Edit([](Probe::DeviceStatus &s) { s.soundEffect.supported = false; s.soundEffect.received = false; })
+        << QStringList() << 5;
+    QTest::newRow("mouse not linked: only the position moves")
+        << 1 << Edit([](Probe::DeviceStatus &s) { s.active.status = false; s.lowbatReport.received = false; })
+        << QStringList() << 2;
+}
+
+void TestMainWindowPresenter::settingsLoop()
+{
+    using Edit = StatusEdit;
+    QFETCH(int, index);
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, sent);
+    QFETCH(int, nextIndex);
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = 1;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    QTRY_VERIFY(Probe::status(mP).module);
+    QTest::qWait(20);
+    mReceiver->clearRequests();
+    Probe::editStatus(mP, [&](Probe::DeviceStatus &s) {
+        s.messageIndex = index;
+        edit(s);
+    });
+    Probe::settingsLoop(mP);
+    QTest::qWait(30);
+    QCOMPARE(receiverRequests(), sent);
+    QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
+}
+
+void TestMainWindowPresenter::modelPictures_data()
+{
+    QTest::addColumn<QString>("home");
+    QTest::addColumn<QString>("explain");
+    QTest::addColumn<bool>("explainOnDisk");
+    QTest::addColumn<int>("downloadStatus");
+    QTest::addColumn<QStringList>("expected");  // picture calls, in order
+    // "???.png" has a "/" in its standard Base64 form.
+    QTest::newRow("home downloaded, manual on disk")
+        << QStringLiteral("???.png") << QStringLiteral("manual.png") << true << 200
+        << QStringList{"setExplainImage", "setHomeImage"};
+    QTest::newRow("no pictures named") << QString() << QString() << false << 200 << QStringList{"setDefaultHomeImage"};
+    QTest::newRow("failed download leaves no picture")
+        << QStringLiteral("gone.png") << QString() << false << 404 << QStringList();
+}
+
+void TestMainWindowPresenter::modelPictures()
+{
+    QFETCH(QString, home);
+    QFETCH(QString, explain);
+    QFETCH(bool, explainOnDisk);
+    QFETCH(int, downloadStatus);
+    QFETCH(QStringList, expected);
+    const QString download = kPrefix + QStringLiteral("deviceInfo/download");
+    mServer.setReply(download, FakeReply{downloadStatus, {}, "PNGDATA"});
+    if (explainOnDisk) {
+        QFile file(MainWindowPresenter::devicePicturePath(explain));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    start();
+    DeviceInfo model = deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"));
+    model.homeImage = home;
+    model.explainImage = explain;
+    mP->setDeviceInfoList({model});
+    QVERIFY(openReceiver());
+    QVERIFY(tickUntil([this] { return Probe::status(mP).module; }));
+    auto pictureCalls = [this] {
+        QStringList seen;
+        for (const QString &n : mView->names()) {
+            if (n == QLatin1String("setHomeImage") || n == QLatin1String("setDefaultHomeImage")
+                || n == QLatin1String("setExplainImage"))
+                seen << n;
+        }
+        return seen;
+    };
+    const bool downloads = !home.isEmpty();
+    if (downloads)
+        QTRY_COMPARE(mServer.requestsTo(download).size(), 1);
+    QTest::qWait(50);
+    // A model asked twice before its answer came is matched twice; each match shows the same.
+    QCOMPARE(firstOccurrences(pictureCalls()), expected);
+    QCOMPARE(mServer.requestsTo(download).size(), downloads ? 1 : 0);
+    if (downloads) {
+        QCOMPARE(mServer.requestsTo(download).value(0).queryValue(QStringLiteral("image")), home);
+        const QString path = MainWindowPresenter::devicePicturePath(home);
+        QVERIFY(!path.contains(QStringLiteral("Pz8/")));
+        QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+        QFile file(path);
+        if (downloadStatus == 200) {
+            QCOMPARE(mView->lastArgs(QStringLiteral("setHomeImage")), QVariantList{path});
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll(), QByteArray("PNGDATA"));
+        } else {
+            QVERIFY(!file.exists());
+        }
+    }
+    const UserPreferences saved = PreferencesUtils::getInstance()->getUserPreferences();
+    QCOMPARE(saved.saveHomeImage, home);
+    QCOMPARE(saved.saveExplainImage, explain);
+}
+
+void TestMainWindowPresenter::bleChainReachesReady()
+{
+    mHid.unplug();  // no receiver: the mouse is reached over BLE
+    mBle.setDevicePresent(true);
+    start();
+    // The saved ids name the model the BLE mouse was last matched as.
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
+    QVERIFY(runChainToReady([this] { pumpBle(); }));
+    QCOMPARE(mP->getDeviceType(), 2);
+    QCOMPARE(mView->lastArgs(QStringLiteral("showConnectType")), QVariantList{true});
+    QCOMPARE(lastTrayCode(), 0);
+    QTRY_VERIFY(!deviceInfo.isEmpty());
+    QVERIFY(Probe::status(mP).module);
+    QStringList sent;
+    for (const QByteArray &w : mBle.writes())
+        sent << commandName(deviceMessageFromBytes(w.constData(), w.size()));
+    // The link itself tells the mouse its packet size after the handshake.
+    const QStringList chain =
+        firstOccurrences(sent, kModelMatchWrites + QStringList{"SetBleAudioEnable", "SetBleDataSize"});
+    QCOMPARE(chain, (QStringList{"DeviceAuth", "GetActive", "GetModule", "GetRemoteFlashID", "GetRemoteVersion",
+                                 "GetDPILevelValue", "GetDpi", "GetLowbatReport", "GetShake", "GetLamplight",
+                                 "GetSoundEffect"}));
+}
+
+void TestMainWindowPresenter::presence_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("tray");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<int>("resets");
+    const QString connected = QStringLiteral("Device is Connected");
+    const QString disconnected = QStringLiteral("Device is Disconnected");
+    const QString toBle =
+        QStringLiteral("Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode");
+    QTest::newRow("unplug and replug")
+        << QStringList{"open", "unplug", "out", "plug", "in", "connected"} << 1 << 0 << QStringList{connected, connected} << 1;
+    QTest::newRow("removal waits for the next arrival")
+        << QStringList{"open", "unplug", "out", "ticks"} << 0 << 1 << QStringList{connected} << 0;
+    QTest::newRow("removal of another device")
+        << QStringList{"open", "unplug", "out-other", "ticks"} << 1 << 1 << QStringList{connected, disconnected} << 0;
+    QTest::newRow("one plug-in, two notices")
+        << QStringList{"open", "unplug", "out", "plug", "in", "in"} << 0 << 1 << QStringList{connected} << 1;
+    QTest::newRow("arrival of another device after opening")
+        << QStringList{"open", "in-other"} << 1 << 0 << QStringList{connected} << 0;
+    QTest::newRow("any arrival before opening")
+        << QStringList{"in-other"} << 0 << 1 << QStringList() << 1;
+    QTest::newRow("offline key") << QStringList{"open", "offline"} << 1 << 1 << QStringList{connected, disconnected} << 0;
+    QTest::newRow("online key with the receiver open")
+        << QStringList{"open", "online"} << 1 << 0 << QStringList{connected, toBle} << 0;
+    QTest::newRow("online key with nothing open opens BLE")
+        << QStringList{"unplug", "ble", "online", "connected"} << 2 << 0 << QStringList{connected} << 1;
+    QTest::newRow("receiver pulled while the mouse is in BLE mode")
+        << QStringList{"open", "online", "unplug", "ble", "out", "connected"} << 2 << 0
+        << QStringList{connected, toBle, connected} << 1;
+    QTest::newRow("BLE silence") << QStringList{"unplug", "ble", "online", "connected", "silence"} << 2 << 1
+                                 << QStringList{connected, disconnected} << 1;
+    QTest::newRow("silence watch leaves the receiver alone")
+        << QStringList{"open", "silence"} << 1 << 0 << QStringList{connected} << 0;
+}
+
+void TestMainWindowPresenter::runScript(const QStringList &steps)
+{
+    for (const QString &step : steps) {
+        if (step == QLatin1String("open")) {
+            QVERIFY(openReceiver());
+        } else if (step == QLatin1String("connected")) {
+            const int before = messages().count(QStringLiteral("Device is Connected"));
+            QVERIFY(tickUntil([&] { return messages().count(QStringLiteral("Device is Connected")) > before; }));
+        } else if (step == QLatin1String("unplug")) {
+            mHid.unplug();
+            QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
+        } else if (step == QLatin1String("plug")) {
+            mHid.plug();
+        } else if (step == QLatin1String("in")) {
+            mNotifier->arrive(kReceiverPath);
+        } else if (step == QLatin1String("out")) {
+            mNotifier->remove(kReceiverPath);
+        } else if (step == QLatin1String("in-other")) {
+            mNotifier->arrive(kOtherPath);
+        } else if (step == QLatin1String("out-other")) {
+            mNotifier->remove(kOtherPath);
+        } else if (step == QLatin1String("online") || step == QLatin1String("offline")) {
+            emit HookManager::getInstance()->signalMouseOnlineMes(step == QLatin1String("online"));
+        } else if (step == QLatin1String("ble")) {
+            mBle.setDevicePresent(true);
+        } else if (step == QLatin1String("ticks")) {
+            tickUntil([] { return false; }, 10);
+        } else if (step == QLatin1String("silence")) {
+            Probe::bleOnlineTimer(mP)->setInterval(10);
+            emit BLEManager::getInstance()->signalMouseOnline();
+            QTest::qWait(40);
+        } else {
+            QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
+        }
+    }
+}
+
+void TestMainWindowPresenter::presence()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(int, type);
+    QFETCH(int, tray);
+    QFETCH(QStringList, shown);
+    QFETCH(int, resets);
+    start();
+    // A list entry lets the opening go on to BLE when the receiver is absent.
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"))});
+    LogCapture log;
+    runScript(steps);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(mP->getDeviceType(), type);
+    QCOMPARE(lastTrayCode(), tray);
+    QCOMPARE(messages(), shown);
+    QCOMPARE(log.lines().count(QStringLiteral("device insert")), resets);
+}
+
+void TestMainWindowPresenter::connectionKeepsOtherCodes()
+{
+    start();
+    Probe::addErrorStatus(mP, MainWindowView::NETWORK_ERROR);
+    Probe::addErrorStatus(mP, MainWindowView::AUDIO_ERROR);
+    QVERIFY(openReceiver());
+    QCOMPARE(Probe::errorStatus(mP), (QList<int>{4, 2, 0}));
+    QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")), (QVariantList{0, QStringLiteral("...")}));
+    mHid.unplug();
+    QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
+    mNotifier->remove(kReceiverPath);
+    QCOMPARE(Probe::errorStatus(mP), (QList<int>{4, 2, 1}));
+    // The status codes of a lost connection stay after it comes back.
+    Probe::removeErrorStatus(mP, MainWindowView::HID_ERROR);
+    QCOMPARE(lastTrayCode(), 2);
+}
+
+void TestMainWindowPresenter::openingWindow()
+{
+    UserPreferences prefs;
+    prefs.delayOpenDeviceTime = 5000;
+    mHid.unplug();
+    start(prefs);
+    // A known model elsewhere lets the attempts go on to BLE and fail.
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"))});
+    LogCapture log;
+    // Waiting for the delay uses up none of the attempts.
+    tickUntil([] { return false; }, 60);
+    QCOMPARE(Probe::openAttempts(mP), 0);
+    QVERIFY(!Probe::openGivenUp(mP));
+    QVERIFY(log.lines().contains(QStringLiteral("延时中...")));
+
+    Probe::delayedOpenTimer(mP)->start(0);
+    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
+    QCOMPARE(log.lines().count(QStringLiteral("addErr MainWindowView::HID_ERROR 222")), 49);
+    QCOMPARE(lastTrayCode(), 1);
+}
+
+void TestMainWindowPresenter::deviceListArrivingLater()
+{
+    start(quickPrefs(), false);  // first start: no saved ids, no list yet
+    LogCapture log;
+    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
+    QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    QVERIFY(!Probe::openGivenUp(mP));
+    QVERIFY(openReceiver());
+    QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
+    QCOMPARE(mP->getDeviceType(), 1);
+}
+
+void TestMainWindowPresenter::openTime_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("time");
+    QTest::addColumn<int>("saved");
+    const int fallback = 70;  // the saved delay of this test
+    QTest::newRow("server's time") << FakeReply::json(R"({"code":1,"data":{"id":7,"time":300}})") << 7 << 300 << 300;
+    QTest::newRow("oversized time is cut")
+        << FakeReply::json(R"({"code":1,"data":{"id":7,"time":2000000000}})") << 7 << 10000 << 10000;
+    QTest::newRow("negative time: the saved delay")
+        << FakeReply::json(R"({"code":1,"data":{"id":7,"time":-5}})") << 1 << fallback << fallback;
+    QTest::newRow("unreadable reply: the saved delay") << FakeReply::json("nonsense") << 1 << fallback << fallback;
+    QTest::newRow("server error: the saved delay") << FakeReply::json("{}", 500) << 1 << fallback << fallback;
+}
+
+void TestMainWindowPresenter::openTime()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(int, id);
+    QFETCH(int, time);
+    QFETCH(int, saved);
+    mServer.setReply(kPrefix + QStringLiteral("deviceOpenTime/query"), reply);
+    UserPreferences prefs;
+    prefs.delayOpenDeviceTime = 70;
+    start(prefs);
+    mP->setInternetState(true);
+    Probe::tick(mP);
+    QTRY_VERIFY(Probe::openTime(mP).id != -1);
+    QCOMPARE(Probe::openTime(mP).id, id);
+    QCOMPARE(Probe::openTime(mP).time, time);
+    QCOMPARE(Probe::delayedOpenTimer(mP)->interval(), time);
+    QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().delayOpenDeviceTime, saved);
+}
+
+void TestMainWindowPresenter::openTimeOneRequestInFlight()
+{
+    FakeReply slow = FakeReply::json(R"({"code":1,"data":{"id":3,"time":0}})");
+    slow.delayMs = 400;
+    mServer.setReply(kPrefix + QStringLiteral("deviceOpenTime/query"), slow);
+    start();
+    mP->setInternetState(true);
+    for (int i = 0; i < 20; ++i) {
+        Probe::tick(mP);
+        QTest::qWait(10);
+    }
+    QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
+    QVERIFY(openReceiver());
+    QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
+}
+
+void TestMainWindowPresenter::dpiReports_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("value");
+    QTest::addColumn<QString>("radio");
+    QTest::addColumn<int>("wanted");
+    QTest::addColumn<int>("savedDpi");  // -1: not saved
+    QTest::newRow("level 0") << "dpi" << 0 << "setRadioDpiLevel1" << 1 << -1;
+    QTest::newRow("level 1") << "dpi" << 1 << "setRadioDpiLevel2" << 1 << -1;
+    QTest::newRow("level 2") << "dpi" << 2 << "setRadioDpiLevel0" << 1 << -1;
+    QTest::newRow("DPI key") << "key" << 2 << "setRadioDpiLevel0" << 2 << 2;
+    QTest::newRow("DPI key out of range") << "key" << 5 << QString() << 5 << 5;
+    QTest::newRow("first CPI report") << "cpi" << 1200 << "setRadioDpiLevel3" << 0 << -1;
+}
+
+void TestMainWindowPresenter::dpiReports()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, value);
+    QFETCH(QString, radio);
+    QFETCH(int, wanted);
+    QFETCH(int, savedDpi);
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = 1;
+    start(prefs);
+    mView->clear();
+    if (slot == QLatin1String("dpi"))
+        mP->onDeviceDpi(value);
+    else if (slot == QLatin1String("key"))
+        mP->onChangeMouseDpiKey(value);
+    else
+        mP->onDeviceCpi(value);
+    QStringList radios;
+    for (const QString &n : mView->names()) {
+        if (n.startsWith(QLatin1String("setRadioDpiLevel")))
+            radios << n;
+    }
+    QCOMPARE(radios, radio.isEmpty() ? QStringList() : QStringList{radio});
+    QCOMPARE(Probe::status(mP).dpi.wanted, wanted);
+    QCOMPARE(Probe::status(mP).dpi.status, value);
+    QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().dpiValue, savedDpi == -1 ? 1 : savedDpi);
+
+    // Later reports show only the wanted value.
+    mView->clear();
+    mP->onDeviceDpi(wanted == 1 ? 2 : 1);
+    QCOMPARE(mView->count(QStringLiteral("setRadioDpiLevel0")) + mView->count(QStringLiteral("setRadioDpiLevel2")),
+             0);
+}
+
+void TestMainWindowPresenter::bestCpiValue_data()
+{
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("best");
+    QTest::newRow("reference values, 1920") << QList<int>{1000, 1200, 1600} << 1920 << 1600;
+    QTest::newRow("reference values, 1366") << QList<int>{1000, 1200, 1600} << 1366 << 1138;
+    QTest::newRow("doubled levels") << QList<int>{2000, 2400, 3200} << 1920 << 3200;
+    QTest::newRow("fractional, truncated") << QList<int>{800, 1600, 3200} << 1920 << 2204;
+    QTest::newRow("no levels") << QList<int>{0, 0, 0} << 1920 << 0;
+}
+
+void TestMainWindowPresenter::bestCpiValue()
+{
+    QFETCH(QList<int>, levels);
+    QFETCH(int, width);
+    QFETCH(int, best);
+    QCOMPARE(MainWindowPresenter::bestCpiValue(levels[0], levels[1], levels[2], width), best);
+}
+
+void TestMainWindowPresenter::batteryPercent_data()
+{
+    QTest::addColumn<int>("millivolts");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("below empty") << 3099 << 0;
+    QTest::newRow("empty") << 3100 << 0;
+    QTest::newRow("just above empty") << 3111 << 1;
+    QTest::newRow("half") << 3650 << 50;
+    QTest::newRow("nearly full") << 4199 << 99;
+    QTest::newRow("full") << 4200 << 100;
+    QTest::newRow("above full") << 4500 << 100;
+}
+
+void TestMainWindowPresenter::batteryPercent()
+{
+    QFETCH(int, millivolts);
+    QFETCH(int, percent);
+    QCOMPARE(MainWindowPresenter::batteryPercent(millivolts), percent);
+}
+
+void TestMainWindowPresenter::flashIdAndFirmware_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("flashId");
+    QTest::addColumn<bool>("tooOld");
+    const QString half = QStringLiteral("A1A2A3A4A5A6A7A8");
+    const QString zeros = QStringLiteral("0000000000000000");
+    const QString prefix24 = QString(24, QLatin1Char('D'));
+    QTest::newRow("zero second half") << half + zeros << half << true;
+    QTest::newRow("full identifier") << half + half << half + half << true;
+    QTest::newRow("zeros plus more") << half + zeros + QStringLiteral("1") << half + zeros + QStringLiteral("1") << true;
+    QTest::newRow("firmware 190000") << prefix24 + QStringLiteral("190000") << prefix24 + QStringLiteral("190000")
+                                     << false;
+    QTest::newRow("firmware 189999") << prefix24 + QStringLiteral("189999") << prefix24 + QStringLiteral("189999")
+                                     << true;
+    QTest::newRow("firmware not a number") << QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF")
+                                           << QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF") << true;
+    QTest::newRow("short firmware text") << QStringLiteral("1234") << QStringLiteral("1234") << true;
+}
+
+void TestMainWindowPresenter::flashIdAndFirmware()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, flashId);
+    QFETCH(bool, tooOld);
+    QCOMPARE(MainWindowPresenter::trimFlashId(text), flashId);
+    QCOMPARE(MainWindowPresenter::isDongleFirmwareTooOld(text), tooOld);
+}
+
+void TestMainWindowPresenter::battery_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QList<int>>("status");
+    QTest::addColumn<bool>("charging");
+    QTest::addColumn<QList<int>>("lowbatViews");
+    QTest::addColumn<QString>("batteryText");
+    QTest::addColumn<bool>("blink");
+    QTest::newRow("good battery offline") << QStringList{"mv:3800"} << QList<int>{4} << false << QList<int>{} << "63%"
+                                          << false;
+    QTest::newRow("good battery online") << QStringList{"net", "mv:3800"} << QList<int>{} << false << QList<int>{}
+                                         << "63%" << false;
+    QTest::newRow("3601 mV clears charging") << QStringList{"net", "plug", "mv:3601"} << QList<int>{7} << false
+                                             << QList<int>{3} << "45%" << false;
+    QTest::newRow("a rise after low battery is a charge")
+        << QStringList{"net", "low", "mv:3200", "mv:3450"} << QList<int>{0} << true << QList<int>{0} << "31%" << false;
+    QTest::newRow("a rise offline shows no network")
+        << QStringList{"low", "mv:3200", "mv:3450"} << QList<int>{4} << true << QList<int>{0} << "31%" << false;
+    QTest::newRow("six falling readings end the charge")
+        << QStringList{"net", "low", "mv:3200", "mv:3450", "mv:3440", "mv:3440", "mv:3440", "mv:3440", "mv:3440"}
+        << QList<int>{0} << false << QList<int>{0} << "30%" << false;
+    QTest::newRow("a small rise is no charge") << QStringList{"net", "low", "mv:3200", "mv:3399"} << QList<int>{5}
+                                               << false << QList<int>{0} << "27%" << false;
+    QTest::newRow("severe replaces low") << QStringList{"net", "low", "min"} << QList<int>{6} << false
+                                         << QList<int>{0, 1} << "..." << true;
+    QTest::newRow("shutdown clears both") << QStringList{"net", "low", "min", "shutdown", "shutdown"} << QList<int>{}
+                                          << false << QList<int>{0, 1, 2} << "..." << true;
+    QTest::newRow("good battery stops the blinking") << QStringList{"net", "min", "mv:3700"} << QList<int>{} << false
+                                                     << QList<int>{1} << "54%" << false;
+    QTest::newRow("charger plugged in") << QStringList{"net", "low", "plug"} << QList<int>{7} << true
+                                        << QList<int>{0, 3} << "..." << false;
+    QTest::newRow("charger pulled") << QStringList{"net", "plug", "unplug"} << QList<int>{0} << false
+                                    << QList<int>{3} << "..." << false;
+    QTest::newRow("charger ignored on old receiver firmware")
+        << QStringList{"net", "old", "plug"} << QList<int>{} << false << QList<int>{} << QString() << false;
+    QTest::newRow("low ignored while charging") << QStringList{"net", "plug", "low"} << QList<int>{7} << true
+                                                << QList<int>{3} << "..." << false;
+}
+
+void TestMainWindowPresenter::battery()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QList<int>, status);
+    QFETCH(bool, charging);
+    QFETCH(QList<int>, lowbatViews);
+    QFETCH(QString, batteryText);
+    QFETCH(bool, blink);
+    start();
+    for (const QString &e : events) {
+        if (e.startsWith(QLatin1String("mv:")))
+            mP->onDeviceBatteryValue(e.mid(3).toInt());
+        else if (e == QLatin1String("net"))
+            mP->setInternetState(true);
+        else if (e == QLatin1String("low"))
+            mP->onDeviceLowbat();
+        else if (e == QLatin1String("min"))
+            mP->onDeviceMinLowbat();
+        else if (e == QLatin1String("shutdown"))
+            mP->onMouseShutdown();
+        else if (e == QLatin1String("plug") || e == QLatin1String("unplug"))
+            mP->onDevicePowerPlusIn(e == QLatin1String("plug"));
+        else if (e == QLatin1String("old"))
+            mP->onDeviceDongleVersion(QStringLiteral("D1D2"));
+    }
+    QCOMPARE(Probe::errorStatus(mP), status);
+    QCOMPARE(Probe::charging(mP), charging);
+    QList<int> views;
+    for (const QVariantList &args : mView->argsOf(QStringLiteral("showLowbatView")))
+        views << args.value(0).toInt();
+    QCOMPARE(views, lowbatViews);
+    const QVariantList tray = mView->lastArgs(QStringLiteral("setSysTrayStatus"));
+    if (batteryText.isEmpty()) {
+        QCOMPARE(tray, QVariantList());  // nothing reached the tray
+    } else {
+        const int shown = status.isEmpty() ? (charging ? 7 : 0) : status.last();
+        QCOMPARE(tray, (QVariantList{shown, batteryText}));
+    }
+    QCOMPARE(Probe::blinkTimer(mP)->isActive(), blink);
+    if (events.contains(QStringLiteral("unplug")))
+        QCOMPARE(mView->count(QStringLiteral("hideLowbatView")), 1);
+}
+
+void TestMainWindowPresenter::reminderGuards_data()
+{
+    QTest::addColumn<QStringList>("events");
+    QTest::addColumn<QList<int>>("views");
+    QTest::addColumn<QList<int>>("status");
+    QTest::newRow("two low notices within the guard") << QStringList{"low", "low"} << QList<int>{0} << QList<int>{5};
+    QTest::newRow("low again after the guard ran out")
+        << QStringList{"low", "wait", "low"} << QList<int>{0, 0} << QList<int>{5};
+    QTest::newRow("two severe notices within the guard")
+        << QStringList{"min", "min"} << QList<int>{1} << QList<int>{6};
+    QTest::newRow("full screen: no dialog, still the code")
+        << QStringList{"fullscreen", "low"} << QList<int>{} << QList<int>{5};
+    QTest::newRow("no longer remind") << QStringList{"nolow", "low"} << QList<int>{} << QList<int>{};
+    QTest::newRow("the other notice lifts no-longer-remind")
+        << QStringList{"nomin", "low", "wait", "min"} << QList<int>{0, 1} << QList<int>{6};
+}
+
+void TestMainWindowPresenter::reminderGuards()
+{
+    QFETCH(QStringList, events);
+    QFETCH(QList<int>, views);
+    QFETCH(QList<int>, status);
+    start();
+    mP->setInternetState(true);
+    Probe::lowbatGuard(mP)->setInterval(50);
+    Probe::minLowbatGuard(mP)->setInterval(50);
+    for (const QString &e : events) {
+        if (e == QLatin1String("low")) {
+            mP->onDeviceLowbat();
+        } else if (e == QLatin1String("min")) {
+            mP->onDeviceMinLowbat();
+        } else if (e == QLatin1String("wait")) {
+            QTest::qWait(100);
+        } else if (e == QLatin1String("nolow")) {
+            mP->recvLowbatSignalNoLongerRemind();
+        } else if (e == QLatin1String("nomin")) {
+            mP->recvMinLowbatSignalNoLongerRemind();
+        } else if (e == QLatin1String("fullscreen")) {
+            mDesktop.hasForeground = true;
+            mDesktop.desktop = QRect(0, 0, 1280, 800);
+            mDesktop.foreground.rect = QRect(0, 0, 1280, 800);
+        }
+    }
+    QList<int> shown;
+    for (const QVariantList &args : mView->argsOf(QStringLiteral("showLowbatView")))
+        shown << args.value(0).toInt();
+    QCOMPARE(shown, views);
+    QCOMPARE(Probe::errorStatus(mP), status);
+}
+
+void TestMainWindowPresenter::statusList_data()
+{
+    QTest::addColumn<QStringList>("ops");
+    QTest::addColumn<QVariantList>("tray");
+    QTest::addColumn<int>("trayCalls");
+    QTest::newRow("newest code in force") << QStringList{"add:1", "add:4", "rm:4"} << QVariantList{1, "..."} << 3;
+    QTest::newRow("a code is listed once") << QStringList{"add:2", "add:4", "add:2"} << QVariantList{4, "..."} << 3;
+    QTest::newRow("removing an absent code refreshes") << QStringList{"rm:5"} << QVariantList{0, "..."} << 1;
+    QTest::newRow("empty list while charging") << QStringList{"plug", "rm:7"} << QVariantList{7, "..."} << 4;
+    QTest::newRow("battery text") << QStringList{"mv:3650", "add:1"} << QVariantList{1, "50%"} << 4;
+}
+
+void TestMainWindowPresenter::statusList()
+{
+    QFETCH(QStringList, ops);
+    QFETCH(QVariantList, tray);
+    QFETCH(int, trayCalls);
+    start();
+    mP->setInternetState(true);
+    mView->clear();
+    for (const QString &op : ops) {
+        if (op.startsWith(QLatin1String("add:")))
+            Probe::addErrorStatus(mP, op.mid(4).toInt());
+        else if (op.startsWith(QLatin1String("rm:")))
+            Probe::removeErrorStatus(mP, op.mid(3).toInt());
+        else if (op.startsWith(QLatin1String("mv:")))
+            mP->onDeviceBatteryValue(op.mid(3).toInt());
+        else if (op == QLatin1String("plug"))
+            mP->onDevicePowerPlusIn(true);
+    }
+    QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")), tray);
+    QCOMPARE(mView->count(QStringLiteral("setSysTrayStatus")), trayCalls);
+}
+
+void TestMainWindowPresenter::serviceSignals()
+{
+    start();
+    emit AudioRecorder::getInstance()->openStatus(0);
+    QCOMPARE(Probe::errorStatus(mP), QList<int>{2});
+    QCOMPARE(lastTrayCode(), 2);
+    emit AudioRecorder::getInstance()->openStatus(1);
+    QCOMPARE(Probe::errorStatus(mP), QList<int>{});
+
+    // The recorder may report from its own thread; the status still changes on this one.
+    QThread worker;
+    QObject context;
+    context.moveToThread(&worker);
+    worker.start();
+    QMetaObject::invokeMethod(&context, [] { emit AudioRecorder::getInstance()->openStatus(0); });
+    QTRY_COMPARE(Probe::errorStatus(mP), QList<int>{2});
+    worker.quit();
+    worker.wait();
+    QCOMPARE(mView->offThreadCalls(), 0);
+
+    emit AppAutoRunUtils::getInstance()->signalChangeAutoRun(true);
+    QCOMPARE(mView->lastArgs(QStringLiteral("setCheckAutoRunOnOff")),
+             QVariantList{AppAutoRunUtils::getInstance()->isAutoRun()});
+}
+
+void TestMainWindowPresenter::testDisplay()
+{
+    start();
+    mView->setAnswer(QStringLiteral("getAudioVolume"), 7);
+    mP->onDeviceBatteryValue(3800);
+    mP->onDeviceRemoteFlashID(QStringLiteral("A1A2A3A4A5A6A7A80000000000000000"));
+    mP->onDeviceDongleFlashID(QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0"));
+    Probe::testViewTimer(mP)->setInterval(20);
+    emit HookManager::getInstance()->signalShowTrayPowerValue();
+    QCOMPARE(messages().last(), QStringLiteral("窗口开启"));
+    QTRY_VERIFY(messages().size() >= 2);
+    QCOMPARE(messages().at(1), QStringLiteral("电量:3800; 音量:7\nRID:A1A2A3A4A5A6A7A8\nDID:C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0"));
+    emit HookManager::getInstance()->signalShowTrayPowerValue();
+    QCOMPARE(messages().last(), QStringLiteral("窗口关闭"));
+    QVERIFY(!Probe::testViewTimer(mP)->isActive());
+}
+
+VOXMIRA_TEST_MAIN(TestMainWindowPresenter)
+#include "tst_mainwindowpresenter.moc"

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "CustomTimer.h"
+#include "WidgetPresenter/MainWindowPresenter.h"
+
+#include <QMutexLocker>
+#include <QTimer>
+
+// The test seam of the main controller: single-stepping the device tick,
+// reading its state and shortening its long timers.
+class MainWindowPresenterProbe
+{
+public:
+    using DeviceStatus = MainWindowPresenter::DeviceStatus;
+
+    // Stops the tick thread, so a test runs each tick itself.
+    static void stopTick(MainWindowPresenter *p) { p->mTimerDeviceController->stop(); }
+    static bool tickRunning(MainWindowPresenter *p) { return p->mTimerDeviceController->isActive(); }
+    static void tick(MainWindowPresenter *p) { p->onTimerDeviceController(); }
+    static void settingsLoop(MainWindowPresenter *p) { p->onTimerDeviceMessage(); }
+
+    static DeviceStatus status(MainWindowPresenter *p)
+    {
+        QMutexLocker locker(&p->mMutex);
+        return p->mDeviceStatus;
+    }
+    template <typename F>
+    static void editStatus(MainWindowPresenter *p, F edit)
+    {
+        QMutexLocker locker(&p->mMutex);
+        edit(p->mDeviceStatus);
+    }
+    static int openAttempts(MainWindowPresenter *p)
+    {
+        QMutexLocker locker(&p->mMutex);
+        return p->mOpenAttempts;
+    }
+    static bool openGivenUp(MainWindowPresenter *p)
+    {
+        QMutexLocker locker(&p->mMutex);
+        return p->mOpenGivenUp;
+    }
+    static DeviceInfo currentDevice(MainWindowPresenter *p)
+    {
+        QMutexLocker locker(&p->mMutex);
+        return p->mCurDevInf;
+    }
+    static DeviceOpenTime openTime(MainWindowPresenter *p)
+    {
+        QMutexLocker locker(&p->mMutex);
+        return p->mDeviceOpenTime;
+    }
+    static UserPreferences preferences(MainWindowPresenter *p)
+    {
+        QMutexLocker locker(&p->mMutex);
+        return p->mUserPreferences;
+    }
+
+    static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
+    static QString batteryText(MainWindowPresenter *p) { return p->mBatteryText; }
+    static bool charging(MainWindowPresenter *p) { return p->mCharging; }
+    static bool dongleFirmwareTooOld(MainWindowPresenter *p) { return p->mDongleFirmwareTooOld; }
+    static Device device(MainWindowPresenter *p) { return p->mDevice; }
+    static void setSequenceFinished(MainWindowPresenter *p, bool finished) { p->mHttpSequenceFinished = finished; }
+    static void addErrorStatus(MainWindowPresenter *p, int code) { p->addErrorStatus(code); }
+    static void removeErrorStatus(MainWindowPresenter *p, int code) { p->removeErrorStatus(code); }
+    static void onlineNotice(MainWindowPresenter *p, bool online) { p->onMouseOnlineMes(online); }
+
+    static QTimer *delayedOpenTimer(MainWindowPresenter *p) { return p->mTimerDelayOpenDevice; }
+    static QTimer *deviceMessageTimer(MainWindowPresenter *p) { return p->mTimerDeviceMessage; }
+    static QTimer *heartbeatTimer(MainWindowPresenter *p) { return p->mTimerHeartbeat; }
+    static QTimer *versionTimer(MainWindowPresenter *p) { return p->mTimerCheckVersion; }
+    static QTimer *bleOnlineTimer(MainWindowPresenter *p) { return p->mTimerBleOnline; }
+    static QTimer *lowbatGuard(MainWindowPresenter *p) { return p->mTimerLowbatGuard; }
+    static QTimer *minLowbatGuard(MainWindowPresenter *p) { return p->mTimerMinLowbatGuard; }
+    static QTimer *blinkTimer(MainWindowPresenter *p) { return p->mTimerTrayBlink; }
+    static QTimer *testViewTimer(MainWindowPresenter *p) { return p->mTimerTestView; }
+    static QTimer *trayAnimationTimer(MainWindowPresenter *p) { return p->mTimerTrayAnimation; }
+};
