@@ -13,16 +13,24 @@ int qMain(int argc, char **argv)
 {
     SingleApplication app(argc, argv);
 
-    UserPreferences preferences = PreferencesUtils::getInstance()->getUserPreferences();
-    if (preferences.viewLanguage == -1) {
+    PreferencesUtils *store = PreferencesUtils::getInstance();
+    bool readable = true;
+    UserPreferences preferences = store->getUserPreferences(&readable);
+    // Defaults that stand in for an unreadable settings file are never
+    // stored over it.
+    if (preferences.viewLanguage == -1 && readable) {
         preferences.viewLanguage = viewLanguageForLocale(QLocale::system());
-        PreferencesUtils::getInstance()->setUserPreferences(preferences);
+        store->setUserPreferences(preferences);
     }
 
     if (app.isRunning())
         return 0;
 
     qInstallMessageHandler(messageHandler);
+    // What the settings store found before the log existed (a damaged file,
+    // a store that failed) went to standard error only.
+    for (const QString &report : store->takeEarlyReports())
+        qWarning().noquote().nospace() << report;
 
     QFontDatabase::addApplicationFont(AppPaths::programDir()
                                       + QStringLiteral("/res/锐字锐线俏皮简1.0.TTF"));

@@ -7,23 +7,15 @@
 #include <QFile>
 #include <QRecursiveMutex>
 #include <QTextCodec>
-#include <QTextStream>
+
+#include <atomic>
+#include <climits>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+#include <thread>
 
 namespace {
-
-std::function<QDateTime()> &logClock()
-{
-    static std::function<QDateTime()> current = [] { return QDateTime::currentDateTime(); };
-    return current;
-}
-
-// Recursive, so code that the handler calls may log on this thread without
-// dead-locking.
-QRecursiveMutex &logMutex()
-{
-    static QRecursiveMutex mutex;
-    return mutex;
-}
 
 QString levelWord(QtMsgType type)
 {
@@ -41,6 +33,237 @@ QString levelWord(QtMsgType type)
     }
 }
 
+// Everything of a line after the time: " Level: File:(f) Line:(n) message".
+QString afterTime(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    const QString file = QString::fromUtf8(context.file ? context.file : "");
+    const QString level = levelWord(type);
+    QString text;
+    text.reserve(24 + level.size() + file.size() + message.size());
+    text += QLatin1Char(' ');
+    text += level;
+    text += QLatin1String(" File:(");
+    text += file;
+    text += QLatin1String(") Line:(");
+    text += QString::number(context.line);
+    text += QLatin1String(") ");
+    text += message;
+    return text;
+}
+
+QString timeFormat()
+{
+    return QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz");
+}
+
+std::filesystem::path fileSystemPath(const QString &path)
+{
+#ifdef Q_OS_WIN
+    return std::filesystem::path(path.toStdWString());
+#else
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+#endif
+}
+
+// What tells a changed settings file: one look at the file system, far
+// cheaper than loading the settings.
+struct FileStamp
+{
+    bool exists = false;
+    std::uintmax_t size = 0;
+    std::filesystem::file_time_type time {};
+
+    bool operator==(const FileStamp &other) const
+    {
+        return exists == other.exists && size == other.size && time == other.time;
+    }
+    bool operator!=(const FileStamp &other) const { return !(*this == other); }
+};
+
+FileStamp stampOf(const std::filesystem::path &path)
+{
+    FileStamp stamp;
+    std::error_code error;
+    stamp.time = std::filesystem::last_write_time(path, error);
+    if (error)
+        return FileStamp();
+    stamp.exists = true;
+    stamp.size = std::filesystem::file_size(path, error);
+    if (error)
+        stamp.size = std::uintmax_t(-1); // a folder, or no regular file
+    return stamp;
+}
+
+struct Handler
+{
+    // Recursive, so code that the handler calls may log on this thread
+    // without dead-locking.
+    QRecursiveMutex mutex;
+    std::function<qint64()> clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+
+    // Looked up once, when the handler is first used.
+    QString logDir;
+    QString logPath;
+    QByteArray encodedLogPath;
+    std::filesystem::path settingsPath;
+
+    // The settings as the handler last read them, and the file's stamp then.
+    bool settingsRead = false;
+    FileStamp settingsStamp;
+    bool settingsReadable = false;
+    QString dataLog;
+    // A day that could not be stored: not tried again with every line.
+    QString unstoredDay;
+
+    // The local time down to the second, formatted once per second (the
+    // offset from UTC can change only at a whole second).
+    qint64 second = LLONG_MIN;
+    QString day;        // "yyyy-MM-dd"
+    QByteArray upToMs;  // "yyyy-MM-dd hh:mm:ss."
+
+    Handler()
+    {
+        logDir = AppPaths::logDir();
+        logPath = LogHandler::logFilePath();
+        settingsPath = fileSystemPath(PreferencesUtils::preferencesFilePath());
+        encodedLogPath = QFile::encodeName(logPath);
+    }
+
+    void setTime(qint64 msecs)
+    {
+        const qint64 s = msecs >= 0 ? msecs / 1000 : -((-msecs + 999) / 1000);
+        if (s == second)
+            return;
+        second = s;
+        const QDateTime local = QDateTime::fromMSecsSinceEpoch(s * 1000);
+        day = local.toString(QStringLiteral("yyyy-MM-dd"));
+        upToMs = local.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.")).toLatin1();
+    }
+
+    QByteArray timeText(qint64 msecs) const
+    {
+        const int ms = int(msecs - second * 1000);
+        QByteArray text = upToMs;
+        text += char('0' + ms / 100);
+        text += char('0' + ms / 10 % 10);
+        text += char('0' + ms % 10);
+        return text;
+    }
+
+    bool logFileIsOf(const QString &date)
+    {
+        QFile existing(logPath);
+        if (!existing.open(QIODevice::ReadOnly))
+            return false;
+        return existing.read(date.size()) == date.toLatin1();
+    }
+
+    // The day check, given the settings file's stamp as it was just before
+    // this line. Returns a line to log about it, or an empty text.
+    QString checkDay(const FileStamp &stamp)
+    {
+        if (!settingsRead || stamp != settingsStamp) {
+            bool readable = false;
+            const UserPreferences preferences =
+                PreferencesUtils::getInstance()->getUserPreferences(&readable);
+            settingsRead = true;
+            settingsStamp = stamp;
+            settingsReadable = readable;
+            dataLog = preferences.dataLog;
+            unstoredDay.clear(); // a changed file may take the day now
+        }
+        if (day == dataLog || day == unstoredDay)
+            return QString();
+
+        // Defaults that stand in for an unreadable file are never stored.
+        QString error;
+        const bool stored =
+            settingsReadable && PreferencesUtils::getInstance()->storeLogDay(day, &error);
+        if (stored) {
+            dataLog = day;
+            settingsRead = false; // the stamp taken above is the file before the store
+        } else {
+            unstoredDay = day;
+        }
+        // The file itself tells whether it already holds this day: a day
+        // that could not be stored must not empty it at every start.
+        if (!logFileIsOf(day))
+            remove();
+        return error;
+    }
+
+    // The log file, opened for appending and written unbuffered; each line
+    // opens and closes it again, so every line is on disk when the handler
+    // returns. The C library does that with half the system calls of QFile.
+    std::FILE *open() const
+    {
+#ifdef Q_OS_WIN
+        std::FILE *file = _wfopen(reinterpret_cast<const wchar_t *>(logPath.utf16()), L"ab");
+#else
+        std::FILE *file = std::fopen(encodedLogPath.constData(), "abe"); // e: close on exec
+#endif
+        if (file)
+            std::setvbuf(file, nullptr, _IONBF, 0);
+        return file;
+    }
+
+    std::FILE *openCreatingFolder() const
+    {
+        std::FILE *file = open();
+        if (!file) {
+            QDir().mkpath(logDir);
+            file = open();
+        }
+        return file; // null: the line is lost; reporting it would log again
+    }
+
+    // Counts removals of the log file by the handler: a file opened before
+    // one of them is no longer the log.
+    std::atomic<int> removals {0};
+
+    void remove()
+    {
+        QFile::remove(logPath);
+        ++removals;
+    }
+};
+
+void write(std::FILE *file, const QByteArray &bytes)
+{
+    if (file)
+        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+}
+
+// Threads that log at once hand the lock on quickly: a waiter asks again
+// for a short while before it sleeps, so the holder never has to wake it.
+void lockForLine(QRecursiveMutex &mutex)
+{
+    for (int i = 0; i < 200; ++i) {
+        if (mutex.tryLock())
+            return;
+        std::this_thread::yield();
+    }
+    mutex.lock();
+}
+
+struct Unlock
+{
+    QRecursiveMutex &mutex;
+    ~Unlock() { mutex.unlock(); }
+};
+
+Handler &handler()
+{
+    // Never destroyed: messages can come while statics are torn down.
+    static Handler *instance = new Handler;
+    return *instance;
+}
+
+QByteArray encoded(const QString &text)
+{
+    return QTextCodec::codecForLocale()->fromUnicode(text);
+}
+
 } // namespace
 
 namespace LogHandler {
@@ -53,60 +276,56 @@ QString logFilePath()
 QString formatLine(const QDateTime &time, QtMsgType type, const QMessageLogContext &context,
                    const QString &message)
 {
-    const QString contextText =
-        QStringLiteral("File:(%1) Line:(%2)")
-            .arg(QString::fromUtf8(context.file ? context.file : ""), QString::number(context.line));
-    return QStringLiteral("%1 %2 %3 %4")
-        .arg(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")), levelWord(type),
-             contextText, message);
+    return time.toString(timeFormat()) + afterTime(type, context, message);
 }
 
 void setClockForTest(std::function<QDateTime()> newClock)
 {
-    QMutexLocker locker(&logMutex());
+    Handler &h = handler();
+    QMutexLocker locker(&h.mutex);
     if (newClock)
-        logClock() = std::move(newClock);
+        h.clock = [newClock] { return newClock().toMSecsSinceEpoch(); };
     else
-        logClock() = [] { return QDateTime::currentDateTime(); };
+        h.clock = [] { return QDateTime::currentMSecsSinceEpoch(); };
+    h.second = LLONG_MIN;
 }
 
 } // namespace LogHandler
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    QMutexLocker locker(&logMutex());
+    // The part of the line that does not depend on the time is built before
+    // the lock, so threads that log at once wait less for each other.
+    const QByteArray tail = encoded(afterTime(type, context, message) + QStringLiteral("\r\n"));
 
-    const QDateTime now = logClock()();
-    const QString line = LogHandler::formatLine(now, type, context, message);
+    Handler &h = handler();
+    // A change of the settings file is seen by every line that starts after it.
+    const FileStamp stamp = stampOf(h.settingsPath);
 
-    const QString dir = AppPaths::logDir();
-    if (!QDir(dir).exists())
-        QDir().mkpath(dir);
+    // Opening and closing the file happen outside the lock; only writing the
+    // line is serialised, and a file opened before the day's file was
+    // started afresh is opened again.
+    const int removals = h.removals.load();
+    std::FILE *file = h.open();
+    {
+        lockForLine(h.mutex);
+        const Unlock unlock {h.mutex};
+        const qint64 now = h.clock();
+        h.setTime(now);
+        const QByteArray time = h.timeText(now);
 
-    const QString path = LogHandler::logFilePath();
-    const QString today = now.date().toString(QStringLiteral("yyyy-MM-dd"));
-    PreferencesUtils *store = PreferencesUtils::getInstance();
-    UserPreferences preferences = store->getUserPreferences();
-    // When the settings cannot be stored the new day is remembered here, so
-    // the day's file is not removed again with every message.
-    static QString unstoredDay;
-    if (today != preferences.dataLog && today != unstoredDay) {
-        if (QFile::exists(path))
-            QFile::remove(path);
-        preferences.dataLog = today;
-        // Qt sends a message raised from inside a message handler to
-        // stderr, so receivers of this broadcast must not run in here.
-        store->setUserPreferencesBroadcastLater(preferences);
-        if (store->getUserPreferences().dataLog != today)
-            unstoredDay = today;
+        const QString problem = h.checkDay(stamp);
+        if (!file || removals != h.removals.load()) {
+            if (file)
+                std::fclose(file);
+            file = h.openCreatingFolder();
+        }
+        if (!problem.isEmpty()) {
+            const QMessageLogContext here(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+            write(file, time + encoded(afterTime(QtWarningMsg, here, problem) + QStringLiteral("\r\n")));
+        }
+        write(file, time + tail);
     }
-
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
-        return;
-    QTextStream stream(&file);
-    stream.setCodec(QTextCodec::codecForLocale());
-    stream << line << "\r\n";
-    stream.flush();
-    file.close();
+    if (file)
+        std::fclose(file);
 }

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSaveFile>
 #include <QSettings>
 #include <QTextCodec>
 #include <QVector>
@@ -116,6 +117,30 @@ std::array<std::atomic_bool, kFields.size()> gRangeReported{};
 std::atomic_bool gUnreadableReported{false};
 std::atomic_bool gProtectFailureReported{false};
 
+// Reports are kept until start-up takes them: before the log handler is
+// installed they reach only standard error.
+QMutex gReportMutex;
+QStringList gEarlyReports;
+bool gEarlyReportsTaken = false;
+
+void report(const QString &text)
+{
+    {
+        QMutexLocker locker(&gReportMutex);
+        if (!gEarlyReportsTaken)
+            gEarlyReports << text;
+    }
+    qWarning().noquote().nospace() << text;
+}
+
+// Stores of this process one after the other: each writes a copy of the
+// file and puts it in place, so two at once would lose one's change. Nothing
+// may log while holding it, since the log handler stores under its own lock.
+// It also guards the two counters below.
+QMutex gWriteMutex;
+quint64 gCopySerial = 0;
+qint64 gLastStoreTime = LLONG_MIN; // ms since the epoch, of the last file stored
+
 QString fieldKey(const Field &field)
 {
     return QString::fromLatin1(field.key);
@@ -130,8 +155,9 @@ int readInteger(const QSettings &settings, const Field &field, int defaultValue,
     const int value = stored.toInt();
     if (value < field.minimum || value > field.maximum) {
         if (report && !gRangeReported[index].exchange(true)) {
-            qWarning().noquote().nospace() << "preferences: " << field.key << " " << value
-                                           << " is out of range, using " << defaultValue;
+            ::report(QStringLiteral("preferences: ") + fieldKey(field) + QStringLiteral(" ")
+                     + QString::number(value) + QStringLiteral(" is out of range, using ")
+                     + QString::number(defaultValue));
         }
         return defaultValue;
     }
@@ -216,7 +242,8 @@ bool scanIni(QFile &file)
                 return false;
             continue;
         }
-        if (line.indexOf(QLatin1Char('=')) <= 0)
+        // Qt writes a key that is empty (from a stray "/=" line) as "=".
+        if (line.indexOf(QLatin1Char('=')) < 0)
             return false;
     }
     return true;
@@ -254,8 +281,113 @@ bool isUsable(const QSettings &settings)
 void reportUnusable(const QString &path)
 {
     if (!gUnreadableReported.exchange(true))
-        qWarning().noquote().nospace() << "preferences: cannot read " << path
-                                       << ", using the defaults";
+        report(QStringLiteral("preferences: cannot read ") + path
+               + QStringLiteral(", using the defaults"));
+}
+
+QString cannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("preferences: cannot write ") + path + QStringLiteral(" (") + reason
+           + QStringLiteral("), the change is not stored");
+}
+
+struct Change
+{
+    QString key;
+    QVariant value; // invalid: remove the key
+};
+
+bool readWhole(const QString &path, QByteArray *bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    *bytes = file.readAll();
+    return true;
+}
+
+bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *error = file.errorString();
+        return false;
+    }
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        *error = file.errorString();
+        return false;
+    }
+    file.close();
+    if (file.error() != QFileDevice::NoError) {
+        *error = file.errorString();
+        return false;
+    }
+    return true;
+}
+
+// Applies the changes to a copy of the file and puts the copy in its place.
+// The settings library never writes the file itself: after a failed write it
+// keeps the unsaved change for that file and fails every later settings
+// object on it, so a perfectly readable file would load as the defaults.
+bool replaceFile(const QString &path, const QVector<Change> &changes, QString *error)
+{
+    const QFileInfo before(path);
+    const bool existed = before.exists();
+    const QDateTime previousTime = existed ? before.lastModified() : QDateTime();
+    QByteArray bytes;
+    if (existed && !readWhole(path, &bytes, error))
+        return false;
+    QDir().mkpath(before.absolutePath());
+    // A name used only once, so the library's memory of a failed copy is never met again.
+    const QString copyPath = path + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid())
+                             + QStringLiteral("-") + QString::number(++gCopySerial) + QStringLiteral(".tmp");
+    bool ok = writeWhole(copyPath, bytes, error);
+    if (ok) {
+        QSettings copy(copyPath, QSettings::IniFormat);
+        copy.beginGroup(QStringLiteral("config"));
+        for (const Change &change : changes) {
+            if (change.value.isValid())
+                copy.setValue(change.key, change.value);
+            else
+                copy.remove(change.key);
+        }
+        copy.endGroup();
+        copy.sync();
+        ok = copy.status() == QSettings::NoError;
+        if (!ok)
+            *error = QStringLiteral("the new file could not be written");
+    }
+    QByteArray updated;
+    ok = ok && readWhole(copyPath, &updated, error);
+    QFile::remove(copyPath);
+    QFile::remove(copyPath + QStringLiteral(".lock"));
+    if (!ok)
+        return false;
+
+    QSaveFile target(path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(updated) != updated.size()
+        || !target.commit()) {
+        *error = target.errorString();
+        return false;
+    }
+    // Readers tell a changed file by its size and time; a rewrite of the
+    // same size within one tick of the file system's clock must still show.
+    // Each store's file is younger than the one before it and than any this
+    // process stored before.
+    qint64 newest = gLastStoreTime;
+    if (existed)
+        newest = qMax(newest, previousTime.toMSecsSinceEpoch());
+    qint64 written = QFileInfo(path).lastModified().toMSecsSinceEpoch();
+    if (written <= newest) {
+        written = newest + 1;
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::Append))
+            file.setFileTime(QDateTime::fromMSecsSinceEpoch(written), QFileDevice::FileModificationTime);
+    }
+    gLastStoreTime = written;
+    return true;
 }
 
 } // namespace
@@ -315,11 +447,19 @@ QString PreferencesUtils::protectedMarker()
 
 UserPreferences PreferencesUtils::getUserPreferences()
 {
+    bool readable = false;
+    return getUserPreferences(&readable);
+}
+
+UserPreferences PreferencesUtils::getUserPreferences(bool *readable)
+{
     QSettings settings(preferencesFilePath(), QSettings::IniFormat);
     if (!isUsable(settings)) {
+        *readable = false;
         reportUnusable(preferencesFilePath());
         return UserPreferences();
     }
+    *readable = true;
     settings.beginGroup(QStringLiteral("config"));
     const UserPreferences record = readRecord(settings, true);
     settings.endGroup();
@@ -328,72 +468,117 @@ UserPreferences PreferencesUtils::getUserPreferences()
 
 void PreferencesUtils::setUserPreferences(const UserPreferences &preferences)
 {
-    writeUserPreferences(preferences);
+    QStringList messages;
+    writeUserPreferences(preferences, false, nullptr, &messages);
+    for (const QString &message : qAsConst(messages))
+        report(message);
     emit signalPreferencesChange(preferences);
 }
 
-void PreferencesUtils::setUserPreferencesBroadcastLater(const UserPreferences &preferences)
+bool PreferencesUtils::storeLogDay(const QString &day, QString *error)
 {
-    writeUserPreferences(preferences);
+    UserPreferences wanted;
+    wanted.dataLog = day;
+    UserPreferences stored;
+    QStringList messages;
+    if (!writeUserPreferences(wanted, true, &stored, &messages)) {
+        *error = messages.value(0);
+        return false;
+    }
     QMetaObject::invokeMethod(
-        this, [this, preferences] { emit signalPreferencesChange(preferences); },
-        Qt::QueuedConnection);
+        this, [this, stored] { emit signalPreferencesChange(stored); }, Qt::QueuedConnection);
+    return true;
 }
 
-void PreferencesUtils::writeUserPreferences(const UserPreferences &preferences)
+QStringList PreferencesUtils::takeEarlyReports()
 {
+    QMutexLocker locker(&gReportMutex);
+    gEarlyReportsTaken = true;
+    QStringList reports;
+    reports.swap(gEarlyReports);
+    return reports;
+}
+
+// Works out the keys that differ from the file and writes them. With
+// onlyLogDay, only `dataLog` is compared and written, and a file that cannot
+// be read is left alone. Returns false when nothing could be stored; what is
+// worth logging goes into *messages, to be logged once the lock is released.
+bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, bool onlyLogDay,
+                                            UserPreferences *result, QStringList *messages)
+{
+    QMutexLocker locker(&gWriteMutex);
     const QString path = preferencesFilePath();
-    if (QFileInfo(path).isFile() && !looksLikeIni(path)) {
+    if (!onlyLogDay && QFileInfo(path).isFile() && !looksLikeIni(path)) {
         // Keep the damaged file for whoever wants to look at it.
         const QString aside = path + QStringLiteral(".corrupt");
         QFile::remove(aside);
         if (!QFile::rename(path, aside))
             QFile::remove(path);
-        qWarning().noquote().nospace() << "preferences: " << path
-                                       << " is damaged, kept as " << aside;
+        *messages << QStringLiteral("preferences: ") + path + QStringLiteral(" is damaged, kept as ")
+                         + aside;
     }
+
+    QVector<Change> changes;
+    UserPreferences stored;
     {
         QSettings settings(path, QSettings::IniFormat);
-        if (isUsable(settings)) {
-            settings.beginGroup(QStringLiteral("config"));
-            const UserPreferences stored = readRecord(settings, false);
-            for (const Field &field : kFields) {
-                const QString key = fieldKey(field);
-                switch (field.kind) {
-                case Kind::Integer:
-                    if (stored.*field.integer != preferences.*field.integer)
-                        settings.setValue(key, preferences.*field.integer);
-                    break;
-                case Kind::Text:
-                    if (stored.*field.text != preferences.*field.text)
-                        settings.setValue(key, preferences.*field.text);
-                    break;
-                case Kind::Credential: {
-                    bool plainForm = false;
-                    const QString current = readCredential(settings, field, &plainForm);
-                    if (current == preferences.*field.text && !plainForm)
-                        break;
-                    QString protectedValue;
-                    if (protectCredential(preferences.*field.text, &protectedValue)) {
-                        settings.setValue(key, protectedValue);
-                    } else {
-                        // Never fall back to the readable form.
-                        settings.remove(key);
-                        if (!gProtectFailureReported.exchange(true))
-                            qWarning().noquote().nospace()
-                                << "preferences: cannot protect " << field.key
-                                << ", the value is not stored";
-                    }
-                    break;
-                }
-                }
-            }
-            settings.endGroup();
-            settings.sync();
-        } else {
-            reportUnusable(path);
+        if (!isUsable(settings)) {
+            *messages << cannotWrite(path, QStringLiteral("it cannot be read"));
+            return false;
         }
+        settings.beginGroup(QStringLiteral("config"));
+        stored = readRecord(settings, false);
+        for (const Field &field : kFields) {
+            if (onlyLogDay && field.text != &UserPreferences::dataLog)
+                continue;
+            const QString key = fieldKey(field);
+            switch (field.kind) {
+            case Kind::Integer:
+                if (stored.*field.integer != preferences.*field.integer) {
+                    changes.append({key, preferences.*field.integer});
+                    stored.*field.integer = preferences.*field.integer;
+                }
+                break;
+            case Kind::Text:
+                if (stored.*field.text != preferences.*field.text) {
+                    changes.append({key, preferences.*field.text});
+                    stored.*field.text = preferences.*field.text;
+                }
+                break;
+            case Kind::Credential: {
+                bool plainForm = false;
+                const QString current = readCredential(settings, field, &plainForm);
+                if (current == preferences.*field.text && !plainForm)
+                    break;
+                QString protectedValue;
+                if (protectCredential(preferences.*field.text, &protectedValue)) {
+                    changes.append({key, protectedValue});
+                    stored.*field.text = preferences.*field.text;
+                } else {
+                    // Never fall back to the readable form.
+                    changes.append({key, QVariant()});
+                    (stored.*field.text).clear();
+                    if (!gProtectFailureReported.exchange(true))
+                        *messages << QStringLiteral("preferences: cannot protect ")
+                                         + fieldKey(field)
+                                         + QStringLiteral(", the value is not stored");
+                }
+                break;
+            }
+            }
+        }
+        settings.endGroup();
     }
+    if (result)
+        *result = stored;
+    if (changes.isEmpty())
+        return true;
+    QString error;
+    if (!replaceFile(path, changes, &error)) {
+        *messages << cannotWrite(path, error);
+        return false;
+    }
+    return true;
 }
 
 QMap<int, UserHabit> PreferencesUtils::getUserHabits()

@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QObject>
+#include <QStringList>
 
 class QSettings;
 
@@ -22,10 +23,22 @@ public:
     static constexpr int WebSearchCategory = 18;
 
     UserPreferences getUserPreferences();
+    // *readable is false when the defaults stand in for a file that is
+    // there but cannot be read or is damaged: such a record must never be
+    // stored over it.
+    UserPreferences getUserPreferences(bool *readable);
     void setUserPreferences(const UserPreferences &preferences);
-    // Stores now and broadcasts from the event loop; for the log handler,
-    // whose receivers could not log from inside it.
-    void setUserPreferencesBroadcastLater(const UserPreferences &preferences);
+    // For the log handler: stores only `dataLog`, and only into a file that
+    // can be read, so nothing else of the file can change. Broadcasts the
+    // stored record from the event loop (receivers could not log from inside
+    // the handler). Logs nothing itself: on failure *error holds the line to
+    // log, and false is returned.
+    bool storeLogDay(const QString &day, QString *error);
+
+    // What the store reported before anyone called this (a damaged file,
+    // values out of range, failed stores), for start-up to log once the log
+    // exists; later reports are not kept.
+    QStringList takeEarlyReports();
 
     QMap<int, UserHabit> getUserHabits();
     void addUserHabit(UserHabit habit);
@@ -40,5 +53,6 @@ signals:
 
 private:
     PreferencesUtils();
-    void writeUserPreferences(const UserPreferences &preferences);
+    bool writeUserPreferences(const UserPreferences &preferences, bool onlyLogDay,
+                              UserPreferences *stored, QStringList *messages);
 };

@@ -205,6 +205,54 @@ private slots:
             first.waitForFinished();
         }
     }
+
+    void damagedSettingsAreReportedInTheLog()
+    {
+        QTemporaryDir tmp(QDir::tempPath() + QStringLiteral("/s-XXXXXX"));
+        QTemporaryDir root(QDir::tempPath() + QStringLiteral("/r-XXXXXX"));
+        QVERIFY(tmp.isValid() && root.isValid());
+        const QString settings = root.path() + QStringLiteral("/data/preferences.ini");
+        QVERIFY(QDir().mkpath(root.path() + QStringLiteral("/data")));
+        const QByteArray damaged("[config]\nrecognitionLanguage=5\n\x01\x02junk\n");
+        {
+            QFile file(settings);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("VOXMIRA_ROOT"), root.path());
+        QProcess running;
+        running.setProcessEnvironment(env);
+        running.setProcessChannelMode(QProcess::ForwardedChannels);
+        running.start(QStringLiteral(VOXMIRA_EXECUTABLE), QStringList());
+        QVERIFY(running.waitForStarted());
+
+        // Found before the log existed, the damage is in the log all the same.
+        const QString logPath = root.path() + QStringLiteral("/Log/VoxmiraIntlLog.txt");
+        auto logText = [&logPath] {
+            QFile log(logPath);
+            return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("DocumentsLocation path: ")), 15000);
+        const QString report = QStringLiteral("preferences: cannot read ") + settings
+                               + QStringLiteral(", using the defaults");
+        const QStringList lines = logText().split(QStringLiteral("\r\n")).filter(report);
+        QVERIFY2(lines.size() == 1, qPrintable(logText()));
+        QVERIFY2(lines[0].contains(QStringLiteral(" Warning: File:(")) && lines[0].endsWith(report),
+                 qPrintable(lines[0]));
+        // The defaults it runs on are not stored over the file.
+        QFile file(settings);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), damaged);
+
+        running.terminate();
+        if (!running.waitForFinished(5000)) {
+            running.kill();
+            running.waitForFinished();
+        }
+    }
 };
 
 int main(int argc, char *argv[])

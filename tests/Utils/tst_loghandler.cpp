@@ -1,11 +1,16 @@
+#include "FileSystemFaults.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/LogHandler.h"
 #include "Utils/PreferencesUtils.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
+
+#include <ctime>
+#include <memory>
 
 namespace {
 QStringList logLines()
@@ -24,6 +29,62 @@ QDateTime at(const char *text)
 {
     return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+// One run of the program that logs one line.
+bool runProbe(const char *time, const char *message)
+{
+    QProcess probe;
+    probe.setProcessChannelMode(QProcess::ForwardedChannels);
+    probe.start(QStringLiteral(LOG_PROBE), {QString::fromLatin1(time), QString::fromLatin1(message)});
+    return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit
+           && probe.exitCode() == 0;
+}
+
+UserPreferences usersOwn(const char *day)
+{
+    UserPreferences p;
+    p.recognitionLanguage = 5;
+    p.httpHost = QStringLiteral("proxy.local");
+    p.dataLog = QString::fromLatin1(day);
+    return p;
+}
+
+// The local time zone of this process, for the time of one test.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const QByteArray &zone) : mSaved(qgetenv("TZ")), mHad(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (mHad)
+            qputenv("TZ", mSaved);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray mSaved;
+    bool mHad;
+};
 } // namespace
 
 class TestLogHandler : public QObject
@@ -153,6 +214,207 @@ private slots:
         QCOMPARE(lines.size(), 2);
         QVERIFY(lines[0].endsWith(QStringLiteral(" one")));
         QVERIFY(lines[1].endsWith(QStringLiteral(" two")));
+    }
+
+    void timeText_data()
+    {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QStringList>("instants"); // UTC, logged in this order
+        QTest::newRow("single digits") << QByteArray("UTC")
+                                       << QStringList{QStringLiteral("2026-01-02T03:04:05.006Z")};
+        QTest::newRow("same second, then the next")
+            << QByteArray("UTC")
+            << QStringList{QStringLiteral("2026-12-15T10:11:12.001Z"), QStringLiteral("2026-12-15T10:11:12.999Z"),
+                           QStringLiteral("2026-12-15T10:11:13.000Z"), QStringLiteral("2026-12-15T10:11:12.500Z")};
+        QTest::newRow("new year") << QByteArray("UTC")
+                                  << QStringList{QStringLiteral("2026-12-31T23:59:59.999Z"),
+                                                 QStringLiteral("2027-01-01T00:00:00.000Z")};
+        QTest::newRow("before the epoch") << QByteArray("UTC")
+                                          << QStringList{QStringLiteral("1969-12-31T23:59:59.250Z")};
+        QTest::newRow("ahead of UTC, across local midnight")
+            << QByteArray("Asia/Tokyo")
+            << QStringList{QStringLiteral("2026-12-15T14:59:59.999Z"), QStringLiteral("2026-12-15T15:00:00.000Z")};
+        QTest::newRow("summer time starts")
+            << QByteArray("Europe/Berlin")
+            << QStringList{QStringLiteral("2026-03-29T00:59:59.999Z"), QStringLiteral("2026-03-29T01:00:00.000Z")};
+        QTest::newRow("summer time ends")
+            << QByteArray("Europe/Berlin")
+            << QStringList{QStringLiteral("2026-10-25T00:59:59.999Z"), QStringLiteral("2026-10-25T01:00:00.000Z"),
+                           QStringLiteral("2026-10-25T01:59:59.999Z")};
+    }
+    void timeText()
+    {
+        // Each line carries the local time of its instant, as Qt formats it.
+        QFETCH(QByteArray, zone);
+        QFETCH(QStringList, instants);
+        if (zone != "UTC" && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+            QSKIP("no time zone data on this machine");
+        ScopedTimeZone timeZone(zone);
+        // One clock for the whole row, so the handler sees the instants one after the other.
+        QVector<QDateTime> locals;
+        for (const QString &text : instants) {
+            const QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+            QVERIFY(instant.isValid());
+            locals << instant.toLocalTime();
+        }
+        auto next = std::make_shared<int>(0);
+        LogHandler::setClockForTest([locals, next] { return locals.value(*next); });
+        for (; *next < locals.size(); ++*next) {
+            const QString text = instants.value(*next);
+            qDebug().noquote() << text;
+            const QString expected = locals.value(*next).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+                                     + QStringLiteral(" Debug: ");
+            const QString line = logLines().value(logLines().size() - 1);
+            QVERIFY2(line.startsWith(expected) && line.endsWith(QLatin1Char(' ') + text),
+                     qPrintable(line + QStringLiteral(" / ") + expected));
+        }
+    }
+
+    void changesBetweenLinesAreSeen_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("day stored by the program") << "store";
+        QTest::newRow("day edited in the file") << "edit";
+        QTest::newRow("settings file removed") << "removeSettings";
+        QTest::newRow("log file removed") << "removeLog";
+        QTest::newRow("log folder removed") << "removeFolder";
+    }
+    void changesBetweenLinesAreSeen()
+    {
+        QFETCH(QString, change);
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        qDebug().noquote() << "before";
+        QCOMPARE(store->getUserPreferences().dataLog, QStringLiteral("2026-12-15"));
+        const QString settings = PreferencesUtils::preferencesFilePath();
+        if (change == QLatin1String("store")) {
+            UserPreferences p = store->getUserPreferences();
+            p.dataLog = QStringLiteral("2026-12-01");
+            store->setUserPreferences(p);
+        } else if (change == QLatin1String("edit")) {
+            // Another program's edit.
+            QByteArray bytes = fileBytes(settings);
+            QVERIFY(bytes.contains("2026-12-15"));
+            bytes.replace("2026-12-15", "2026-12-1");
+            writeFile(settings, bytes);
+        } else if (change == QLatin1String("removeSettings")) {
+            QVERIFY(QFile::remove(settings));
+        } else if (change == QLatin1String("removeLog")) {
+            QVERIFY(QFile::remove(LogHandler::logFilePath()));
+        } else {
+            QVERIFY(QDir(Sandbox::root() + QStringLiteral("/Log")).removeRecursively());
+        }
+        qDebug().noquote() << "after";
+        QCOMPARE(store->getUserPreferences().dataLog, QStringLiteral("2026-12-15"));
+        const QStringList lines = logLines();
+        QVERIFY(!lines.isEmpty());
+        QVERIFY(lines.last().endsWith(QStringLiteral(" after")));
+        // The file already holds this day's lines, whatever the settings said.
+        if (change != QLatin1String("removeLog") && change != QLatin1String("removeFolder"))
+            QCOMPARE(lines.size(), 2);
+    }
+
+    void dayIsDecidedFromTheLogFile_data()
+    {
+        QTest::addColumn<QString>("condition");
+        QTest::newRow("read-only data folder") << "readOnly";
+        QTest::newRow("settings file is a folder") << "folder";
+        QTest::newRow("damaged settings file") << "damaged";
+    }
+    void dayIsDecidedFromTheLogFile()
+    {
+        // Settings whose day can never be stored: every run of the program
+        // appends to the day's log, and only a new day starts it afresh.
+        QFETCH(QString, condition);
+        qInstallMessageHandler(mPrevious);
+        const QString settings = PreferencesUtils::preferencesFilePath();
+        const QString data = QFileInfo(settings).path();
+        QByteArray before;
+        QScopedPointer<ScopedReadOnlyFolder> readOnly;
+        if (condition == QLatin1String("readOnly")) {
+            PreferencesUtils::getInstance()->setUserPreferences(usersOwn("2026-12-14"));
+            before = fileBytes(settings);
+            readOnly.reset(new ScopedReadOnlyFolder(data));
+            if (!readOnly->isReadOnly())
+                QSKIP(qPrintable(readOnly->reason()));
+        } else if (condition == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(settings));
+        } else {
+            before = QByteArray("[config]\nrecognitionLanguage=5\n\x01\x02junk\n");
+            writeFile(settings, before);
+        }
+
+        // Each run that cannot store the day says so in the log.
+        const int warnings = condition == QLatin1String("readOnly") ? 1 : 0;
+        auto withoutWarnings = [warnings](const QStringList &all) {
+            QStringList lines;
+            int found = 0;
+            for (const QString &line : all) {
+                if (line.contains(QStringLiteral(" Warning: ")) && line.contains(QStringLiteral("preferences: cannot write ")))
+                    ++found;
+                else
+                    lines << line;
+            }
+            return qMakePair(lines, found);
+        };
+
+        QVERIFY(runProbe("2026-12-15 09:00:00.000", "first run"));
+        QVERIFY(runProbe("2026-12-15 10:00:00.000", "second run"));
+        auto lines = withoutWarnings(logLines());
+        QCOMPARE(lines.second, 2 * warnings);
+        QCOMPARE(lines.first.size(), 2);
+        QVERIFY(lines.first[0].startsWith(QStringLiteral("2026-12-15 09:00:00.000 ")));
+        QVERIFY(lines.first[0].endsWith(QStringLiteral(" first run")));
+        QVERIFY(lines.first[1].endsWith(QStringLiteral(" second run")));
+
+        QVERIFY(runProbe("2026-12-16 08:00:00.000", "next day"));
+        lines = withoutWarnings(logLines());
+        QCOMPARE(lines.second, warnings);
+        QCOMPARE(lines.first.size(), 1);
+        QVERIFY(lines.first[0].endsWith(QStringLiteral(" next day")));
+        // The settings are as they were; a damaged file is not set aside by the log.
+        if (!before.isEmpty())
+            QCOMPARE(fileBytes(settings), before);
+        QVERIFY(!QFile::exists(settings + QStringLiteral(".corrupt")));
+    }
+
+    void failedStoreNeverWritesDefaults()
+    {
+        // A full disk: the program's store fails; the first line of the next
+        // day removes the old log, which makes room again. The user's settings
+        // must come through all of it.
+        ScopedSmallFilesystem disk(Sandbox::root(), 64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->setUserPreferences(usersOwn("2026-12-15"));
+        qDebug().noquote() << "old day";
+        QVERIFY(disk.fill(LogHandler::logFilePath()) > 0);
+        UserPreferences changed = usersOwn("2026-12-15");
+        changed.dpiValue = 1;
+        changed.socks5Host = QStringLiteral("socks.local");
+        store->setUserPreferences(changed);
+        QVERIFY(store->getUserPreferences() == usersOwn("2026-12-15"));
+
+        LogHandler::setClockForTest([] { return at("2026-12-16 00:00:01.000"); });
+        qDebug().noquote() << "new day";
+        qDebug().noquote() << "new day again";
+        QCoreApplication::sendPostedEvents();
+        const UserPreferences loaded = store->getUserPreferences();
+        QCOMPARE(loaded.recognitionLanguage, 5);
+        QCOMPARE(loaded.httpHost, QStringLiteral("proxy.local"));
+        QCOMPARE(loaded.dpiValue, 3);
+        const QStringList lines = logLines();
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join(QLatin1Char('\n'))));
+        QVERIFY(lines[0].startsWith(QStringLiteral("2026-12-16 ")));
+        QVERIFY(lines.last().endsWith(QStringLiteral(" new day again")));
+        // The new day could not be stored on the full disk, and the log says so once.
+        QCOMPARE(loaded.dataLog, QStringLiteral("2026-12-15"));
+        QCOMPARE(lines.filter(QStringLiteral(" Warning: ")).filter(QStringLiteral("preferences: cannot write ")).size(), 1);
+
+        // With room again the program stores as usual.
+        store->setUserPreferences(changed);
+        QCOMPARE(store->getUserPreferences().dpiValue, 1);
+        QCOMPARE(store->getUserPreferences().recognitionLanguage, 5);
     }
 
     void threadsNeverInterleave()

@@ -1,4 +1,6 @@
 #include "FakeDataProtection.h"
+#include "FileSystemFaults.h"
+#include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/CommonUtils.h"
@@ -90,6 +92,21 @@ UserPreferences everyFieldChanged()
     p.bleDataSize = 0;
     p.viewLanguage = 2;
     return p;
+}
+
+// What a user has set and must never lose.
+UserPreferences usersOwn()
+{
+    UserPreferences p;
+    p.recognitionLanguage = 5;
+    p.httpHost = QStringLiteral("proxy.local");
+    p.dataLog = QStringLiteral("2026-12-14");
+    return p;
+}
+
+bool asideExists()
+{
+    return QFile::exists(PreferencesUtils::preferencesFilePath() + QStringLiteral(".corrupt"));
 }
 } // namespace
 
@@ -251,6 +268,106 @@ private slots:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QVERIFY(aside.readAll().startsWith(garbage));
         QVERIFY(store->getUserPreferences() == everyFieldChanged());
+    }
+
+    void failedStoreIsReportedAndChangesNothing_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("nothing can be written") << 0;
+        QTest::newRow("the old file fits, the new one does not") << -1;
+    }
+    void failedStoreIsReportedAndChangesNothing()
+    {
+        QFETCH(int, limit);
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->setUserPreferences(usersOwn());
+        const QByteArray before = fileBytes();
+        UserPreferences changed = usersOwn();
+        changed.dpiValue = 1;
+        changed.saveCustomerName = QStringLiteral("a name that makes the file longer");
+
+        LogCapture log;
+        QSignalSpy spy(store, &PreferencesUtils::signalPreferencesChange);
+        {
+            ScopedFileSizeLimit failingWrites(limit < 0 ? before.size() : limit);
+            QVERIFY(failingWrites.isActive());
+            store->setUserPreferences(changed);
+            // While writes still fail, the file can be read as it is.
+            QVERIFY(store->getUserPreferences() == usersOwn());
+            QVERIFY(store->getUserPreferences() == usersOwn());
+        }
+        QCOMPARE(spy.size(), 1); // the running program still gets the values
+        const QStringList lines = log.lines().filter(QStringLiteral("preferences: cannot write "));
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].contains(PreferencesUtils::preferencesFilePath()), qPrintable(lines[0]));
+        QCOMPARE(fileBytes(), before);
+        QVERIFY(store->getUserPreferences() == usersOwn());
+        QVERIFY(!asideExists());
+
+        // Once writes work again, a store writes what it is given, and only that.
+        store->setUserPreferences(changed);
+        QVERIFY(store->getUserPreferences() == changed);
+    }
+
+    void fullFilesystem()
+    {
+        const QString data = Sandbox::root() + QStringLiteral("/data");
+        QVERIFY(QDir().mkpath(data));
+        ScopedSmallFilesystem disk(data, 64);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->setUserPreferences(usersOwn());
+        QVERIFY(store->getUserPreferences() == usersOwn());
+        const QString filler = data + QStringLiteral("/filler");
+        QVERIFY(disk.fill(filler) > 0);
+
+        LogCapture log;
+        UserPreferences changed = usersOwn();
+        changed.recognitionLanguage = 7;
+        changed.socks5Host = QStringLiteral("socks.local");
+        store->setUserPreferences(changed);
+        QCOMPARE(log.lines().filter(QStringLiteral("preferences: cannot write ")).size(), 1);
+        QVERIFY(store->getUserPreferences() == usersOwn());
+
+        QVERIFY(QFile::remove(filler));
+        QVERIFY(store->getUserPreferences() == usersOwn());
+        store->setUserPreferences(changed);
+        QVERIFY(store->getUserPreferences() == changed);
+        // No half-written copy is left behind.
+        QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("preferences.ini")});
+    }
+
+    void whatQtWritesIsAccepted_data()
+    {
+        // Lines a user or another program left in the file; Qt reads them and
+        // writes its own form of them back with the next store.
+        QTest::addColumn<QByteArray>("stray");
+        QTest::newRow("empty key before the group") << QByteArray("/=\n");
+        QTest::newRow("empty key with a value") << QByteArray("/=x\n");
+        QTest::newRow("key of another group") << QByteArray("other/key=1\n");
+        QTest::newRow("key with blanks") << QByteArray("[extra]\nmy key=1\n");
+        QTest::newRow("non-ASCII key and value") << QByteArray("[extra]\n\xe4\xbd\xa0=\xe5\xa5\xbd\n");
+        QTest::newRow("list value") << QByteArray("[extra]\nlist=a, b\n");
+        QTest::newRow("quoted value") << QByteArray("[extra]\nq=\" x;y \"\n");
+        QTest::newRow("group named General") << QByteArray("[%General]\nx=1\n");
+    }
+    void whatQtWritesIsAccepted()
+    {
+        QFETCH(QByteArray, stray);
+        writeRaw(stray + "[config]\nrecognitionLanguage=5\n");
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        UserPreferences p = store->getUserPreferences();
+        QCOMPARE(p.recognitionLanguage, 5);
+        p.dpiValue = 1;
+        store->setUserPreferences(p);
+        // What Qt just wrote is read back, not set aside as damaged.
+        QVERIFY2(store->getUserPreferences() == p, fileBytes().constData());
+        p.dpiValue = 2;
+        store->setUserPreferences(p);
+        QVERIFY(store->getUserPreferences() == p);
+        QVERIFY(!asideExists());
     }
 
     void credentialsNeverInPlain_data()

@@ -1,0 +1,103 @@
+#include "FileSystemFaults.h"
+
+#include <QByteArray>
+#include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+QString systemError(const char *what)
+{
+    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+}
+} // namespace
+
+ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes)
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+    if (getrlimit(RLIMIT_FSIZE, &mPrevious) != 0)
+        return;
+    rlimit limit = mPrevious;
+    limit.rlim_cur = rlim_t(bytes);
+    mActive = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+}
+
+ScopedFileSizeLimit::~ScopedFileSizeLimit()
+{
+    if (mActive)
+        setrlimit(RLIMIT_FSIZE, &mPrevious);
+}
+
+ScopedSmallFilesystem::ScopedSmallFilesystem(const QString &folder, int kibibytes)
+    : mFolder(folder)
+{
+    const QByteArray target = QFile::encodeName(folder);
+    const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0755";
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, options.constData()) == 0)
+        mMounted = true;
+    else
+        mReason = systemError("cannot mount a small tmpfs (needs root)");
+}
+
+ScopedSmallFilesystem::~ScopedSmallFilesystem()
+{
+    if (mMounted)
+        ::umount2(QFile::encodeName(mFolder).constData(), MNT_DETACH);
+}
+
+qint64 ScopedSmallFilesystem::fill(const QString &path) const
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (fd < 0)
+        return 0;
+    const QByteArray block(512, 'x');
+    qint64 written = 0;
+    for (;;) {
+        const ssize_t n = ::write(fd, block.constData(), size_t(block.size()));
+        if (n <= 0)
+            break;
+        written += n;
+    }
+    // Whatever is left is less than a block: use it up byte by byte.
+    while (::write(fd, "x", 1) == 1)
+        ++written;
+    ::close(fd);
+    return written;
+}
+
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(const QString &folder)
+    : mFolder(folder)
+{
+    const QByteArray path = QFile::encodeName(folder);
+    if (::geteuid() != 0) {
+        mReadOnly = ::chmod(path.constData(), 0555) == 0;
+        if (!mReadOnly)
+            mReason = systemError("cannot change the folder's permissions");
+        return;
+    }
+    if (::mount(path.constData(), path.constData(), nullptr, MS_BIND, nullptr) != 0) {
+        mReason = systemError("cannot bind-mount the folder (root without mount rights)");
+        return;
+    }
+    mMounted = true;
+    if (::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+        mReason = systemError("cannot make the bind mount read-only");
+        return;
+    }
+    mReadOnly = true;
+}
+
+ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
+{
+    const QByteArray path = QFile::encodeName(mFolder);
+    if (mMounted)
+        ::umount2(path.constData(), MNT_DETACH);
+    else if (mReadOnly)
+        ::chmod(path.constData(), 0755);
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+
+#include <sys/resource.h>
+
+// Real write failures for tests of code that must survive them.
+
+// Every write of this process past `bytes` into a regular file fails (the
+// write returns EFBIG; the signal that would end the process is ignored).
+// Needs no privileges, so it runs everywhere.
+class ScopedFileSizeLimit
+{
+public:
+    explicit ScopedFileSizeLimit(qint64 bytes);
+    ~ScopedFileSizeLimit();
+    ScopedFileSizeLimit(const ScopedFileSizeLimit &) = delete;
+    ScopedFileSizeLimit &operator=(const ScopedFileSizeLimit &) = delete;
+
+    bool isActive() const { return mActive; }
+
+private:
+    rlimit mPrevious {};
+    bool mActive = false;
+};
+
+// A small tmpfs mounted on an existing folder (hiding what it held) for the
+// life of the object. Mounting needs privileges; check isMounted() and skip
+// with reason() when it is false.
+class ScopedSmallFilesystem
+{
+public:
+    ScopedSmallFilesystem(const QString &folder, int kibibytes);
+    ~ScopedSmallFilesystem();
+    ScopedSmallFilesystem(const ScopedSmallFilesystem &) = delete;
+    ScopedSmallFilesystem &operator=(const ScopedSmallFilesystem &) = delete;
+
+    bool isMounted() const { return mMounted; }
+    QString reason() const { return mReason; }
+
+    // Writes a file of filler bytes until the filesystem has no space left.
+    // Returns the number of bytes written.
+    qint64 fill(const QString &path) const;
+
+private:
+    QString mFolder;
+    QString mReason;
+    bool mMounted = false;
+};
+
+// Makes an existing folder read-only for this process: permission bits for
+// an ordinary user, a read-only bind mount for root (who ignores the bits).
+class ScopedReadOnlyFolder
+{
+public:
+    explicit ScopedReadOnlyFolder(const QString &folder);
+    ~ScopedReadOnlyFolder();
+    ScopedReadOnlyFolder(const ScopedReadOnlyFolder &) = delete;
+    ScopedReadOnlyFolder &operator=(const ScopedReadOnlyFolder &) = delete;
+
+    bool isReadOnly() const { return mReadOnly; }
+    QString reason() const { return mReason; }
+
+private:
+    QString mFolder;
+    QString mReason;
+    bool mReadOnly = false;
+    bool mMounted = false;
+};
