@@ -34,6 +34,8 @@ public:
     void sendUnicodeString(const QString &text);
 
     QString getForegroundClassName();
+    // Tells the foreground window from any other; 0 when there is none.
+    quint64 getForegroundWindowId();
     bool isForegroundFullScreen();
     bool isWindows10();
 
@@ -44,6 +46,7 @@ public:
 
     // The pause after each typed unit, 10 ms unless a test shortens it.
     static void setTypingPauseForTest(int milliseconds);
+    static int typingPause();
 
 private:
     WinUtils() = default;
