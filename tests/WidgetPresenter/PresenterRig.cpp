@@ -41,7 +41,7 @@ PresenterRig::~PresenterRig()
     delete ws;
 }
 
-bool PresenterRig::setUp(const QString &wavPath)
+bool PresenterRig::setUp(const QVector<qint16> &microphone)
 {
     Sandbox::reset();
     if (!cert.make(Sandbox::root() + QStringLiteral("/tls")))
@@ -60,11 +60,18 @@ bool PresenterRig::setUp(const QString &wavPath)
                             {QStringLiteral("appServerHost"), http.host()},
                             {QStringLiteral("appServerPort"), QString::number(http.port())}});
 
-    if (wavPath.isEmpty())
+    if (microphone.isEmpty()) {
         audio.reset(new FakeAudioSource(QStringList(), -1, QString()));
-    else
-        audio.reset(new FileAudioSource(wavPath, 20));
-    AudioSource::setInstanceForTest(audio.data());
+        AudioSource::setInstanceForTest(audio.data());
+    } else {
+        // The program's own choice of microphone: the WAV source, in
+        // chunks of 20 ms as a sound card would deliver them.
+        const QString wav = Sandbox::root() + QStringLiteral("/microphone.wav");
+        if (!writeWavFile(wav, microphone, 16000))
+            return false;
+        qputenv("VOXMIRA_AUDIO", QByteArray("file:") + wav.toLocal8Bit());
+        qputenv("VOXMIRA_AUDIO_CHUNK_MS", "20");
+    }
     InputSynth::setInstanceForTest(&journal);
     desktop.hasForeground = true;
     desktop.foreground.className = QStringLiteral("Editor");

@@ -14,6 +14,7 @@
 #include <QObject>
 #include <QScopedPointer>
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -32,9 +33,10 @@ public:
     PresenterRig();
     ~PresenterRig();
 
-    // Call from initTestCase; audio: a WAV file for the microphone, or
-    // empty for a microphone that delivers nothing.
-    bool setUp(const QString &wavPath = QString());
+    // Call from initTestCase, before anything records; microphone: the
+    // 16 kHz samples the microphone plays (a WAV file reached through
+    // VOXMIRA_AUDIO), or none for a microphone that delivers nothing.
+    bool setUp(const QVector<qint16> &microphone = {});
     // Call from init / cleanup.
     void newPresenter(const std::function<void(UserPreferences &)> &settings = {});
     void dropPresenter();
