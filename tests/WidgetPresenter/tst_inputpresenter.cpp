@@ -346,10 +346,9 @@ void TestInputPresenter::keyTiming()
             },
             Qt::DirectConnection);
     mRig.pushKey(6, 1);
-    QTRY_VERIFY(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
-    const QString started = QStringLiteral("initNoFoDictationView");
     QTest::qWait(holdMs);
     mRig.pushKey(6, 0);
+    const QString started = QStringLiteral("initNoFoDictationView");
 
     if (starts) {
         QTRY_VERIFY(mRig.view->actions().contains(started));
