@@ -14,6 +14,7 @@ public:
         QString className;
         QRect rect;              // screen coordinates
         bool isDesktopOrShell = false;
+        quint64 handle = 0;      // tells windows apart; 0 when unknown
     };
 
     virtual ~DesktopWindows() = default;

@@ -113,7 +113,7 @@ private:
             return false;
         const ::Window root = DefaultRootWindow(mDisplay);
         if (window == root) {
-            *out = Window{QString(), desktopRect(), true};
+            *out = Window{QString(), desktopRect(), true, quint64(root)};
             return true;
         }
         XClassHint hint{nullptr, nullptr};
@@ -131,7 +131,8 @@ private:
         int x = 0, y = 0;
         ::Window child = 0;
         XTranslateCoordinates(mDisplay, window, root, 0, 0, &x, &y, &child);
-        *out = Window{className, QRect(x, y, attributes.width, attributes.height), isDesktopType(window)};
+        *out = Window{className, QRect(x, y, attributes.width, attributes.height), isDesktopType(window),
+                      quint64(window)};
         return true;
     }
 

@@ -44,6 +44,11 @@ void WinUtils::setTypingPauseForTest(int milliseconds)
     gTypingPauseMs = milliseconds;
 }
 
+int WinUtils::typingPause()
+{
+    return gTypingPauseMs.load();
+}
+
 QPoint WinUtils::getGuiThreadCaretPos()
 {
     QPoint point(0, 0);
@@ -123,7 +128,7 @@ void WinUtils::sendUnicodeString(const QString &text)
         if (unit.isNull())
             break;
         sendUnicode(wchar_t(unit.unicode()));
-        QThread::msleep(gTypingPauseMs.load());
+        QThread::msleep(typingPause());
     }
 }
 
@@ -133,6 +138,14 @@ QString WinUtils::getForegroundClassName()
     if (!DesktopWindows::instance()->foregroundWindow(&window))
         return QString();
     return window.className;
+}
+
+quint64 WinUtils::getForegroundWindowId()
+{
+    DesktopWindows::Window window;
+    if (!DesktopWindows::instance()->foregroundWindow(&window))
+        return 0;
+    return window.handle;
 }
 
 bool WinUtils::isForegroundFullScreen()

@@ -34,6 +34,8 @@ public:
     void sendUnicodeString(const QString &text);
 
     QString getForegroundClassName();
+    // Tells the foreground window from any other; 0 when there is none.
+    quint64 getForegroundWindowId();
     bool isForegroundFullScreen();
     bool isWindows10();
 
@@ -46,6 +48,7 @@ public:
     static void setTypingPauseForTest(int milliseconds);
     // The work area that getScreenRect answers; a null rectangle ends it.
     static void setScreenRectForTest(const QRect &rect);
+    static int typingPause();
 
 private:
     WinUtils() = default;

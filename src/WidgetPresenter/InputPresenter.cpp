@@ -1,0 +1,1336 @@
+#include "WidgetPresenter/InputPresenter.h"
+
+#include "BLE/BLEManager.h"
+#include "BaiduSpeech/BaiduSpeech.h"
+#include "Hid/DeviceManager.h"
+#include "Hook/HookManager.h"
+#include "Http/HttpManager.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/ServiceSettings.h"
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/InputView.h"
+#include "WidgetPresenter/TypingQueue.h"
+#include "ZevazoViv/ZevazovivWSSpeech.h"
+
+#include <QDebug>
+#include <QMetaEnum>
+#include <QTimer>
+
+namespace {
+
+constexpr int kModeCommand = 0;
+constexpr int kModeDictation = 1;
+constexpr int kModeTranslate = 2;
+
+constexpr int kKeyCommand = 5;
+constexpr int kKeyDictation = 6;
+constexpr int kKeyOther = 238;
+
+constexpr int kCommandSilence = 50;
+constexpr int kLongSilence = 1500;
+
+const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+bool isVoiceKey(int key)
+{
+    return key == 3 || key == 4 || key == kKeyCommand || key == kKeyDictation || key == kKeyOther;
+}
+
+QString traditionalRowName()
+{
+    return QStringLiteral("普通话（繁体,中国台湾）");
+}
+
+QString networkErrorName(QNetworkReply::NetworkError error)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+    const char *name = meta.valueToKey(error);
+    return name ? QString::fromLatin1(name) : QString::number(int(error));
+}
+
+QTimer *makeTimer(QObject *owner, int interval, bool singleShot)
+{
+    auto *timer = new QTimer(owner);
+    timer->setInterval(interval);
+    timer->setSingleShot(singleShot);
+    return timer;
+}
+
+void restart(QTimer *timer)
+{
+    timer->stop();
+    timer->start();
+}
+
+void stopIfActive(QTimer *timer)
+{
+    if (timer->isActive())
+        timer->stop();
+}
+
+} // namespace
+
+InputPresenter::InputPresenter(InputView *view) : QObject(nullptr), mInputView(view)
+{
+    mBLEManager = BLEManager::getInstance();
+    mTyping = new TypingQueue(this);
+    initDatas();
+}
+
+// ---------------------------------------------------------------------------
+// Construction and wiring
+
+void InputPresenter::initDatas()
+{
+    mIsRecognizing = false;
+    mMode = 0;
+    mIsRecording = false;
+    mHasResult = false;
+    mSemanticPending = false;
+    mVolumeLevel = 0;
+    mSilenceCount = 0;
+    mIsClick = mIsLongClick = mIsKeyRelease = false;
+    mIsKeyPress = false;
+    mIsVoiceDetected = false;
+    mTargetVolume = mDeviceVolume = 0;
+    mVolumeAdjustable = false;
+    mVolumeMax = mVolumeMin = 0;
+    mLocalIpId = 0;
+    mKey = 0;
+    mPowerEnough = true;
+
+    mTimeoutFunc = [](const QString &text) {
+        qDebug().noquote().nospace() << "http timeout:" << text;
+    };
+    mErrorFunc = [](const QString &text, QNetworkReply::NetworkError error) {
+        qDebug().noquote().nospace() << "http error:" << text << " " << networkErrorName(error);
+    };
+
+    mHttpManager = HttpManager::getInstance();
+
+    mDeviceManager = DeviceManager::getInstance();
+    connect(mDeviceManager, &DeviceManager::signalKeyEvent, this, &InputPresenter::onKeyEvent,
+            Qt::QueuedConnection);
+    connect(mDeviceManager, &DeviceManager::signalClickListener, this, &InputPresenter::onClickListener);
+    connect(mDeviceManager, &DeviceManager::signalLongClickListener, this,
+            &InputPresenter::onLongClickListener);
+    connect(mDeviceManager, &DeviceManager::signalDoubleClickListener, this,
+            &InputPresenter::onDoubleClickListener);
+    connect(mDeviceManager, &DeviceManager::signalForeFinishKeyEvent, this,
+            &InputPresenter::onForceFinshView);
+    connect(mDeviceManager, &DeviceManager::signalAudioVolume, this,
+            &InputPresenter::onDeviceAudioVolume, Qt::QueuedConnection);
+    connect(mDeviceManager, &DeviceManager::signalVolumeAdjust, this, &InputPresenter::onVolumeAdjust,
+            Qt::QueuedConnection);
+
+    mZevazovivWSSpeech = ZevazovivWSSpeech::getInstance();
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalBegin, this, &InputPresenter::onRecBegin);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalResult, this, &InputPresenter::onRecResult);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalFlushResult, this,
+            &InputPresenter::onRecFlushResult);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalEnd, this, &InputPresenter::onRecFinish);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalError, this, &InputPresenter::onRecError);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalVolume, this, &InputPresenter::onRecVolume);
+    connect(mDeviceManager, &DeviceManager::signalMouseActive, mZevazovivWSSpeech,
+            &ZevazovivWSSpeech::onMouseActiveState);
+
+    mBaiduSpeech = BaiduSpeech::getInstance();
+    connect(mBaiduSpeech, &BaiduSpeech::signalBegin, this, &InputPresenter::onRecBegin);
+    connect(mBaiduSpeech, &BaiduSpeech::signalResult, this, &InputPresenter::onRecResult);
+    connect(mBaiduSpeech, &BaiduSpeech::signalFlushResult, this, &InputPresenter::onRecFlushResult);
+    connect(mBaiduSpeech, &BaiduSpeech::signalEnd, this, &InputPresenter::onRecFinish);
+    connect(mBaiduSpeech, &BaiduSpeech::signalError, this, &InputPresenter::onRecError);
+    connect(mBaiduSpeech, &BaiduSpeech::signalVolume, this, &InputPresenter::onRecVolume);
+    connect(mBaiduSpeech, &BaiduSpeech::signalChangeVolume, this, &InputPresenter::onChangeVolume,
+            Qt::DirectConnection);
+
+    mRegeditApps = RegeditManager::getInstance()->getRegeditApps();
+
+    PreferencesUtils *preferences = PreferencesUtils::getInstance();
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &InputPresenter::onPreferencesChange);
+    mUserPreferences = preferences->getUserPreferences();
+
+    mServiceCategory = 18;
+    writeSearchHabit();
+    refreshLanguageText();
+
+    mTimerStartGuard = makeTimer(this, 710, true);
+    mTimerCheckWrongClick = makeTimer(this, 90, true);
+    connect(mTimerCheckWrongClick, &QTimer::timeout, this, &InputPresenter::onCheckWrongClick);
+    mTimerCheckClick = makeTimer(this, 710, true);
+    connect(mTimerCheckClick, &QTimer::timeout, this, &InputPresenter::onCheckClick);
+    mTimerIdentify = makeTimer(this, 1000, false);
+    connect(mTimerIdentify, &QTimer::timeout, this, &InputPresenter::onIdentifyStep);
+    mTimerCloseTranslateView = makeTimer(this, 1000, false);
+    connect(mTimerCloseTranslateView, &QTimer::timeout, this, &InputPresenter::onCloseTranslateView);
+    mTimerVolume = makeTimer(this, 200, false);
+    connect(mTimerVolume, &QTimer::timeout, this, &InputPresenter::onVolumeUpkeep);
+    mTimerDelayHide = makeTimer(this, 200, true);
+    connect(mTimerDelayHide, &QTimer::timeout, this, &InputPresenter::onDelayHide);
+    mTimerVolume->start();
+
+    mHookManager = HookManager::getInstance();
+    mHookManager->startHook();
+    connect(mHookManager, &HookManager::signalMouseEvent, this, &InputPresenter::onMouseEvent,
+            Qt::QueuedConnection);
+    // The selection triggers (signalPaddleWords, signalDoubleClickListener
+    // and the clipboard's save report) are wired with the selection toolbar.
+}
+
+void InputPresenter::writeSearchHabit()
+{
+    ServiceSettings *services = ServiceSettings::getInstance();
+    QString home;
+    QString search;
+    switch (mUserPreferences.searchEngines) {
+    case 0: {
+        const QString host = services->value(QStringLiteral("searchBingHost"), QStringLiteral("bing.invalid"));
+        home = QStringLiteral("https://") + host + QStringLiteral("/");
+        search = QStringLiteral("https://") + host + QStringLiteral("/search?q=*");
+        break;
+    }
+    case 1: {
+        const QString host = services->value(QStringLiteral("searchGoogleHost"), QStringLiteral("google.invalid"));
+        home = QStringLiteral("http://") + host + QStringLiteral("/");
+        search = QStringLiteral("http://") + host + QStringLiteral("/ncr#newwindow=1&q=*");
+        break;
+    }
+    case 2: {
+        const QString host = services->value(QStringLiteral("searchBaiduHost"), QStringLiteral("baidu.invalid"));
+        home = QStringLiteral("https://") + host + QStringLiteral("/");
+        search = QStringLiteral("https://") + host + QStringLiteral("/s?wd=*");
+        break;
+    }
+    case 3: {
+        const QString host =
+            services->value(QStringLiteral("searchYahooHost"), QStringLiteral("search.yahoo.invalid"));
+        home = QStringLiteral("https://") + host + QStringLiteral("/");
+        search = QStringLiteral("https://") + host + QStringLiteral("/search?p=*");
+        break;
+    }
+    default:
+        break;
+    }
+    PreferencesUtils::getInstance()->updateUserHabit(18, home, search);
+}
+
+void InputPresenter::refreshLanguageText()
+{
+    mInputView->setLanguageText(recognitionRow().shortCode);
+}
+
+// ---------------------------------------------------------------------------
+// Settings rows
+
+const SpeechLanguage &InputPresenter::recognitionRow() const
+{
+    if (const SpeechLanguage *row = tableRow(SpeechLanguages, mUserPreferences.recognitionLanguage))
+        return *row;
+    return *tableRow(SpeechLanguages, UserPreferences().recognitionLanguage);
+}
+
+const TranslateLanguage &InputPresenter::voiceTranslateTargetRow() const
+{
+    if (const TranslateLanguage *row =
+            tableRow(GoogleTranslateLanguages, mUserPreferences.voiceTranslateTargetLanguage))
+        return *row;
+    return *tableRow(GoogleTranslateLanguages, UserPreferences().voiceTranslateTargetLanguage);
+}
+
+bool InputPresenter::isTraditionalRow() const
+{
+    return recognitionRow().chineseName == traditionalRowName();
+}
+
+bool InputPresenter::winCApplies() const
+{
+    return WinUtils::getInstance()->isWindows10() && mUserPreferences.search == 0;
+}
+
+bool InputPresenter::deviceAuthorised()
+{
+    if (mBaiduSpeech->getDeviceType() == 1)
+        return mDeviceManager->isAuth();
+    return mBLEManager->isAuth();
+}
+
+// ---------------------------------------------------------------------------
+// The short slots and the hub's operations
+
+void InputPresenter::onPreferencesChange(UserPreferences preferences)
+{
+    mUserPreferences = preferences;
+    refreshLanguageText();
+}
+
+void InputPresenter::onLocalIpId(int id)
+{
+    mLocalIpId = id;
+}
+
+void InputPresenter::onGetUserCommandWord(QList<CommandWord> words)
+{
+    mCommandWords = words;
+}
+
+void InputPresenter::onGetDirectUIs(QList<DirectUI> directUIs)
+{
+    mDirectUIs = directUIs;
+}
+
+void InputPresenter::onInternetStateChange(bool active)
+{
+    mInternetState = active;
+}
+
+void InputPresenter::onClickListener(int key)
+{
+}
+
+void InputPresenter::stopIdentifyAnimation()
+{
+    stopIfActive(mTimerIdentify);
+}
+
+void InputPresenter::resetVoiceDetected()
+{
+    mIsVoiceDetected = false;
+}
+
+int InputPresenter::getAudioVolume() const
+{
+    return mDeviceVolume;
+}
+
+void InputPresenter::restartHook()
+{
+    HookManager *hooks = HookManager::getInstance();
+    hooks->stopHook();
+    hooks->startHook();
+}
+
+void InputPresenter::setPowerEnough(bool enough)
+{
+    mPowerEnough = enough;
+}
+
+bool InputPresenter::isTextTranslateMode() const
+{
+    return mUserPreferences.textTranslateMode != 0;
+}
+
+bool InputPresenter::isDelAllSign() const
+{
+    return mUserPreferences.isDelAllSign != 0;
+}
+
+bool InputPresenter::isClickMode() const
+{
+    return mUserPreferences.isClickMode != 0;
+}
+
+int InputPresenter::getKeyType() const
+{
+    return mUserPreferences.keyType;
+}
+
+bool InputPresenter::isKeyPress() const
+{
+    return mIsKeyPress;
+}
+
+void InputPresenter::setDelAllSign(bool on)
+{
+    mUserPreferences.isDelAllSign = on ? 1 : 0;
+    PreferencesUtils::getInstance()->setUserPreferences(mUserPreferences);
+}
+
+void InputPresenter::setClickMode(bool on)
+{
+    mUserPreferences.isClickMode = on ? 1 : 0;
+    PreferencesUtils::getInstance()->setUserPreferences(mUserPreferences);
+}
+
+void InputPresenter::outputCommandContent()
+{
+    if (mCommandContent.isEmpty())
+        return;
+    mTyping->typeText(mCommandContent);
+    mCommandContent.clear();
+}
+
+// ---------------------------------------------------------------------------
+// Voice-button handling
+
+void InputPresenter::onKeyEvent(int key, int status)
+{
+    if (mUserPreferences.keyType == 1)
+        return;
+    qDebug().noquote().nospace() << "InputPresenter::onKeyEvent key:" << key << ", status:" << status;
+    mKey = key;
+    if (!deviceAuthorised())
+        return;
+    if (!mInputView->isDeviceInfoReady()) {
+        mInputView->showMessage(tr("The mouse device is being prepared, please wait..."));
+        return;
+    }
+    if (!isVoiceKey(key))
+        return;
+
+    if (status != 0) {
+        // The check of an earlier press gives way; a release leaves it
+        // running, so a press shorter than 90 ms is judged a wrong click.
+        stopIfActive(mTimerCheckWrongClick);
+        mIsKeyRelease = false;
+        mIsVoiceDetected = false;
+        mTimerCheckWrongClick->start();
+        if (key == kKeyCommand || key == kKeyDictation)
+            mIsKeyPress = true;
+        return;
+    }
+
+    mIsKeyRelease = true;
+    if (key == kKeyCommand || key == kKeyDictation || key == kKeyOther)
+        mIsKeyPress = false;
+    if (mInputView->isViewIdle() && mInputView->isViewReady() && mInputView->isViewFree()) {
+        if (key == kKeyCommand) {
+            if (mIsRecognizing && mMode == kModeCommand && !winCApplies() && !mTimerStartGuard->isActive())
+                stopVoiceCommand();
+        } else if (key == kKeyDictation && isNeedTranslate()) {
+            if (mIsRecognizing && mMode == kModeTranslate && !mTimerStartGuard->isActive())
+                stopRecognition();
+        } else if (key == kKeyDictation) {
+            if (mIsRecognizing && mMode == kModeDictation)
+                stopDictation();
+        }
+    } else {
+        stopStatus();
+        qDebug().noquote().nospace() << "stopStatus";
+    }
+}
+
+void InputPresenter::onCheckWrongClick()
+{
+    qDebug().noquote().nospace() << "mTimerCheckWrongClick::timeout";
+    if (mIsKeyRelease) {
+        qDebug().noquote().nospace() << "a Wrong click";
+        return;
+    }
+    if (!mInputView->isViewHidden())
+        mInputView->toHide();
+
+    if (!mInputView->isFocusViewHidden()) {
+        if (mInputView->isFoEditView()) {
+            if (mKey == kKeyDictation) {
+                continueTranslate();
+                return;
+            }
+            if (mKey == kKeyCommand) {
+                mInputView->resetFoStatus();
+                mInputView->toHideFocusView();
+                qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0002";
+            }
+        } else {
+            mInputView->resetFoStatus();
+            mInputView->setFoKeySend();
+            mInputView->toHideFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0001";
+        }
+    }
+
+    if (!mInputView->isNoFocusViewHidden()) {
+        if (mInputView->isNoFoEditView()) {
+            if (mKey == kKeyDictation) {
+                continueTranslate();
+                return;
+            }
+            if (mKey == kKeyCommand) {
+                mInputView->resetNoFoStatus();
+                mInputView->toHideNoFocusView();
+                qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0002";
+            }
+        } else {
+            mInputView->resetNoFoStatus();
+            mInputView->setNoFoKeySend();
+            mInputView->toHideNoFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0001";
+        }
+    }
+
+    mTimerCheckClick->start();
+
+    if (mKey == kKeyCommand) {
+        if (winCApplies())
+            WinUtils::getInstance()->pressWinC();
+        else
+            startVoiceCommand();
+    } else if (mKey == kKeyDictation) {
+        if (!mInputView->isViewHidden())
+            mInputView->toHide();
+        if (isNeedTranslate())
+            startTranslate();
+        else
+            startDictation();
+    }
+}
+
+void InputPresenter::onCheckClick()
+{
+    qDebug().noquote().nospace() << "mTimerCheckWrongClick::timeout";
+    if (!mIsKeyRelease) {
+        mIsClick = false;
+        mIsLongClick = true;
+        qDebug().noquote().nospace() << "a Long click";
+        return;
+    }
+    mIsClick = true;
+    mIsLongClick = false;
+    qDebug().noquote().nospace() << "a single click";
+
+    if (!mInputView->isViewHidden() && !mInputView->isOnMouseEnter()) {
+        if (mIsRecognizing)
+            cancelRecognition();
+        mInputView->toHide();
+        qDebug().noquote().nospace() << "mInputView->toHide() 0001";
+    }
+
+    if (mUserPreferences.isClickMode != 0 && mInputView->getDeviceType() != 2)
+        return;
+
+    if (!mInputView->isFocusViewHidden() && !mInputView->isFoOnMouseEnterClick()) {
+        if (mIsRecognizing) {
+            if (mMode == kModeDictation)
+                stopLongDictation();
+            if (mMode == kModeTranslate)
+                stopLongTranslate();
+        }
+        mInputView->toHideFocusView();
+        qDebug().noquote().nospace() << "mInputView->toHideFocusView()  0003";
+    }
+
+    if (!mInputView->isNoFocusViewHidden() && !mInputView->isNoFoOnMouseEnterClick()) {
+        if (mIsRecognizing) {
+            if (mMode == kModeDictation)
+                stopLongDictation();
+            if (mMode == kModeTranslate)
+                stopLongTranslate();
+        }
+        mInputView->toHideNoFocusView();
+        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0003";
+    }
+}
+
+void InputPresenter::onLongClickListener(int key, int status)
+{
+    if (mUserPreferences.keyType == 0)
+        return;
+    qDebug().noquote().nospace() << "onLongClickListener:: key:" << key << ", status:" << status;
+    if (!deviceAuthorised())
+        return;
+    if (key != kKeyDictation)
+        return;
+
+    if (status == 1) {
+        mIsKeyPress = true;
+        if (!mInputView->isViewHidden())
+            mInputView->toHide();
+        if (isNeedTranslate())
+            startTranslate();
+        else
+            startDictation();
+        return;
+    }
+    if (status != 0)
+        return;
+
+    mIsKeyPress = false;
+    if (!mInputView->isFocusViewHidden() && mIsRecognizing) {
+        if (mInputView->isFoOnMouseEnterClick()) {
+            stopStatus();
+            mInputView->setMicImage(false);
+            mTimerCloseTranslateView->start();
+            qDebug().noquote().nospace() << "&&&&&&&&&&&&&&&&&&&mute66";
+        } else {
+            if (mMode == kModeDictation)
+                stopLongDictation();
+            if (mMode == kModeTranslate)
+                stopLongTranslate();
+            if (mUserPreferences.isAutoSendMode != 0) {
+                mInputView->toHideFocusView();
+                qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00010";
+            } else if (mInputView->currentFocusView() == 1) {
+                return;
+            } else {
+                mInputView->toHideFocusView();
+                qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00011";
+            }
+        }
+    }
+    if (!mInputView->isNoFocusViewHidden() && mIsRecognizing) {
+        if (mInputView->isNoFoOnMouseEnterClick()) {
+            stopStatus();
+            mInputView->setMicImage(false);
+            mTimerCloseTranslateView->start();
+            qDebug().noquote().nospace() << "&&&&&&&&&&&&&&&&&&&mute77";
+        } else {
+            if (mMode == kModeDictation)
+                stopLongDictation();
+            if (mMode == kModeTranslate)
+                stopLongTranslate();
+            if (mUserPreferences.isAutoSendMode != 0) {
+                mInputView->toHideNoFocusView();
+                qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00010";
+            } else if (mInputView->currentNoFocusView() == 1) {
+                return;
+            } else {
+                mInputView->toHideNoFocusView();
+                qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00011";
+            }
+        }
+    }
+}
+
+void InputPresenter::onDoubleClickListener(int key, int status)
+{
+    if (mUserPreferences.keyType == 0)
+        return;
+    qDebug().noquote().nospace() << "onDoubleClickListener:: key:" << key << ", status:" << status;
+    if (!deviceAuthorised())
+        return;
+    if (key != kKeyDictation)
+        return;
+
+    if (status != 0) {
+        mIsKeyPress = true;
+        if (!mInputView->isViewHidden())
+            mInputView->toHide();
+        if (!mInputView->isFocusViewHidden()) {
+            mInputView->toHideFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00012";
+        }
+        if (!mInputView->isNoFocusViewHidden()) {
+            mInputView->toHideNoFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00012";
+        }
+        if (winCApplies())
+            WinUtils::getInstance()->pressWinC();
+        else
+            startVoiceCommand();
+        return;
+    }
+
+    mIsKeyPress = false;
+    if (mInputView->isViewHidden() || !mIsRecognizing)
+        return;
+    if (mInputView->isOnMouseEnter()) {
+        qDebug().noquote().nospace() << "=========mInputView->isOnMouseEnter()";
+        if (mIsRecognizing) {
+            stopEngine();
+            stopIfActive(mTimerStartGuard);
+        }
+        mInputView->setMicImage(false);
+        qDebug().noquote().nospace() << "&&&&&&&&&&&&&&&&&&&mute88";
+        onRecFinish();
+        mTimerCloseTranslateView->start();
+    } else {
+        mIsRecording = false;
+        if (!mHasResult)
+            mInputView->toHide();
+        stopEngine();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Starting and stopping recognitions
+
+bool InputPresenter::isDeviceReady()
+{
+    if (mBaiduSpeech->getDeviceType() == 1)
+        return mDeviceManager && mDeviceManager->isOpen() && mDeviceManager->isAuth();
+    return mBLEManager && mBLEManager->isOpen() && mBLEManager->isAuth();
+}
+
+bool InputPresenter::isNeedTranslate() const
+{
+    return mUserPreferences.voiceTranslateMode != 0
+           && voiceTranslateTargetRow().shortCode != recognitionRow().shortCode;
+}
+
+bool InputPresenter::isFocusFollow()
+{
+    WinUtils *win = WinUtils::getInstance();
+    const QPoint caret = win->getCaretPos();
+    const QString className = win->getForegroundClassName();
+    for (const DirectUI &entry : qAsConst(mDirectUIs)) {
+        if (entry.uiName == className)
+            return entry.edit == 1;
+    }
+    return caret.x() > 0 && caret.y() > 0;
+}
+
+void InputPresenter::startEngine()
+{
+    const SpeechLanguage &row = recognitionRow();
+    if (row.engine == 0)
+        mBaiduSpeech->start(row.id.toInt());
+    else
+        mZevazovivWSSpeech->start(row.id);
+}
+
+void InputPresenter::stopEngine()
+{
+    if (recognitionRow().engine == 0)
+        mBaiduSpeech->stop();
+    else
+        mZevazovivWSSpeech->stop();
+}
+
+void InputPresenter::startVoiceCommand()
+{
+    qDebug().noquote().nospace() << "InputPresenter:startVoiceCommand";
+    if (!isDeviceReady())
+        return;
+    stopIfActive(mTimerDelayHide);
+    if (!mInputView->isFocusViewHidden()) {
+        mInputView->toHideFocusView();
+        qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0005";
+    }
+    if (!mInputView->isNoFocusViewHidden()) {
+        mInputView->toHideNoFocusView();
+        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0005";
+    }
+    mTimerCloseTranslateView->stop();
+    mInputView->setMicImage(true);
+    clearStatus();
+    mInputView->clearInputText();
+    mResultList.clear();
+    mTimerStartGuard->start();
+    startEngine();
+    mSilenceCount = 0;
+    mIsRecognizing = true;
+    mMode = kModeCommand;
+    mIsRecording = true;
+    mInputView->showPlsSpeak();
+}
+
+void InputPresenter::startDictation()
+{
+    qDebug().noquote().nospace() << "InputPresenter:startDictation";
+    if (!isDeviceReady())
+        return;
+    stopIfActive(mTimerDelayHide);
+    clearStatus();
+    mResultList.clear();
+    mTimerStartGuard->start();
+    if (!mInputView->isMenuViewHidden())
+        mInputView->hideMenuView();
+    if (!mInputView->isViewHidden()) {
+        mInputView->toHide();
+        qDebug().noquote().nospace() << "mInputView->toHide() 0003";
+    }
+    mInputView->setMicImage(true);
+    mTimerCloseTranslateView->stop();
+    if (isFocusFollow()) {
+        if (mInputView->isFocusViewHidden()) {
+            mInputView->initFoDictationView();
+        } else {
+            mInputView->toHideFocusView();
+            stopLongDictation();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0006";
+        }
+    } else {
+        if (mInputView->isNoFocusViewHidden()) {
+            mInputView->initNoFoDictationView();
+        } else {
+            mInputView->toHideNoFocusView();
+            stopLongDictation();
+            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0006";
+        }
+    }
+    startEngine();
+    mSilenceCount = 0;
+    mIsRecognizing = true;
+    mMode = kModeDictation;
+    mIsRecording = true;
+}
+
+void InputPresenter::startTranslate()
+{
+    qDebug().noquote().nospace() << "InputPresenter:startTranslate";
+    if (!isDeviceReady())
+        return;
+    stopIfActive(mTimerDelayHide);
+    if (!mInputView->isMenuViewHidden())
+        mInputView->hideMenuView();
+    mTimerCloseTranslateView->stop();
+    clearStatus();
+    mResultList.clear();
+    mInputView->clearVoiceTranslateText();
+    mTimerStartGuard->start();
+    mInputView->setMicImage(true);
+    startEngine();
+    mSilenceCount = 0;
+
+    if (isFocusFollow()) {
+        WinUtils *win = WinUtils::getInstance();
+        const int caretY = win->getGuiThreadCaretPos().y();
+        const QRect screen = win->getScreenRect();
+        const int room = (screen.bottom() - screen.top() + 1) - caretY;
+        if (room < mInputView->getFocusViewHeight()) {
+            if (mInputView->isFocusViewHidden())
+                mInputView->initNoFoTranslateView();
+        } else if (mInputView->isFocusViewHidden()) {
+            mInputView->initFoTranslateView();
+        } else {
+            mInputView->toHideFocusView();
+            stopLongTranslate();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0007";
+        }
+    } else if (mInputView->isNoFocusViewHidden()) {
+        mInputView->initNoFoTranslateView();
+    } else {
+        mInputView->toHideNoFocusView();
+        stopLongTranslate();
+        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0007";
+    }
+    mIsRecognizing = true;
+    mMode = kModeTranslate;
+    mIsRecording = true;
+}
+
+void InputPresenter::continueTranslate()
+{
+    mIsVoiceDetected = false;
+    mInputView->setMicImage(true);
+    if (!isDeviceReady())
+        return;
+    stopIfActive(mTimerDelayHide);
+    mTimerCloseTranslateView->stop();
+    clearStatus();
+    mResultList.clear();
+    startEngine();
+    mSilenceCount = 0;
+    mIsRecognizing = true;
+    mMode = kModeTranslate;
+    mIsRecording = true;
+}
+
+void InputPresenter::stopRecognition()
+{
+    stopEngine();
+    mIsRecording = false;
+    mInputView->setMicImage(false);
+}
+
+void InputPresenter::stopVoiceCommand()
+{
+    stopEngine();
+    mIsRecording = false;
+}
+
+void InputPresenter::stopDictation()
+{
+    qDebug().noquote().nospace() << "InputPresenter::stopDictation()";
+    if (!mTimerStartGuard->isActive())
+        stopRecognition();
+}
+
+void InputPresenter::stopLongDictation()
+{
+    qDebug().noquote().nospace() << "InputPresenter::stopLongDictation()";
+    stopLongTranslate();
+}
+
+void InputPresenter::stopLongTranslate()
+{
+    stopIfActive(mTimerStartGuard);
+    stopEngine();
+    mIsRecording = false;
+    mInputView->setMicImage(false);
+}
+
+void InputPresenter::cancelRecognition()
+{
+    stopIfActive(mTimerStartGuard);
+    stopEngine();
+    mIsRecording = false;
+    clearStatus();
+}
+
+void InputPresenter::stopStatus()
+{
+    mInputView->resetMicImage();
+    if (mIsRecognizing) {
+        stopIfActive(mTimerStartGuard);
+        stopEngine();
+        mIsRecording = false;
+    }
+}
+
+void InputPresenter::clearStatus()
+{
+    qDebug().noquote().nospace() << "InputPresenter::clearStatus()";
+    mIsRecognizing = false;
+    mMode = 0;
+    mIsRecording = false;
+    mHasResult = false;
+    mSemanticPending = false;
+    mVolumeLevel = 0;
+    mSilenceCount = 0;
+}
+
+void InputPresenter::setAudioEnable(bool enable)
+{
+    if (mUserPreferences.audioOnOff != 0 && !enable)
+        return;
+    qDebug().noquote().nospace() << "InputPresenter::setAudioEnable:" << boolText(enable);
+    if (mBaiduSpeech->getDeviceType() == 1)
+        mDeviceManager->setAudioEnableKeepAlive(enable);
+    else
+        mBLEManager->setAudioEnableKeepAlive(enable);
+}
+
+void InputPresenter::delayHide()
+{
+    mTimerDelayHide->setInterval(mMode == kModeCommand ? 2000 : 200);
+    restart(mTimerDelayHide);
+}
+
+void InputPresenter::onDelayHide()
+{
+    if (mIsRecording)
+        return;
+    qDebug().noquote().nospace() << "InputPresenter::delayHide()";
+    if (mMode == kModeCommand) {
+        if (mIsRecognizing)
+            return;
+        if (mInputView->isOnMouseEnter()) {
+            if (!mTimerCloseTranslateView->isActive())
+                mTimerCloseTranslateView->start();
+            return;
+        }
+        stopStatus();
+        mInputView->toHide();
+        qDebug().noquote().nospace() << "mInputView->toHide() 0004";
+        return;
+    }
+
+    stopStatus();
+    if (!mInputView->isFocusViewHidden()) {
+        if (!mInputView->isViewReady() || !mInputView->isViewFree())
+            return;
+        if (mInputView->currentFocusView() == 1) {
+            if (mUserPreferences.isAutoSendMode == 0 || mInputView->isFoEditView())
+                return;
+            if (mInputView->isFoOnMouseEnter()) {
+                mInputView->setMicImage(false);
+                if (!mTimerCloseTranslateView->isActive())
+                    mTimerCloseTranslateView->start();
+                return;
+            }
+            mInputView->toHideFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0008";
+        } else {
+            if (mInputView->isFoOnMouseEnter()) {
+                mInputView->setMicImage(false);
+                if (!mTimerCloseTranslateView->isActive())
+                    mTimerCloseTranslateView->start();
+                return;
+            }
+            mInputView->toHideFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0009";
+        }
+    }
+    if (!mInputView->isNoFocusViewHidden()) {
+        if (!mInputView->isViewReady() || !mInputView->isViewFree())
+            return;
+        if (mInputView->currentNoFocusView() == 1) {
+            if (mUserPreferences.isAutoSendMode == 0 || mInputView->isNoFoEditView())
+                return;
+            if (mInputView->isNoFoOnMouseEnter()) {
+                mInputView->setMicImage(false);
+                if (!mTimerCloseTranslateView->isActive())
+                    mTimerCloseTranslateView->start();
+                return;
+            }
+            mInputView->toHideNoFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0008";
+        } else {
+            if (mInputView->isNoFoOnMouseEnter()) {
+                mInputView->setMicImage(false);
+                if (!mTimerCloseTranslateView->isActive())
+                    mTimerCloseTranslateView->start();
+                return;
+            }
+            mInputView->toHideNoFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0009";
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Results and typed output
+
+QString InputPresenter::joinedText(const QString &running) const
+{
+    return mResultList.join(QString()) + running;
+}
+
+QString InputPresenter::withoutSigns(const QString &text) const
+{
+    if (mUserPreferences.isDelAllSign == 0)
+        return text;
+    QString out = text;
+    for (const QString &sign : {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("?"),
+                                QStringLiteral("？"), QStringLiteral("！"), QStringLiteral("!"),
+                                QStringLiteral("."), QStringLiteral("。")})
+        out.remove(sign);
+    return out;
+}
+
+QString InputPresenter::toTraditional(const QString &text)
+{
+    if (!isTraditionalRow() || text.isEmpty() || mConverterMissing)
+        return text;
+    const QString converted = WinUtils::getInstance()->Simp2TradBIG5(text);
+    if (!converted.isEmpty())
+        return converted;
+    // Without the converter the user still gets the words, in Simplified characters.
+    mConverterMissing = true;
+    qDebug().noquote().nospace() << "InputPresenter: no Traditional Chinese conversion, text stays as recognised";
+    return text;
+}
+
+void InputPresenter::emptyTypedText()
+{
+    mTypedText.clear();
+    mTyping->endSegment();
+}
+
+void InputPresenter::sendOutput(const QString &word)
+{
+    qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << word << ",  out word:" << mTypedText;
+    const QString rest = mTyping->typeOver(word);
+    qDebug().noquote().nospace() << "out word:" << rest;
+    mTypedText = word;
+}
+
+QString InputPresenter::restoreContent(const QString &content)
+{
+    qDebug().noquote().nospace() << "InputPresenter::restoreContent  content:" << content
+                                 << ",  out content:" << mTypedText;
+    const int n = TypingQueue::commonPrefix(mTypedText, content);
+    WinUtils *win = WinUtils::getInstance();
+    for (int i = TypingQueue::characterCount(mTypedText.mid(n)); i > 0; --i)
+        win->pressBackspace();
+    const QString result = content.mid(n);
+    mTypedText = content;
+    qDebug().noquote().nospace() << "restoreContent outWord: " << result;
+    return result;
+}
+
+void InputPresenter::onRecBegin()
+{
+    emptyTypedText();
+}
+
+void InputPresenter::onRecFlushResult(QString result)
+{
+    if (!mIsRecognizing || result == mLastPartialResult)
+        return;
+    mLastPartialResult = result;
+    mHasResult = true;
+    if (mMode == kModeCommand) {
+        mInputView->setInputText(toTraditional(joinedText(result)));
+    } else if (mMode == kModeDictation) {
+        sendOutput(toTraditional(withoutSigns(result)));
+    } else if (mMode == kModeTranslate) {
+        showVoiceTranslateText(toTraditional(withoutSigns(joinedText(result))), false);
+    }
+}
+
+void InputPresenter::onRecResult(QString result)
+{
+    qDebug().noquote().nospace() << "InputPresenter::onRecResult " << result;
+    if (!mIsRecognizing)
+        return;
+    mHasResult = true;
+    mResultList.append(result);
+    if (mMode == kModeCommand) {
+        mInputView->setInputText(toTraditional(joinedText()));
+    } else if (mMode == kModeDictation) {
+        sendOutput(toTraditional(withoutSigns(result)));
+        emptyTypedText();
+    } else if (mMode == kModeTranslate) {
+        showVoiceTranslateText(toTraditional(withoutSigns(joinedText())), true);
+    }
+}
+
+void InputPresenter::showVoiceTranslateText(const QString &text, bool isFinal)
+{
+    if (!mInputView->isFoEditView() && !mInputView->isNoFoEditView()) {
+        mInputView->setVoiceTranslateSourceText(text);
+        return;
+    }
+    mInputView->insertVoiceTranslateOnEditingSourceText(restoreContent(text));
+    if (isFinal) {
+        mResultList.clear();
+        mTypedText.clear();
+    }
+}
+
+void InputPresenter::onRecFinish()
+{
+    qDebug().noquote().nospace() << "InputPresenter::onRecFinish(): " << boolText(mIsRecognizing);
+    if (!mIsRecognizing)
+        return;
+    mInputView->updateVolume(0);
+    if (!mHasResult) {
+        if (!mIsRecording) {
+            mIsRecognizing = false;
+            delayHide();
+        }
+        qDebug().noquote().nospace() << "InputPresenter::onRecFinish() return 00";
+        return;
+    }
+    mInputView->setMicImage(false);
+    const QString content = toTraditional(joinedText());
+    if (mMode == kModeDictation) {
+        mTextRecord = TextRecord();
+        mTextRecord.ip = mLocalIpId;
+        mTextRecord.src = content;
+        mTextRecord.type = 3;
+        mHttpManager->uploadRecoed(mTextRecord, [](bool) {}, mTimeoutFunc, mErrorFunc);
+        mIsRecognizing = false;
+        delayHide();
+    } else if (mMode == kModeTranslate) {
+        mIsRecognizing = false;
+        delayHide();
+    } else {
+        handleVoiceCommand(content);
+    }
+}
+
+void InputPresenter::handleVoiceCommand(const QString &content)
+{
+    // Until the command chain runs here, a command ends as a handled one does.
+    mIsRecognizing = false;
+    delayHide();
+}
+
+void InputPresenter::onRecError(int code, QString msg)
+{
+    qDebug().noquote().nospace() << "onRecError:" << code << ", msg:" << msg;
+    mInputView->setMicImage(false);
+    if (mMode == kModeCommand) {
+        if (!winCApplies() && !mTimerStartGuard->isActive())
+            stopVoiceCommand();
+    } else if (mMode == kModeDictation) {
+        stopDictation();
+    } else if (mMode == kModeTranslate) {
+        if (!mTimerStartGuard->isActive())
+            stopRecognition();
+    }
+    delayHide();
+}
+
+// ---------------------------------------------------------------------------
+// Volume, silence, gain and closing
+
+void InputPresenter::onRecVolume(int volume)
+{
+    mVolumeLevel = volume > 12 ? 12 : volume;
+    onUpdateVolume();
+    if (volume < 2) {
+        ++mSilenceCount;
+    } else {
+        if (volume > 2 && !mIsVoiceDetected) {
+            mIsVoiceDetected = true;
+            if (!mInputView->isNoFocusViewHidden()) {
+                const int page = mInputView->currentNoFocusView();
+                if (page == 0)
+                    mInputView->startNoFoDictationAnimation();
+                else if (page == 2)
+                    mInputView->startNoFoTranslateAnimation();
+            }
+            if (!mInputView->isFocusViewHidden()) {
+                const int page = mInputView->currentFocusView();
+                if (page == 0)
+                    mInputView->startFoDictationAnimation();
+                else if (page == 2)
+                    mInputView->startFoTranslateAnimation();
+            }
+            if (!mInputView->isViewHidden()) {
+                mInputView->hidePlsSpeak();
+                mTimerIdentify->start();
+            }
+        }
+        mSilenceCount = 0;
+    }
+
+    if (mIsClick && !mIsLongClick) {
+        if (mSilenceCount == kCommandSilence && mMode == kModeCommand && !mInputView->isNoFoOnMouseEnter()
+            && !mInputView->isFoOnMouseEnter() && !mInputView->isOnMouseEnter()
+            && !mInputView->isNoFoEditView()) {
+            qDebug().noquote().nospace() << "静音2S退出语音搜索窗口...";
+            mInputView->setMicImage(false);
+            if (!mTimerStartGuard->isActive())
+                stopVoiceCommand();
+            mSilenceCount = 0;
+        }
+        if (mSilenceCount >= kLongSilence) {
+            if (mMode == kModeTranslate) {
+                qDebug().noquote().nospace() << "静音60s退出语音翻译窗口...";
+                if (!mTimerStartGuard->isActive())
+                    stopRecognition();
+                mSilenceCount = 0;
+            } else if (mMode == kModeDictation) {
+                qDebug().noquote().nospace() << "静音60s退出语音转字窗口...";
+                stopDictation();
+                mSilenceCount = 0;
+            }
+        }
+    }
+    restart(mTimerCloseTranslateView);
+}
+
+void InputPresenter::onUpdateVolume()
+{
+    if (!mIsRecognizing)
+        return;
+    if (!mIsRecording) {
+        mVolumeLevel = 0;
+        mSilenceCount = 0;
+    }
+    if (mMode == kModeCommand)
+        mInputView->updateVolume(mVolumeLevel);
+}
+
+void InputPresenter::onIdentifyStep()
+{
+    ++mIdentifyStep;
+    if (mIdentifyStep >= 5)
+        mIdentifyStep = 1;
+    switch (mIdentifyStep) {
+    case 1:
+        mInputView->setInputText(tr("Being identified."));
+        break;
+    case 2:
+        mInputView->setInputText(tr("Being identified.."));
+        break;
+    case 3:
+        mInputView->setInputText(tr("Being identified..."));
+        break;
+    default:
+        mInputView->setInputText(tr("Being identified...."));
+        break;
+    }
+}
+
+void InputPresenter::onCloseTranslateView()
+{
+    qDebug().noquote().nospace() << "mTimerCloseTranslateView:timeout";
+    if (!mInputView->isViewIdle() || !mInputView->isViewReady() || !mInputView->isViewFree())
+        return;
+    if (mInputView->isFoOnMouseEnter() || mInputView->isNoFoOnMouseEnter())
+        return;
+    if (mInputView->isFoEditView() || mInputView->isNoFoEditView()) {
+        mTimerCloseTranslateView->stop();
+        return;
+    }
+    if (mInputView->isViewHidden() && mInputView->isFocusViewHidden() && mInputView->isNoFocusViewHidden()) {
+        mTimerCloseTranslateView->stop();
+        return;
+    }
+    if (!mInputView->isOnInputMenuMouseEnter()) {
+        if (!mInputView->isFocusViewHidden()) {
+            mInputView->toHideFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0004";
+            mTimerCloseTranslateView->stop();
+        }
+        if (!mInputView->isNoFocusViewHidden()) {
+            mInputView->toHideNoFocusView();
+            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0004";
+            mTimerCloseTranslateView->stop();
+        }
+    }
+    if (!mInputView->isViewHidden() && !mInputView->isOnMouseEnter()) {
+        mInputView->toHide();
+        qDebug().noquote().nospace() << "mInputView->toHide() 0002";
+        mTimerCloseTranslateView->stop();
+    }
+}
+
+void InputPresenter::onForceFinshView(int key, int status)
+{
+    onMouseEvent(key, status);
+}
+
+void InputPresenter::onMouseEvent(int key, int status)
+{
+    if (status == 0 || (key != 1 && key != 2))
+        return;
+    mInputView->forceFinish();
+    stopIfActive(mTimerCloseTranslateView);
+}
+
+void InputPresenter::onDeviceAudioVolume(int volume)
+{
+    mDeviceVolume = volume;
+    if (mTargetVolume <= 0) {
+        qDebug().noquote().nospace() << "初始化音量: " << volume;
+        mTargetVolume = volume;
+    }
+}
+
+void InputPresenter::onVolumeAdjust(bool enable, int max, int min)
+{
+    mVolumeAdjustable = enable;
+    mVolumeMax = max;
+    mVolumeMin = min;
+}
+
+void InputPresenter::onChangeVolume(int step)
+{
+    qDebug().noquote().nospace() << "#signalChangeVolume#  当前音量:" << mTargetVolume
+                                 << ", 当前设备音量:" << mDeviceVolume << ", 动态调节幅度:" << step;
+    if (mTargetVolume > 0) {
+        mTargetVolume += step;
+        if (mVolumeAdjustable) {
+            if (mTargetVolume > mVolumeMax)
+                mTargetVolume = mVolumeMax;
+            if (mTargetVolume < mVolumeMin)
+                mTargetVolume = mVolumeMin;
+        } else {
+            if (mTargetVolume > 40)
+                mTargetVolume = 40;
+            if (mTargetVolume <= 27)
+                mTargetVolume = 28;
+        }
+    }
+    if (mBaiduSpeech->getDeviceType() == 1) {
+        mDeviceManager->setAudioVolume(mTargetVolume);
+        qDebug().noquote().nospace() << "当前音量:" << mTargetVolume;
+    }
+}
+
+void InputPresenter::onVolumeUpkeep()
+{
+    const int type = mBaiduSpeech->getDeviceType();
+    if (mDeviceVolume > 0 && mTargetVolume > 0) {
+        if (mDeviceVolume != mTargetVolume && type == 1 && mDeviceManager->isAuth())
+            mDeviceManager->setAudioVolume(mTargetVolume);
+        return;
+    }
+    if (type == 1) {
+        if (mDeviceManager->isAuth())
+            mDeviceManager->getAudioVolume();
+    } else if (mBLEManager->isAuth()) {
+        mBLEManager->getAudioVolume();
+        qDebug().noquote().nospace() << "get Audio volume";
+    }
+}

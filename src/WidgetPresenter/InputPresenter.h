@@ -1,0 +1,190 @@
+#pragma once
+
+#include "Database/CommandWord.h"
+#include "Http/HttpRecords.h"
+#include "Http/HttpRequest.h"
+#include "Utils/LanguageTables.h"
+#include "Utils/RegeditManager.h"
+#include "Utils/UserPreferences.h"
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+class BaiduSpeech;
+class BLEManager;
+class DeviceManager;
+class HookManager;
+class HttpManager;
+class InputView;
+class QTimer;
+class TypingQueue;
+class ZevazovivWSSpeech;
+
+// The logic of the voice input: turns the mouse's voice-button reports into
+// voice commands (mode 0), dictations (mode 1) and voice translations
+// (mode 2), starts and stops the recognition engine of the chosen language,
+// types dictated text into the focused application, keeps the mouse
+// microphone's gain, and drives the voice bar and the floating boxes only
+// through InputView. Everything runs on the GUI thread.
+class InputPresenter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit InputPresenter(InputView *view);
+
+    // Called by the input hub.
+    void stopStatus();
+    void setAudioEnable(bool enable);
+    void stopIdentifyAnimation();
+    void resetVoiceDetected();
+    int getAudioVolume() const;
+    void restartHook();
+    void setPowerEnough(bool enough);
+    bool isTextTranslateMode() const;
+    bool isDelAllSign() const;
+    bool isClickMode() const;
+    int getKeyType() const;
+    bool isKeyPress() const;
+    void setDelAllSign(bool on);
+    void setClickMode(bool on);
+    void outputCommandContent();
+
+    // Starting and stopping recognitions.
+    bool isDeviceReady();
+    bool isNeedTranslate() const;
+    bool isFocusFollow();
+    void startVoiceCommand();
+    void startDictation();
+    void startTranslate();
+    void continueTranslate();
+    void stopRecognition();
+    void stopVoiceCommand();
+    void stopDictation();
+    void stopLongDictation();
+    void stopLongTranslate();
+    void cancelRecognition();
+    void clearStatus();
+    void delayHide();
+
+    // Typed output over the current segment.
+    void sendOutput(const QString &word);
+    QString restoreContent(const QString &content);
+
+    // The recognition row's table entry (a row outside the table counts as
+    // the default row).
+    const SpeechLanguage &recognitionRow() const;
+
+    TypingQueue *typingQueue() const { return mTyping; }
+
+public slots:
+    void onLocalIpId(int id);
+    void onForceFinshView(int key, int status);
+    void onKeyEvent(int key, int status);
+    void onClickListener(int key);
+    void onLongClickListener(int key, int status);
+    void onDoubleClickListener(int key, int status);
+    void onGetUserCommandWord(QList<CommandWord> words);
+    void onGetDirectUIs(QList<DirectUI> directUIs);
+    void onInternetStateChange(bool active);
+    void onRecBegin();
+    void onRecFlushResult(QString result);
+    void onRecResult(QString result);
+    void onRecFinish();
+    void onRecError(int code, QString msg);
+    void onPreferencesChange(UserPreferences preferences);
+    void onDelayHide();
+    void onRecVolume(int volume);
+    void onUpdateVolume();
+
+private:
+    void initDatas();
+    void writeSearchHabit();
+    void refreshLanguageText();
+
+    const TranslateLanguage &voiceTranslateTargetRow() const;
+    bool isTraditionalRow() const;
+    bool winCApplies() const;
+    bool deviceAuthorised();
+    void startEngine();
+    void stopEngine();
+    QString joinedText(const QString &running = QString()) const;
+    QString withoutSigns(const QString &text) const;
+    QString toTraditional(const QString &text);
+    void emptyTypedText();
+
+    // A voice command's joined final text; the command chain takes it from here.
+    void handleVoiceCommand(const QString &content);
+    // A voice translation's source text for the floating boxes: the running
+    // text, or (isFinal) the final results so far.
+    void showVoiceTranslateText(const QString &text, bool isFinal);
+
+    void onCheckWrongClick();
+    void onCheckClick();
+    void onIdentifyStep();
+    void onCloseTranslateView();
+    void onVolumeUpkeep();
+    void onMouseEvent(int key, int status);
+    void onDeviceAudioVolume(int volume);
+    void onVolumeAdjust(bool enable, int max, int min);
+    void onChangeVolume(int step);
+
+    InputView *mInputView;
+    HttpManager *mHttpManager = nullptr;
+    HttpRequest::TimeoutFunc mTimeoutFunc;
+    HttpRequest::ErrorFunc mErrorFunc;
+    QList<CommandWord> mCommandWords;
+    DeviceManager *mDeviceManager = nullptr;
+    BLEManager *mBLEManager = nullptr;
+    BaiduSpeech *mBaiduSpeech = nullptr;
+    UserPreferences mUserPreferences;
+
+    QList<RegeditApp> mRegeditApps;
+    QMap<int, UserHabit> mUserHabits;
+    TextRecord mTextRecord;
+    int mServiceCategory = 18;
+    QString mCommandText;
+    QTimer *mTimerStartGuard = nullptr;
+    QStringList mResultList;
+    // The recognition block, reset as a whole by clearStatus.
+    bool mIsRecognizing = false;
+    int mMode = 0;
+    bool mIsRecording = false;
+    bool mHasResult = false;
+    bool mSemanticPending = false;
+    int mVolumeLevel = 0;
+    int mSilenceCount = 0;
+
+    QTimer *mTimerCheckClick = nullptr;
+    QTimer *mTimerCheckWrongClick = nullptr;
+    bool mIsClick = false;
+    bool mIsLongClick = false;
+    bool mIsKeyRelease = false;
+    int mKey = 0;
+    QTimer *mTimerIdentify = nullptr;
+    int mIdentifyStep = 0;
+    bool mIsVoiceDetected = false;
+    QTimer *mTimerCloseTranslateView = nullptr;
+    int mLocalIpId = 0;
+    QString mTypedText;
+    QList<DirectUI> mDirectUIs;
+    bool mIsKeyPress = false;
+    QTimer *mTimerVolume = nullptr;
+    int mTargetVolume = 0;
+    int mDeviceVolume = 0;
+    bool mVolumeAdjustable = false;
+    int mVolumeMax = 0;
+    int mVolumeMin = 0;
+    QTimer *mTimerDelayHide = nullptr;
+    HookManager *mHookManager = nullptr;
+    QString mCommandContent;
+    ZevazovivWSSpeech *mZevazovivWSSpeech = nullptr;
+    QString mLastPartialResult;
+
+    bool mPowerEnough = true;
+    bool mInternetState = false;
+    bool mConverterMissing = false;
+    TypingQueue *mTyping = nullptr;
+};

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTimer;
+
+// Types recognised text into the focused application without holding up the
+// GUI thread: one UTF-16 unit per step with the typing pause after it,
+// Backspaces back to back, everything in the order it was asked for.
+//
+// Text is typed in segments. The open segment (the running sentence) can be
+// retyped: a newer text cancels what is still waiting and is corrected
+// against what the application really received. A closed segment is typed to
+// its end. Each segment remembers the window that had the focus when it
+// began; once another window has the focus, the rest of that segment is
+// dropped, so no Backspace ever reaches a window the text was not meant for.
+class TypingQueue : public QObject
+{
+    Q_OBJECT
+public:
+    explicit TypingQueue(QObject *parent = nullptr);
+
+    // Puts word in place of the open segment's text (opening a segment when
+    // none is open); answers the tail that will be typed after the Backspaces.
+    QString typeOver(const QString &word);
+    // Closes the open segment; the next text begins after it.
+    void endSegment();
+    // Types text as a closed segment of its own.
+    void typeText(const QString &text);
+
+    bool isIdle() const;
+    // What the application holds of the open segment so far.
+    QString typedText() const;
+
+    // Units of text that share a beginning, never ending inside a character.
+    static int commonPrefix(const QString &a, const QString &b);
+    // Characters (code points) of text.
+    static int characterCount(const QString &text);
+
+signals:
+    // Everything asked for has been typed or dropped.
+    void signalIdle();
+
+private:
+    struct Step
+    {
+        bool backspace = false;
+        ushort unit = 0;
+    };
+    struct Segment
+    {
+        quint64 window = 0;   // 0: the focus could not be told, no guard
+        QString screen;       // what the application received
+        QList<Step> pending;
+        bool closed = false;
+        bool dropped = false;
+    };
+
+    Segment &openSegment();
+    void schedule(int ms);
+    void runStep();
+    bool focusMoved(const Segment &segment) const;
+    static bool isSticky(const Segment &segment);
+
+    QList<Segment> mSegments;  // typed front to back; only the last may be open
+    QTimer *mTimer;
+};

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "FakeHttpServer.h"
+#include "FakeReceiver.h"
+#include "FakeWebSocketServer.h"
+#include "Platform/DesktopWindows.h"
+#include "Platform/FakeHidApi.h"
+#include "Platform/FakeInputHook.h"
+#include "Platform/InputSynth.h"
+#include "RecordingInputView.h"
+#include "TestCertificate.h"
+#include "Utils/UserPreferences.h"
+
+#include <QObject>
+#include <QScopedPointer>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+class AudioSource;
+class InputPresenter;
+
+// The voice input's real neighbours on loopback fakes, shared by the
+// presenter's tests: the receiver behind the fake HID backend (opened and
+// past its handshake), the streaming recognition service, the application
+// server, the desktop hook, typing into the journal, and a scripted
+// desktop. The process-wide services are set up once; every test gets a
+// fresh presenter and a fresh recording view.
+class PresenterRig
+{
+public:
+    PresenterRig();
+    ~PresenterRig();
+
+    // Call from initTestCase, before anything records; microphone: the
+    // 16 kHz samples the microphone plays (a WAV file reached through
+    // VOXMIRA_AUDIO), or none for a microphone that delivers nothing.
+    bool setUp(const QVector<qint16> &microphone = {});
+    // Call from init / cleanup.
+    void newPresenter(const std::function<void(UserPreferences &)> &settings = {});
+    void dropPresenter();
+
+    void setPreferences(const std::function<void(UserPreferences &)> &change);
+    void pushKey(int key, int status);
+    void setMouseActive(bool active);
+    bool waitTyped();
+
+    // The journal as text: typed units as they are, each Backspace as "\b".
+    QString typedStream() const;
+    // What an application shows after those keys (a Backspace removes one
+    // character, a character outside the BMP included).
+    QString screen() const;
+
+    FakeHidApi hid;
+    FakeReceiver receiver;
+    FakeInputHook hook;
+    JournalInputSynth journal;
+    ScriptedDesktopWindows desktop;
+    TestCertificate cert;
+    FakeWebSocketServer *ws = nullptr;
+    FakeHttpServer http;
+    QScopedPointer<AudioSource> audio;
+    RecordingInputView *view = nullptr;
+    InputPresenter *presenter = nullptr;
+
+private:
+    QObject mCounter;
+    int mEngineEnds = 0;
+};

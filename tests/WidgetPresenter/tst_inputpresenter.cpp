@@ -1,0 +1,791 @@
+#include "PresenterRig.h"
+
+#include "BaiduSpeech/BaiduSpeech.h"
+#include "Hid/DeviceManager.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/TypingQueue.h"
+#include "ZevazoViv/ZevazovivWSSpeech.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSettings>
+#include <QSignalSpy>
+
+#include <atomic>
+
+using Settings = std::function<void(UserPreferences &)>;
+Q_DECLARE_METATYPE(Settings)
+
+namespace {
+
+const QString kPreparing = QStringLiteral("The mouse device is being prepared, please wait...");
+
+QByteArray commandBytes(DeviceCommand c, qint64 value)
+{
+    const ST_SMALL_BASE_COM_MSG m = buildDeviceCommand(c, value);
+    return QByteArray(reinterpret_cast<const char *>(m.data()), kDeviceMessageSize);
+}
+
+int countWrites(const FakeHidApi &hid, DeviceCommand c, qint64 value)
+{
+    const QByteArray wanted = commandBytes(c, value);
+    int n = 0;
+    for (const QByteArray &w : hid.writes())
+        n += w.mid(1, kDeviceMessageSize) == wanted ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class TestInputPresenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void typedOutput_data();
+    void typedOutput();
+    void newerResultCorrectsWhatWasTyped();
+    void voiceTranslateText_data();
+    void voiceTranslateText();
+    void voiceCommandText();
+
+    void keyTiming_data();
+    void keyTiming();
+    void keyTypeOneGestures_data();
+    void keyTypeOneGestures();
+    void clickModeEnds_data();
+    void clickModeEnds();
+    void gates_data();
+    void gates();
+
+    void boxChoice_data();
+    void boxChoice();
+    void delayedHide_data();
+    void delayedHide();
+
+    void volume_data();
+    void volume();
+    void microphoneSwitch_data();
+    void microphoneSwitch();
+
+    void construction_data();
+    void construction();
+    void rowsOutsideTheTables();
+    void settingsRoundTrip();
+
+    void gain_data();
+    void gain();
+
+private:
+    void start(int mode);
+    void emitRunning(const QString &text);
+    void emitFinal(const QString &text);
+    void clickKey(int key, int holdMs);
+
+    PresenterRig mRig;
+    ZevazovivWSSpeech *mEngine = nullptr;
+};
+
+void TestInputPresenter::initTestCase()
+{
+    QVERIFY(mRig.setUp());
+    mEngine = ZevazovivWSSpeech::getInstance();
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+}
+
+void TestInputPresenter::init()
+{
+    mRig.ws->setTranscript({}, QString());
+    mRig.desktop.foreground.handle = 1;
+    mRig.desktop.hasGuiCaret = false;
+    mRig.desktop.hasFocusCaret = false;
+    WinUtils::setTypingPauseForTest(0);
+}
+
+void TestInputPresenter::cleanup()
+{
+    mRig.dropPresenter();
+    WinUtils::setTypingPauseForTest(0);
+}
+
+// Starts a recognition of the given mode and waits until the service took it.
+void TestInputPresenter::start(int mode)
+{
+    QSignalSpy begin(mEngine, &ZevazovivWSSpeech::signalBegin);
+    if (mode == 0)
+        mRig.presenter->startVoiceCommand();
+    else if (mode == 1)
+        mRig.presenter->startDictation();
+    else
+        mRig.presenter->startTranslate();
+    QVERIFY(begin.wait(3000));
+}
+
+void TestInputPresenter::emitRunning(const QString &text)
+{
+    emit mEngine->signalFlushResult(text);
+}
+
+void TestInputPresenter::emitFinal(const QString &text)
+{
+    emit mEngine->signalResult(text);
+}
+
+void TestInputPresenter::clickKey(int key, int holdMs)
+{
+    mRig.pushKey(key, 1);
+    QTest::qWait(holdMs);
+    mRig.pushKey(key, 0);
+}
+
+// ---------------------------------------------------------------------------
+// Typed output
+
+void TestInputPresenter::typedOutput_data()
+{
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QStringList>("steps");  // "p:" running, "f:" final, "focus" another window
+    QTest::addColumn<QString>("stream");     // "\b" one Backspace
+    QTest::addColumn<QString>("screen");
+    QTest::addColumn<bool>("guarded");
+
+    const Settings none;
+    const QString bs = QStringLiteral("\b");
+    QTest::newRow("running results and a final")
+        << none
+        << QStringList{"p:hello", "p:hello", "p:hello wor", "p:hello world", "f:Hello world.", "p: Next"}
+        << QStringLiteral("hello wor") + QStringLiteral("ld") + bs.repeated(11) + QStringLiteral("Hello world. Next")
+        << QStringLiteral("Hello world. Next") << false;
+    QTest::newRow("recognise to recognition")
+        << none << QStringList{"p:recognise", "p:recognition"}
+        << QStringLiteral("recognise") + bs.repeated(2) + QStringLiteral("tion") << QStringLiteral("recognition")
+        << false;
+    QTest::newRow("signs removed")
+        << Settings([](UserPreferences &p) { p.isDelAllSign = 1; })
+        << QStringList{QStringLiteral("p:你好，世界。")} << QStringLiteral("你好世界") << QStringLiteral("你好世界")
+        << false;
+    // U+1F600 and U+1F601 share their high surrogate: a unit-wise prefix
+    // would keep half a character.
+    QTest::newRow("correction across an emoji")
+        << none << QStringList{QStringLiteral("p:a\U0001F600b"), QStringLiteral("p:a\U0001F601")}
+        << QStringLiteral("a\U0001F600b") + bs.repeated(2) + QStringLiteral("\U0001F601")
+        << QStringLiteral("a\U0001F601") << false;
+    QTest::newRow("one backspace per character")
+        << none << QStringList{QStringLiteral("p:\U0001F44D\U0001F44Dx"), QStringLiteral("p:\U0001F44D")}
+        << QStringLiteral("\U0001F44D\U0001F44Dx") + bs.repeated(2) << QStringLiteral("\U0001F44D") << false;
+    QTest::newRow("Taiwan row in Traditional characters")
+        << Settings([](UserPreferences &p) { p.recognitionLanguage = 18; })
+        << QStringList{QStringLiteral("p:简体中文"), QStringLiteral("f:简体中文。")}
+        << QStringLiteral("簡體中文") + QStringLiteral("。") << QStringLiteral("簡體中文。") << false;
+    QTest::newRow("focus moves to another window")
+        << none << QStringList{"p:hello", "focus", "p:hello world", "f:Hello world.", "p:Next"}
+        << QStringLiteral("helloNext") << QStringLiteral("helloNext") << true;
+}
+
+void TestInputPresenter::typedOutput()
+{
+    QFETCH(Settings, settings);
+    QFETCH(QStringList, steps);
+    QFETCH(QString, stream);
+    QFETCH(QString, screen);
+    QFETCH(bool, guarded);
+
+    mRig.newPresenter(settings);
+    start(1);
+    LogCapture log;
+    for (const QString &step : steps) {
+        if (step == QLatin1String("focus")) {
+            mRig.desktop.foreground.handle = 2;
+            continue;
+        }
+        if (step.startsWith(QLatin1String("p:")))
+            emitRunning(step.mid(2));
+        else
+            emitFinal(step.mid(2));
+        QVERIFY(mRig.waitTyped());
+    }
+    QCOMPARE(mRig.typedStream(), stream);
+    QCOMPARE(mRig.screen(), screen);
+    QCOMPARE(log.lines().filter(QStringLiteral("another window has the focus")).size(), guarded ? 1 : 0);
+}
+
+void TestInputPresenter::newerResultCorrectsWhatWasTyped()
+{
+    mRig.newPresenter();
+    start(1);
+    WinUtils::setTypingPauseForTest(200);
+    const QString longText = QStringLiteral("hello world ").repeated(20);
+    QElapsedTimer clock;
+    clock.start();
+    emitRunning(longText);
+    // Typing runs behind the event loop: the handler is back at once.
+    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    QTest::qWait(50);
+    QCOMPARE(mRig.typedStream(), QStringLiteral("h"));
+    // What is still waiting is dropped; the correction starts from "h".
+    emitRunning(QStringLiteral("help"));
+    QVERIFY(mRig.waitTyped());
+    QCOMPARE(mRig.typedStream(), QStringLiteral("help"));
+}
+
+void TestInputPresenter::voiceTranslateText_data()
+{
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("stream");
+
+    QTest::newRow("box not edited")
+        << false << QStringList{"p:Go", "f:Good", "f: morning"}
+        << QStringList{"setVoiceTranslateSourceText(Go)", "setVoiceTranslateSourceText(Good)",
+                       "setVoiceTranslateSourceText(Good morning)"}
+        << QString();
+    // The words go in at the box's cursor; Backspaces take back the part
+    // inserted before.
+    QTest::newRow("box being edited")
+        << true << QStringList{"p:mor", "p:more", "p:mode", "f:model", "p:x"}
+        << QStringList{"insertVoiceTranslateOnEditingSourceText(mor)",
+                       "insertVoiceTranslateOnEditingSourceText(e)",
+                       "insertVoiceTranslateOnEditingSourceText(de)",
+                       "insertVoiceTranslateOnEditingSourceText(l)",
+                       "insertVoiceTranslateOnEditingSourceText(x)"}
+        << QStringLiteral("\b\b");
+}
+
+void TestInputPresenter::voiceTranslateText()
+{
+    QFETCH(bool, editing);
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, stream);
+
+    mRig.newPresenter();
+    start(2);
+    mRig.view->setAnswer(QStringLiteral("isNoFoEditView"), editing);
+    mRig.view->clear();
+    for (const QString &step : steps) {
+        if (step.startsWith(QLatin1String("p:")))
+            emitRunning(step.mid(2));
+        else
+            emitFinal(step.mid(2));
+    }
+    QStringList seen = mRig.view->actions();
+    QCOMPARE(seen, calls);
+    QCOMPARE(mRig.typedStream(), stream);
+}
+
+void TestInputPresenter::voiceCommandText()
+{
+    // The bar shows the joined text; the end hands it on and hides the bar
+    // 2000 ms later.
+    mRig.newPresenter();
+    start(0);
+    mRig.view->clear();
+    emitFinal(QStringLiteral("open "));
+    emitRunning(QStringLiteral("dri"));
+    emitFinal(QStringLiteral("drive C"));
+    QCOMPARE(mRig.view->actions(), (QStringList{"setInputText(open )", "setInputText(open dri)",
+                                                "setInputText(open drive C)"}));
+    QVERIFY(mRig.typedStream().isEmpty());
+    mRig.view->clear();
+    QElapsedTimer clock;
+    clock.start();
+    mRig.presenter->stopVoiceCommand();
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+}
+
+// ---------------------------------------------------------------------------
+// Key handling
+
+void TestInputPresenter::keyTiming_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("clickMode");
+    QTest::addColumn<bool>("starts");
+    QTest::addColumn<QString>("judged");
+    QTest::addColumn<bool>("stops");
+
+    QTest::newRow("press under 90 ms") << 30 << false << false << QStringLiteral("a Wrong click") << false;
+    QTest::newRow("click") << 300 << false << true << QStringLiteral("a single click") << true;
+    QTest::newRow("click, click mode") << 300 << true << true << QStringLiteral("a single click") << false;
+    QTest::newRow("long press") << 900 << false << true << QStringLiteral("a Long click") << true;
+}
+
+void TestInputPresenter::keyTiming()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, clickMode);
+    QFETCH(bool, starts);
+    QFETCH(QString, judged);
+    QFETCH(bool, stops);
+
+    mRig.newPresenter([clickMode](UserPreferences &p) { p.isClickMode = clickMode ? 1 : 0; });
+    LogCapture log;
+    QElapsedTimer clock;
+    clock.start();
+    // When the receiver's report leaves the reader thread; the presenter
+    // gets it a little later.
+    std::atomic<qint64> pressed{-1};
+    QObject context;
+    connect(DeviceManager::getInstance(), &DeviceManager::signalKeyEvent, &context,
+            [&](int, int status) {
+                if (status == 1)
+                    pressed = clock.elapsed();
+            },
+            Qt::DirectConnection);
+    mRig.pushKey(6, 1);
+    QTest::qWait(holdMs);
+    mRig.pushKey(6, 0);
+    const QString started = QStringLiteral("initNoFoDictationView");
+
+    if (starts) {
+        QTRY_VERIFY(mRig.view->actions().contains(started));
+        QVERIFY(log.lines().indexOf(QStringLiteral("mTimerCheckWrongClick::timeout")) >= 0);
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(judged), 2000);
+    if (!starts) {
+        QTest::qWait(100);
+        QCOMPARE(mRig.view->actions(), QStringList{"setLanguageText(en)"});
+        return;
+    }
+    // Judged 90 + 710 ms after the press (coarse timers: within 5 %).
+    const qint64 judgedAt = clock.elapsed();
+    QVERIFY2(judgedAt - pressed >= 755, qPrintable(QString::number(judgedAt - pressed)));
+    const QString hidden = QStringLiteral("toHideNoFocusView");
+    if (stops) {
+        QTRY_VERIFY(mRig.view->actions().contains(hidden));
+        QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    } else {
+        QTest::qWait(300);
+        QVERIFY(!mRig.view->actions().contains(hidden));
+        QCOMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 0);
+    }
+}
+
+void TestInputPresenter::keyTypeOneGestures_data()
+{
+    QTest::addColumn<QList<int>>("statuses");
+    QTest::addColumn<QString>("started");
+    QTest::newRow("long press dictates") << QList<int>{1} << QStringLiteral("initNoFoDictationView");
+    QTest::newRow("double press commands") << QList<int>{1, 0, 1} << QStringLiteral("showPlsSpeak");
+}
+
+void TestInputPresenter::keyTypeOneGestures()
+{
+    QFETCH(QList<int>, statuses);
+    QFETCH(QString, started);
+    mRig.newPresenter([](UserPreferences &p) { p.keyType = 1; });
+    LogCapture log;
+    for (int status : statuses) {
+        mRig.pushKey(6, status);
+        QTest::qWait(60);
+    }
+    QTRY_VERIFY(mRig.view->actions().contains(started));
+    QTest::qWait(900);
+    mRig.pushKey(6, 0);
+    // The raw reports start nothing themselves.
+    QTRY_VERIFY(!mRig.presenter->isKeyPress());
+    QVERIFY(!log.lines().contains(QStringLiteral("mTimerCheckWrongClick::timeout")));
+    QVERIFY(log.lines().filter(QStringLiteral("InputPresenter::onKeyEvent")).isEmpty());
+    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+}
+
+void TestInputPresenter::clickModeEnds_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("ends");
+    QTest::newRow("1500 silent reports") << QStringLiteral("silence 1500") << true;
+    QTest::newRow("1499 silent reports") << QStringLiteral("silence 1499") << false;
+    QTest::newRow("a click elsewhere") << QStringLiteral("hook") << true;
+    QTest::newRow("a mouse button through the receiver") << QStringLiteral("receiver") << true;
+}
+
+void TestInputPresenter::clickModeEnds()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, ends);
+    mRig.newPresenter([](UserPreferences &p) { p.isClickMode = 1; });
+    LogCapture log;
+    clickKey(6, 200);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a single click")), 2000);
+    QVERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
+    mRig.view->clear();
+
+    if (how.startsWith(QLatin1String("silence"))) {
+        const int count = how.mid(8).toInt();
+        for (int i = 0; i < count; ++i)
+            emit mEngine->signalVolume(i % 2);
+        QCOMPARE(log.lines().contains(QStringLiteral("静音60s退出语音转字窗口...")), ends);
+        QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
+        if (ends)
+            QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
+        return;
+    }
+    if (how == QLatin1String("hook"))
+        mRig.hook.mouse(InputHook::WM_LBUTTONDOWN, 700, 500);
+    else
+        mRig.pushKey(1, 1);
+    QTRY_COMPARE(mRig.view->actions(), QStringList{"forceFinish"});
+}
+
+void TestInputPresenter::gates_data()
+{
+    QTest::addColumn<bool>("authorised");
+    QTest::addColumn<bool>("chainFinished");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("handshake not passed") << false << true << QStringList();
+    // Press and release are both dropped, each with the message.
+    QTest::newRow("device chain unfinished")
+        << true << false << QStringList(QVector<QString>(2, QStringLiteral("showMessage(") + kPreparing + ")").toList());
+}
+
+void TestInputPresenter::gates()
+{
+    QFETCH(bool, authorised);
+    QFETCH(bool, chainFinished);
+    QFETCH(QStringList, calls);
+    mRig.newPresenter();
+    DeviceManager *device = DeviceManager::getInstance();
+    ReceiverProfile profile = mRig.receiver.profile();
+    if (!authorised) {
+        profile.goodHandshake = false;
+        mRig.receiver.setProfile(profile);
+        QSignalSpy result(device, &DeviceManager::signalAuthResult);
+        device->deviceAuth();
+        QVERIFY(result.wait(3000));
+        QVERIFY(!device->isAuth());
+    }
+    mRig.view->setAnswer(QStringLiteral("isDeviceInfoReady"), chainFinished);
+    mRig.view->clear();
+    LogCapture log;
+    mRig.pushKey(6, 1);
+    QTRY_VERIFY(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
+    QTest::qWait(200);
+    mRig.pushKey(6, 0);
+    QTest::qWait(100);
+    QCOMPARE(mRig.view->actions(), calls);
+    QVERIFY(!log.lines().contains(QStringLiteral("mTimerCheckWrongClick::timeout")));
+    if (!authorised) {
+        profile.goodHandshake = true;
+        mRig.receiver.setProfile(profile);
+        device->deviceAuth();
+        QTRY_VERIFY(device->isAuth());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Starting and hiding
+
+void TestInputPresenter::boxChoice_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QString>("className");
+    QTest::addColumn<int>("edit");  // -1: no DirectUI entry for the class
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QString>("opened");
+
+    const int bottom = QGuiApplication::primaryScreen()->geometry().height();
+    QTest::newRow("caret known") << 1 << "Editor" << -1 << QPoint(100, 100) << "initFoDictationView";
+    QTest::newRow("no caret") << 1 << "Editor" << -1 << QPoint(0, 0) << "initNoFoDictationView";
+    QTest::newRow("caret x not above 0") << 1 << "Editor" << -1 << QPoint(0, 250) << "initNoFoDictationView";
+    QTest::newRow("entry with edit 0") << 1 << "Editor" << 0 << QPoint(100, 100) << "initNoFoDictationView";
+    QTest::newRow("entry with edit 1") << 1 << "Editor" << 1 << QPoint(0, 0) << "initFoDictationView";
+    QTest::newRow("entry of another class") << 1 << "Other" << 0 << QPoint(100, 100) << "initFoDictationView";
+    QTest::newRow("translation, room below") << 2 << "Editor" << -1 << QPoint(100, 100) << "initFoTranslateView";
+    QTest::newRow("translation, 100 px above the bottom")
+        << 2 << "Editor" << -1 << QPoint(100, bottom - 100) << "initNoFoTranslateView";
+}
+
+void TestInputPresenter::boxChoice()
+{
+    QFETCH(int, mode);
+    QFETCH(QString, className);
+    QFETCH(int, edit);
+    QFETCH(QPoint, caret);
+    QFETCH(QString, opened);
+    mRig.newPresenter();
+    mRig.desktop.hasGuiCaret = !caret.isNull();
+    mRig.desktop.guiCaret = caret;
+    if (edit >= 0) {
+        DirectUI entry;
+        entry.uiName = className;
+        entry.edit = edit;
+        mRig.presenter->onGetDirectUIs({entry});
+    }
+    mRig.view->clear();
+    start(mode);
+    QStringList inits = mRig.view->actions().filter(QStringLiteral("init"));
+    QCOMPARE(inits, QStringList{opened});
+}
+
+void TestInputPresenter::delayedHide_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QString>("pinned");   // a query answering true
+    QTest::addColumn<QString>("hide");     // empty: nothing hides
+    QTest::addColumn<int>("afterMs");
+
+    const Settings none;
+    QTest::newRow("dictation") << 1 << none << QString() << QStringLiteral("toHideNoFocusView") << 200;
+    QTest::newRow("dictation, pointer on the box") << 1 << none << QStringLiteral("isNoFoOnMouseEnter") << QString() << 0;
+    QTest::newRow("translation") << 2 << none << QString() << QStringLiteral("toHideNoFocusView") << 200;
+    QTest::newRow("translation, no auto send")
+        << 2 << Settings([](UserPreferences &p) { p.isAutoSendMode = 0; }) << QString() << QString() << 0;
+    QTest::newRow("voice command") << 0 << none << QString() << QStringLiteral("toHide") << 2000;
+    QTest::newRow("voice command, pointer on the bar") << 0 << none << QStringLiteral("isOnMouseEnter") << QString() << 0;
+}
+
+void TestInputPresenter::delayedHide()
+{
+    QFETCH(int, mode);
+    QFETCH(Settings, settings);
+    QFETCH(QString, pinned);
+    QFETCH(QString, hide);
+    QFETCH(int, afterMs);
+    mRig.newPresenter(settings);
+    mRig.ws->setTranscript({}, QStringLiteral("done"));
+    start(mode);
+    if (mode == 2)
+        mRig.view->setAnswer(QStringLiteral("currentNoFocusView"), 1);
+    if (!pinned.isEmpty())
+        mRig.view->setAnswer(pinned, true);
+    mRig.view->clear();
+    QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+    QElapsedTimer clock;
+    clock.start();
+    mRig.presenter->stopLongTranslate();
+    QVERIFY(end.wait(3000));
+    if (hide.isEmpty()) {
+        QTest::qWait(mode == 0 ? 2300 : 400);
+        QVERIFY(mRig.view->actions().filter(QStringLiteral("toHide")).isEmpty());
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), 4000);
+    // Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= afterMs * 0.94, qPrintable(QString::number(clock.elapsed())));
+}
+
+// ---------------------------------------------------------------------------
+// Volume, silence, gain
+
+void TestInputPresenter::volume_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("held");
+    QTest::addColumn<QList<int>>("levels");
+    QTest::addColumn<bool>("ends");
+    QTest::addColumn<QStringList>("calls");
+
+    QList<int> silence50;
+    for (int i = 0; i < 50; ++i)
+        silence50 << i % 2;
+    QList<int> broken = silence50.mid(0, 30);
+    broken << 2;
+    broken << silence50.mid(0, 30);
+
+    QTest::newRow("clicked command, 50 silent reports") << 0 << false << silence50 << true << QStringList();
+    QTest::newRow("level 2 starts the count again") << 0 << false << broken << false << QStringList();
+    QTest::newRow("held command, silence") << 0 << true << silence50 << false << QStringList();
+    QTest::newRow("level above 12") << 0 << true << QList<int>{20} << false
+                                    << QStringList{"updateVolume(12)", "hidePlsSpeak"};
+    QTest::newRow("first voice animates once")
+        << 1 << true << QList<int>{5, 7, 1, 9} << false << QStringList{"startNoFoDictationAnimation"};
+}
+
+void TestInputPresenter::volume()
+{
+    QFETCH(int, mode);
+    QFETCH(bool, held);
+    QFETCH(QList<int>, levels);
+    QFETCH(bool, ends);
+    QFETCH(QStringList, calls);
+    mRig.newPresenter();
+    LogCapture log;
+    // The judgement of the press decides whether silence ends a recognition.
+    const int key = mode == 0 ? 5 : 6;
+    mRig.view->setAnswer(QStringLiteral("isOnMouseEnter"), true);  // a click over the bar keeps the command
+    mRig.pushKey(key, 1);
+    QTest::qWait(held ? 800 : 200);
+    if (!held)
+        mRig.pushKey(key, 0);
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(held ? QStringLiteral("a Long click") : QStringLiteral("a single click")),
+                             2000);
+    mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
+    mRig.view->clear();
+    for (int level : levels)
+        emit mEngine->signalVolume(level);
+    QStringList seen = mRig.view->actions();
+    QCOMPARE(log.lines().contains(QStringLiteral("静音2S退出语音搜索窗口...")), ends);
+    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
+    seen.removeAll(QStringLiteral("updateVolume(0)"));
+    seen.removeAll(QStringLiteral("updateVolume(1)"));
+    seen.removeAll(QStringLiteral("updateVolume(2)"));
+    seen.removeAll(QStringLiteral("setMicImage(false)"));
+    QCOMPARE(seen, calls);
+    if (held) {
+        mRig.pushKey(key, 0);
+        QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    }
+}
+
+void TestInputPresenter::microphoneSwitch_data()
+{
+    QTest::addColumn<int>("audioOnOff");
+    QTest::addColumn<bool>("enable");
+    QTest::addColumn<bool>("sent");
+    QTest::newRow("on") << 0 << true << true;
+    QTest::newRow("off") << 0 << false << true;
+    QTest::newRow("off, kept on by the setting") << 1 << false << false;
+    QTest::newRow("on, kept on by the setting") << 1 << true << true;
+}
+
+void TestInputPresenter::microphoneSwitch()
+{
+    QFETCH(int, audioOnOff);
+    QFETCH(bool, enable);
+    QFETCH(bool, sent);
+    mRig.newPresenter([audioOnOff](UserPreferences &p) { p.audioOnOff = audioOnOff; });
+    LogCapture log;
+    mRig.hid.clearWrites();
+    mRig.presenter->setAudioEnable(enable);
+    QCOMPARE(countWrites(mRig.hid, DeviceCommand::SetAudioEnable, enable ? 1 : 0), sent ? 1 : 0);
+    QCOMPARE(log.lines().contains(QStringLiteral("InputPresenter::setAudioEnable:")
+                                  + (enable ? QStringLiteral("true") : QStringLiteral("false"))),
+             sent);
+    DeviceManager::getInstance()->setAudioEnableKeepAlive(false);
+}
+
+void TestInputPresenter::gain_data()
+{
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("written");  // 0: no gain written
+    QTest::newRow("reported 30, step +15, bounded at 40") << true << 15 << 40;
+    QTest::newRow("reported 30, step -15, bounded at 28") << true << -15 << 28;
+    // Last: the receiver stops answering the gain request.
+    QTest::newRow("nothing reported, step +5") << false << 5 << 0;
+}
+
+void TestInputPresenter::gain()
+{
+    QFETCH(bool, reported);
+    QFETCH(int, step);
+    QFETCH(int, written);
+    ReceiverProfile profile = mRig.receiver.profile();
+    profile.audioVolume = 30;
+    mRig.receiver.setProfile(profile);
+    if (!reported)
+        mRig.receiver.setReply(DeviceCommand::GetAudioVolume, FakeReceiver::Reply());
+    mRig.hid.clearWrites();
+    LogCapture log;
+    mRig.newPresenter();
+    // The upkeep asks the receiver every 200 ms until it knows the gain.
+    QTRY_VERIFY(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 1);
+    if (reported) {
+        QTRY_COMPARE(mRig.presenter->getAudioVolume(), 30);
+        QVERIFY(log.lines().contains(QStringLiteral("初始化音量: 30")));
+    } else {
+        QTRY_VERIFY(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 3);
+    }
+    emit BaiduSpeech::getInstance()->signalChangeVolume(step);
+    if (written) {
+        QCOMPARE(countWrites(mRig.hid, DeviceCommand::SetAudioVolume, written), 1);
+        QVERIFY(log.lines().contains(QStringLiteral("当前音量:") + QString::number(written)));
+    } else {
+        QVERIFY(log.lines().contains(QStringLiteral("当前音量:0")));
+        for (int value = 1; value < 64; ++value)
+            QCOMPARE(countWrites(mRig.hid, DeviceCommand::SetAudioVolume, value), 0);
+        QVERIFY(!log.lines().filter(QStringLiteral("初始化音量")).size());
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Construction and settings
+
+void TestInputPresenter::construction_data()
+{
+    QTest::addColumn<Settings>("settings");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QString>("website");
+    QTest::addColumn<QString>("searchUrl");
+    QTest::addColumn<bool>("needTranslate");
+
+    QTest::newRow("defaults") << Settings() << "en" << "https://bing.invalid/" << "https://bing.invalid/search?q=*"
+                              << false;
+    QTest::newRow("Baidu search") << Settings([](UserPreferences &p) { p.searchEngines = 2; }) << "en"
+                                  << "https://baidu.invalid/" << "https://baidu.invalid/s?wd=*" << false;
+    QTest::newRow("Google search") << Settings([](UserPreferences &p) { p.searchEngines = 1; }) << "en"
+                                   << "http://google.invalid/" << "http://google.invalid/ncr#newwindow=1&q=*"
+                                   << false;
+    QTest::newRow("Taiwan row") << Settings([](UserPreferences &p) { p.recognitionLanguage = 18; }) << "zhT"
+                                << "https://bing.invalid/" << "https://bing.invalid/search?q=*" << false;
+    QTest::newRow("translation target differs")
+        << Settings([](UserPreferences &p) { p.voiceTranslateMode = 1; p.voiceTranslateTargetLanguage = 6; })
+        << "en" << "https://bing.invalid/" << "https://bing.invalid/search?q=*" << true;
+    QTest::newRow("translation target the same")
+        << Settings([](UserPreferences &p) { p.voiceTranslateMode = 1; p.voiceTranslateTargetLanguage = 12; })
+        << "en" << "https://bing.invalid/" << "https://bing.invalid/search?q=*" << false;
+}
+
+void TestInputPresenter::construction()
+{
+    QFETCH(Settings, settings);
+    QFETCH(QString, label);
+    QFETCH(QString, website);
+    QFETCH(QString, searchUrl);
+    QFETCH(bool, needTranslate);
+    QFile::remove(PreferencesUtils::habitFilePath());
+    mRig.newPresenter(settings);
+    QCOMPARE(mRig.view->actions(), QStringList{QStringLiteral("setLanguageText(") + label + ")"});
+    QSettings habits(PreferencesUtils::habitFilePath(), QSettings::IniFormat);
+    QCOMPARE(habits.value(QStringLiteral("habit_website/18")).toString(), website);
+    QCOMPARE(habits.value(QStringLiteral("habit_search_url/18")).toString(), searchUrl);
+    QCOMPARE(mRig.presenter->isNeedTranslate(), needTranslate);
+    QCOMPARE(mRig.presenter->recognitionRow().shortCode, label);
+}
+
+// A record handed over by the broadcast is not range-checked by the file:
+// rows outside the tables count as the fields' defaults (en-US, Arabic).
+void TestInputPresenter::rowsOutsideTheTables()
+{
+    mRig.newPresenter();
+    mRig.setPreferences([](UserPreferences &p) {
+        p.recognitionLanguage = 999;
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateTargetLanguage = -3;
+    });
+    QCOMPARE(mRig.view->actions(), (QStringList{"setLanguageText(en)", "setLanguageText(en)"}));
+    QCOMPARE(mRig.presenter->recognitionRow().id, QStringLiteral("en-US"));
+    QVERIFY(mRig.presenter->isNeedTranslate());
+    start(2);
+    QCOMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=0")), QStringList{"prepare state=0 lang=en-US"});
+}
+
+void TestInputPresenter::settingsRoundTrip()
+{
+    mRig.newPresenter();
+    mRig.view->clear();
+    QVERIFY(!mRig.presenter->isClickMode());
+    mRig.presenter->setClickMode(true);
+    QVERIFY(mRig.presenter->isClickMode());
+    QSettings file(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+    QCOMPARE(file.value(QStringLiteral("config/isClickMode")).toInt(), 1);
+    mRig.setPreferences([](UserPreferences &p) { p.recognitionLanguage = 18; });
+    QCOMPARE(mRig.view->actions(), (QStringList{"setLanguageText(en)", "setLanguageText(zhT)"}));
+}
+
+VOXMIRA_TEST_MAIN(TestInputPresenter)
+#include "tst_inputpresenter.moc"

@@ -1,0 +1,100 @@
+#include "Platform/DesktopWindows.h"
+#include "Platform/InputSynth.h"
+#include "TestMain.h"
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/TypingQueue.h"
+
+#include <QSignalSpy>
+
+class TestTypingQueue : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        InputSynth::setInstanceForTest(&mJournal);
+        DesktopWindows::setInstanceForTest(&mDesktop);
+    }
+    void init()
+    {
+        mJournal.clear();
+        WinUtils::setTypingPauseForTest(0);
+    }
+
+    void commonPrefix_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("word");
+        QTest::addColumn<int>("prefix");
+        QTest::addColumn<int>("backspaces");
+        QTest::newRow("empty") << QString() << QStringLiteral("ab") << 0 << 0;
+        QTest::newRow("extends") << QStringLiteral("hello") << QStringLiteral("hello wor") << 5 << 0;
+        QTest::newRow("differs at the start") << QStringLiteral("hello world") << QStringLiteral("Hello world.") << 0 << 11;
+        QTest::newRow("shared high surrogate") << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F601") << 1 << 2;
+        QTest::newRow("whole emoji shared") << QStringLiteral("\U0001F44D\U0001F44Dx") << QStringLiteral("\U0001F44D") << 2 << 2;
+        QTest::newRow("CJK Extension B") << QStringLiteral("\U00020000\U00020001") << QStringLiteral("\U00020000") << 2 << 1;
+    }
+    void commonPrefix()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, word);
+        QFETCH(int, prefix);
+        QFETCH(int, backspaces);
+        QCOMPARE(TypingQueue::commonPrefix(typed, word), prefix);
+        QCOMPARE(TypingQueue::characterCount(typed.mid(prefix)), backspaces);
+    }
+
+    // A closed sentence is typed to its end; the open one is retyped
+    // before anything of it went out.
+    void segmentsKeepTheirOrder()
+    {
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        QCOMPARE(queue.typeOver(QStringLiteral("abc")), QStringLiteral("abc"));
+        queue.endSegment();
+        queue.typeOver(QStringLiteral("xyz"));
+        QCOMPARE(queue.typeOver(QStringLiteral("xq")), QStringLiteral("xq"));
+        queue.typeText(QStringLiteral("!"));
+        QVERIFY(!queue.isIdle());
+        QVERIFY(idle.wait(2000));
+        QCOMPARE(typed(), QStringLiteral("abcxq!"));
+        QVERIFY(queue.isIdle());
+    }
+
+    // A newer text that arrives between the two halves of a character
+    // lets the character finish, then takes it back whole.
+    void characterIsNeverSplit()
+    {
+        WinUtils::setTypingPauseForTest(150);
+        TypingQueue queue;
+        queue.typeOver(QStringLiteral("\U0001F600abc"));
+        QTRY_COMPARE(typed().size(), 1);
+        QTest::qWait(20);
+        QCOMPARE(typed(), QString(QChar(0xD83D)));
+        queue.typeOver(QStringLiteral("x"));
+        QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 3000);
+        QCOMPARE(typed(), QStringLiteral("\U0001F600\bx"));
+    }
+
+private:
+    QString typed() const
+    {
+        QString out;
+        for (const JournalInputSynth::Event &e : mJournal.events()) {
+            if (e.up)
+                continue;
+            if (e.kind == JournalInputSynth::Event::Unicode)
+                out.append(QChar(ushort(e.code)));
+            else if (e.code == 0x08)
+                out.append(QLatin1Char('\b'));
+        }
+        return out;
+    }
+
+    JournalInputSynth mJournal;
+    ScriptedDesktopWindows mDesktop;
+};
+
+VOXMIRA_TEST_MAIN(TestTypingQueue)
+#include "tst_typingqueue.moc"
