@@ -12,7 +12,6 @@
 
 #include <atomic>
 
-
 namespace {
 
 constexpr int kPcmBlock = 256;           // one SBC frame of the mouse: 128 samples
@@ -47,14 +46,7 @@ QByteArray sbcFrame(uint8_t bitpool, const uint8_t *body, int bodyLength)
 
 BLEManager *BLEManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<BLEManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new BLEManager;
-    }
-    return instance;
+    return sharedInstance([] { return new BLEManager; });
 }
 
 BLEManager::BLEManager(QObject *parent) : DeviceMessageHandler(DeviceLink::Ble, parent)

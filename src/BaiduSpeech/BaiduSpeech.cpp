@@ -10,14 +10,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTcpSocket>
 #include <QUuid>
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
@@ -51,14 +48,7 @@ QString recognitionErrorText()
 
 BaiduSpeech *BaiduSpeech::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<BaiduSpeech *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new BaiduSpeech;
-    }
-    return instance;
+    return sharedInstance([] { return new BaiduSpeech; });
 }
 
 BaiduSpeech::BaiduSpeech(QObject *parent)

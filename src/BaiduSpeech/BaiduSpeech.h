@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
@@ -29,7 +31,7 @@ struct SocketMessage
 
 // Client of the maker's speech servers: a control connection hands out the recognition
 // servers, the SDK connection to one of them carries a session.
-class BaiduSpeech : public QObject
+class BaiduSpeech : public QObject, public SingleInstance<BaiduSpeech>
 {
     Q_OBJECT
 public:

@@ -4,23 +4,13 @@
 #include "Utils/ServiceUrl.h"
 #include "Utils/SignUtils.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
-#include <atomic>
 #include <cstdlib>
 
 BaiduTranslate *BaiduTranslate::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<BaiduTranslate *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new BaiduTranslate;
-    }
-    return instance;
+    return sharedInstance([] { return new BaiduTranslate; });
 }
 
 QString BaiduTranslate::getTranslateUrl(const QString &from, const QString &to,

@@ -10,11 +10,7 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
-
-#include <atomic>
 
 namespace {
 
@@ -36,14 +32,7 @@ void noError(const QString &, QNetworkReply::NetworkError) {}
 
 HttpManager *HttpManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<HttpManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new HttpManager;
-    }
-    return instance;
+    return sharedInstance([] { return new HttpManager; });
 }
 
 HttpManager::HttpManager() : mHttpRequest(HttpRequest::getInstance())

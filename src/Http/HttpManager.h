@@ -2,6 +2,7 @@
 
 #include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
+#include "Platform/SingleInstance.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,7 @@ class QJsonObject;
 // GUI thread: the result callback gets the parser's verdict and the record;
 // time-outs and network errors go to the caller's TimeoutFunc and ErrorFunc
 // unchanged (a time-out reports both, see HttpRequest).
-class HttpManager
+class HttpManager : public SingleInstance<HttpManager>
 {
 public:
     using RegisterDeviceCallback = std::function<void(bool, Device)>;

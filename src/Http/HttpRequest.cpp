@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -31,19 +30,11 @@ QNetworkRequest prepared(QNetworkRequest request)
     return request;
 }
 
-
 } // namespace
 
 HttpRequest *HttpRequest::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<HttpRequest *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new HttpRequest;
-    }
-    return instance;
+    return sharedInstance([] { return new HttpRequest; });
 }
 
 HttpRequest::HttpRequest() : mManager(new QNetworkAccessManager(this))

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -13,7 +15,7 @@
 
 // The one HTTP client of the process. It knows nothing of the services:
 // callers build the URLs and bodies and read the replies.
-class HttpRequest : public QObject
+class HttpRequest : public QObject, public SingleInstance<HttpRequest>
 {
     Q_OBJECT
 public:

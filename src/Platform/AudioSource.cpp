@@ -4,8 +4,6 @@
 #include <QAudioInput>
 #include <QDebug>
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QPointer>
 #include <QTimer>
 #include <QtEndian>
@@ -166,9 +164,6 @@ private:
     QAudio::Error mError = QAudio::NoError;
 };
 
-QMutex gInstanceMutex;
-AudioSource *gTestInstance = nullptr;
-
 } // namespace
 
 bool readWavFile(const QString &path, QAudioFormat *format, QByteArray *data)
@@ -252,24 +247,12 @@ AudioCapture *FileAudioSource::createCapture(const AudioInputDevice &device, con
 
 AudioSource *AudioSource::instance()
 {
-    QMutexLocker locker(&gInstanceMutex);
-    if (gTestInstance)
-        return gTestInstance;
-    static AudioSource *fromEnvironment = nullptr;
-    if (!fromEnvironment) {
+    return sharedInstance([]() -> AudioSource * {
         const QString choice = qEnvironmentVariable("VOXMIRA_AUDIO");
         if (choice.startsWith(QLatin1String("file:"))) {
             const int chunkMs = qEnvironmentVariableIntValue("VOXMIRA_AUDIO_CHUNK_MS");
-            fromEnvironment = new FileAudioSource(choice.mid(5), chunkMs > 0 ? chunkMs : 40);
-        } else {
-            fromEnvironment = new QtAudioSource;
+            return new FileAudioSource(choice.mid(5), chunkMs > 0 ? chunkMs : 40);
         }
-    }
-    return fromEnvironment;
-}
-
-void AudioSource::setInstanceForTest(AudioSource *source)
-{
-    QMutexLocker locker(&gInstanceMutex);
-    gTestInstance = source;
+        return new QtAudioSource;
+    });
 }

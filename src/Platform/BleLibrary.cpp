@@ -4,27 +4,13 @@
 #include <QMutexLocker>
 #include <QThread>
 
-namespace {
-QMutex gMutex;
-BleLibrary *gTestInstance = nullptr;
-} // namespace
-
 BleLibrary *BleLibrary::load()
 {
-    QMutexLocker locker(&gMutex);
-    if (gTestInstance)
-        return gTestInstance;
-    if (qEnvironmentVariable("VOXMIRA_BLE") == QLatin1String("fake")) {
-        static FakeBleLibrary *fake = new FakeBleLibrary;
-        return fake;
-    }
-    return nullptr;
-}
-
-void BleLibrary::setInstanceForTest(BleLibrary *library)
-{
-    QMutexLocker locker(&gMutex);
-    gTestInstance = library;
+    return sharedInstance([]() -> BleLibrary * {
+        if (qEnvironmentVariable("VOXMIRA_BLE") == QLatin1String("fake"))
+            return new FakeBleLibrary;
+        return nullptr;
+    });
 }
 
 FakeBleLibrary::FakeBleLibrary() : mThread(new QThread), mContext(new QObject)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QMutex>
@@ -9,7 +11,7 @@ class QThread;
 
 // The BLE link library of the mouse: six plain operations. The library calls the packet
 // callback on a thread of its own.
-class BleLibrary
+class BleLibrary : public SingleInstance<BleLibrary>
 {
 public:
     using PacketCallback = void (*)(const char *data, int len);
@@ -25,8 +27,6 @@ public:
     // The library for this system, or null when there is none. VOXMIRA_BLE=fake gives a
     // process-wide fake (no device until a test says so); otherwise no BLE library exists here.
     static BleLibrary *load();
-    // Takes no ownership; null returns to the environment's choice.
-    static void setInstanceForTest(BleLibrary *library);
 };
 
 // A mouse on a loopback link: packets go to the callback from the fake's own thread,

@@ -6,12 +6,9 @@
 #include <QMimeData>
 #include <QThread>
 
-#include <atomic>
 #include <utility>
 
 namespace {
-std::atomic<ClipboardBackend *> gTestInstance{nullptr};
-
 template <typename F>
 auto onGuiThread(F function) -> decltype(function())
 {
@@ -33,15 +30,7 @@ QClipboard *clipboard()
 
 ClipboardBackend *ClipboardBackend::instance()
 {
-    if (ClipboardBackend *test = gTestInstance.load())
-        return test;
-    static QtClipboardBackend defaultInstance;
-    return &defaultInstance;
-}
-
-void ClipboardBackend::setInstanceForTest(ClipboardBackend *backend)
-{
-    gTestInstance = backend;
+    return sharedInstance([] { return new QtClipboardBackend; });
 }
 
 bool QtClipboardBackend::open()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,7 +9,7 @@
 // The system clipboard as an object that must be opened before use and
 // closed afterwards, since another program may hold it. Formats are named
 // by MIME type.
-class ClipboardBackend
+class ClipboardBackend : public SingleInstance<ClipboardBackend>
 {
 public:
     struct Entry
@@ -34,7 +36,6 @@ public:
     // Qt's clipboard unless a test put another in place (ownership stays
     // with the caller, nullptr restores the default).
     static ClipboardBackend *instance();
-    static void setInstanceForTest(ClipboardBackend *backend);
 };
 
 // Qt's clipboard. Qt allows it on the GUI thread only, so calls from other

@@ -23,8 +23,6 @@ constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 
-DataProtection *gTestInstance = nullptr;
-
 struct CipherContextDeleter {
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
@@ -53,15 +51,7 @@ bool createKeyFile(const QString &path)
 
 DataProtection *DataProtection::instance()
 {
-    if (gTestInstance)
-        return gTestInstance;
-    static AesGcmDataProtection defaultInstance;
-    return &defaultInstance;
-}
-
-void DataProtection::setInstanceForTest(DataProtection *protection)
-{
-    gTestInstance = protection;
+    return sharedInstance([] { return new AesGcmDataProtection; });
 }
 
 QString AesGcmDataProtection::keyFilePath()

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 // What the program asks of the desktop about other applications' windows:
 // the foreground window's class and rectangle, and the text caret.
-class DesktopWindows
+class DesktopWindows : public SingleInstance<DesktopWindows>
 {
 public:
     struct Window
@@ -30,7 +32,6 @@ public:
     // X11 on the xcb platform, else a desktop with no windows; tests may
     // replace it (ownership stays with the caller, nullptr restores it).
     static DesktopWindows *instance();
-    static void setInstanceForTest(DesktopWindows *desktop);
 };
 
 // A desktop whose answers the test sets.

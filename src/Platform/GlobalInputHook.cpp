@@ -1,12 +1,8 @@
 #include "Platform/GlobalInputHook.h"
 
 #include <QByteArray>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace {
-
-GlobalInputHook *gTestHook = nullptr;
 
 // Installs fine and reports nothing.
 class NullInputHook : public GlobalInputHook
@@ -26,19 +22,6 @@ GlobalInputHook *createNullInputHook()
 
 GlobalInputHook *GlobalInputHook::instance()
 {
-    if (gTestHook)
-        return gTestHook;
-    static QMutex mutex;
-    static GlobalInputHook *hook = nullptr;
-    if (!hook) {
-        QMutexLocker locker(&mutex);
-        if (!hook)
-            hook = qgetenv("VOXMIRA_HOOK") == "none" ? createNullInputHook() : createX11InputHook();
-    }
-    return hook;
-}
-
-void GlobalInputHook::setInstanceForTest(GlobalInputHook *hook)
-{
-    gTestHook = hook;
+    return sharedInstance(
+        [] { return qgetenv("VOXMIRA_HOOK") == "none" ? createNullInputHook() : createX11InputHook(); });
 }

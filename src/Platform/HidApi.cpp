@@ -4,38 +4,18 @@
 
 #include <QDir>
 #include <QHash>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QtGlobal>
-
-namespace {
-HidApi *gTestApi = nullptr;
-}
 
 HidApi *HidApi::instance()
 {
-    if (gTestApi)
-        return gTestApi;
-    static QMutex mutex;
-    static HidApi *api = nullptr;
-    if (!api) {
-        QMutexLocker locker(&mutex);
-        if (!api) {
-            const QByteArray kind = qgetenv("VOXMIRA_HID");
-            if (kind == "sim")
-                api = createSimHidApi();
-            else if (kind == "fake")
-                api = new FakeHidApi;  // no devices: a program that runs without any receiver
-            else
-                api = createHidrawApi();
-        }
-    }
-    return api;
-}
-
-void HidApi::setInstanceForTest(HidApi *api)
-{
-    gTestApi = api;
+    return sharedInstance([]() -> HidApi * {
+        const QByteArray kind = qgetenv("VOXMIRA_HID");
+        if (kind == "sim")
+            return createSimHidApi();
+        if (kind == "fake")
+            return new FakeHidApi;  // no devices: a program that runs without any receiver
+        return createHidrawApi();
+    });
 }
 
 QString HidApi::simSocketPath()

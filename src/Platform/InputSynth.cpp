@@ -2,14 +2,8 @@
 
 #include <QDebug>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 namespace {
-InputSynth *gTestInstance = nullptr;
-
 QString hex(int code)
 {
     return QStringLiteral("0x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
@@ -30,21 +24,7 @@ InputSynth *createDefault()
 
 InputSynth *InputSynth::instance()
 {
-    if (gTestInstance)
-        return gTestInstance;
-    static QMutex mutex;
-    static std::atomic<InputSynth *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = createDefault();
-    }
-    return instance;
-}
-
-void InputSynth::setInstanceForTest(InputSynth *synth)
-{
-    gTestInstance = synth;
+    return sharedInstance(createDefault);
 }
 
 void JournalInputSynth::keyEvent(int virtualKey, bool up)

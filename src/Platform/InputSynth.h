@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QList>
 #include <QString>
 
@@ -7,7 +9,7 @@
 // Keys are named by Windows virtual-key codes, which is how the rest of the
 // program (key tables, command words) speaks of them; each backend maps them
 // to what its system understands.
-class InputSynth
+class InputSynth : public SingleInstance<InputSynth>
 {
 public:
     virtual ~InputSynth() = default;
@@ -26,7 +28,6 @@ public:
     // Tests may replace it (ownership stays with the caller, nullptr restores
     // the default).
     static InputSynth *instance();
-    static void setInstanceForTest(InputSynth *synth);
 };
 
 // Records every event instead of sending it, for tests and for systems

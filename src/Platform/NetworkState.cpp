@@ -1,15 +1,9 @@
 #include "Platform/NetworkState.h"
 
 #include <QFile>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
 
 namespace {
-QMutex gMutex;
-NetworkState *gTestInstance = nullptr;
-NetworkState *gDefault = nullptr;
-
 // /proc/net/route: "Iface Destination Gateway Flags ..." with hexadecimal
 // fields; the default route has destination 00000000 and the flag RTF_UP.
 bool ipv4DefaultRoute(const QByteArray &table)
@@ -47,22 +41,11 @@ bool ipv6DefaultRoute(const QByteArray &table)
 
 NetworkState *NetworkState::instance()
 {
-    QMutexLocker locker(&gMutex);
-    if (gTestInstance)
-        return gTestInstance;
-    if (!gDefault) {
+    return sharedInstance([]() -> NetworkState * {
         if (qEnvironmentVariable("VOXMIRA_NETWORK") == QLatin1String("fake"))
-            gDefault = new FakeNetworkState;
-        else
-            gDefault = new RouteNetworkState;
-    }
-    return gDefault;
-}
-
-void NetworkState::setInstanceForTest(NetworkState *state)
-{
-    QMutexLocker locker(&gMutex);
-    gTestInstance = state;
+            return new FakeNetworkState;
+        return new RouteNetworkState;
+    });
 }
 
 RouteNetworkState::RouteNetworkState(const QString &ipv4Routes, const QString &ipv6Routes)

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QString>
 
 // Whether the computer is connected. The real backend reads the kernel's
 // routing tables: a default route on an interface other than loopback
 // counts as connected. VOXMIRA_NETWORK=fake picks the fake.
-class NetworkState
+class NetworkState : public SingleInstance<NetworkState>
 {
 public:
     virtual ~NetworkState() = default;
@@ -15,8 +17,6 @@ public:
     virtual bool connectedState(bool *connected) = 0;
 
     static NetworkState *instance();
-    // The caller keeps ownership; nullptr restores the default backend.
-    static void setInstanceForTest(NetworkState *state);
 };
 
 class RouteNetworkState : public NetworkState

@@ -2,38 +2,16 @@
 
 #include <QDesktopServices>
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QProcess>
 #include <QUrl>
 
-#include <atomic>
-
-namespace {
-Shell *gTestInstance = nullptr;
-}
-
 Shell *Shell::instance()
 {
-    if (gTestInstance)
-        return gTestInstance;
-    static QMutex mutex;
-    static std::atomic<Shell *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance) {
-            if (qgetenv("VOXMIRA_SHELL").trimmed().toLower() == "journal")
-                instance = new JournalShell;
-            else
-                instance = new SystemShell;
-        }
-    }
-    return instance;
-}
-
-void Shell::setInstanceForTest(Shell *shell)
-{
-    gTestInstance = shell;
+    return sharedInstance([]() -> Shell * {
+        if (qgetenv("VOXMIRA_SHELL").trimmed().toLower() == "journal")
+            return new JournalShell;
+        return new SystemShell;
+    });
 }
 
 bool SystemShell::open(const QString &file, const QStringList &arguments)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -7,7 +9,7 @@
 // Starts programs and opens documents the way the desktop shell does. The
 // file and its arguments stay separate: nothing is ever parsed as a command
 // line.
-class Shell
+class Shell : public SingleInstance<Shell>
 {
 public:
     virtual ~Shell() = default;
@@ -19,7 +21,6 @@ public:
     // The system shell, or a journal when VOXMIRA_SHELL is "journal"; tests
     // may replace it (ownership stays with the caller, nullptr restores it).
     static Shell *instance();
-    static void setInstanceForTest(Shell *shell);
 };
 
 class SystemShell : public Shell

@@ -1,10 +1,6 @@
 #include "Recorder/RecordManager.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 namespace {
 constexpr int kMaxChunkBytes = 8192;
@@ -188,14 +184,7 @@ void RecordManagerWorker::onSelectMicName(QString name)
 
 RecordManager *RecordManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<RecordManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new RecordManager;
-    }
-    return instance;
+    return sharedInstance([] { return new RecordManager; });
 }
 
 RecordManager::RecordManager(QObject *parent) : QObject(parent), mWorker(new RecordManagerWorker)

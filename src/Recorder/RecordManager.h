@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioSource.h"
+#include "Platform/SingleInstance.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -49,7 +50,7 @@ private:
     QString mMicName;
 };
 
-class RecordManager : public QObject
+class RecordManager : public QObject, public SingleInstance<RecordManager>
 {
     Q_OBJECT
 public:

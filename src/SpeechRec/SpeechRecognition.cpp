@@ -7,8 +7,6 @@
 #include <QMutexLocker>
 #include <QTextCodec>
 
-#include <atomic>
-
 namespace {
 constexpr int kEndpointSpeakerDone = 3;
 constexpr int kResultWaiting = 0;
@@ -35,14 +33,7 @@ QString defaultHotWords()
 
 SpeechRecognition *SpeechRecognition::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<SpeechRecognition *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new SpeechRecognition;
-    }
-    return instance;
+    return sharedInstance([] { return new SpeechRecognition; });
 }
 
 SpeechRecognition::SpeechRecognition()

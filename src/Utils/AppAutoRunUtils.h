@@ -1,10 +1,12 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QObject>
 #include <QString>
 
 // Starting with the user's session: the per-user Run entry "Voxmira".
-class AppAutoRunUtils : public QObject
+class AppAutoRunUtils : public QObject, public SingleInstance<AppAutoRunUtils>
 {
     Q_OBJECT
 public:

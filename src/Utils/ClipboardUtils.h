@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ClipboardBackend.h"
+#include "Platform/SingleInstance.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,7 +33,7 @@ private:
     bool mCached = false;
 };
 
-class ClipboardUtils : public QObject
+class ClipboardUtils : public QObject, public SingleInstance<ClipboardUtils>
 {
     Q_OBJECT
 public:

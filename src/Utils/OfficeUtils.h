@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QObject>
 #include <QString>
 
 // Finds, once, where Microsoft Office and WPS Office keep their word
 // processor, spreadsheet and presentation programs, and starts them,
 // Microsoft's first.
-class OfficeUtils : public QObject
+class OfficeUtils : public QObject, public SingleInstance<OfficeUtils>
 {
     Q_OBJECT
 public:

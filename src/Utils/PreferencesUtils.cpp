@@ -275,14 +275,7 @@ bool UserPreferences::operator==(const UserPreferences &other) const
 
 PreferencesUtils *PreferencesUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<PreferencesUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new PreferencesUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new PreferencesUtils; });
 }
 
 PreferencesUtils::PreferencesUtils()

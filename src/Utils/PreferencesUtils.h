@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Utils/UserPreferences.h"
+#include "Platform/SingleInstance.h"
 
 #include <QMap>
 #include <QObject>
@@ -9,7 +10,7 @@ class QSettings;
 
 // The settings store: loads and stores UserPreferences as a whole and
 // broadcasts every stored record. It keeps no copy: every load reads the file.
-class PreferencesUtils : public QObject
+class PreferencesUtils : public QObject, public SingleInstance<PreferencesUtils>
 {
     Q_OBJECT
 public:

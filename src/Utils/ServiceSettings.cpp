@@ -5,18 +5,9 @@
 #include <QMutexLocker>
 #include <QSettings>
 
-#include <atomic>
-
 ServiceSettings *ServiceSettings::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ServiceSettings *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ServiceSettings;
-    }
-    return instance;
+    return sharedInstance([] { return new ServiceSettings; });
 }
 
 QString ServiceSettings::filePath()

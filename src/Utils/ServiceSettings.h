@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QHash>
 #include <QMutex>
 #include <QString>
@@ -8,7 +10,7 @@
 // from "services.ini" (group "services") in the data folder; the defaults
 // name no real host, so a missing file never sends anything anywhere.
 // Values of secret keys must never reach a log line.
-class ServiceSettings
+class ServiceSettings : public SingleInstance<ServiceSettings>
 {
 public:
     static ServiceSettings *getInstance();

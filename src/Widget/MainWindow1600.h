@@ -1,12 +1,13 @@
 #pragma once
 
 #include "WidgetPresenter/MainWindowView.h"
+#include "Platform/SingleInstance.h"
 
 #include <QMainWindow>
 
 // The main settings window. One per process, built hidden; start-up hides it
 // and a later start brings it to the front.
-class MainWindow1600 : public QMainWindow, public MainWindowView
+class MainWindow1600 : public QMainWindow, public MainWindowView, public SingleInstance<MainWindow1600>
 {
     Q_OBJECT
 public:

@@ -8,10 +8,6 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 QString ZevazoVivTTSWorker::ttsUrl()
 {
@@ -66,14 +62,7 @@ void ZevazoVivTTSWorker::parseResult(const QByteArray &data)
 
 ZevazoVivTTS *ZevazoVivTTS::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ZevazoVivTTS *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ZevazoVivTTS;
-    }
-    return instance;
+    return sharedInstance([] { return new ZevazoVivTTS; });
 }
 
 ZevazoVivTTS::ZevazoVivTTS()

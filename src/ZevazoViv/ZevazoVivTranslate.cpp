@@ -7,21 +7,10 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 ZevazoVivTranslate *ZevazoVivTranslate::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ZevazoVivTranslate *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ZevazoVivTranslate;
-    }
-    return instance;
+    return sharedInstance([] { return new ZevazoVivTranslate; });
 }
 
 ZevazoVivTranslate::ZevazoVivTranslate() : mHttpRequest(HttpRequest::getInstance()) {}

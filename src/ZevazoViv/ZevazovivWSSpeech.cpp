@@ -11,15 +11,12 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
@@ -77,14 +74,7 @@ QByteArray frame(const QJsonObject &body, int cmd, int lrc, int sessionId)
 
 ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ZevazovivWSSpeech *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ZevazovivWSSpeech;
-    }
-    return instance;
+    return sharedInstance([] { return new ZevazovivWSSpeech; });
 }
 
 ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent)

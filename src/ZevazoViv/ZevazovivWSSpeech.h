@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QJsonObject>
@@ -16,7 +18,7 @@ class RecordManager;
 // The streaming recognition engine: one WebSocket to a recognition server,
 // open while the mouse is active; a recognition is a prepare command with
 // state 0, audio commands, and a prepare command with state 1.
-class ZevazovivWSSpeech : public QObject
+class ZevazovivWSSpeech : public QObject, public SingleInstance<ZevazovivWSSpeech>
 {
     Q_OBJECT
 public:
