@@ -52,7 +52,7 @@ BLEManager *BLEManager::getInstance()
 BLEManager::BLEManager(QObject *parent) : DeviceMessageHandler(DeviceLink::Ble, parent)
 {
     // Only Windows 8 to 10 had the BLE library; the setting stands in for the system's answer.
-    const int version = ServiceSettings::getInstance()->intValue(QStringLiteral("bleWindowsVersion"), 0);
+    const int version = ServiceSettings::getInstance()->intValue(ServiceKey::BleWindowsVersion);
     qDebug().noquote().nospace() << "QSysInfo::windowsVersion(): " << version;
     if (version <= 0x9F || version > 0xC0)
         return;

@@ -108,13 +108,12 @@ BaiduSpeech::~BaiduSpeech()
 
 QString BaiduSpeech::host() const
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("speechServerHost"),
-                                                 QStringLiteral("speech.voxmira.invalid"));
+    return ServiceSettings::getInstance()->value(ServiceKey::SpeechServerHost);
 }
 
 quint16 BaiduSpeech::controlPort() const
 {
-    return static_cast<quint16>(ServiceSettings::getInstance()->intValue(QStringLiteral("speechControlPort"), 9721));
+    return static_cast<quint16>(ServiceSettings::getInstance()->intValue(ServiceKey::SpeechControlPort));
 }
 
 void BaiduSpeech::setTimerIntervals(int startMs, int endMs)

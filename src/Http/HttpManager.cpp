@@ -3,7 +3,7 @@
 #include "Http/BaiduTranslate.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/JsonUtils.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "Utils/SignUtils.h"
 #include "ZevazoViv/ZevazoVivTranslate.h"
 
@@ -47,7 +47,7 @@ void HttpManager::setTimeout(int ms)
 
 QString HttpManager::serverUrl()
 {
-    return serviceBaseUrl(QStringLiteral("appServer"), QStringLiteral("appserver.invalid"))
+    return serviceBaseUrl(ServiceAddress::AppServer)
         + QStringLiteral("/DravelVoxmiraV2EN/");
 }
 
@@ -242,7 +242,7 @@ void HttpManager::cancelDownload()
 void HttpManager::getIpInfo(const QString &ip, GetIpInfoCallback callback,
                             HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    const QString url = serviceBaseUrl(QStringLiteral("ipLookup"), QStringLiteral("iplookup.invalid"))
+    const QString url = serviceBaseUrl(ServiceAddress::IpLookup)
         + QStringLiteral("/service/getIpInfo.php?ip=") + urlEncode(ip);
     qDebug().noquote().nospace() << "getIpInfo url:" << url;
     mHttpRequest->get(url, parsed<IpInfo>(&JsonUtils::getIpInfo, callback), mTimeout, timeout,
@@ -254,7 +254,7 @@ void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl,
                                   HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString url =
-        serviceBaseUrl(QStringLiteral("googleTranslate"), QStringLiteral("googletranslate.invalid"))
+        serviceBaseUrl(ServiceAddress::GoogleTranslate)
         + fillTemplate(QStringLiteral("/translate_a/single?client=gtx&sl=%1&tl=%2&dt=t&q=%3"),
                        {sl, tl, urlEncode(text)});
     qDebug().noquote().nospace() << "googleTranslate url: " << url;

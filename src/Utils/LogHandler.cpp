@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Utils/PreferencesUtils.h"
+#include "Utils/ServiceSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -77,7 +78,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     QMutexLocker locker(&logMutex());
 
     const QDateTime now = logClock()();
-    const QString line = LogHandler::formatLine(now, type, context, message);
+    // Secrets of the outside services stay out of the file even when a
+    // message quotes a request that carries one.
+    const QString line = LogHandler::formatLine(now, type, context,
+                                                ServiceSettings::getInstance()->redacted(message));
 
     const QString dir = AppPaths::logDir();
     if (!QDir(dir).exists())

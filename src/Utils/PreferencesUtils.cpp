@@ -413,7 +413,7 @@ QMap<int, UserHabit> PreferencesUtils::getUserHabits()
     }
     settings.endGroup();
     if (!habits.contains(WebSearchCategory)) {
-        const QString host = ServiceSettings::getInstance()->webSearchHost();
+        const QString host = ServiceSettings::getInstance()->value(ServiceKey::WebSearchHost);
         UserHabit habit;
         habit.serviceCategory = WebSearchCategory;
         habit.website = QStringLiteral("https://") + host + QStringLiteral("/");

@@ -2,7 +2,7 @@
 
 #include "Http/HttpRequest.h"
 #include "SpeechRec/SpeechPlayQueue.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
@@ -11,7 +11,7 @@
 
 QString ZevazoVivTTSWorker::ttsUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivTts"), QStringLiteral("tts.zevazoviv.invalid"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivTts)
            + QStringLiteral("/api/tts");
 }
 

@@ -1,7 +1,7 @@
 #include "ZevazoViv/ZevazoVivTranslate.h"
 
 #include "Http/HttpRequest.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
@@ -17,8 +17,7 @@ ZevazoVivTranslate::ZevazoVivTranslate() : mHttpRequest(HttpRequest::getInstance
 
 QString ZevazoVivTranslate::translateUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivTranslate"),
-                          QStringLiteral("translate.zevazoviv.invalid"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivTranslate)
         + QStringLiteral("/api/translat");
 }
 

@@ -4,7 +4,6 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "ZevazoViv/AudioLevel.h"
-#include "Utils/ServiceUrl.h"
 #include "ZevazoViv/CurlGet.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
@@ -24,15 +23,13 @@ namespace {
 // that verifies it (empty: the system's trust store).
 QString serverListUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivWsList"),
-                          QStringLiteral("wslist.zevazoviv.invalid"), QStringLiteral("https"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivWsList)
            + QStringLiteral("/websocket");
 }
 
 QString serverListCaBundle()
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivWsListCaBundle"),
-                                                 QString());
+    return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivWsListCaBundle);
 }
 
 QString errorText(int cmd, int code)
