@@ -22,6 +22,12 @@ constexpr int kSilenceFrames = 25;
 constexpr int kSilenceBytes = 1280;
 constexpr int kMaxListRequests = 2;  // per session, before the session is given up
 
+// Codes of the server's events.
+constexpr int kSessionLost = -3001;   // with ON_ERROR: the server dropped the session
+constexpr int kParamsAccepted = 1;    // with ON_PARAMS_ACK
+// What the client reports for a recognition the server could not do.
+constexpr int kRecognitionError = 404;
+
 int jsonInt(const QJsonObject &object, const QString &key)
 {
     const QJsonValue v = object.value(key);
@@ -36,7 +42,7 @@ const char *eventName(int type)
     static const char *const names[] = {"ON_START_WORKING", "ON_START", "ON_END", "ON_FLUSH",
                                         "ON_FINISH", "ON_LONG_SPEECH_END", "ON_ERROR", "ON_CANCEL",
                                         "ON_PARAMS_ACK", "ON_END_ACK"};
-    return names[type - '0'];
+    return names[type - SpeechEvent::OnStartWorking];
 }
 
 QString recognitionErrorText()
@@ -128,13 +134,13 @@ void BaiduSpeech::start(int language)
     qDebug().noquote().nospace() << "BaiduSpeech::start(), language: " << language;
     qDebug().noquote().nospace() << "mControlSocket proxy: " << static_cast<int>(proxy.type()) << " "
                                  << proxy.hostName() << ":" << proxy.port();
-    if (mStatus == 1)
+    if (mStatus == Running)
         return;
     qDebug().noquote().nospace() << "start";
     mAnalysisAudio.clear();
-    mStatus = 1;
+    mStatus = Running;
     // The BLE mouse brings its own sound: the computer's microphone stays off then.
-    if (mDeviceType.load() == 1) {
+    if (mDeviceType.load() == DeviceType::Receiver) {
         mRecordManager->startRecorder();
         mRecorderStarted = true;
     }
@@ -155,10 +161,10 @@ void BaiduSpeech::start(int language)
 void BaiduSpeech::stop()
 {
     qDebug().noquote().nospace() << "BaiduSpeech::stop()";
-    if (mStatus == 0)
+    if (mStatus == Idle)
         return;
     qDebug().noquote().nospace() << "stop";
-    mStatus = 0;
+    mStatus = Idle;
     if (mRecorderStarted) {
         mRecordManager->stopRecorder();
         mRecorderStarted = false;
@@ -173,7 +179,7 @@ void BaiduSpeech::skip()
 {
     qDebug().noquote().nospace() << "BaiduSpeech::skip()";
     mAnalysisAudio.clear();
-    mStatus = 2;
+    mStatus = Skipped;
     if (mRecorderStarted) {
         mRecordManager->stopRecorder();
         mRecorderStarted = false;
@@ -186,7 +192,7 @@ void BaiduSpeech::skip()
 bool BaiduSpeech::isRunning()
 {
     qDebug().noquote().nospace() << "BaiduSpeech::isRunning()";
-    return mStatus != 0;
+    return mStatus != Idle;
 }
 
 void BaiduSpeech::setDeviceType(int type)
@@ -245,7 +251,7 @@ void BaiduSpeech::handleServerList(const QByteArray &reply)
     mControlBuffer.clear();
     mServerList = parseSDKServerList(text);
     mControlSocket->close();
-    if (mStatus != 1)
+    if (mStatus != Running)
         return;
     mSessionOpen = false;
     if (mSDKSocket->isOpen())
@@ -312,7 +318,7 @@ void BaiduSpeech::tryNextServer()
         mSDKSocket->close();
     removeServer(mServer.port);
     if (mServerList.isEmpty()) {
-        if (mStatus != 1)
+        if (mStatus != Running)
             return;
         if (mListRequests >= kMaxListRequests) {
             failSession();
@@ -338,16 +344,16 @@ void BaiduSpeech::onSDKSocketLost()
     if (!mSessionOpen)
         return;  // closed on purpose
     mSessionOpen = false;
-    if (mStatus == 1) {
+    if (mStatus == Running) {
         // Not from inside the socket's own signal: it still tidies up after it.
         QTimer::singleShot(0, this, [this] {
-            if (mStatus == 1 && !mSessionOpen)
+            if (mStatus == Running && !mSessionOpen)
                 tryNextServer();
         });
     } else {
         // The session was ending anyway: no more results will come.
         mTimerEnd.stop();
-        if (mStatus == 0)
+        if (mStatus == Idle)
             emitEnd();
     }
 }
@@ -358,7 +364,7 @@ void BaiduSpeech::failSession()
     mSessionOpen = false;
     mTimerStart.stop();
     mServerList.clear();
-    emit signalError(404, recognitionErrorText());
+    emit signalError(kRecognitionError, recognitionErrorText());
 }
 
 void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
@@ -367,7 +373,7 @@ void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
         qDebug().noquote().nospace() << "===================";
     qDebug().noquote().nospace() << "onControlSocketError: " << static_cast<int>(err);
     // A server that closes after its reply is no failure; one that cannot be reached is.
-    if (err != QAbstractSocket::RemoteHostClosedError && mStatus == 1 && !mSessionOpen)
+    if (err != QAbstractSocket::RemoteHostClosedError && mStatus == Running && !mSessionOpen)
         failSession();
 }
 
@@ -421,19 +427,19 @@ int BaiduSpeech::audioLevel(const QByteArray &data)
 
 void BaiduSpeech::onAudioData(QByteArray data)
 {
-    if (mDeviceType.load() == 1)
+    if (mDeviceType.load() == DeviceType::Receiver)
         takeAudio(data);
 }
 
 void BaiduSpeech::onBleAudioData(QByteArray data)
 {
-    if (mDeviceType.load() == 2)
+    if (mDeviceType.load() == DeviceType::BleMouse)
         takeAudio(data);
 }
 
 void BaiduSpeech::takeAudio(const QByteArray &data)
 {
-    if (mStatus != 1 || data.isEmpty())
+    if (mStatus != Running || data.isEmpty())
         return;
     mAnalysisAudio.append(data);
     mLevel = audioLevel(data);
@@ -539,15 +545,15 @@ void BaiduSpeech::emitEnd()
 void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
 {
     qDebug().noquote().nospace() << "msg.type:" << msg.type;
-    if (msg.type < '0' || msg.type > '9')
+    if (msg.type < SpeechEvent::OnStartWorking || msg.type > SpeechEvent::OnEndAck)
         return;
     qDebug().noquote().nospace() << eventName(msg.type);
     switch (msg.type) {
-    case '0':
+    case SpeechEvent::OnStartWorking:
         emit signalBegin();
         break;
-    case '3': {
-        if (mStatus == 2)
+    case SpeechEvent::OnFlush: {
+        if (mStatus == Skipped)
             break;
         mSpeechSeen = true;
         const QString text = parseResult(msg.data);
@@ -555,8 +561,8 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         emit signalFlushResult(text);
         break;
     }
-    case '4': {
-        if (mStatus == 2)
+    case SpeechEvent::OnFinish: {
+        if (mStatus == Skipped)
             break;
         mSpeechSeen = false;
         mSilenceInserted = false;
@@ -567,8 +573,8 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         emit signalResult(text);
         break;
     }
-    case '5':
-        if (mStatus != 2)
+    case SpeechEvent::OnLongSpeechEnd:
+        if (mStatus != Skipped)
             emitEnd();
         mTimerEnd.stop();
         sendSDKFrame(SpeechFrames::closeFrame());
@@ -577,10 +583,10 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         mSDKBuffer.clear();
         mPendingAudio.clear();
         break;
-    case '6':
-        if (msg.code == -3001) {
+    case SpeechEvent::OnError:
+        if (msg.code == kSessionLost) {
             // The server lost the session: open a new one, but only for a user still speaking.
-            if (mStatus == 1) {
+            if (mStatus == Running) {
                 mSessionOpen = false;
                 mTimerStart.stop();
                 mSDKSocket->close();
@@ -591,17 +597,17 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
                 requestServerList();
             }
         } else {
-            emit signalError(404, recognitionErrorText());
+            emit signalError(kRecognitionError, recognitionErrorText());
         }
         break;
-    case '8':
+    case SpeechEvent::OnParamsAck:
         mTimerStart.stop();
-        if (msg.code == 1)
+        if (msg.code == kParamsAccepted)
             mReady = true;
         else
             tryNextServer();
         break;
-    case '9':
+    case SpeechEvent::OnEndAck:
         mTimerEnd.stop();
         break;
     default:
@@ -705,22 +711,22 @@ void BaiduSpeech::dynamicChangeVolume()
     qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type << ", count:" << mVolumeAdjust.count;
 
     if (maxHigh > 1.5f) {
-        if (mVolumeAdjust.type == 2) {
+        if (mVolumeAdjust.type == VolumeAdjust::Lower) {
             if (++mVolumeAdjust.count > 1) {
                 emit signalChangeVolume(-1);
                 mVolumeAdjust = {};
             }
         } else {
-            mVolumeAdjust = {2, 1};
+            mVolumeAdjust = {VolumeAdjust::Lower, 1};
         }
     } else if (minLow < 1.5f) {
-        if (mVolumeAdjust.type == 1) {
+        if (mVolumeAdjust.type == VolumeAdjust::Raise) {
             if (++mVolumeAdjust.count > 2) {
                 emit signalChangeVolume(1);
                 mVolumeAdjust = {};
             }
         } else {
-            mVolumeAdjust = {1, 1};
+            mVolumeAdjust = {VolumeAdjust::Raise, 1};
         }
     } else {
         mVolumeAdjust = {};

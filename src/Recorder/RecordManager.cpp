@@ -54,7 +54,7 @@ bool RecordManagerWorker::create()
             return true;
         }
     }
-    if (mDeviceType != 1)
+    if (mDeviceType != DeviceType::Receiver)
         return false;
     if (mInput)
         return true;
@@ -156,13 +156,13 @@ void RecordManagerWorker::onRecorderOrder(int order)
 {
     qDebug().noquote().nospace() << "RecordManagerWorker::onRecorderOrder" << order;
     switch (order) {
-    case 0:
+    case OrderStop:
         stop();
         break;
-    case 1:
+    case OrderStart:
         startR();
         break;
-    case 2:
+    case OrderRelease:
         destroy();
         break;
     default:
@@ -208,18 +208,18 @@ RecordManager::~RecordManager()
 void RecordManager::startRecorder()
 {
     qDebug().noquote().nospace() << "startRecorder...";
-    emit signalRecorderOrder(1);
+    emit signalRecorderOrder(RecordManagerWorker::OrderStart);
 }
 
 void RecordManager::stopRecorder()
 {
     qDebug().noquote().nospace() << "stopRecorder...";
-    emit signalRecorderOrder(0);
+    emit signalRecorderOrder(RecordManagerWorker::OrderStop);
 }
 
 void RecordManager::releaseRecorder()
 {
-    emit signalRecorderOrder(2);
+    emit signalRecorderOrder(RecordManagerWorker::OrderRelease);
 }
 
 void RecordManager::setDeviceType(int type)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Hid/DeviceType.h"
 #include "Platform/AudioSource.h"
 #include "Platform/SingleInstance.h"
 
@@ -15,6 +16,9 @@ class RecordManagerWorker : public QObject
 {
     Q_OBJECT
 public:
+    // The orders of onRecorderOrder.
+    enum Order { OrderStop = 0, OrderStart = 1, OrderRelease = 2 };
+
     explicit RecordManagerWorker(QObject *parent = nullptr);
     ~RecordManagerWorker() override;
 
@@ -26,10 +30,6 @@ public:
     // 16 kHz mono 16-bit little-endian PCM.
     static QAudioFormat recordFormat();
     static QAudioFormat recordFormatUnsigned();
-
-    // For tests: what the worker holds now.
-    bool hasCapture() const { return mInput != nullptr; }
-    int deviceType() const { return mDeviceType; }
 
 signals:
     void signalRevAudioData(QByteArray data);
@@ -46,7 +46,7 @@ private:
 
     AudioCapture *mInput = nullptr;
     QPointer<QIODevice> mDevice;
-    int mDeviceType = 1;
+    int mDeviceType = DeviceType::Receiver;
     QString mMicName;
 };
 
@@ -63,9 +63,6 @@ public:
     void setDeviceType(int type);
     void setMicName(const QString &name);
 
-    // For tests: the worker lives on this thread.
-    QThread *recordThread() { return &mThread; }
-
 signals:
     void signalRecorderOrder(int order);
     void signalMicName(QString name);
@@ -76,7 +73,12 @@ private slots:
     void onRevAudioData(QByteArray data);
 
 private:
+    friend class TestRecordManager;
+    friend class TestBaiduSpeech;
+
     explicit RecordManager(QObject *parent = nullptr);
+    // For tests: the worker lives on this thread.
+    QThread *recordThread() { return &mThread; }
 
     QThread mThread;
     RecordManagerWorker *mWorker;

@@ -49,9 +49,6 @@ public:
     static constexpr int kTextTestOpenTries = 100;
     static constexpr int kRetryPauseMs = 5;
 
-    // For tests: the worker lives on the worker thread.
-    Worker *worker() const { return mWorker; }
-
 signals:
     void cacheClipboard();
     void signalCacheClipboardResult(bool saved);
@@ -59,7 +56,11 @@ signals:
     void setClipboardText(const QString &text);
 
 private:
+    friend class TestClipboardUtils;
+
     ClipboardUtils();
+    // For tests: the worker lives on the worker thread.
+    Worker *worker() const { return mWorker; }
     void onWorkerCacheResult(bool saved);
 
     QThread mThread;

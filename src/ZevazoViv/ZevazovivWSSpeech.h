@@ -26,6 +26,13 @@ public:
     // socket is down, so the caller can end it.
     static constexpr int ErrorNotConnected = -1001;
 
+    // The "cmd" of a message: audio and its results, or the prepare command
+    // (its "state" begins or ends a recognition) and its answer.
+    static constexpr int CmdAudio = 26;
+    static constexpr int CmdPrepare = 27;
+    static constexpr int PrepareBegin = 0;
+    static constexpr int PrepareEnd = 1;
+
     static ZevazovivWSSpeech *getInstance();
 
     // The single instance is made by getInstance(); tests make their own.
@@ -49,8 +56,6 @@ public:
     // Intervals that tests shorten.
     void setServerListTimeouts(int connectMs, int totalMs);
     void setReconnectBackoff(int firstMs, int maxMs);
-    int reconnectDelay() const { return mRetryDelay; }
-    QStringList serverList() const { return mServerList; }
 
 public slots:
     void onMouseActiveState(bool state);
@@ -72,6 +77,12 @@ private slots:
     void onAudioData(const QByteArray &data);
 
 private:
+    friend class TestZevazovivWSSpeech;
+
+    // For tests: the back-off now and the last server list.
+    int reconnectDelay() const { return mRetryDelay; }
+    QStringList serverList() const { return mServerList; }
+
     void initData();
     void createWebsocket();
     void getIpPool();
