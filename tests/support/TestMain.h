@@ -1,8 +1,17 @@
 #pragma once
 
-#include <QApplication>
 #include <QStandardPaths>
 #include <QtTest>
+
+// A test that links Qt Widgets gets a QApplication, every other one a
+// QGuiApplication.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using VoxmiraTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using VoxmiraTestApplication = QGuiApplication;
+#endif
 
 // Like QTEST_MAIN, with QStandardPaths' test mode on so nothing reaches the
 // real user folders even if a test forgets its sandbox.
@@ -10,7 +19,7 @@
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
         QStandardPaths::setTestModeEnabled(true);                                                  \
-        QApplication app(argc, argv);                                                              \
+        VoxmiraTestApplication app(argc, argv);                                                    \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \
