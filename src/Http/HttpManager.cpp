@@ -119,12 +119,7 @@ void HttpManager::registerDevice(const Device &device, QObject *context,
                                  RegisterDeviceCallback callback,
                                  HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("dongleFlashID"), device.dongleFlashID);
-    body.insert(QStringLiteral("remoteFlashID"), device.remoteFlashID);
-    body.insert(QStringLiteral("createDate"), device.createDate);
-    body.insert(QStringLiteral("online"), device.online);
-    postToServer(QStringLiteral("device/register"), body, context,
+    postToServer(QStringLiteral("device/register"), JsonUtils::deviceBody(device), context,
                  parsed<Device>(&JsonUtils::getDevice, callback), timeout, error);
 }
 
@@ -132,37 +127,17 @@ void HttpManager::heartbeat(const DeviceRecord &record, QObject *context,
                             HeartbeatCallback callback,
                             HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("device"), record.device);
-    body.insert(QStringLiteral("dongleFlashID"), record.dongleFlashID);
-    body.insert(QStringLiteral("remoteFlashID"), record.remoteFlashID);
-    body.insert(QStringLiteral("ip"), record.ip);
-    body.insert(QStringLiteral("appVersion"), record.appVersion);
-    body.insert(QStringLiteral("systemVersion"), record.systemVersion);
-    postToServer(QStringLiteral("heartbeat/heartbeat"), body, context,
-                 parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), timeout, error);
+    postToServer(QStringLiteral("heartbeat/heartbeat"), JsonUtils::deviceRecordBody(record),
+                 context, parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), timeout,
+                 error);
 }
 
 void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context,
                                UploadIpInfoCallback callback,
                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("ip"), info.ip);
-    body.insert(QStringLiteral("country"), info.country);
-    body.insert(QStringLiteral("country_id"), info.country_id);
-    body.insert(QStringLiteral("area"), info.area);
-    body.insert(QStringLiteral("area_id"), info.area_id);
-    body.insert(QStringLiteral("region"), info.region);
-    body.insert(QStringLiteral("region_id"), info.region_id);
-    body.insert(QStringLiteral("city"), info.city);
-    body.insert(QStringLiteral("city_id"), info.city_id);
-    body.insert(QStringLiteral("county"), info.county);
-    body.insert(QStringLiteral("county_id"), info.county_id);
-    body.insert(QStringLiteral("isp"), info.isp);
-    body.insert(QStringLiteral("isp_id"), info.isp_id);
     postToServer(
-        QStringLiteral("ipinfo/upload"), body, context,
+        QStringLiteral("ipinfo/upload"), JsonUtils::ipInfoBody(info), context,
         [callback](const QByteArray &reply) {
             IpInfo result;
             // The parser ignores the code (it also reads the lookup service);

@@ -130,6 +130,88 @@ private slots:
                               {QStringLiteral("ip"), 12}, {QStringLiteral("version"), QStringLiteral("2.1.3.0")}}));
     }
 
+    void recordBodiesByteForByte_data()
+    {
+        // Every field filled, the ones a body leaves out included; the bytes
+        // are what the server has always been sent.
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("device") << "device/register"
+                                << QByteArray(
+                                       "{\n"
+                                       "    \"createDate\": \"2026-01-01 10:00:00\",\n"
+                                       "    \"dongleFlashID\": \"D\\\"1\",\n"
+                                       "    \"online\": -1,\n"
+                                       "    \"remoteFlashID\": \"R/1\"\n"
+                                       "}\n");
+        QTest::newRow("device record") << "heartbeat/heartbeat"
+                                       << QByteArray(
+                                       "{\n"
+                                       "    \"appVersion\": \"2.1.3.0\",\n"
+                                       "    \"device\": 44,\n"
+                                       "    \"dongleFlashID\": \"D1\",\n"
+                                       "    \"ip\": 2147483647,\n"
+                                       "    \"remoteFlashID\": \"遥控\",\n"
+                                       "    \"systemVersion\": \"Linux 6\"\n"
+                                       "}\n");
+        QTest::newRow("ip info") << "ipinfo/upload"
+                                 << QByteArray(
+                                       "{\n"
+                                       "    \"area\": \"v3\",\n"
+                                       "    \"area_id\": \"v4\",\n"
+                                       "    \"city\": \"v7\",\n"
+                                       "    \"city_id\": \"v8\",\n"
+                                       "    \"country\": \"v1\",\n"
+                                       "    \"country_id\": \"v2\",\n"
+                                       "    \"county\": \"v9\",\n"
+                                       "    \"county_id\": \"v10\",\n"
+                                       "    \"ip\": \"v0\",\n"
+                                       "    \"isp\": \"v11\",\n"
+                                       "    \"isp_id\": \"v12\",\n"
+                                       "    \"region\": \"v5\",\n"
+                                       "    \"region_id\": \"v6\"\n"
+                                       "}\n");
+    }
+    void recordBodiesByteForByte()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, body);
+        reply(kPrefix + operation, R"({"code":1,"data":{"id":1}})");
+        bool done = false;
+        if (operation == QLatin1String("device/register")) {
+            Device device;
+            device.id = 7;
+            device.dongleFlashID = QStringLiteral("D\"1");
+            device.remoteFlashID = QStringLiteral("R/1");
+            device.createDate = QStringLiteral("2026-01-01 10:00:00");
+            device.online = -1;
+            manager()->registerDevice(device, this, [&](bool, Device) { done = true; }, noTimeout, noError);
+        } else if (operation == QLatin1String("heartbeat/heartbeat")) {
+            DeviceRecord record;
+            record.id = 99;
+            record.device = 44;
+            record.dongleFlashID = QStringLiteral("D1");
+            record.remoteFlashID = QStringLiteral("遥控");
+            record.ip = 2147483647;
+            record.appVersion = QStringLiteral("2.1.3.0");
+            record.bootTime = QStringLiteral("b");
+            record.shutdownTime = QStringLiteral("s");
+            record.systemVersion = QStringLiteral("Linux 6");
+            manager()->heartbeat(record, this, [&](bool, DeviceRecord) { done = true; }, noTimeout, noError);
+        } else {
+            IpInfo info;
+            info.id = 77;
+            const QList<QString *> texts = {&info.ip, &info.country, &info.country_id, &info.area, &info.area_id,
+                                            &info.region, &info.region_id, &info.city, &info.city_id, &info.county,
+                                            &info.county_id, &info.isp, &info.isp_id};
+            for (int i = 0; i < texts.size(); ++i)
+                *texts[i] = QStringLiteral("v%1").arg(i);
+            manager()->uploadIpInfo(info, this, [&](bool, IpInfo) { done = true; }, noTimeout, noError);
+        }
+        QTRY_VERIFY(done);
+        QCOMPARE(mServer->lastRequest().body, body);
+    }
+
     void codeDecidesUploads_data()
     {
         QTest::addColumn<QString>("operation");
