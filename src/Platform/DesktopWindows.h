@@ -67,5 +67,5 @@ public:
     }
 };
 
-// Defined in X11DesktopWindows.cpp; nullptr without a display.
+// Defined in DesktopWindowsX11.cpp; nullptr without a display.
 DesktopWindows *createX11DesktopWindows();

@@ -1,6 +1,6 @@
 #include "Platform/HidApi.h"
 
-#include "Platform/FakeHidApi.h"
+#include "Platform/HidApiFake.h"
 
 #include <QDir>
 #include <QHash>

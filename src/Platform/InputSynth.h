@@ -60,5 +60,5 @@ private:
 };
 
 // Creates the X11 backend over XTest; nullptr when no display can be opened
-// or the server lacks XTest. Defined in X11InputSynth.cpp.
+// or the server lacks XTest. Defined in InputSynthX11.cpp.
 InputSynth *createX11InputSynth();

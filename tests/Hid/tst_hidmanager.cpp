@@ -1,5 +1,5 @@
 #include "Hid/HidManager.h"
-#include "Platform/FakeHidApi.h"
+#include "Platform/HidApiFake.h"
 
 #include "TestMain.h"
 
