@@ -1,5 +1,7 @@
 #include "Platform/DesktopWindows.h"
 
+#include "Platform/DesktopWindowsScripted.h"
+
 #include <QGuiApplication>
 
 DesktopWindows *DesktopWindows::instance()

@@ -1,5 +1,6 @@
 // HID over Linux hidraw through Debian's hidapi.
 #include "Platform/HidApi.h"
+#include "Platform/HidReportDescriptor.h"
 
 #include <QFile>
 #include <QFileInfo>
