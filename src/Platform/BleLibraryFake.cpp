@@ -1,17 +1,8 @@
-#include "Platform/BleLibrary.h"
+#include "Platform/BleLibraryFake.h"
 
 #include <QMetaObject>
 #include <QMutexLocker>
 #include <QThread>
-
-BleLibrary *BleLibrary::load()
-{
-    return sharedInstance([]() -> BleLibrary * {
-        if (qEnvironmentVariable("VOXMIRA_BLE") == QLatin1String("fake"))
-            return new FakeBleLibrary;
-        return nullptr;
-    });
-}
 
 FakeBleLibrary::FakeBleLibrary() : mThread(new QThread), mContext(new QObject)
 {

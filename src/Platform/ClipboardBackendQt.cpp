@@ -1,4 +1,4 @@
-#include "Platform/ClipboardBackend.h"
+#include "Platform/ClipboardBackendQt.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -27,11 +27,6 @@ QClipboard *clipboard()
                                                                           : nullptr;
 }
 } // namespace
-
-ClipboardBackend *ClipboardBackend::instance()
-{
-    return sharedInstance([] { return new QtClipboardBackend; });
-}
 
 bool QtClipboardBackend::open()
 {

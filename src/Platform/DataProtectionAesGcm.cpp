@@ -1,4 +1,4 @@
-#include "Platform/DataProtection.h"
+#include "Platform/DataProtectionAesGcm.h"
 
 #include "Platform/AppPaths.h"
 
@@ -48,11 +48,6 @@ bool createKeyFile(const QString &path)
     return ok;
 }
 } // namespace
-
-DataProtection *DataProtection::instance()
-{
-    return sharedInstance([] { return new AesGcmDataProtection; });
-}
 
 QString AesGcmDataProtection::keyFilePath()
 {

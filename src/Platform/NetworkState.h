@@ -18,32 +18,3 @@ public:
 
     static NetworkState *instance();
 };
-
-class RouteNetworkState : public NetworkState
-{
-public:
-    // The tables to read (the /proc files by default).
-    explicit RouteNetworkState(const QString &ipv4Routes = QStringLiteral("/proc/net/route"),
-                               const QString &ipv6Routes = QStringLiteral("/proc/net/ipv6_route"));
-    bool connectedState(bool *connected) override;
-
-private:
-    QString mIpv4Routes;
-    QString mIpv6Routes;
-};
-
-class FakeNetworkState : public NetworkState
-{
-public:
-    bool connectedState(bool *connected) override;
-
-    void setConnected(bool connected) { mConnected = connected; }
-    // An unavailable state is what a missing system library looks like.
-    void setAvailable(bool available) { mAvailable = available; }
-    int queries() const { return mQueries; }
-
-private:
-    bool mConnected = true;
-    bool mAvailable = true;
-    int mQueries = 0;
-};

@@ -1,4 +1,4 @@
-#include "Platform/NetworkState.h"
+#include "Platform/NetworkStateRoute.h"
 
 #include <QFile>
 #include <QStringList>
@@ -39,15 +39,6 @@ bool ipv6DefaultRoute(const QByteArray &table)
 }
 } // namespace
 
-NetworkState *NetworkState::instance()
-{
-    return sharedInstance([]() -> NetworkState * {
-        if (qEnvironmentVariable("VOXMIRA_NETWORK") == QLatin1String("fake"))
-            return new FakeNetworkState;
-        return new RouteNetworkState;
-    });
-}
-
 RouteNetworkState::RouteNetworkState(const QString &ipv4Routes, const QString &ipv6Routes)
     : mIpv4Routes(ipv4Routes), mIpv6Routes(ipv6Routes)
 {
@@ -63,14 +54,5 @@ bool RouteNetworkState::connectedState(bool *connected)
         return false;
     *connected = (haveV4 && ipv4DefaultRoute(v4.readAll()))
         || (haveV6 && ipv6DefaultRoute(v6.readAll()));
-    return true;
-}
-
-bool FakeNetworkState::connectedState(bool *connected)
-{
-    ++mQueries;
-    if (!mAvailable)
-        return false;
-    *connected = mConnected;
     return true;
 }

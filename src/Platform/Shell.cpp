@@ -1,9 +1,7 @@
 #include "Platform/Shell.h"
 
-#include <QDesktopServices>
-#include <QFileInfo>
-#include <QProcess>
-#include <QUrl>
+#include "Platform/ShellJournal.h"
+#include "Platform/ShellSystem.h"
 
 Shell *Shell::instance()
 {
@@ -12,16 +10,4 @@ Shell *Shell::instance()
             return new JournalShell;
         return new SystemShell;
     });
-}
-
-bool SystemShell::open(const QString &file, const QStringList &arguments)
-{
-    if (file.isEmpty())
-        return false;
-    const QFileInfo info(file);
-    if (info.isFile() && info.isExecutable())
-        return QProcess::startDetached(info.absoluteFilePath(), arguments);
-    if (!info.exists())
-        return false;
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(info.absoluteFilePath()));
 }

@@ -2,7 +2,6 @@
 
 #include "Platform/SingleInstance.h"
 
-#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -21,32 +20,4 @@ public:
     // The system shell, or a journal when VOXMIRA_SHELL is "journal"; tests
     // may replace it (ownership stays with the caller, nullptr restores it).
     static Shell *instance();
-};
-
-class SystemShell : public Shell
-{
-public:
-    bool open(const QString &file, const QStringList &arguments) override;
-};
-
-// Records what would have been started.
-class JournalShell : public Shell
-{
-public:
-    struct Start
-    {
-        QString file;
-        QStringList arguments;
-    };
-
-    bool open(const QString &file, const QStringList &arguments) override
-    {
-        mStarts.append({file, arguments});
-        return true;
-    }
-    QList<Start> starts() const { return mStarts; }
-    void clear() { mStarts.clear(); }
-
-private:
-    QList<Start> mStarts;
 };

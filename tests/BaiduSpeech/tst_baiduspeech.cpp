@@ -3,7 +3,7 @@
 #include "BaiduSpeech/SpeechFrame.h"
 #include "FakeAudioSource.h"
 #include "FakeSpeechServer.h"
-#include "Platform/BleLibrary.h"
+#include "Platform/BleLibraryFake.h"
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"

@@ -1,5 +1,5 @@
 #include "Platform/AppPaths.h"
-#include "Platform/DataProtection.h"
+#include "Platform/DataProtectionAesGcm.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 

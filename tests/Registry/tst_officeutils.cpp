@@ -1,5 +1,5 @@
 #include "Platform/Registry.h"
-#include "Platform/Shell.h"
+#include "Platform/ShellJournal.h"
 #include "Platform/SystemDrive.h"
 #include "Sandbox.h"
 #include "TestMain.h"
