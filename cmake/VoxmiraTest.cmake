@@ -3,6 +3,8 @@
 # Every test gets a private data root, program folder, home, temp and runtime
 # folder under the build tree, so nothing touches the real home folder and
 # tests running side by side never share a socket name or a settings file.
+# The test empties and lays them out when it starts, so every run begins
+# from nothing.
 # XCB tests need a real X display (the test script runs CTest under Xvfb);
 # all others run on the offscreen platform.
 function(voxmira_add_test name)
@@ -10,11 +12,8 @@ function(voxmira_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE voxmira_testsupport ${T_LIBS} Qt5::Test)
   add_test(NAME ${name} COMMAND ${name})
+  # Laid out afresh by the test main (Sandbox::prepare) each time the test starts.
   set(sandbox "${CMAKE_BINARY_DIR}/ts/${name}")
-  foreach(d root program home tmp runtime config data)
-    file(MAKE_DIRECTORY "${sandbox}/${d}")
-  endforeach()
-  file(CHMOD "${sandbox}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   if(T_XCB)
     set(platform "QT_QPA_PLATFORM=xcb")
     set(labels "xcb")

@@ -3,6 +3,8 @@
 #include "Utils/ServiceSettings.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QtGlobal>
 
@@ -25,6 +27,21 @@ void empty(const QString &path)
     QDir().mkpath(path);
 }
 } // namespace
+
+void prepare()
+{
+    const QString base = required("VOXMIRA_TEST_SANDBOX");
+    // Only ever a folder of the build tree's "ts" folder (see VoxmiraTest.cmake).
+    const QFileInfo info(base);
+    if (!info.isAbsolute() || info.dir().dirName() != QLatin1String("ts") || info.fileName().isEmpty())
+        qFatal("VOXMIRA_TEST_SANDBOX is not a test sandbox: %s", qPrintable(base));
+    QDir(base).removeRecursively();
+    for (const char *folder : {"root", "program", "home", "tmp", "runtime", "config", "data"})
+        QDir().mkpath(base + QLatin1Char('/') + QLatin1String(folder));
+    // Qt refuses a runtime folder that others may enter.
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
 
 QString root()
 {

@@ -7,6 +7,10 @@
 // The folders CTest gives every test (see cmake/VoxmiraTest.cmake).
 namespace Sandbox {
 
+// Empties this test's sandbox (VOXMIRA_TEST_SANDBOX) and lays its folders
+// out again; the test main calls it first, before anything reads them.
+void prepare();
+
 QString root();        // VOXMIRA_ROOT
 QString programDir();  // VOXMIRA_PROGRAM_DIR
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Sandbox.h"
+
 #include <QStandardPaths>
 #include <QtTest>
 
@@ -13,11 +15,13 @@ using VoxmiraTestApplication = QApplication;
 using VoxmiraTestApplication = QGuiApplication;
 #endif
 
-// Like QTEST_MAIN, with QStandardPaths' test mode on so nothing reaches the
-// real user folders even if a test forgets its sandbox.
+// Like QTEST_MAIN, on a freshly laid out sandbox and with QStandardPaths'
+// test mode on, so nothing reaches the real user folders even if a test
+// forgets its sandbox.
 #define VOXMIRA_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        Sandbox::prepare();                                                                        \
         QStandardPaths::setTestModeEnabled(true);                                                  \
         VoxmiraTestApplication app(argc, argv);                                                    \
         TestObject tc;                                                                             \
