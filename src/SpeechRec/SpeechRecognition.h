@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Platform/SpeechSdk.h"
 #include "Platform/SingleInstance.h"
+#include "Platform/SpeechSdk.h"
 
 #include <QByteArray>
 #include <QList>

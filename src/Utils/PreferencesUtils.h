@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Utils/UserPreferences.h"
 #include "Platform/SingleInstance.h"
+#include "Utils/UserPreferences.h"
 
 #include <QMap>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "WidgetPresenter/MainWindowView.h"
 #include "Platform/SingleInstance.h"
+#include "WidgetPresenter/MainWindowView.h"
 
 #include <QMainWindow>
 
