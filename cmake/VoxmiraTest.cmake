@@ -9,8 +9,22 @@
 # all others run on the offscreen platform.
 function(voxmira_add_test name)
   cmake_parse_arguments(T "XCB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  # LIBS names the lowest library of the program the test needs
+  # (voxmira_platform, voxmira_core, voxmira_presenters or voxmira_widgets);
+  # without one the test links the core. Above the platform layer the
+  # sandbox's service-settings part comes with it.
+  if(NOT "voxmira_platform" IN_LIST T_LIBS AND NOT "voxmira_core" IN_LIST T_LIBS
+     AND NOT "voxmira_presenters" IN_LIST T_LIBS AND NOT "voxmira_widgets" IN_LIST T_LIBS)
+    list(APPEND T_LIBS voxmira_core)
+  endif()
+  set(support voxmira_testsupport)
+  foreach(layer voxmira_core voxmira_presenters voxmira_widgets)
+    if(layer IN_LIST T_LIBS)
+      set(support voxmira_testsupport_core)
+    endif()
+  endforeach()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE voxmira_testsupport ${T_LIBS} Qt5::Test)
+  target_link_libraries(${name} PRIVATE ${support} ${T_LIBS} Qt5::Test)
   add_test(NAME ${name} COMMAND ${name})
   # Laid out afresh by the test main (Sandbox::prepare) each time the test starts.
   set(sandbox "${CMAKE_BINARY_DIR}/ts/${name}")

@@ -12,7 +12,7 @@ class TestDataProtection : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Sandbox::reset(); }
+    void init() { Sandbox::clear(); }
 
     void roundTrip_data()
     {

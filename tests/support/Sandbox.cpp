@@ -1,11 +1,8 @@
 #include "Sandbox.h"
 
-#include "Utils/ServiceSettings.h"
-
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QtGlobal>
 
 namespace Sandbox {
@@ -53,25 +50,10 @@ QString programDir()
     return required("VOXMIRA_PROGRAM_DIR");
 }
 
-void reset()
+void clear()
 {
     empty(root());
     empty(programDir());
-    ServiceSettings::getInstance()->reload();
-}
-
-void writeServices(const QList<QPair<QString, QString>> &values)
-{
-    QDir().mkpath(root() + QStringLiteral("/data"));
-    {
-        QSettings settings(ServiceSettings::filePath(), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("services"));
-        for (const auto &pair : values)
-            settings.setValue(pair.first, pair.second);
-        settings.endGroup();
-        settings.sync();
-    }
-    ServiceSettings::getInstance()->reload();
 }
 
 } // namespace Sandbox
