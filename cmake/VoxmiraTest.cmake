@@ -3,18 +3,33 @@
 # Every test gets a private data root, program folder, home, temp and runtime
 # folder under the build tree, so nothing touches the real home folder and
 # tests running side by side never share a socket name or a settings file.
+# The test empties and lays them out when it starts, so every run begins
+# from nothing.
 # XCB tests need a real X display (the test script runs CTest under Xvfb);
 # all others run on the offscreen platform.
 function(voxmira_add_test name)
   cmake_parse_arguments(T "XCB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  # LIBS names the lowest library of the program the test needs
+  # (voxmira_platform, voxmira_core, voxmira_presenters or voxmira_widgets);
+  # without one the test links the core. Above the platform layer the
+  # sandbox's service-settings part comes with it, above the core the
+  # recording fakes of the view interfaces.
+  if(NOT "voxmira_platform" IN_LIST T_LIBS AND NOT "voxmira_core" IN_LIST T_LIBS
+     AND NOT "voxmira_presenters" IN_LIST T_LIBS AND NOT "voxmira_widgets" IN_LIST T_LIBS)
+    list(APPEND T_LIBS voxmira_core)
+  endif()
+  set(support voxmira_testsupport)
+  if("voxmira_core" IN_LIST T_LIBS)
+    set(support voxmira_testsupport_core)
+  endif()
+  if("voxmira_presenters" IN_LIST T_LIBS OR "voxmira_widgets" IN_LIST T_LIBS)
+    set(support voxmira_testsupport_presenters)
+  endif()
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE voxmira_testsupport ${T_LIBS} Qt5::Test)
+  target_link_libraries(${name} PRIVATE ${support} ${T_LIBS} Qt5::Test)
   add_test(NAME ${name} COMMAND ${name})
+  # Laid out afresh by the test main (Sandbox::prepare) each time the test starts.
   set(sandbox "${CMAKE_BINARY_DIR}/ts/${name}")
-  foreach(d root program home tmp runtime config data)
-    file(MAKE_DIRECTORY "${sandbox}/${d}")
-  endforeach()
-  file(CHMOD "${sandbox}/runtime" PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
   if(T_XCB)
     set(platform "QT_QPA_PLATFORM=xcb")
     set(labels "xcb")

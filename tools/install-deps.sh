@@ -3,14 +3,21 @@
 set -euo pipefail
 
 PACKAGES=(
-  build-essential cmake pkg-config git
-  qtbase5-dev qtmultimedia5-dev libqt5multimedia5-plugins libqt5websockets5-dev libqt5svg5-dev
-  libqt5sql5-sqlite qttools5-dev qttools5-dev-tools
-  libhidapi-dev libcurl4-openssl-dev libopencc-dev libopencc1.1 opencc libssl-dev openssl
-  libx11-dev libxtst-dev libxi-dev libudev-dev
-  xvfb xauth fonts-wqy-microhei
-  pulseaudio pulseaudio-utils gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-  espeak-ng sox xdotool trayer libsbc-dev sqlite3
+  # the build
+  build-essential cmake pkg-config
+  qtbase5-dev qtmultimedia5-dev libqt5websockets5-dev libqt5svg5-dev
+  qttools5-dev qttools5-dev-tools
+  libhidapi-dev libcurl4-openssl-dev libssl-dev libx11-dev libxtst-dev libudev-dev
+  # loaded or used at run time by the program and its tests: the SQLite
+  # driver, Qt's audio plugins, OpenCC (opened by name, with its data), and
+  # GStreamer behind QMediaPlayer
+  libqt5sql5-sqlite libqt5multimedia5-plugins libopencc1.1
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
+  # the tests and benchmarks: a display, a tray host, fonts, a sound server
+  # with speech to play into it, input and tool programs, the SBC reference
+  xvfb xauth trayer fonts-wqy-microhei
+  pulseaudio pulseaudio-utils espeak-ng sox
+  xdotool sqlite3 openssl libsbc-dev
 )
 
 missing=()

@@ -5,8 +5,6 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh
 tools/build.sh -DVOXMIRA_WERROR=ON
-rm -rf build/ts
-cmake -S . -B build >/dev/null   # lays the test sandboxes out again
 cd build
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"

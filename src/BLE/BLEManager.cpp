@@ -12,7 +12,6 @@
 
 #include <atomic>
 
-
 namespace {
 
 constexpr int kPcmBlock = 256;           // one SBC frame of the mouse: 128 samples
@@ -47,20 +46,13 @@ QByteArray sbcFrame(uint8_t bitpool, const uint8_t *body, int bodyLength)
 
 BLEManager *BLEManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<BLEManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new BLEManager;
-    }
-    return instance;
+    return sharedInstance([] { return new BLEManager; });
 }
 
 BLEManager::BLEManager(QObject *parent) : DeviceMessageHandler(DeviceLink::Ble, parent)
 {
     // Only Windows 8 to 10 had the BLE library; the setting stands in for the system's answer.
-    const int version = ServiceSettings::getInstance()->intValue(QStringLiteral("bleWindowsVersion"), 0);
+    const int version = ServiceSettings::getInstance()->intValue(ServiceKey::BleWindowsVersion);
     qDebug().noquote().nospace() << "QSysInfo::windowsVersion(): " << version;
     if (version <= 0x9F || version > 0xC0)
         return;

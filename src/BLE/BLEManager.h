@@ -2,6 +2,7 @@
 
 #include "Hid/DeviceMessage.h"
 #include "Hid/DeviceMessageHandler.h"
+#include "Platform/SingleInstance.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -15,7 +16,7 @@ class QTimer;
 
 // Drives the mouse when it is linked over BLE: its commands and notices over the BLE
 // library, and its microphone sound decoded to 16 kHz mono PCM.
-class BLEManager : public DeviceMessageHandler
+class BLEManager : public DeviceMessageHandler, public SingleInstance<BLEManager>
 {
     Q_OBJECT
 public:

@@ -10,20 +10,23 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTcpSocket>
 #include <QUuid>
 #include <QtEndian>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
 constexpr int kSilenceFrames = 25;
 constexpr int kSilenceBytes = 1280;
 constexpr int kMaxListRequests = 2;  // per session, before the session is given up
+
+// Codes of the server's events.
+constexpr int kSessionLost = -3001;   // with ON_ERROR: the server dropped the session
+constexpr int kParamsAccepted = 1;    // with ON_PARAMS_ACK
+// What the client reports for a recognition the server could not do.
+constexpr int kRecognitionError = 404;
 
 int jsonInt(const QJsonObject &object, const QString &key)
 {
@@ -39,7 +42,7 @@ const char *eventName(int type)
     static const char *const names[] = {"ON_START_WORKING", "ON_START", "ON_END", "ON_FLUSH",
                                         "ON_FINISH", "ON_LONG_SPEECH_END", "ON_ERROR", "ON_CANCEL",
                                         "ON_PARAMS_ACK", "ON_END_ACK"};
-    return names[type - '0'];
+    return names[type - SpeechEvent::OnStartWorking];
 }
 
 QString recognitionErrorText()
@@ -51,14 +54,7 @@ QString recognitionErrorText()
 
 BaiduSpeech *BaiduSpeech::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<BaiduSpeech *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new BaiduSpeech;
-    }
-    return instance;
+    return sharedInstance([] { return new BaiduSpeech; });
 }
 
 BaiduSpeech::BaiduSpeech(QObject *parent)
@@ -76,7 +72,7 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
         // A reply the server ended by closing is complete now.
         if (!mControlBuffer.isEmpty()) {
             handleServerList(mControlBuffer);
-        } else if (mAwaitingList && mStatus == 1) {
+        } else if (mAwaitingList && mStatus == Running) {
             qDebug().noquote().nospace() << "mControlSocket closed without a reply";
             failSession();
         }
@@ -125,13 +121,12 @@ BaiduSpeech::~BaiduSpeech()
 
 QString BaiduSpeech::host() const
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("speechServerHost"),
-                                                 QStringLiteral("speech.voxmira.invalid"));
+    return ServiceSettings::getInstance()->value(ServiceKey::SpeechServerHost);
 }
 
 quint16 BaiduSpeech::controlPort() const
 {
-    return static_cast<quint16>(ServiceSettings::getInstance()->intValue(QStringLiteral("speechControlPort"), 9721));
+    return static_cast<quint16>(ServiceSettings::getInstance()->intValue(ServiceKey::SpeechControlPort));
 }
 
 void BaiduSpeech::setTimerIntervals(int startMs, int endMs)
@@ -146,13 +141,13 @@ void BaiduSpeech::start(int language)
     qDebug().noquote().nospace() << "BaiduSpeech::start(), language: " << language;
     // Qt's form of a proxy names its type, host and port, never the user or password.
     qDebug().noquote().nospace() << "mControlSocket proxy: " << proxy;
-    if (mStatus == 1)
+    if (mStatus == Running)
         return;
     qDebug().noquote().nospace() << "start";
     mAnalysisAudio.clear();
-    mStatus = 1;
+    mStatus = Running;
     // The BLE mouse brings its own sound: the computer's microphone stays off then.
-    if (mDeviceType.load() == 1) {
+    if (mDeviceType.load() == DeviceType::Receiver) {
         mRecordManager->startRecorder();
         mRecorderStarted = true;
     }
@@ -173,10 +168,10 @@ void BaiduSpeech::start(int language)
 void BaiduSpeech::stop()
 {
     qDebug().noquote().nospace() << "BaiduSpeech::stop()";
-    if (mStatus == 0)
+    if (mStatus == Idle)
         return;
     qDebug().noquote().nospace() << "stop";
-    mStatus = 0;
+    mStatus = Idle;
     if (mRecorderStarted) {
         mRecordManager->stopRecorder();
         mRecorderStarted = false;
@@ -191,7 +186,7 @@ void BaiduSpeech::skip()
 {
     qDebug().noquote().nospace() << "BaiduSpeech::skip()";
     mAnalysisAudio.clear();
-    mStatus = 2;
+    mStatus = Skipped;
     if (mRecorderStarted) {
         mRecordManager->stopRecorder();
         mRecorderStarted = false;
@@ -204,7 +199,7 @@ void BaiduSpeech::skip()
 bool BaiduSpeech::isRunning()
 {
     qDebug().noquote().nospace() << "BaiduSpeech::isRunning()";
-    return mStatus != 0;
+    return mStatus != Idle;
 }
 
 void BaiduSpeech::setDeviceType(int type)
@@ -308,7 +303,7 @@ void BaiduSpeech::handleServerList(const QByteArray &reply)
     mAwaitingList = false;
     mServerList = parseSDKServerList(text);
     mControlSocket->close();
-    if (mStatus != 1)
+    if (mStatus != Running)
         return;
     mSessionOpen = false;
     if (mSDKSocket->isOpen())
@@ -375,7 +370,7 @@ void BaiduSpeech::tryNextServer()
         mSDKSocket->close();
     removeServer(mServer.port);
     if (mServerList.isEmpty()) {
-        if (mStatus != 1)
+        if (mStatus != Running)
             return;
         if (mListRequests >= kMaxListRequests) {
             failSession();
@@ -403,16 +398,16 @@ void BaiduSpeech::onSDKSocketLost()
     if (!mSessionOpen)
         return;  // closed on purpose
     mSessionOpen = false;
-    if (mStatus == 1) {
+    if (mStatus == Running) {
         // Not from inside the socket's own signal: it still tidies up after it.
         QTimer::singleShot(0, this, [this] {
-            if (mStatus == 1 && !mSessionOpen)
+            if (mStatus == Running && !mSessionOpen)
                 tryNextServer();
         });
     } else {
         // The session was ending anyway: no more results will come.
         mTimerEnd.stop();
-        if (mStatus == 0)
+        if (mStatus == Idle)
             emitEnd();
     }
 }
@@ -432,7 +427,7 @@ void BaiduSpeech::failSession()
     mSessionOpen = false;
     mTimerStart.stop();
     mServerList.clear();
-    emit signalError(404, recognitionErrorText());
+    emit signalError(kRecognitionError, recognitionErrorText());
 }
 
 void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
@@ -441,7 +436,7 @@ void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
         qDebug().noquote().nospace() << "===================";
     qDebug().noquote().nospace() << "onControlSocketError: " << err;
     // A server that closes after its reply is no failure; one that cannot be reached is.
-    if (err != QAbstractSocket::RemoteHostClosedError && mStatus == 1 && !mSessionOpen)
+    if (err != QAbstractSocket::RemoteHostClosedError && mStatus == Running && !mSessionOpen)
         failSession();
 }
 
@@ -497,19 +492,19 @@ int BaiduSpeech::audioLevel(const QByteArray &data)
 
 void BaiduSpeech::onAudioData(QByteArray data)
 {
-    if (mDeviceType.load() == 1)
+    if (mDeviceType.load() == DeviceType::Receiver)
         takeAudio(data);
 }
 
 void BaiduSpeech::onBleAudioData(QByteArray data)
 {
-    if (mDeviceType.load() == 2)
+    if (mDeviceType.load() == DeviceType::BleMouse)
         takeAudio(data);
 }
 
 void BaiduSpeech::takeAudio(const QByteArray &data)
 {
-    if (mStatus != 1 || data.isEmpty())
+    if (mStatus != Running || data.isEmpty())
         return;
     mAnalysisAudio.append(data);
     mLevel = audioLevel(data);
@@ -613,15 +608,15 @@ void BaiduSpeech::emitEnd()
 void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
 {
     qDebug().noquote().nospace() << "msg.type:" << msg.type;
-    if (msg.type < '0' || msg.type > '9')
+    if (msg.type < SpeechEvent::OnStartWorking || msg.type > SpeechEvent::OnEndAck)
         return;
     qDebug().noquote().nospace() << eventName(msg.type);
     switch (msg.type) {
-    case '0':
+    case SpeechEvent::OnStartWorking:
         emit signalBegin();
         break;
-    case '3': {
-        if (mStatus == 2)
+    case SpeechEvent::OnFlush: {
+        if (mStatus == Skipped)
             break;
         mSpeechSeen = true;
         const QString text = parseResult(msg.data);
@@ -629,8 +624,8 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         emit signalFlushResult(text);
         break;
     }
-    case '4': {
-        if (mStatus == 2)
+    case SpeechEvent::OnFinish: {
+        if (mStatus == Skipped)
             break;
         mSpeechSeen = false;
         mSilenceInserted = false;
@@ -641,27 +636,27 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         emit signalResult(text);
         break;
     }
-    case '5':
-        if (mStatus != 2)
+    case SpeechEvent::OnLongSpeechEnd:
+        if (mStatus != Skipped)
             emitEnd();
         mTimerEnd.stop();
         sendSDKFrame(SpeechFrames::closeFrame());
         closeSDK();
         break;
-    case '6':
-        // -3001 changes nothing: while running the session goes on, after stop() the user
-        // has finished.
-        if (msg.code != -3001)
-            emit signalError(404, recognitionErrorText());
+    case SpeechEvent::OnError:
+        // A lost session changes nothing: while running the session goes on, after stop() the
+        // user has finished.
+        if (msg.code != kSessionLost)
+            emit signalError(kRecognitionError, recognitionErrorText());
         break;
-    case '8':
+    case SpeechEvent::OnParamsAck:
         mTimerStart.stop();
-        if (msg.code == 1)
+        if (msg.code == kParamsAccepted)
             mReady = true;
         else
             tryNextServer();
         break;
-    case '9':
+    case SpeechEvent::OnEndAck:
         mTimerEnd.stop();
         break;
     default:
@@ -765,22 +760,22 @@ void BaiduSpeech::dynamicChangeVolume()
     qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type << ", count:" << mVolumeAdjust.count;
 
     if (maxHigh > 1.5f) {
-        if (mVolumeAdjust.type == 2) {
+        if (mVolumeAdjust.type == VolumeAdjust::Lower) {
             if (++mVolumeAdjust.count > 1) {
                 emit signalChangeVolume(-1);
                 mVolumeAdjust = {};
             }
         } else {
-            mVolumeAdjust = {2, 1};
+            mVolumeAdjust = {VolumeAdjust::Lower, 1};
         }
     } else if (minLow < 1.5f) {
-        if (mVolumeAdjust.type == 1) {
+        if (mVolumeAdjust.type == VolumeAdjust::Raise) {
             if (++mVolumeAdjust.count > 2) {
                 emit signalChangeVolume(1);
                 mVolumeAdjust = {};
             }
         } else {
-            mVolumeAdjust = {1, 1};
+            mVolumeAdjust = {VolumeAdjust::Raise, 1};
         }
     } else {
         mVolumeAdjust = {};

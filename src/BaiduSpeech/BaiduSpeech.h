@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Hid/DeviceType.h"
+#include "Platform/SingleInstance.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
@@ -19,6 +22,22 @@ struct SDKServer
     int count = 0;
 };
 
+// The event types of the speech server's lines: ASCII digits in "type".
+namespace SpeechEvent {
+enum : int {
+    OnStartWorking = '0',
+    OnStart = '1',
+    OnEnd = '2',
+    OnFlush = '3',
+    OnFinish = '4',
+    OnLongSpeechEnd = '5',
+    OnError = '6',
+    OnCancel = '7',
+    OnParamsAck = '8',
+    OnEndAck = '9',
+};
+} // namespace SpeechEvent
+
 struct SocketMessage
 {
     int type = 0;
@@ -29,7 +48,7 @@ struct SocketMessage
 
 // Client of the maker's speech servers: a control connection hands out the recognition
 // servers, the SDK connection to one of them carries a session.
-class BaiduSpeech : public QObject
+class BaiduSpeech : public QObject, public SingleInstance<BaiduSpeech>
 {
     Q_OBJECT
 public:
@@ -40,6 +59,7 @@ public:
     void stop();
     void skip();
     bool isRunning();
+    // DeviceType::Receiver or DeviceType::BleMouse.
     void setDeviceType(int type);
     int getDeviceType() const;
     void setProxy(const QNetworkProxy &proxy);
@@ -55,16 +75,8 @@ public:
     static float highShare(const QList<QByteArray> &chunks, int floor);
     static float lowShare(const QList<QByteArray> &chunks, int floor);
 
-    // For tests: shorter waits, and the state of the gain step.
+    // The waits for the server's answers to a start and an end.
     void setTimerIntervals(int startMs, int endMs);
-    int status() const { return mStatus; }
-    int listRequests() const { return mListRequests; }
-    QString uid() const { return mUid; }
-    int volumeAdjustType() const { return mVolumeAdjust.type; }
-    int volumeAdjustCount() const { return mVolumeAdjust.count; }
-    int analysisChunks() const { return mAnalysisAudio.size(); }
-    void setAnalysisAudio(const QList<QByteArray> &chunks) { mAnalysisAudio = chunks; }
-    void dynamicChangeVolume();
 
 signals:
     void signalFlushResult(QString result);
@@ -90,6 +102,10 @@ private slots:
     void onControlSocketError(QAbstractSocket::SocketError err);
 
 private:
+    friend class TestBaiduSpeech;
+
+    enum Status { Idle = 0, Running = 1, Skipped = 2 };
+
     explicit BaiduSpeech(QObject *parent = nullptr);
 
     void takeAudio(const QByteArray &data);
@@ -112,17 +128,30 @@ private:
     QString host() const;
     quint16 controlPort() const;
 
+    void dynamicChangeVolume();
+
+    // The verdict of the last gain steps and how often it came in a row.
     struct VolumeAdjust
     {
-        int type = 0;
+        enum { None = 0, Raise = 1, Lower = 2 };
+        int type = None;
         int count = 0;
     };
+
+    // For tests: the state of a session and of the gain step.
+    int status() const { return mStatus; }
+    int listRequests() const { return mListRequests; }
+    QString uid() const { return mUid; }
+    int volumeAdjustType() const { return mVolumeAdjust.type; }
+    int volumeAdjustCount() const { return mVolumeAdjust.count; }
+    int analysisChunks() const { return mAnalysisAudio.size(); }
+    void setAnalysisAudio(const QList<QByteArray> &chunks) { mAnalysisAudio = chunks; }
 
     QTcpSocket *mControlSocket;
     QTcpSocket *mSDKSocket;
     QList<QByteArray> mPendingAudio;
     RecordManager *mRecordManager;
-    int mStatus = 0;
+    int mStatus = Idle;
     bool mReady = false;
     QString mUid;
     int mLanguage = 0;
@@ -137,7 +166,7 @@ private:
     QTimer mTimerEnd;
     QList<QByteArray> mAnalysisAudio;
     VolumeAdjust mVolumeAdjust;
-    std::atomic<int> mDeviceType{1};
+    std::atomic<int> mDeviceType{DeviceType::Receiver};
 
     struct ReplyScan
     {

@@ -5,13 +5,9 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
-
-#include <atomic>
 
 namespace {
 
@@ -57,14 +53,7 @@ void logCommandWord(const CommandWord &word)
 
 DBManager *DBManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<DBManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new DBManager;
-    }
-    return instance;
+    return sharedInstance([] { return new DBManager; });
 }
 
 QString DBManager::databaseFolder()

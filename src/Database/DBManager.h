@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/CommandWord.h"
+#include "Platform/SingleInstance.h"
 
 #include <QList>
 #include <QObject>
@@ -8,7 +9,7 @@
 
 // The command-word store, an SQLite file in the data folder. Callers open,
 // run one operation and close again. Keyword and target are kept as Base64.
-class DBManager : public QObject
+class DBManager : public QObject, public SingleInstance<DBManager>
 {
     Q_OBJECT
 public:

@@ -17,7 +17,7 @@ QVector<ClickStateMachine::Event> ClickStateMachine::press(int key)
         return {};
     }
     if (it->ticks <= kDoubleWindowTicks) {
-        it->state = 3;
+        it->state = DoublePress;
         it->presses += 1;
         return {{Gesture::DoubleClick, key, 1}};
     }
@@ -29,11 +29,11 @@ QVector<ClickStateMachine::Event> ClickStateMachine::release(int key, bool emitD
     auto it = mRecords.find(key);
     if (it == mRecords.end())
         return {};
-    if (it->state == 2) {
+    if (it->state == LongPress) {
         mRecords.erase(it);
         return {{Gesture::LongClick, key, 0}};
     }
-    if (it->state == 3) {
+    if (it->state == DoublePress) {
         mRecords.erase(it);
         if (!emitDoubleRelease)
             return {};
@@ -55,7 +55,7 @@ QVector<ClickStateMachine::Event> ClickStateMachine::tick()
             continue;
         }
         if (r.presses == 1 && r.releases != 1 && r.ticks == kLongPressTicks) {
-            r.state = 2;
+            r.state = LongPress;
             out.append({Gesture::LongClick, r.key, 1});
         }
         ++it;

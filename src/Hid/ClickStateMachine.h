@@ -20,10 +20,13 @@ public:
         int status;  // unused for Click
     };
 
+    // The stored numbers of a record's state.
+    enum State { Open = 0, LongPress = 2, DoublePress = 3 };
+
     struct Record
     {
         int key = 0;
-        int state = 0;  // 0 open, 2 long press, 3 double press
+        int state = Open;
         int presses = 0;
         int releases = 0;
         int ticks = 0;
@@ -35,11 +38,14 @@ public:
     QVector<Event> release(int key, bool emitDoubleRelease = true);
     QVector<Event> tick();
 
+private:
+    friend class TestClickStateMachine;
+
+    // For tests: the records held now.
     bool hasRecord(int key) const { return mRecords.contains(key); }
     Record record(int key) const { return mRecords.value(key); }
     int recordCount() const { return mRecords.size(); }
 
-private:
     QHash<int, Record> mRecords;
 };
 

@@ -6,8 +6,6 @@
 #include <QMutexLocker>
 #include <QTimer>
 
-#include <atomic>
-
 namespace {
 constexpr int kKeyCheckMs = 10;
 constexpr int kKeepAliveMs = 2000;
@@ -15,14 +13,7 @@ constexpr int kKeepAliveMs = 2000;
 
 DeviceManager *DeviceManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<DeviceManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new DeviceManager;
-    }
-    return instance;
+    return sharedInstance([] { return new DeviceManager; });
 }
 
 DeviceManager::DeviceManager(HidManager *transport, QObject *parent)

@@ -3,6 +3,7 @@
 #include "Hid/DeviceMessage.h"
 #include "Hid/DeviceMessageHandler.h"
 #include "Http/DeviceInfo.h"
+#include "Platform/SingleInstance.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@ class QTimer;
 // Drives the mouse through its USB receiver: commands out as HID reports,
 // replies and notices in as signals, the handshake, the click state machine
 // for the voice and function keys, and the microphone switch keep-alive.
-class DeviceManager : public DeviceMessageHandler
+class DeviceManager : public DeviceMessageHandler, public SingleInstance<DeviceManager>
 {
     Q_OBJECT
 

@@ -3,19 +3,14 @@
 #include "Platform/GlobalInputHook.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTimer>
 
-#include <atomic>
 #include <cstdlib>
 
 namespace {
 
 constexpr int kKeyCheckMs = 10;
 constexpr int kDragPixels = 9;
-
-HookManager *gTestInstance = nullptr;
 
 // Held keys of the chord, for the life of the process.
 bool gF11Held = false;
@@ -26,21 +21,7 @@ bool gWHeld = false;
 
 HookManager *HookManager::getInstance()
 {
-    if (gTestInstance)
-        return gTestInstance;
-    static QMutex mutex;
-    static std::atomic<HookManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new HookManager;
-    }
-    return instance;
-}
-
-void HookManager::setInstanceForTest(HookManager *manager)
-{
-    gTestInstance = manager;
+    return sharedInstance([] { return new HookManager; });
 }
 
 HookManager::HookManager(GlobalInputHook *backend, QObject *parent)

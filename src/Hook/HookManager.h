@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Hid/ClickStateMachine.h"
+#include "Platform/SingleInstance.h"
 
 #include <QObject>
 
@@ -10,14 +11,14 @@ class QTimer;
 // Watches the desktop's mouse buttons and keyboard: button presses and
 // releases, drags, clicks of the buttons, the online/offline keys and the
 // F11+F12+W chord. Every event is passed on untouched.
-class HookManager : public QObject
+class HookManager : public QObject, public SingleInstance<HookManager>
 {
     Q_OBJECT
 
 public:
+    // Tests run their own instance through setInstanceForTest; the hook
+    // procedures then reach it.
     static HookManager *getInstance();
-    // Tests run their own instance; the hook procedures then reach it.
-    static void setInstanceForTest(HookManager *manager);
 
     explicit HookManager(GlobalInputHook *backend = nullptr, QObject *parent = nullptr);
     ~HookManager() override;

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QObject>
 #include <QString>
 
 // Builds the signed URL of Baidu's text translation. The application id and
 // signing key are settings; the key only enters the signature.
-class BaiduTranslate : public QObject
+class BaiduTranslate : public QObject, public SingleInstance<BaiduTranslate>
 {
     Q_OBJECT
 public:

@@ -3,18 +3,14 @@
 #include "Http/BaiduTranslate.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/JsonUtils.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "Utils/SignUtils.h"
 #include "ZevazoViv/ZevazoVivTranslate.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QStringList>
-
-#include <atomic>
 
 namespace {
 
@@ -36,14 +32,7 @@ void noError(const QString &, QNetworkReply::NetworkError) {}
 
 HttpManager *HttpManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<HttpManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new HttpManager;
-    }
-    return instance;
+    return sharedInstance([] { return new HttpManager; });
 }
 
 HttpManager::HttpManager() : mHttpRequest(HttpRequest::getInstance())
@@ -58,118 +47,97 @@ void HttpManager::setTimeout(int ms)
 
 QString HttpManager::serverUrl()
 {
-    return serviceBaseUrl(QStringLiteral("appServer"), QStringLiteral("appserver.invalid"))
+    return serviceBaseUrl(ServiceAddress::AppServer)
         + QStringLiteral("/DravelVoxmiraV2EN/");
 }
 
-void HttpManager::getFromServer(const QString &path, HttpRequest::ResultFunc result,
-                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+void HttpManager::getFromServer(const QString &path, QObject *context,
+                                HttpRequest::ResultFunc result, HttpRequest::TimeoutFunc timeout,
+                                HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + path, std::move(result), mTimeout, std::move(timeout),
+    mHttpRequest->get(serverUrl() + path, context, std::move(result), mTimeout, std::move(timeout),
                       std::move(error));
 }
 
-void HttpManager::postToServer(const QString &path, const QJsonObject &body,
+void HttpManager::postToServer(const QString &path, const QJsonObject &body, QObject *context,
                                HttpRequest::ResultFunc result, HttpRequest::TimeoutFunc timeout,
                                HttpRequest::ErrorFunc error)
 {
     mHttpRequest->post(serverUrl() + path, QJsonDocument(body).toJson(QJsonDocument::Indented),
-                       std::move(result), mTimeout, std::move(timeout), std::move(error));
+                       context, std::move(result), mTimeout, std::move(timeout), std::move(error));
 }
 
-void HttpManager::getAppVersion(AppVersionCallback callback, HttpRequest::TimeoutFunc timeout,
-                                HttpRequest::ErrorFunc error)
+void HttpManager::getAppVersion(QObject *context, AppVersionCallback callback,
+                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    getFromServer(QStringLiteral("version/appVersion"),
+    getFromServer(QStringLiteral("version/appVersion"), context,
                   parsed<VersionInfo>(&JsonUtils::getAppVersion, callback), timeout, error);
 }
 
-void HttpManager::getDeviceInfoList(DeviceInfoListCallback callback,
+void HttpManager::getDeviceInfoList(QObject *context, DeviceInfoListCallback callback,
                                     HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    getFromServer(QStringLiteral("deviceInfo/query"),
+    getFromServer(QStringLiteral("deviceInfo/query"), context,
                   parsed<QList<DeviceInfo>>(&JsonUtils::getDeviceInfoList, callback), timeout,
                   error);
 }
 
-void HttpManager::getDirectUIList(DirectUIListCallback callback, HttpRequest::TimeoutFunc timeout,
-                                  HttpRequest::ErrorFunc error)
+void HttpManager::getDirectUIList(QObject *context, DirectUIListCallback callback,
+                                  HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    getFromServer(QStringLiteral("directui/queryAll"),
+    getFromServer(QStringLiteral("directui/queryAll"), context,
                   parsed<QList<DirectUI>>(&JsonUtils::getDirectUIList, callback), timeout, error);
 }
 
-void HttpManager::getDeviceOpenTime(DeviceOpenTimeCallback callback,
+void HttpManager::getDeviceOpenTime(QObject *context, DeviceOpenTimeCallback callback,
                                     HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    getFromServer(QStringLiteral("deviceOpenTime/query"),
+    getFromServer(QStringLiteral("deviceOpenTime/query"), context,
                   parsed<DeviceOpenTime>(&JsonUtils::getDeviceOpenTime, callback), timeout, error);
 }
 
-void HttpManager::getCalendarPhrases(CalendarPhrasesCallback callback,
+void HttpManager::getCalendarPhrases(QObject *context, CalendarPhrasesCallback callback,
                                      HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    getFromServer(QStringLiteral("calendarPhrases/getCalendarPhrases"),
+    getFromServer(QStringLiteral("calendarPhrases/getCalendarPhrases"), context,
                   parsed<CalendarPhrases>(&JsonUtils::getCalendarPhrases, callback), timeout,
                   error);
 }
 
-void HttpManager::getIpAddress(IpAddressCallback callback, HttpRequest::TimeoutFunc timeout,
-                               HttpRequest::ErrorFunc error)
+void HttpManager::getIpAddress(QObject *context, IpAddressCallback callback,
+                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     getFromServer(
-        QStringLiteral("server/ipAddress"),
+        QStringLiteral("server/ipAddress"), context,
         [callback](const QByteArray &body) {
             callback(true, utf8UpToNul(body).remove(QLatin1Char('\n')));
         },
         timeout, error);
 }
 
-void HttpManager::registerDevice(const Device &device, RegisterDeviceCallback callback,
+void HttpManager::registerDevice(const Device &device, QObject *context,
+                                 RegisterDeviceCallback callback,
                                  HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("dongleFlashID"), device.dongleFlashID);
-    body.insert(QStringLiteral("remoteFlashID"), device.remoteFlashID);
-    body.insert(QStringLiteral("createDate"), device.createDate);
-    body.insert(QStringLiteral("online"), device.online);
-    postToServer(QStringLiteral("device/register"), body,
+    postToServer(QStringLiteral("device/register"), JsonUtils::deviceBody(device), context,
                  parsed<Device>(&JsonUtils::getDevice, callback), timeout, error);
 }
 
-void HttpManager::heartbeat(const DeviceRecord &record, HeartbeatCallback callback,
+void HttpManager::heartbeat(const DeviceRecord &record, QObject *context,
+                            HeartbeatCallback callback,
                             HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("device"), record.device);
-    body.insert(QStringLiteral("dongleFlashID"), record.dongleFlashID);
-    body.insert(QStringLiteral("remoteFlashID"), record.remoteFlashID);
-    body.insert(QStringLiteral("ip"), record.ip);
-    body.insert(QStringLiteral("appVersion"), record.appVersion);
-    body.insert(QStringLiteral("systemVersion"), record.systemVersion);
-    postToServer(QStringLiteral("heartbeat/heartbeat"), body,
-                 parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), timeout, error);
+    postToServer(QStringLiteral("heartbeat/heartbeat"), JsonUtils::deviceRecordBody(record),
+                 context, parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), timeout,
+                 error);
 }
 
-void HttpManager::uploadIpInfo(const IpInfo &info, UploadIpInfoCallback callback,
+void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context,
+                               UploadIpInfoCallback callback,
                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    QJsonObject body;
-    body.insert(QStringLiteral("ip"), info.ip);
-    body.insert(QStringLiteral("country"), info.country);
-    body.insert(QStringLiteral("country_id"), info.country_id);
-    body.insert(QStringLiteral("area"), info.area);
-    body.insert(QStringLiteral("area_id"), info.area_id);
-    body.insert(QStringLiteral("region"), info.region);
-    body.insert(QStringLiteral("region_id"), info.region_id);
-    body.insert(QStringLiteral("city"), info.city);
-    body.insert(QStringLiteral("city_id"), info.city_id);
-    body.insert(QStringLiteral("county"), info.county);
-    body.insert(QStringLiteral("county_id"), info.county_id);
-    body.insert(QStringLiteral("isp"), info.isp);
-    body.insert(QStringLiteral("isp_id"), info.isp_id);
     postToServer(
-        QStringLiteral("ipinfo/upload"), body,
+        QStringLiteral("ipinfo/upload"), JsonUtils::ipInfoBody(info), context,
         [callback](const QByteArray &reply) {
             IpInfo result;
             // The parser ignores the code (it also reads the lookup service);
@@ -182,7 +150,8 @@ void HttpManager::uploadIpInfo(const IpInfo &info, UploadIpInfoCallback callback
 }
 
 void HttpManager::analyzeWord(const QString &content, int serviceCategory, int ip,
-                              const QString &version, AnalyzeWordCallback callback,
+                              const QString &version, QObject *context,
+                              AnalyzeWordCallback callback,
                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     QJsonObject body;
@@ -190,12 +159,13 @@ void HttpManager::analyzeWord(const QString &content, int serviceCategory, int i
     body.insert(QStringLiteral("serviceCategory"), serviceCategory);
     body.insert(QStringLiteral("ip"), ip);
     body.insert(QStringLiteral("version"), version);
-    postToServer(QStringLiteral("semanticParsing/semanticParsing"), body,
+    postToServer(QStringLiteral("semanticParsing/semanticParsing"), body, context,
                  parsed<SemanticParsingResult>(&JsonUtils::getSemanticParsingResult, callback),
                  timeout, error);
 }
 
-void HttpManager::uploadRecoed(const TextRecord &record, UploadRecordCallback callback,
+void HttpManager::uploadRecoed(const TextRecord &record, QObject *context,
+                               UploadRecordCallback callback,
                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     QJsonObject body;
@@ -206,7 +176,7 @@ void HttpManager::uploadRecoed(const TextRecord &record, UploadRecordCallback ca
     body.insert(QStringLiteral("dst"), record.dst);
     body.insert(QStringLiteral("type"), record.type);
     postToServer(
-        QStringLiteral("textrecord/upload"), body,
+        QStringLiteral("textrecord/upload"), body, context,
         [callback](const QByteArray &reply) {
             callback(JsonUtils::parseBaseMsg(reply).code == 1);
         },
@@ -214,13 +184,13 @@ void HttpManager::uploadRecoed(const TextRecord &record, UploadRecordCallback ca
 }
 
 void HttpManager::feedback(const QString &title, const QString &content, int timeoutMs,
-                           FeedbackCallback callback, HttpRequest::TimeoutFunc timeout,
-                           HttpRequest::ErrorFunc error)
+                           QObject *context, FeedbackCallback callback,
+                           HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString path = fillTemplate(QStringLiteral("feedback/upload?title=%1&content=%2"),
                                       {urlEncode(title), urlEncode(content)});
     mHttpRequest->get(
-        serverUrl() + path,
+        serverUrl() + path, context,
         [callback](const QByteArray &body) {
             qDebug().noquote().nospace() << "feedback:" << utf8UpToNul(body);
             callback(body.contains(QStringLiteral("反馈成功").toUtf8()));
@@ -229,20 +199,21 @@ void HttpManager::feedback(const QString &title, const QString &content, int tim
 }
 
 void HttpManager::downloadImage(const QString &image, const QString &fileName,
-                                DownloadCallback callback, HttpRequest::ErrorFunc error)
+                                QObject *context, DownloadCallback callback,
+                                HttpRequest::ErrorFunc error)
 {
     mHttpRequest->downloadFile(
         serverUrl() + QStringLiteral("deviceInfo/download?image=") + urlEncode(image), fileName,
-        [](int, int) {}, callback, error);
+        context, [](int, int) {}, callback, error);
 }
 
 void HttpManager::downloadApp(const QString &version, const QString &fileName,
-                              HttpRequest::DownloadProgressFunc progress,
+                              QObject *context, HttpRequest::DownloadProgressFunc progress,
                               DownloadCallback callback, HttpRequest::ErrorFunc error)
 {
     mHttpRequest->downloadFile(
         serverUrl() + QStringLiteral("version/appDownload?version=") + urlEncode(version),
-        fileName, progress, callback, error);
+        fileName, context, progress, callback, error);
 }
 
 void HttpManager::cancelDownload()
@@ -250,27 +221,28 @@ void HttpManager::cancelDownload()
     mHttpRequest->cancelDownload();
 }
 
-void HttpManager::getIpInfo(const QString &ip, GetIpInfoCallback callback,
+void HttpManager::getIpInfo(const QString &ip, QObject *context, GetIpInfoCallback callback,
                             HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    const QString url = serviceBaseUrl(QStringLiteral("ipLookup"), QStringLiteral("iplookup.invalid"))
+    const QString url = serviceBaseUrl(ServiceAddress::IpLookup)
         + QStringLiteral("/service/getIpInfo.php?ip=") + urlEncode(ip);
     qDebug().noquote().nospace() << "getIpInfo url:" << url;
-    mHttpRequest->get(url, parsed<IpInfo>(&JsonUtils::getIpInfo, callback), mTimeout, timeout,
-                      error);
+    mHttpRequest->get(url, context, parsed<IpInfo>(&JsonUtils::getIpInfo, callback), mTimeout,
+                      timeout, error);
 }
 
 void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl,
-                                  const QString &text, GoogleTranslateCallback callback,
+                                  const QString &text, QObject *context,
+                                  GoogleTranslateCallback callback,
                                   HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString url =
-        serviceBaseUrl(QStringLiteral("googleTranslate"), QStringLiteral("googletranslate.invalid"))
+        serviceBaseUrl(ServiceAddress::GoogleTranslate)
         + fillTemplate(QStringLiteral("/translate_a/single?client=gtx&sl=%1&tl=%2&dt=t&q=%3"),
                        {sl, tl, urlEncode(text)});
     qDebug().noquote().nospace() << "googleTranslate url: " << url;
     mHttpRequest->get(
-        url,
+        url, context,
         [this, ip, sl, tl, text, callback](const QByteArray &body) {
             GoogleTranslateResult result;
             const bool ok = JsonUtils::getGoogleTranslateResult(body, &result);
@@ -282,12 +254,13 @@ void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl,
 }
 
 void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
-                                 const QString &text, BaiduTranslateCallback callback,
+                                 const QString &text, QObject *context,
+                                 BaiduTranslateCallback callback,
                                  HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString url = BaiduTranslate::getInstance()->getTranslateUrl(from, to, text);
     mHttpRequest->get(
-        url,
+        url, context,
         [this, ip, text, callback](const QByteArray &body) {
             BaiduTranslateMessage message;
             JsonUtils::getBaiduTranslateMessage(body, &message);
@@ -306,13 +279,14 @@ void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
 }
 
 void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString &to,
-                                     const QString &text, ZevazovivTranslateCallback callback,
+                                     const QString &text, QObject *context,
+                                     ZevazovivTranslateCallback callback,
                                      HttpRequest::TimeoutFunc timeout,
                                      HttpRequest::ErrorFunc error)
 {
     ZevazoVivTranslate *client = ZevazoVivTranslate::getInstance();
     mHttpRequest->post(
-        ZevazoVivTranslate::translateUrl(), client->getParams(text, from, to),
+        ZevazoVivTranslate::translateUrl(), client->getParams(text, from, to), context,
         [this, client, ip, from, to, text, callback](const QByteArray &body) {
             QString translation;
             const bool ok = client->parseResult(body, &translation);
@@ -334,5 +308,6 @@ void HttpManager::uploadTranslation(int ip, const QString &from, const QString &
     record.src = src;
     record.dst = dst;
     record.type = 1;
-    uploadRecoed(record, [](bool) {}, &noTimeout, &noError);
+    // Nobody waits for the upload; it runs as long as the client lives.
+    uploadRecoed(record, mHttpRequest, [](bool) {}, &noTimeout, &noError);
 }

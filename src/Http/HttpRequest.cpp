@@ -10,7 +10,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <atomic>
 #include <memory>
 
 namespace {
@@ -31,19 +30,11 @@ QNetworkRequest prepared(QNetworkRequest request)
     return request;
 }
 
-
 } // namespace
 
 HttpRequest *HttpRequest::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<HttpRequest *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new HttpRequest;
-    }
-    return instance;
+    return sharedInstance([] { return new HttpRequest; });
 }
 
 HttpRequest::HttpRequest() : mManager(new QNetworkAccessManager(this))
@@ -68,21 +59,24 @@ QNetworkProxy HttpRequest::currentProxy()
     return mUseProxy ? mProxy : QNetworkProxy(QNetworkProxy::NoProxy);
 }
 
-void HttpRequest::get(const QString &url, ResultFunc result, int timeoutMs, TimeoutFunc timeout,
-                      ErrorFunc error)
+void HttpRequest::get(const QString &url, QObject *context, ResultFunc result, int timeoutMs,
+                      TimeoutFunc timeout, ErrorFunc error)
 {
-    send(url, nullptr, std::move(result), timeoutMs, std::move(timeout), std::move(error));
+    send(url, nullptr, context, std::move(result), timeoutMs, std::move(timeout),
+         std::move(error));
 }
 
-void HttpRequest::post(const QString &url, const QByteArray &body, ResultFunc result,
-                       int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
+void HttpRequest::post(const QString &url, const QByteArray &body, QObject *context,
+                       ResultFunc result, int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
 {
-    send(url, &body, std::move(result), timeoutMs, std::move(timeout), std::move(error));
+    send(url, &body, context, std::move(result), timeoutMs, std::move(timeout),
+         std::move(error));
 }
 
-void HttpRequest::send(const QString &url, const QByteArray *body, ResultFunc result,
-                       int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
+void HttpRequest::send(const QString &url, const QByteArray *body, QObject *context,
+                       ResultFunc result, int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
 {
+    Q_ASSERT(context);
     // One manager per request: requests share no connections.
     auto *manager = new QNetworkAccessManager;
     manager->setProxy(currentProxy());
@@ -97,21 +91,27 @@ void HttpRequest::send(const QString &url, const QByteArray *body, ResultFunc re
     const QNetworkRequest request = prepared(mRequest);
     QNetworkReply *reply = body ? manager->post(request, *body) : manager->get(request);
 
-    connect(timer, &QTimer::timeout, reply, [timer, reply, timeout]() {
+    // The receiver may go first: then the reply is dropped unheard.
+    const QPointer<QObject> receiver(context);
+    connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
+    connect(timer, &QTimer::timeout, reply, [timer, reply, timeout, receiver]() {
         timer->stop();
         timer->deleteLater();
-        timeout(reply->url().toString());
+        if (receiver)
+            timeout(reply->url().toString());
         reply->abort();
         reply->deleteLater();
     });
-    connect(reply, &QNetworkReply::finished, reply, [timer, reply, result, error]() {
+    connect(reply, &QNetworkReply::finished, reply, [timer, reply, result, error, receiver]() {
         timer->stop();
         timer->deleteLater();
+        reply->deleteLater();
+        if (!receiver)
+            return;
         if (reply->error() != QNetworkReply::NoError)
             error(reply->url().toString(), reply->error());
         else
             result(reply->readAll());
-        reply->deleteLater();
     });
     timer->start();
 }
@@ -176,10 +176,11 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
     return ok;
 }
 
-void HttpRequest::downloadFile(const QString &url, const QString &fileName,
+void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObject *context,
                                DownloadProgressFunc progress, DownloadResultFunc result,
                                ErrorFunc error)
 {
+    Q_ASSERT(context);
     qDebug().noquote().nospace() << "downloadFile  url:" << url;
     mManager->setProxy(currentProxy());
     qDebug().noquote().nospace() << "manager downloadFile proxy: " << mManager->proxy();
@@ -190,7 +191,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName,
         qDebug().noquote().nospace() << "downloadFile cannot open: " << fileName;
         const QString text = readUrl(url).toString();
         delete file;
-        QTimer::singleShot(0, this, [text, error]() {
+        QTimer::singleShot(0, context, [text, error]() {
             error(text, QNetworkReply::UnknownContentError);
         });
         return;
@@ -199,8 +200,10 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName,
     mRequest.setUrl(readUrl(url));
     QNetworkReply *reply = mManager->get(prepared(mRequest));
     auto writeFailed = std::make_shared<bool>(false);
+    const QPointer<QObject> receiver(context);
 
     connect(this, &HttpRequest::signalCancelDownload, reply, &QNetworkReply::abort);
+    connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
     connect(reply, &QIODevice::readyRead, reply, [reply, file, writeFailed]() {
         const QByteArray bytes = reply->readAll();
         if (*writeFailed)
@@ -211,25 +214,30 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName,
         }
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
-            [progress](qint64 received, qint64 total) {
-                progress(static_cast<int>(total), static_cast<int>(received));
+            [progress, receiver](qint64 received, qint64 total) {
+                if (receiver)
+                    progress(static_cast<int>(total), static_cast<int>(received));
             });
-    connect(reply, &QNetworkReply::finished, this, [reply, file, writeFailed, result, error]() {
-        const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-        if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size())
-            *writeFailed = true;
-        if (!file->flush())
-            *writeFailed = true;
-        file->close();
-        if (*writeFailed)
-            error(reply->url().toString(), QNetworkReply::UnknownContentError);
-        else if (reply->error() != QNetworkReply::NoError)
-            error(reply->url().toString(), reply->error());
-        else
-            result(true, file->fileName());
-        delete file;
-        reply->deleteLater();
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, file, writeFailed, result, error, receiver]() {
+                const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
+                if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size())
+                    *writeFailed = true;
+                if (!file->flush())
+                    *writeFailed = true;
+                file->close();
+                const QString savedName = file->fileName();
+                delete file;
+                reply->deleteLater();
+                if (!receiver)
+                    return;  // what was written stays, as after a cancellation
+                if (*writeFailed)
+                    error(reply->url().toString(), QNetworkReply::UnknownContentError);
+                else if (reply->error() != QNetworkReply::NoError)
+                    error(reply->url().toString(), reply->error());
+                else
+                    result(true, savedName);
+            });
 }
 
 void HttpRequest::cancelDownload()

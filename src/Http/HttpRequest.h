@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QMutex>
 #include <QNetworkAccessManager>
@@ -13,7 +15,7 @@
 
 // The one HTTP client of the process. It knows nothing of the services:
 // callers build the URLs and bodies and read the replies.
-class HttpRequest : public QObject
+class HttpRequest : public QObject, public SingleInstance<HttpRequest>
 {
     Q_OBJECT
 public:
@@ -36,10 +38,12 @@ public:
     // TimeoutFunc runs first and the ErrorFunc follows with
     // OperationCanceledError (the time-out aborts the reply). Treat that
     // pair as one failure; the result handler never runs after a time-out.
-    void get(const QString &url, ResultFunc result, int timeoutMs, TimeoutFunc timeout,
-             ErrorFunc error);
-    void post(const QString &url, const QByteArray &body, ResultFunc result, int timeoutMs,
-              TimeoutFunc timeout, ErrorFunc error);
+    // The callbacks belong to context (not null): once it is destroyed the
+    // request is aborted and none of them runs.
+    void get(const QString &url, QObject *context, ResultFunc result, int timeoutMs,
+             TimeoutFunc timeout, ErrorFunc error);
+    void post(const QString &url, const QByteArray &body, QObject *context, ResultFunc result,
+              int timeoutMs, TimeoutFunc timeout, ErrorFunc error);
 
     // Blocking, for worker threads: false after 5000 ms or on any error;
     // data is written only on success.
@@ -48,7 +52,8 @@ public:
 
     // No time-out. A target that cannot be written, a network error and a
     // cancellation all end in the ErrorFunc; a partial file stays on disk.
-    void downloadFile(const QString &url, const QString &fileName,
+    // Bound to context like get and post.
+    void downloadFile(const QString &url, const QString &fileName, QObject *context,
                       DownloadProgressFunc progress, DownloadResultFunc result, ErrorFunc error);
     // Aborts every running download.
     void cancelDownload();
@@ -59,8 +64,8 @@ signals:
 private:
     HttpRequest();
     QNetworkProxy currentProxy();
-    void send(const QString &url, const QByteArray *body, ResultFunc result, int timeoutMs,
-              TimeoutFunc timeout, ErrorFunc error);
+    void send(const QString &url, const QByteArray *body, QObject *context, ResultFunc result,
+              int timeoutMs, TimeoutFunc timeout, ErrorFunc error);
     bool sync(const char *name, const QString &url, const QByteArray *body, QByteArray *data);
 
     QNetworkAccessManager *mManager;

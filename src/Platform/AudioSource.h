@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QAudio>
 #include <QAudioFormat>
 #include <QIODevice>
@@ -34,7 +36,7 @@ public:
 
 // The system's audio inputs. The real backend is Qt Multimedia; "file:" reads a WAV file
 // in real-time-sized chunks so the recorder runs without a sound card.
-class AudioSource
+class AudioSource : public SingleInstance<AudioSource>
 {
 public:
     virtual ~AudioSource() = default;
@@ -48,28 +50,7 @@ public:
 
     // VOXMIRA_AUDIO: unset or "qt" for Qt Multimedia, "file:/path.wav" for the file source.
     static AudioSource *instance();
-    // Takes no ownership; null returns to the environment's choice.
-    static void setInstanceForTest(AudioSource *source);
 };
 
-// The WAV file source, also usable directly by tests.
-class FileAudioSource : public AudioSource
-{
-public:
-    explicit FileAudioSource(const QString &path, int chunkMs = 40);
-
-    QVector<AudioInputDevice> inputDevices() override;
-    AudioInputDevice defaultInputDevice() override;
-    bool isFormatSupported(const AudioInputDevice &device, const QAudioFormat &format) override;
-    QAudioFormat nearestFormat(const AudioInputDevice &device, const QAudioFormat &format) override;
-    AudioCapture *createCapture(const AudioInputDevice &device, const QAudioFormat &format) override;
-
-    QString deviceName() const;
-
-private:
-    QString mPath;
-    int mChunkMs;
-};
-
-// Reads a PCM WAV file; false when it is not one. data receives the sample bytes.
-bool readWavFile(const QString &path, QAudioFormat *format, QByteArray *data);
+// Qt Multimedia's inputs; defined in AudioSourceQt.cpp.
+AudioSource *createQtAudioSource();

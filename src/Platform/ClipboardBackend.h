@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -7,7 +9,7 @@
 // The system clipboard as an object that must be opened before use and
 // closed afterwards, since another program may hold it. Formats are named
 // by MIME type.
-class ClipboardBackend
+class ClipboardBackend : public SingleInstance<ClipboardBackend>
 {
 public:
     struct Entry
@@ -34,52 +36,4 @@ public:
     // Qt's clipboard unless a test put another in place (ownership stays
     // with the caller, nullptr restores the default).
     static ClipboardBackend *instance();
-    static void setInstanceForTest(ClipboardBackend *backend);
-};
-
-// Qt's clipboard. Qt allows it on the GUI thread only, so calls from other
-// threads are carried over there and wait for the answer.
-class QtClipboardBackend : public ClipboardBackend
-{
-public:
-    bool open() override;
-    void close() override {}
-    QList<Entry> readAll() override;
-    void empty() override;
-    void writeAll(const QList<Entry> &entries) override;
-    bool hasText() override;
-    QString text() override;
-};
-
-// Another backend that refuses to open for the first busyAttempts tries,
-// like a clipboard held by a slow program.
-class BusyClipboardBackend : public ClipboardBackend
-{
-public:
-    BusyClipboardBackend(ClipboardBackend *inner, int busyAttempts)
-        : mInner(inner), mBusyLeft(busyAttempts) {}
-
-    void setBusyAttempts(int attempts) { mBusyLeft = attempts; mOpenAttempts = 0; }
-    int openAttempts() const { return mOpenAttempts; }
-
-    bool open() override
-    {
-        ++mOpenAttempts;
-        if (mBusyLeft > 0) {
-            --mBusyLeft;
-            return false;
-        }
-        return mInner->open();
-    }
-    void close() override { mInner->close(); }
-    QList<Entry> readAll() override { return mInner->readAll(); }
-    void empty() override { mInner->empty(); }
-    void writeAll(const QList<Entry> &entries) override { mInner->writeAll(entries); }
-    bool hasText() override { return mInner->hasText(); }
-    QString text() override { return mInner->text(); }
-
-private:
-    ClipboardBackend *mInner;
-    int mBusyLeft;
-    int mOpenAttempts = 0;
 };

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 
 // Per-user protection of small secrets (the proxy credentials of the settings
 // file). Windows would use the system's data protection; here it is
 // AES-256-GCM with a random key that only the user can read.
-class DataProtection
+class DataProtection : public SingleInstance<DataProtection>
 {
 public:
     virtual ~DataProtection() = default;
@@ -17,19 +19,4 @@ public:
     // The process-wide backend; tests may replace it (ownership stays with
     // the caller, nullptr restores the default).
     static DataProtection *instance();
-    static void setInstanceForTest(DataProtection *protection);
-};
-
-// AES-256-GCM, key in a 0600 file "protect.key" in the data folder, created
-// on first use. Sealed form: 12-byte nonce, cipher text, 16-byte tag.
-class AesGcmDataProtection : public DataProtection
-{
-public:
-    bool protect(const QByteArray &plain, QByteArray *out) override;
-    bool unprotect(const QByteArray &sealed, QByteArray *out) override;
-
-    static QString keyFilePath();
-
-private:
-    bool loadKey(QByteArray *key);
 };

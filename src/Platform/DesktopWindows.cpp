@@ -1,34 +1,16 @@
 #include "Platform/DesktopWindows.h"
 
+#include "Platform/DesktopWindowsScripted.h"
+
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
-
-namespace {
-DesktopWindows *gTestInstance = nullptr;
-}
 
 DesktopWindows *DesktopWindows::instance()
 {
-    if (gTestInstance)
-        return gTestInstance;
-    static QMutex mutex;
-    static std::atomic<DesktopWindows *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance) {
-            if (QGuiApplication::platformName() == QLatin1String("xcb"))
-                instance = createX11DesktopWindows();
-            if (!instance)
-                instance = new ScriptedDesktopWindows;
+    return sharedInstance([]() -> DesktopWindows * {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (DesktopWindows *x11 = createX11DesktopWindows())
+                return x11;
         }
-    }
-    return instance;
-}
-
-void DesktopWindows::setInstanceForTest(DesktopWindows *desktop)
-{
-    gTestInstance = desktop;
+        return new ScriptedDesktopWindows;
+    });
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
 
 // What the program asks of the desktop about other applications' windows:
 // the foreground window's class and rectangle, and the text caret.
-class DesktopWindows
+class DesktopWindows : public SingleInstance<DesktopWindows>
 {
 public:
     struct Window
@@ -31,41 +33,7 @@ public:
     // X11 on the xcb platform, else a desktop with no windows; tests may
     // replace it (ownership stays with the caller, nullptr restores it).
     static DesktopWindows *instance();
-    static void setInstanceForTest(DesktopWindows *desktop);
 };
 
-// A desktop whose answers the test sets.
-class ScriptedDesktopWindows : public DesktopWindows
-{
-public:
-    bool hasForeground = false;
-    Window foreground;
-    QRect desktop;
-    bool hasGuiCaret = false;
-    QPoint guiCaret;
-    bool hasFocusCaret = false;
-    QPoint focusCaretPoint;
-
-    bool foregroundWindow(Window *window) override
-    {
-        if (hasForeground)
-            *window = foreground;
-        return hasForeground;
-    }
-    QRect desktopRect() override { return desktop; }
-    bool guiThreadCaret(QPoint *point) override
-    {
-        if (hasGuiCaret)
-            *point = guiCaret;
-        return hasGuiCaret;
-    }
-    bool focusCaret(QPoint *point) override
-    {
-        if (hasFocusCaret)
-            *point = focusCaretPoint;
-        return hasFocusCaret;
-    }
-};
-
-// Defined in X11DesktopWindows.cpp; nullptr without a display.
+// Defined in DesktopWindowsX11.cpp; nullptr without a display.
 DesktopWindows *createX11DesktopWindows();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QtGlobal>
 
 // Desktop-wide mouse and keyboard watching in the shape of low-level hooks:
@@ -43,7 +45,7 @@ enum class Kind { Mouse, Keyboard };
 
 } // namespace InputHook
 
-class GlobalInputHook
+class GlobalInputHook : public SingleInstance<GlobalInputHook>
 {
 public:
     virtual ~GlobalInputHook() = default;
@@ -56,7 +58,6 @@ public:
 
     // VOXMIRA_HOOK: "x11" (default) or "none".
     static GlobalInputHook *instance();
-    static void setInstanceForTest(GlobalInputHook *hook);
 };
 
 GlobalInputHook *createX11InputHook();

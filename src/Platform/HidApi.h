@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QString>
 #include <QVector>
 
@@ -25,7 +27,7 @@ public:
 
 // The seven operations the HID transport is written against. The
 // enumeration comes back as a list the backend has already released.
-class HidApi
+class HidApi : public SingleInstance<HidApi>
 {
 public:
     virtual ~HidApi() = default;
@@ -45,25 +47,11 @@ public:
     // The backend chosen by VOXMIRA_HID: "hidraw" (default), "sim" (the
     // receiver simulator), "fake" (in-process, empty unless scripted).
     static HidApi *instance();
-    static void setInstanceForTest(HidApi *api);
 
     // The local socket of the receiver simulator: VOXMIRA_HID_SIM_SOCKET, else
     // "voxmira-receiver-sim" in the runtime folder (or the temp folder).
     static QString simSocketPath();
 };
-
-// Bytes of the longest input or output report of the 0xFF00 collection of a
-// report descriptor, plus the report-id byte; 0 without such a collection.
-int hidVendorReportLength(const QByteArray &descriptor);
-
-// What a report descriptor says about the reports a device sends.
-struct HidReportLayout
-{
-    int vendorReportLength = 0;    // as hidVendorReportLength
-    bool numbered = false;         // every report starts with its report id
-    QVector<int> vendorInputIds;   // report ids of the 0xFF00 collection's inputs
-};
-HidReportLayout hidReportLayout(const QByteArray &descriptor);
 
 HidApi *createHidrawApi();
 HidApi *createSimHidApi();

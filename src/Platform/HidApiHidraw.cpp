@@ -1,5 +1,6 @@
 // HID over Linux hidraw through Debian's hidapi.
 #include "Platform/HidApiHidraw.h"
+#include "Platform/HidReportDescriptor.h"
 
 #include <QDeadlineTimer>
 #include <QFile>

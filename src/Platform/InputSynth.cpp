@@ -1,20 +1,11 @@
 #include "Platform/InputSynth.h"
 
+#include "Platform/InputSynthJournal.h"
+
 #include <QDebug>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 namespace {
-InputSynth *gTestInstance = nullptr;
-
-QString hex(int code)
-{
-    return QStringLiteral("0x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
-}
-
 InputSynth *createDefault()
 {
     const QByteArray wanted = qgetenv("VOXMIRA_INPUT").trimmed().toLower();
@@ -30,41 +21,5 @@ InputSynth *createDefault()
 
 InputSynth *InputSynth::instance()
 {
-    if (gTestInstance)
-        return gTestInstance;
-    static QMutex mutex;
-    static std::atomic<InputSynth *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = createDefault();
-    }
-    return instance;
-}
-
-void InputSynth::setInstanceForTest(InputSynth *synth)
-{
-    gTestInstance = synth;
-}
-
-void JournalInputSynth::keyEvent(int virtualKey, bool up)
-{
-    mEvents.append({Event::Key, virtualKey, up});
-}
-
-int JournalInputSynth::sendUnicode(ushort unit)
-{
-    mEvents.append({Event::Unicode, unit, false});
-    mEvents.append({Event::Unicode, unit, true});
-    return 2;
-}
-
-QStringList JournalInputSynth::describe() const
-{
-    QStringList lines;
-    for (const Event &event : mEvents) {
-        lines << (event.kind == Event::Key ? QStringLiteral("key ") : QStringLiteral("unicode "))
-                     + hex(event.code) + (event.up ? QStringLiteral(" up") : QStringLiteral(" down"));
-    }
-    return lines;
+    return sharedInstance(createDefault);
 }

@@ -3,21 +3,10 @@
 #include "Recorder/RecordManager.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 AudioRecorder *AudioRecorder::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<AudioRecorder *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new AudioRecorder;
-    }
-    return instance;
+    return sharedInstance([] { return new AudioRecorder; });
 }
 
 AudioRecorder::AudioRecorder(QObject *parent)

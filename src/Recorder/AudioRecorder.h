@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/AudioSource.h"
+#include "Platform/SingleInstance.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -8,7 +9,7 @@
 #include <QPointer>
 
 // A single-thread recorder on the default input, or on a microphone of the mouse's maker.
-class AudioRecorder : public QObject
+class AudioRecorder : public QObject, public SingleInstance<AudioRecorder>
 {
     Q_OBJECT
 public:

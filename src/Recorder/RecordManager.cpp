@@ -1,10 +1,6 @@
 #include "Recorder/RecordManager.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 namespace {
 constexpr int kMaxChunkBytes = 8192;
@@ -58,7 +54,7 @@ bool RecordManagerWorker::create()
             return true;
         }
     }
-    if (mDeviceType != 1)
+    if (mDeviceType != DeviceType::Receiver)
         return false;
     if (mInput)
         return true;
@@ -160,13 +156,13 @@ void RecordManagerWorker::onRecorderOrder(int order)
 {
     qDebug().noquote().nospace() << "RecordManagerWorker::onRecorderOrder" << order;
     switch (order) {
-    case 0:
+    case OrderStop:
         stop();
         break;
-    case 1:
+    case OrderStart:
         startR();
         break;
-    case 2:
+    case OrderRelease:
         destroy();
         break;
     default:
@@ -188,14 +184,7 @@ void RecordManagerWorker::onSelectMicName(QString name)
 
 RecordManager *RecordManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<RecordManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new RecordManager;
-    }
-    return instance;
+    return sharedInstance([] { return new RecordManager; });
 }
 
 RecordManager::RecordManager(QObject *parent) : QObject(parent), mWorker(new RecordManagerWorker)
@@ -219,18 +208,18 @@ RecordManager::~RecordManager()
 void RecordManager::startRecorder()
 {
     qDebug().noquote().nospace() << "startRecorder...";
-    emit signalRecorderOrder(1);
+    emit signalRecorderOrder(RecordManagerWorker::OrderStart);
 }
 
 void RecordManager::stopRecorder()
 {
     qDebug().noquote().nospace() << "stopRecorder...";
-    emit signalRecorderOrder(0);
+    emit signalRecorderOrder(RecordManagerWorker::OrderStop);
 }
 
 void RecordManager::releaseRecorder()
 {
-    emit signalRecorderOrder(2);
+    emit signalRecorderOrder(RecordManagerWorker::OrderRelease);
 }
 
 void RecordManager::setDeviceType(int type)

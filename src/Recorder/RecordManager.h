@@ -1,6 +1,8 @@
 #pragma once
 
+#include "Hid/DeviceType.h"
 #include "Platform/AudioSource.h"
+#include "Platform/SingleInstance.h"
 
 #include <QAudioFormat>
 #include <QByteArray>
@@ -14,6 +16,9 @@ class RecordManagerWorker : public QObject
 {
     Q_OBJECT
 public:
+    // The orders of onRecorderOrder.
+    enum Order { OrderStop = 0, OrderStart = 1, OrderRelease = 2 };
+
     explicit RecordManagerWorker(QObject *parent = nullptr);
     ~RecordManagerWorker() override;
 
@@ -25,10 +30,6 @@ public:
     // 16 kHz mono 16-bit little-endian PCM.
     static QAudioFormat recordFormat();
     static QAudioFormat recordFormatUnsigned();
-
-    // For tests: what the worker holds now.
-    bool hasCapture() const { return mInput != nullptr; }
-    int deviceType() const { return mDeviceType; }
 
 signals:
     void signalRevAudioData(QByteArray data);
@@ -45,11 +46,11 @@ private:
 
     AudioCapture *mInput = nullptr;
     QPointer<QIODevice> mDevice;
-    int mDeviceType = 1;
+    int mDeviceType = DeviceType::Receiver;
     QString mMicName;
 };
 
-class RecordManager : public QObject
+class RecordManager : public QObject, public SingleInstance<RecordManager>
 {
     Q_OBJECT
 public:
@@ -62,9 +63,6 @@ public:
     void setDeviceType(int type);
     void setMicName(const QString &name);
 
-    // For tests: the worker lives on this thread.
-    QThread *recordThread() { return &mThread; }
-
 signals:
     void signalRecorderOrder(int order);
     void signalMicName(QString name);
@@ -75,7 +73,12 @@ private slots:
     void onRevAudioData(QByteArray data);
 
 private:
+    friend class TestRecordManager;
+    friend class TestBaiduSpeech;
+
     explicit RecordManager(QObject *parent = nullptr);
+    // For tests: the worker lives on this thread.
+    QThread *recordThread() { return &mThread; }
 
     QThread mThread;
     RecordManagerWorker *mWorker;

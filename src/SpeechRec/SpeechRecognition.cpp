@@ -7,8 +7,6 @@
 #include <QMutexLocker>
 #include <QTextCodec>
 
-#include <atomic>
-
 namespace {
 constexpr int kEndpointSpeakerDone = 3;
 constexpr int kResultWaiting = 0;
@@ -25,30 +23,17 @@ QTextCodec *sdkCodec()
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
     return codec ? codec : QTextCodec::codecForName("UTF-8");
 }
-
-QString defaultHotWords()
-{
-    return QStringLiteral("Voxmira,E盘,C盘,D盘,F盘,G盘,Voxmira鼠标,Voxmira语音鼠标,Voxmira接收器,"
-                          "Voxmira助手,Voxmira输入法,Voxmira翻译,Voxmira办公,Voxmira智能");
-}
 } // namespace
 
 SpeechRecognition *SpeechRecognition::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<SpeechRecognition *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new SpeechRecognition;
-    }
-    return instance;
+    return sharedInstance([] { return new SpeechRecognition; });
 }
 
 SpeechRecognition::SpeechRecognition()
 {
     ServiceSettings *settings = ServiceSettings::getInstance();
-    const QString library = settings->value(QStringLiteral("speechSdkLibrary"), QStringLiteral("msc"));
+    const QString library = settings->value(ServiceKey::SpeechSdkLibrary);
     if (!mSdk.load(library))
         qDebug().noquote().nospace() << "SpeechRecognition: speech SDK not loaded: " << mSdk.errorString();
     if (!login()) {
@@ -56,7 +41,7 @@ SpeechRecognition::SpeechRecognition()
         qDebug().noquote().nospace() << "初始化讯飞引擎失败!";
     }
     start(QThread::InheritPriority);
-    updateUserWords(settings->value(QStringLiteral("speechSdkHotWords"), defaultHotWords()));
+    updateUserWords(settings->value(ServiceKey::SpeechSdkHotWords));
 }
 
 SpeechRecognition::~SpeechRecognition()
@@ -71,8 +56,7 @@ bool SpeechRecognition::login()
 {
     if (!mSdk.isLoaded())
         return false;
-    const QString appId = ServiceSettings::getInstance()->value(QStringLiteral("speechSdkAppId"),
-                                                                QStringLiteral("00000000"));
+    const QString appId = ServiceSettings::getInstance()->value(ServiceKey::SpeechSdkAppId);
     const QByteArray params = (QStringLiteral("appid = ") + appId + QStringLiteral(", work_dir = .")).toLatin1();
     return mSdk.login(nullptr, nullptr, params.constData()) == 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
 #include "Platform/SpeechSdk.h"
 
 #include <QByteArray>
@@ -13,7 +14,7 @@
 
 // Recognition through the speech SDK library: login, user-word upload, and
 // sessions run on a worker thread of their own, fed with audio chunks.
-class SpeechRecognition : public QThread
+class SpeechRecognition : public QThread, public SingleInstance<SpeechRecognition>
 {
     Q_OBJECT
 public:

@@ -3,7 +3,6 @@
 #include "Http/HttpRequest.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "Utils/ServiceSettings.h"
-#include "Utils/ServiceUrl.h"
 #include "Utils/SignUtils.h"
 
 #include <QDebug>
@@ -38,7 +37,7 @@ void SpeechSynthesisWorker::onSpeechSynthesis(const QString &text, int per, int 
     qDebug().noquote().nospace() << "SpeechSynthesisWorker::onSpeechSynthesis  text:" << cleaned;
     // Every request gets its own token; it is never logged.
     const QString token = getAccessToken();
-    const QString base = serviceBaseUrl(QStringLiteral("baiduTts"), QStringLiteral("baidutts.invalid"));
+    const QString base = serviceBaseUrl(ServiceAddress::BaiduTts);
     const QStringList parts = pieces(cleaned);
     bool heard = false;
     for (int i = 0; i < parts.size(); ++i) {
@@ -67,11 +66,11 @@ QString SpeechSynthesisWorker::getAccessToken()
 {
     ServiceSettings *settings = ServiceSettings::getInstance();
     const QString url =
-        serviceBaseUrl(QStringLiteral("baiduOauth"), QStringLiteral("baiduoauth.invalid"))
+        serviceBaseUrl(ServiceAddress::BaiduOauth)
         + fillTemplate(QStringLiteral("/oauth/2.0/token?grant_type=client_credentials"
                                       "&client_id=%1&client_secret=%2"),
-                       {urlEncode(settings->value(QStringLiteral("baiduTtsClientId"))),
-                        urlEncode(settings->value(QStringLiteral("baiduTtsClientSecret")))});
+                       {urlEncode(settings->value(ServiceKey::BaiduTtsClientId)),
+                        urlEncode(settings->value(ServiceKey::BaiduTtsClientSecret))});
     QByteArray body;
     HttpRequest::getInstance()->syncGet(url, &body);
     return parseAccessToken(body);

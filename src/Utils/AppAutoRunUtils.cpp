@@ -6,21 +6,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 AppAutoRunUtils *AppAutoRunUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<AppAutoRunUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new AppAutoRunUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new AppAutoRunUtils; });
 }
 
 QString AppAutoRunUtils::runKey()

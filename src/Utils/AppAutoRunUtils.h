@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QObject>
 #include <QString>
 
 // Starting with the user's session: the per-user Run entry "Voxmira", and
 // the desktop's autostart entry "Voxmira.desktop" that carries it out.
-class AppAutoRunUtils : public QObject
+class AppAutoRunUtils : public QObject, public SingleInstance<AppAutoRunUtils>
 {
     Q_OBJECT
 public:

@@ -1,11 +1,7 @@
 #include "Utils/ClipboardUtils.h"
 
 #include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTextCodec>
-
-#include <atomic>
 
 namespace {
 // Bounded tries against a clipboard held by another program.
@@ -71,14 +67,7 @@ void Worker::setClipboardText(const QString &text)
 
 ClipboardUtils *ClipboardUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ClipboardUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ClipboardUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new ClipboardUtils; });
 }
 
 ClipboardUtils::ClipboardUtils() : mWorker(new Worker)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/ClipboardBackend.h"
+#include "Platform/SingleInstance.h"
 
 #include <QByteArray>
 #include <QList>
@@ -32,7 +33,7 @@ private:
     bool mCached = false;
 };
 
-class ClipboardUtils : public QObject
+class ClipboardUtils : public QObject, public SingleInstance<ClipboardUtils>
 {
     Q_OBJECT
 public:
@@ -48,9 +49,6 @@ public:
     static constexpr int kTextTestOpenTries = 100;
     static constexpr int kRetryPauseMs = 5;
 
-    // For tests: the worker lives on the worker thread.
-    Worker *worker() const { return mWorker; }
-
 signals:
     void cacheClipboard();
     void signalCacheClipboardResult(bool saved);
@@ -58,7 +56,11 @@ signals:
     void setClipboardText(const QString &text);
 
 private:
+    friend class TestClipboardUtils;
+
     ClipboardUtils();
+    // For tests: the worker lives on the worker thread.
+    Worker *worker() const { return mWorker; }
     void onWorkerCacheResult(bool saved);
 
     QThread mThread;

@@ -38,19 +38,30 @@ void readText(const QJsonObject &object, const char *key, QString *field)
         *field = value.isString() ? value.toString() : QString();
 }
 
-// One member of a record and the key it is read from.
+// Where a member of a record travels: read from replies, sent in request
+// bodies, or both.
+enum FieldUse : unsigned { Read = 1, Sent = 2 };
+
+// One member of a record and its key in the JSON object.
 template <typename Record>
 struct Field
 {
-    constexpr Field(const char *key, int Record::*number) : key(key), number(number) {}
-    constexpr Field(const char *key, QString Record::*text) : key(key), text(text) {}
+    constexpr Field(const char *key, int Record::*number, unsigned use = Read)
+        : key(key), number(number), use(use)
+    {
+    }
+    constexpr Field(const char *key, QString Record::*text, unsigned use = Read)
+        : key(key), text(text), use(use)
+    {
+    }
 
     const char *key;
     int Record::*number = nullptr;
     QString Record::*text = nullptr;
+    unsigned use = Read;
 };
 
-// The members each record takes from a reply.
+// The members of each record, as replies give them and as requests send them.
 constexpr Field<HttpResult> kHttpResultFields[] = {
     {"code", &HttpResult::code}, {"msg", &HttpResult::msg}};
 
@@ -66,24 +77,30 @@ constexpr Field<DeviceInfo> kDeviceInfoFields[] = {
     {"enable", &DeviceInfo::enable}};
 
 constexpr Field<Device> kDeviceFields[] = {
-    {"id", &Device::id}, {"dongleFlashID", &Device::dongleFlashID},
-    {"remoteFlashID", &Device::remoteFlashID}};
+    {"id", &Device::id}, {"dongleFlashID", &Device::dongleFlashID, Read | Sent},
+    {"remoteFlashID", &Device::remoteFlashID, Read | Sent},
+    {"createDate", &Device::createDate, Sent}, {"online", &Device::online, Sent}};
 
 constexpr Field<DeviceRecord> kDeviceRecordFields[] = {
-    {"id", &DeviceRecord::id}, {"device", &DeviceRecord::device},
-    {"dongleFlashID", &DeviceRecord::dongleFlashID},
-    {"remoteFlashID", &DeviceRecord::remoteFlashID}, {"appVersion", &DeviceRecord::appVersion},
-    {"bootTime", &DeviceRecord::bootTime}, {"shutdownTime", &DeviceRecord::shutdownTime}};
+    {"id", &DeviceRecord::id}, {"device", &DeviceRecord::device, Read | Sent},
+    {"dongleFlashID", &DeviceRecord::dongleFlashID, Read | Sent},
+    {"remoteFlashID", &DeviceRecord::remoteFlashID, Read | Sent}, {"ip", &DeviceRecord::ip, Sent},
+    {"appVersion", &DeviceRecord::appVersion, Read | Sent}, {"bootTime", &DeviceRecord::bootTime},
+    {"shutdownTime", &DeviceRecord::shutdownTime},
+    {"systemVersion", &DeviceRecord::systemVersion, Sent}};
 
 constexpr Field<DeviceOpenTime> kDeviceOpenTimeFields[] = {
     {"id", &DeviceOpenTime::id}, {"time", &DeviceOpenTime::time}};
 
+constexpr unsigned kBoth = Read | Sent;
 constexpr Field<IpInfo> kIpInfoFields[] = {
-    {"id", &IpInfo::id}, {"ip", &IpInfo::ip}, {"country", &IpInfo::country},
-    {"country_id", &IpInfo::country_id}, {"area", &IpInfo::area}, {"area_id", &IpInfo::area_id},
-    {"region", &IpInfo::region}, {"region_id", &IpInfo::region_id}, {"city", &IpInfo::city},
-    {"city_id", &IpInfo::city_id}, {"county", &IpInfo::county}, {"county_id", &IpInfo::county_id},
-    {"isp", &IpInfo::isp}, {"isp_id", &IpInfo::isp_id}};
+    {"id", &IpInfo::id}, {"ip", &IpInfo::ip, kBoth}, {"country", &IpInfo::country, kBoth},
+    {"country_id", &IpInfo::country_id, kBoth}, {"area", &IpInfo::area, kBoth},
+    {"area_id", &IpInfo::area_id, kBoth}, {"region", &IpInfo::region, kBoth},
+    {"region_id", &IpInfo::region_id, kBoth}, {"city", &IpInfo::city, kBoth},
+    {"city_id", &IpInfo::city_id, kBoth}, {"county", &IpInfo::county, kBoth},
+    {"county_id", &IpInfo::county_id, kBoth}, {"isp", &IpInfo::isp, kBoth},
+    {"isp_id", &IpInfo::isp_id, kBoth}};
 
 constexpr Field<DirectUI> kDirectUIFields[] = {
     {"id", &DirectUI::id}, {"softwareName", &DirectUI::softwareName}, {"uiName", &DirectUI::uiName},
@@ -115,11 +132,28 @@ template <typename Record, typename Table>
 void read(const QJsonObject &object, const Table &fields, Record *record)
 {
     for (const Field<Record> &field : fields) {
+        if (!(field.use & Read))
+            continue;
         if (field.number)
             readInt(object, field.key, &(record->*field.number));
         else
             readText(object, field.key, &(record->*field.text));
     }
+}
+
+template <typename Record, typename Table>
+QJsonObject write(const Table &fields, const Record &record)
+{
+    QJsonObject object;
+    for (const Field<Record> &field : fields) {
+        if (!(field.use & Sent))
+            continue;
+        if (field.number)
+            object.insert(QLatin1String(field.key), record.*field.number);
+        else
+            object.insert(QLatin1String(field.key), record.*field.text);
+    }
+    return object;
 }
 
 int codeOf(const QJsonObject &object)
@@ -354,6 +388,21 @@ bool JsonUtils::getBaiduTranslateMessage(const QByteArray &body, BaiduTranslateM
     if (parse(body, &doc))
         readBaidu(doc, message);
     return true;
+}
+
+QJsonObject JsonUtils::deviceBody(const Device &device)
+{
+    return write(kDeviceFields, device);
+}
+
+QJsonObject JsonUtils::deviceRecordBody(const DeviceRecord &record)
+{
+    return write(kDeviceRecordFields, record);
+}
+
+QJsonObject JsonUtils::ipInfoBody(const IpInfo &info)
+{
+    return write(kIpInfoFields, info);
 }
 
 BaiduTranslateMessage JsonUtils::jsonParse(const QString &text)

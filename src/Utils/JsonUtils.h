@@ -3,10 +3,12 @@
 #include "Http/HttpRecords.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
-// Parsers of the reply bodies. A missing member leaves its field as the
+// Parsers of the reply bodies, and writers of the request bodies of the same
+// records. A missing member leaves its field as the
 // caller gave it; integers come only from integral JSON numbers inside the
 // 32-bit range and texts only from JSON strings (any other present value
 // gives 0 or the empty text). A false verdict leaves the record untouched.
@@ -44,4 +46,10 @@ public:
     // Always true; success is read from the record (isError, trans_result).
     static bool getBaiduTranslateMessage(const QByteArray &body, BaiduTranslateMessage *message);
     static BaiduTranslateMessage jsonParse(const QString &text);
+
+    // The request bodies of the same records, from the same field tables:
+    // the members the server is sent, which differ from those it answers.
+    static QJsonObject deviceBody(const Device &device);
+    static QJsonObject deviceRecordBody(const DeviceRecord &record);
+    static QJsonObject ipInfoBody(const IpInfo &info);
 };

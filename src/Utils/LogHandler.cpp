@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 #include "Utils/PreferencesUtils.h"
+#include "Utils/ServiceSettings.h"
 
 #include <QDir>
 #include <QFile>
@@ -296,7 +297,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
 {
     // The part of the line that does not depend on the time is built before
     // the lock, so threads that log at once wait less for each other.
-    const QByteArray tail = encoded(afterTime(type, context, message) + QStringLiteral("\r\n"));
+    // Secrets of the outside services stay out of the file even when a
+    // message quotes a request that carries one.
+    const QString shown = ServiceSettings::getInstance()->redacted(message);
+    const QByteArray tail = encoded(afterTime(type, context, shown) + QStringLiteral("\r\n"));
 
     Handler &h = handler();
     // A change of the settings file is seen by every line that starts after it.

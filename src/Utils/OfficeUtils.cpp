@@ -7,22 +7,11 @@
 
 #include <QDebug>
 #include <QDir>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QRegularExpression>
-
-#include <atomic>
 
 OfficeUtils *OfficeUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<OfficeUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new OfficeUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new OfficeUtils; });
 }
 
 OfficeUtils::OfficeUtils()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -8,7 +10,7 @@
 // processor, spreadsheet and presentation programs, and starts them,
 // Microsoft's first. On a Linux desktop the installed LibreOffice takes
 // Microsoft's place and WPS Office for Linux that of WPS.
-class OfficeUtils : public QObject
+class OfficeUtils : public QObject, public SingleInstance<OfficeUtils>
 {
     Q_OBJECT
 public:

@@ -407,14 +407,7 @@ bool UserPreferences::operator==(const UserPreferences &other) const
 
 PreferencesUtils *PreferencesUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<PreferencesUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new PreferencesUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new PreferencesUtils; });
 }
 
 PreferencesUtils::PreferencesUtils()
@@ -605,7 +598,7 @@ QMap<int, UserHabit> PreferencesUtils::getUserHabits()
     }
     settings.endGroup();
     if (!habits.contains(WebSearchCategory)) {
-        const QString host = ServiceSettings::getInstance()->webSearchHost();
+        const QString host = ServiceSettings::getInstance()->value(ServiceKey::WebSearchHost);
         UserHabit habit;
         habit.serviceCategory = WebSearchCategory;
         habit.website = QStringLiteral("https://") + host + QStringLiteral("/");

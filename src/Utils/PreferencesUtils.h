@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
 #include "Utils/UserPreferences.h"
 
 #include <QMap>
@@ -10,7 +11,7 @@ class QSettings;
 
 // The settings store: loads and stores UserPreferences as a whole and
 // broadcasts every stored record. It keeps no copy: every load reads the file.
-class PreferencesUtils : public QObject
+class PreferencesUtils : public QObject, public SingleInstance<PreferencesUtils>
 {
     Q_OBJECT
 public:

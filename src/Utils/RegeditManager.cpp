@@ -9,18 +9,9 @@
 #include <QMutex>
 #include <QMutexLocker>
 
-#include <atomic>
-
 RegeditManager *RegeditManager::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<RegeditManager *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new RegeditManager;
-    }
-    return instance;
+    return sharedInstance([] { return new RegeditManager; });
 }
 
 RegeditManager::RegeditManager()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/CommandWord.h"
+#include "Platform/SingleInstance.h"
 
 #include <QList>
 #include <QMutex>
@@ -21,7 +22,7 @@ Q_DECLARE_METATYPE(RegeditApp)
 
 // Lists installed programs from the Uninstall key and the desktop's
 // application entries, so a voice command can start one by its name.
-class RegeditManager : public QThread
+class RegeditManager : public QThread, public SingleInstance<RegeditManager>
 {
     Q_OBJECT
 public:

@@ -7,14 +7,11 @@
 #include <QDebug>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QScreen>
 #include <QSysInfo>
 #include <QThread>
 
 #include <atomic>
-
 
 namespace {
 constexpr int kVkBack = 0x08;
@@ -29,14 +26,7 @@ QRect gScreenRectForTest;
 
 WinUtils *WinUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<WinUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new WinUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new WinUtils; });
 }
 
 void WinUtils::setTypingPauseForTest(int milliseconds)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -7,7 +9,7 @@
 // The program's hands on the rest of the desktop: the caret of the focused
 // application, typed text and key chords, the foreground window, and
 // Simplified-to-Traditional conversion of results.
-class WinUtils
+class WinUtils : public SingleInstance<WinUtils>
 {
 public:
     static WinUtils *getInstance();

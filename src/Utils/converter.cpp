@@ -36,24 +36,12 @@ bool isOpenHandle(void *handle)
 
 QString Converter::libraryName()
 {
-#ifdef Q_OS_WIN
-    const QString fallback = QStringLiteral("opencc.dll");
-#else
-    const QString fallback = QStringLiteral("libopencc.so.1.1");
-#endif
-    return ServiceSettings::getInstance()->value(QStringLiteral("openccLibrary"), fallback);
+    return ServiceSettings::getInstance()->value(ServiceKey::OpenccLibrary);
 }
 
 QByteArray Converter::configName()
 {
-#ifdef Q_OS_WIN
-    const QString fallback = QStringLiteral("zhs2zht.ini");
-#else
-    const QString fallback = QStringLiteral("s2t.json");
-#endif
-    return ServiceSettings::getInstance()
-        ->value(QStringLiteral("openccConfig"), fallback)
-        .toUtf8();
+    return ServiceSettings::getInstance()->value(ServiceKey::OpenccConfig).toUtf8();
 }
 
 void Converter::initialize()

@@ -5,21 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 MainWindow1600 *MainWindow1600::getInstance(QWidget *parent)
 {
-    static QMutex mutex;
-    static std::atomic<MainWindow1600 *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new MainWindow1600(parent);
-    }
-    return instance;
+    return sharedInstance([&] { return new MainWindow1600(parent); });
 }
 
 MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
 #include "WidgetPresenter/MainWindowView.h"
 
 #include <QMainWindow>
@@ -11,7 +12,7 @@ class MainWindowPresenter;
 // and a later start brings it to the front. It creates the main controller
 // and hands it the USB arrival and removal notices. Until its form exists the
 // view operations change nothing on screen.
-class MainWindow1600 : public QMainWindow, public MainWindowView
+class MainWindow1600 : public QMainWindow, public MainWindowView, public SingleInstance<MainWindow1600>
 {
     Q_OBJECT
 public:

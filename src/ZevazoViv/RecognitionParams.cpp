@@ -1,18 +1,16 @@
 #include "ZevazoViv/RecognitionParams.h"
 
 #include "Utils/ServiceSettings.h"
-#include "Utils/ServiceUrl.h"
 #include "Utils/SignUtils.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 
 RecognitionParams::RecognitionParams()
-    : mCuid(ServiceSettings::getInstance()->value(QStringLiteral("openAsrCuid"),
-                                                  QStringLiteral("0a1b2c3d4e")))
+    : mCuid(ServiceSettings::getInstance()->value(ServiceKey::OpenAsrCuid))
     , mFormat(QStringLiteral("pcm"))
-    , mId(ServiceSettings::getInstance()->value(QStringLiteral("openAsrId"), QStringLiteral("asr")))
-    , mUrl(serviceBaseUrl(QStringLiteral("openAsr"), QStringLiteral("asr.invalid"))
+    , mId(ServiceSettings::getInstance()->value(ServiceKey::OpenAsrId))
+    , mUrl(serviceBaseUrl(ServiceAddress::OpenAsr)
            + QStringLiteral("/open/asr"))
 {
 }

@@ -3,7 +3,7 @@
 #include "Http/HttpRequest.h"
 #include "Platform/AppPaths.h"
 #include "Recorder/RecordManager.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
@@ -29,7 +29,7 @@ ZevazoVivSTT::ZevazoVivSTT(QObject *parent)
 
 QString ZevazoVivSTT::sttUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivStt"), QStringLiteral("stt.zevazoviv.invalid"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivStt)
            + QStringLiteral("/api/stt");
 }
 

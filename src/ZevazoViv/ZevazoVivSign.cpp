@@ -11,20 +11,18 @@ namespace ZevazoVivSign {
 namespace {
 QString appSecret()
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivAppSecret"),
-                                                 QString());
+    return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivAppSecret);
 }
 } // namespace
 
 QString appKey()
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivAppKey"), QString());
+    return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivAppKey);
 }
 
 QString deviceId()
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivDeviceId"),
-                                                 QString());
+    return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivDeviceId);
 }
 
 QString timestamp()

@@ -2,20 +2,16 @@
 
 #include "Http/HttpRequest.h"
 #include "SpeechRec/SpeechPlayQueue.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 QString ZevazoVivTTSWorker::ttsUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivTts"), QStringLiteral("tts.zevazoviv.invalid"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivTts)
            + QStringLiteral("/api/tts");
 }
 
@@ -67,14 +63,7 @@ bool ZevazoVivTTSWorker::parseResult(const QByteArray &data)
 
 ZevazoVivTTS *ZevazoVivTTS::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ZevazoVivTTS *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ZevazoVivTTS;
-    }
-    return instance;
+    return sharedInstance([] { return new ZevazoVivTTS; });
 }
 
 ZevazoVivTTS::ZevazoVivTTS()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -34,7 +36,7 @@ private:
 };
 
 // Reads texts aloud through the worker; audio plays one piece after another.
-class ZevazoVivTTS : public QObject
+class ZevazoVivTTS : public QObject, public SingleInstance<ZevazoVivTTS>
 {
     Q_OBJECT
 public:

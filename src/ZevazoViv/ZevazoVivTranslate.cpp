@@ -1,35 +1,23 @@
 #include "ZevazoViv/ZevazoVivTranslate.h"
 
 #include "Http/HttpRequest.h"
-#include "Utils/ServiceUrl.h"
+#include "Utils/ServiceSettings.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
 
 ZevazoVivTranslate *ZevazoVivTranslate::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ZevazoVivTranslate *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ZevazoVivTranslate;
-    }
-    return instance;
+    return sharedInstance([] { return new ZevazoVivTranslate; });
 }
 
 ZevazoVivTranslate::ZevazoVivTranslate() : mHttpRequest(HttpRequest::getInstance()) {}
 
 QString ZevazoVivTranslate::translateUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivTranslate"),
-                          QStringLiteral("translate.zevazoviv.invalid"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivTranslate)
         + QStringLiteral("/api/translat");
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -8,7 +10,7 @@ class HttpRequest;
 
 // Builds the signed body of the ZevazoViv text translation and reads its
 // reply. HttpManager posts the body; toTranslate is a blocking variant.
-class ZevazoVivTranslate : public QObject
+class ZevazoVivTranslate : public QObject, public SingleInstance<ZevazoVivTranslate>
 {
     Q_OBJECT
 public:

@@ -4,22 +4,18 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "ZevazoViv/AudioLevel.h"
-#include "Utils/ServiceUrl.h"
 #include "ZevazoViv/CurlGet.h"
 #include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 
 #include <algorithm>
-#include <atomic>
 
 namespace {
 
@@ -27,20 +23,18 @@ namespace {
 // that verifies it (empty: the system's trust store).
 QString serverListUrl()
 {
-    return serviceBaseUrl(QStringLiteral("zevazovivWsList"),
-                          QStringLiteral("wslist.zevazoviv.invalid"), QStringLiteral("https"))
+    return serviceBaseUrl(ServiceAddress::ZevazovivWsList)
            + QStringLiteral("/websocket");
 }
 
 QString serverListCaBundle()
 {
-    return ServiceSettings::getInstance()->value(QStringLiteral("zevazovivWsListCaBundle"),
-                                                 QString());
+    return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivWsListCaBundle);
 }
 
 QString errorText(int cmd, int code)
 {
-    if (cmd == 27) {
+    if (cmd == ZevazovivWSSpeech::CmdPrepare) {
         switch (code) {
         case 9004: return QStringLiteral("系统错误");
         case 9005: return QStringLiteral("参数不能为空");
@@ -50,7 +44,7 @@ QString errorText(int cmd, int code)
         case 9012: return QStringLiteral("连接失效");
         default: break;
         }
-    } else if (cmd == 26) {
+    } else if (cmd == ZevazovivWSSpeech::CmdAudio) {
         switch (code) {
         case 9052: return QStringLiteral("未设置语言，无法识别语音流");
         case 5002: return QStringLiteral("识别异常");
@@ -77,14 +71,7 @@ QByteArray frame(const QJsonObject &body, int cmd, int lrc, int sessionId)
 
 ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<ZevazovivWSSpeech *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new ZevazovivWSSpeech;
-    }
-    return instance;
+    return sharedInstance([] { return new ZevazovivWSSpeech; });
 }
 
 ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent)
@@ -307,7 +294,7 @@ void ZevazovivWSSpeech::start(const QString &lang)
     mLanguage = lang;
     if (mIsConnected) {
         mRecordManager->startRecorder();
-        setParam(0);
+        setParam(PrepareBegin);
     } else {
         // Without an error the caller would wait for a begin that never comes.
         qDebug().noquote().nospace() << "ZevazovivWSSpeech::start: not connected";
@@ -329,7 +316,7 @@ void ZevazovivWSSpeech::stop()
         return;
     mIsStart = 0;
     mRecordManager->stopRecorder();
-    setParam(1);
+    setParam(PrepareEnd);
     qDebug().noquote().nospace() << "ZevazovivWSSpeech::stop end";
 }
 
@@ -368,14 +355,14 @@ QByteArray ZevazovivWSSpeech::prepareCommand(int state, const QString &salt) con
     inner.insert(QStringLiteral("state"), state);
     QJsonObject body;
     body.insert(QStringLiteral("body"), inner);
-    return frame(body, 27, 10, 100);
+    return frame(body, CmdPrepare, 10, 100);
 }
 
 QByteArray ZevazovivWSSpeech::audioCommand(const QByteArray &data)
 {
     QJsonObject body;
     body.insert(QStringLiteral("audiobuffer"), QString::fromLatin1(data.toBase64()));
-    return frame(body, 26, 0, 0);
+    return frame(body, CmdAudio, 0, 0);
 }
 
 QJsonObject ZevazovivWSSpeech::getJsonObjectFromString(const QString &text)
@@ -460,12 +447,12 @@ void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
     const int cmd = root.value(QStringLiteral("cmd")).toInt();
     if (content.contains(QStringLiteral("code"))) {
         const int code = content.value(QStringLiteral("code")).toInt();
-        if (cmd == 27 && code == 8000) {
+        if (cmd == CmdPrepare && code == ZevazoVivSign::SuccessCode) {
             if (mIsStart == 1)
                 emit signalBegin();
             return;
         }
-        if (cmd != 26 || code != 0) {
+        if (cmd != CmdAudio || code != 0) {
             const QString text = errorText(cmd, code);
             if (text.isEmpty())
                 return;
@@ -480,7 +467,7 @@ void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
             }
             return;
         }
-    } else if (cmd != 26) {
+    } else if (cmd != CmdAudio) {
         return;
     }
 

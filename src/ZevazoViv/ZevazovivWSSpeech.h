@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QJsonObject>
@@ -16,13 +18,20 @@ class RecordManager;
 // The streaming recognition engine: one WebSocket to a recognition server,
 // open while the mouse is active; a recognition is a prepare command with
 // state 0, audio commands, and a prepare command with state 1.
-class ZevazovivWSSpeech : public QObject
+class ZevazovivWSSpeech : public QObject, public SingleInstance<ZevazovivWSSpeech>
 {
     Q_OBJECT
 public:
     // Reported through signalError when a recognition starts while the
     // socket is down, or the socket drops during one, so the caller can end it.
     static constexpr int ErrorNotConnected = -1001;
+
+    // The "cmd" of a message: audio and its results, or the prepare command
+    // (its "state" begins or ends a recognition) and its answer.
+    static constexpr int CmdAudio = 26;
+    static constexpr int CmdPrepare = 27;
+    static constexpr int PrepareBegin = 0;
+    static constexpr int PrepareEnd = 1;
 
     static ZevazovivWSSpeech *getInstance();
 
@@ -47,8 +56,6 @@ public:
     // Intervals that tests shorten.
     void setServerListTimeouts(int connectMs, int totalMs);
     void setReconnectBackoff(int firstMs, int maxMs);
-    int reconnectDelay() const { return mRetryDelay; }
-    QStringList serverList() const { return mServerList; }
 
 public slots:
     void onMouseActiveState(bool state);
@@ -70,6 +77,12 @@ private slots:
     void onAudioData(const QByteArray &data);
 
 private:
+    friend class TestZevazovivWSSpeech;
+
+    // For tests: the back-off now and the last server list.
+    int reconnectDelay() const { return mRetryDelay; }
+    QStringList serverList() const { return mServerList; }
+
     void initData();
     void createWebsocket();
     void getIpPool();

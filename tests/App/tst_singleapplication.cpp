@@ -257,6 +257,7 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    Sandbox::prepare();
     QStandardPaths::setTestModeEnabled(true);
     SingleApplication app(argc, argv);
     TestSingleApplication test;

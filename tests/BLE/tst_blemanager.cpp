@@ -2,7 +2,7 @@
 #include "Hid/DeviceHandshake.h"
 #include "LogCapture.h"
 #include "MouseSbcEncoder.h"
-#include "Platform/BleLibrary.h"
+#include "Platform/BleLibraryFake.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 

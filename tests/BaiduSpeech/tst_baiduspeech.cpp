@@ -4,7 +4,7 @@
 #include "FakeAudioSource.h"
 #include "FakeSpeechServer.h"
 #include "LogCapture.h"
-#include "Platform/BleLibrary.h"
+#include "Platform/BleLibraryFake.h"
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"

@@ -2,12 +2,23 @@
 
 #include "TestMain.h"
 
-namespace {
+class TestClickStateMachine : public QObject
+{
+    Q_OBJECT
+
+    static QString run(const QList<QPair<int, QString>> &steps, int ticks, int key = 1);
+
+private slots:
+    void gestures_data();
+    void gestures();
+    void twoKeysIndependent();
+    void emitsThroughOwner();
+};
 
 // Script: a list of steps at tick numbers; "p" press, "r" release, "R"
 // release with the double-press release suppressed. Returns every gesture
 // with the tick it came at, as "tick:c1", "tick:l1,1", "tick:d1,0".
-QString run(const QList<QPair<int, QString>> &steps, int ticks, int key = 1)
+QString TestClickStateMachine::run(const QList<QPair<int, QString>> &steps, int ticks, int key)
 {
     ClickStateMachine m;
     QStringList out;
@@ -37,18 +48,6 @@ QString run(const QList<QPair<int, QString>> &steps, int ticks, int key = 1)
     return out.join(QLatin1Char(' '));
 }
 
-} // namespace
-
-class TestClickStateMachine : public QObject
-{
-    Q_OBJECT
-
-private slots:
-    void gestures_data();
-    void gestures();
-    void twoKeysIndependent();
-    void emitsThroughOwner();
-};
 
 using Steps = QList<QPair<int, QString>>;
 Q_DECLARE_METATYPE(Steps)

@@ -1,7 +1,7 @@
 #include "FakeReceiver.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
-#include "Platform/FakeHidApi.h"
+#include "Platform/HidApiFake.h"
 
 #include "TestMain.h"
 

@@ -1,5 +1,6 @@
 #include "Hid/HidManager.h"
-#include "Platform/FakeHidApi.h"
+#include "Platform/HidApiFake.h"
+#include "Platform/HidReportDescriptor.h"
 
 #include "TestMain.h"
 

@@ -1,5 +1,5 @@
 #include "Hook/HookManager.h"
-#include "Platform/FakeInputHook.h"
+#include "Platform/GlobalInputHookFake.h"
 
 #include "TestMain.h"
 

@@ -67,12 +67,12 @@ private slots:
         reply(kPrefix + QStringLiteral("calendarPhrases/getCalendarPhrases"), R"({"code":1,"data":{"title":"T","level":3}})");
         reply(kPrefix + QStringLiteral("server/ipAddress"), "203.0.113.5\r\n");
         QStringList seen;
-        manager()->getAppVersion([&](bool ok, VersionInfo v) { seen << QStringLiteral("version %1 %2").arg(ok).arg(v.version); }, noTimeout, noError);
-        manager()->getDeviceInfoList([&](bool ok, QList<DeviceInfo> l) { seen << QStringLiteral("devices %1 %2 %3").arg(ok).arg(l.size()).arg(l.value(0).vid); }, noTimeout, noError);
-        manager()->getDirectUIList([&](bool ok, QList<DirectUI> l) { seen << QStringLiteral("directui %1 %2").arg(ok).arg(l.value(0).uiName); }, noTimeout, noError);
-        manager()->getDeviceOpenTime([&](bool ok, DeviceOpenTime t) { seen << QStringLiteral("open %1 %2").arg(ok).arg(t.time); }, noTimeout, noError);
-        manager()->getCalendarPhrases([&](bool ok, CalendarPhrases p) { seen << QStringLiteral("phrases %1 %2 %3").arg(ok).arg(p.title).arg(p.level); }, noTimeout, noError);
-        manager()->getIpAddress([&](bool ok, QString ip) { seen << QStringLiteral("ip %1 [%2]").arg(ok).arg(ip); }, noTimeout, noError);
+        manager()->getAppVersion(this, [&](bool ok, VersionInfo v) { seen << QStringLiteral("version %1 %2").arg(ok).arg(v.version); }, noTimeout, noError);
+        manager()->getDeviceInfoList(this, [&](bool ok, QList<DeviceInfo> l) { seen << QStringLiteral("devices %1 %2 %3").arg(ok).arg(l.size()).arg(l.value(0).vid); }, noTimeout, noError);
+        manager()->getDirectUIList(this, [&](bool ok, QList<DirectUI> l) { seen << QStringLiteral("directui %1 %2").arg(ok).arg(l.value(0).uiName); }, noTimeout, noError);
+        manager()->getDeviceOpenTime(this, [&](bool ok, DeviceOpenTime t) { seen << QStringLiteral("open %1 %2").arg(ok).arg(t.time); }, noTimeout, noError);
+        manager()->getCalendarPhrases(this, [&](bool ok, CalendarPhrases p) { seen << QStringLiteral("phrases %1 %2 %3").arg(ok).arg(p.title).arg(p.level); }, noTimeout, noError);
+        manager()->getIpAddress(this, [&](bool ok, QString ip) { seen << QStringLiteral("ip %1 [%2]").arg(ok).arg(ip); }, noTimeout, noError);
         QTRY_COMPARE(seen.size(), 6);
         seen.sort();
         QCOMPARE(seen, (QStringList{QStringLiteral("devices 1 2 1a2b"), QStringLiteral("directui 1 Cls"),
@@ -96,7 +96,7 @@ private slots:
         device.remoteFlashID = QStringLiteral("R1");
         device.createDate = QStringLiteral("2026-01-01");
         device.online = 1;
-        manager()->registerDevice(device, [&](bool ok, Device d) { seen << QStringLiteral("register %1 %2").arg(ok).arg(d.id); }, noTimeout, noError);
+        manager()->registerDevice(device, this, [&](bool ok, Device d) { seen << QStringLiteral("register %1 %2").arg(ok).arg(d.id); }, noTimeout, noError);
         DeviceRecord record;
         record.id = 99;
         record.device = 44;
@@ -106,9 +106,9 @@ private slots:
         record.appVersion = QStringLiteral("2.1.3.0");
         record.systemVersion = QStringLiteral("Linux");
         record.bootTime = QStringLiteral("never sent");
-        manager()->heartbeat(record, [&](bool ok, DeviceRecord r) { seen << QStringLiteral("heartbeat %1 %2 %3").arg(ok).arg(r.id).arg(r.bootTime); }, noTimeout, noError);
+        manager()->heartbeat(record, this, [&](bool ok, DeviceRecord r) { seen << QStringLiteral("heartbeat %1 %2 %3").arg(ok).arg(r.id).arg(r.bootTime); }, noTimeout, noError);
         manager()->analyzeWord(QStringLiteral("打开 百度"), 18, 12, QStringLiteral("2.1.3.0"),
-                               [&](bool ok, SemanticParsingResult r) { seen << QStringLiteral("semantic %1 %2").arg(ok).arg(r.serviceCategory); }, noTimeout, noError);
+                               this, [&](bool ok, SemanticParsingResult r) { seen << QStringLiteral("semantic %1 %2").arg(ok).arg(r.serviceCategory); }, noTimeout, noError);
         QTRY_COMPARE(seen.size(), 3);
         seen.sort();
         QCOMPARE(seen, (QStringList{QStringLiteral("heartbeat 1 5 b"), QStringLiteral("register 1 44"), QStringLiteral("semantic 1 18")}));
@@ -128,6 +128,88 @@ private slots:
         QCOMPARE(bodyOf(mServer->requestsTo(kPrefix + QStringLiteral("semanticParsing/semanticParsing")).value(0)),
                  QJsonObject({{QStringLiteral("content"), QStringLiteral("打开 百度")}, {QStringLiteral("serviceCategory"), 18},
                               {QStringLiteral("ip"), 12}, {QStringLiteral("version"), QStringLiteral("2.1.3.0")}}));
+    }
+
+    void recordBodiesByteForByte_data()
+    {
+        // Every field filled, the ones a body leaves out included; the bytes
+        // are what the server has always been sent.
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("device") << "device/register"
+                                << QByteArray(
+                                       "{\n"
+                                       "    \"createDate\": \"2026-01-01 10:00:00\",\n"
+                                       "    \"dongleFlashID\": \"D\\\"1\",\n"
+                                       "    \"online\": -1,\n"
+                                       "    \"remoteFlashID\": \"R/1\"\n"
+                                       "}\n");
+        QTest::newRow("device record") << "heartbeat/heartbeat"
+                                       << QByteArray(
+                                       "{\n"
+                                       "    \"appVersion\": \"2.1.3.0\",\n"
+                                       "    \"device\": 44,\n"
+                                       "    \"dongleFlashID\": \"D1\",\n"
+                                       "    \"ip\": 2147483647,\n"
+                                       "    \"remoteFlashID\": \"遥控\",\n"
+                                       "    \"systemVersion\": \"Linux 6\"\n"
+                                       "}\n");
+        QTest::newRow("ip info") << "ipinfo/upload"
+                                 << QByteArray(
+                                       "{\n"
+                                       "    \"area\": \"v3\",\n"
+                                       "    \"area_id\": \"v4\",\n"
+                                       "    \"city\": \"v7\",\n"
+                                       "    \"city_id\": \"v8\",\n"
+                                       "    \"country\": \"v1\",\n"
+                                       "    \"country_id\": \"v2\",\n"
+                                       "    \"county\": \"v9\",\n"
+                                       "    \"county_id\": \"v10\",\n"
+                                       "    \"ip\": \"v0\",\n"
+                                       "    \"isp\": \"v11\",\n"
+                                       "    \"isp_id\": \"v12\",\n"
+                                       "    \"region\": \"v5\",\n"
+                                       "    \"region_id\": \"v6\"\n"
+                                       "}\n");
+    }
+    void recordBodiesByteForByte()
+    {
+        QFETCH(QString, operation);
+        QFETCH(QByteArray, body);
+        reply(kPrefix + operation, R"({"code":1,"data":{"id":1}})");
+        bool done = false;
+        if (operation == QLatin1String("device/register")) {
+            Device device;
+            device.id = 7;
+            device.dongleFlashID = QStringLiteral("D\"1");
+            device.remoteFlashID = QStringLiteral("R/1");
+            device.createDate = QStringLiteral("2026-01-01 10:00:00");
+            device.online = -1;
+            manager()->registerDevice(device, this, [&](bool, Device) { done = true; }, noTimeout, noError);
+        } else if (operation == QLatin1String("heartbeat/heartbeat")) {
+            DeviceRecord record;
+            record.id = 99;
+            record.device = 44;
+            record.dongleFlashID = QStringLiteral("D1");
+            record.remoteFlashID = QStringLiteral("遥控");
+            record.ip = 2147483647;
+            record.appVersion = QStringLiteral("2.1.3.0");
+            record.bootTime = QStringLiteral("b");
+            record.shutdownTime = QStringLiteral("s");
+            record.systemVersion = QStringLiteral("Linux 6");
+            manager()->heartbeat(record, this, [&](bool, DeviceRecord) { done = true; }, noTimeout, noError);
+        } else {
+            IpInfo info;
+            info.id = 77;
+            const QList<QString *> texts = {&info.ip, &info.country, &info.country_id, &info.area, &info.area_id,
+                                            &info.region, &info.region_id, &info.city, &info.city_id, &info.county,
+                                            &info.county_id, &info.isp, &info.isp_id};
+            for (int i = 0; i < texts.size(); ++i)
+                *texts[i] = QStringLiteral("v%1").arg(i);
+            manager()->uploadIpInfo(info, this, [&](bool, IpInfo) { done = true; }, noTimeout, noError);
+        }
+        QTRY_VERIFY(done);
+        QCOMPARE(mServer->lastRequest().body, body);
     }
 
     void codeDecidesUploads_data()
@@ -158,7 +240,7 @@ private slots:
             record.src = QStringLiteral("hi");
             record.dst = QStringLiteral("你好");
             record.type = 3;
-            manager()->uploadRecoed(record, [&](bool r) { verdict = r; ++calls; }, noTimeout, noError);
+            manager()->uploadRecoed(record, this, [&](bool r) { verdict = r; ++calls; }, noTimeout, noError);
             QTRY_COMPARE(calls, 1);
             QCOMPARE(bodyOf(mServer->lastRequest()),
                      QJsonObject({{QStringLiteral("ip"), 12}, {QStringLiteral("from"), QStringLiteral("en")},
@@ -170,7 +252,7 @@ private slots:
             info.id = 77;
             info.ip = QStringLiteral("203.0.113.5");
             info.city = QStringLiteral("C");
-            manager()->uploadIpInfo(info, [&](bool r, IpInfo) { verdict = r; ++calls; }, noTimeout, noError);
+            manager()->uploadIpInfo(info, this, [&](bool r, IpInfo) { verdict = r; ++calls; }, noTimeout, noError);
             QTRY_COMPARE(calls, 1);
             const QJsonObject body = bodyOf(mServer->lastRequest());
             QCOMPARE(body.size(), 13);
@@ -179,7 +261,7 @@ private slots:
             QCOMPARE(body.value(QStringLiteral("isp_id")).toString(), QString());
         } else {
             this->reply(kPrefix + QStringLiteral("deviceInfo/query"), reply);
-            manager()->getDeviceInfoList([&](bool r, QList<DeviceInfo> l) { verdict = r; ++calls; QVERIFY(l.isEmpty()); }, noTimeout, noError);
+            manager()->getDeviceInfoList(this, [&](bool r, QList<DeviceInfo> l) { verdict = r; ++calls; QVERIFY(l.isEmpty()); }, noTimeout, noError);
             QTRY_COMPARE(calls, 1);
         }
         QCOMPARE(verdict, ok);
@@ -205,7 +287,7 @@ private slots:
         int calls = 0;
         bool verdict = !ok;
         manager()->setTimeout(1);  // feedback waits the caller's time-out instead
-        manager()->feedback(title, QStringLiteral("内容 & more"), 5000, [&](bool v) { verdict = v; ++calls; }, noTimeout, noError);
+        manager()->feedback(title, QStringLiteral("内容 & more"), 5000, this, [&](bool v) { verdict = v; ++calls; }, noTimeout, noError);
         QTRY_COMPARE(calls, 1);
         QCOMPARE(verdict, ok);
         const RecordedRequest request = mServer->lastRequest();
@@ -232,7 +314,7 @@ private slots:
         mServer->setReply(kPrefix + QStringLiteral("version/appVersion"), slow);
         manager()->setTimeout(timeout);
         QStringList events;
-        manager()->getAppVersion([&](bool, VersionInfo) { events << QStringLiteral("result"); },
+        manager()->getAppVersion(this, [&](bool, VersionInfo) { events << QStringLiteral("result"); },
                                  [&](const QString &url) { events << QStringLiteral("timeout"); QVERIFY(url.endsWith(QStringLiteral("version/appVersion"))); },
                                  [&](const QString &, QNetworkReply::NetworkError) { events << QStringLiteral("error"); });
         QTRY_COMPARE(events.join(QLatin1Char(',')), outcome);
@@ -245,7 +327,7 @@ private slots:
         mServer->setReply(kPrefix + QStringLiteral("deviceInfo/download"), picture);
         const QString file = Sandbox::programDir() + QStringLiteral("/home.png");
         QString saved;
-        manager()->downloadImage(QStringLiteral("a&b c.png"), file, [&](bool ok, QString name) { QVERIFY(ok); saved = name; }, noError);
+        manager()->downloadImage(QStringLiteral("a&b c.png"), file, this, [&](bool ok, QString name) { QVERIFY(ok); saved = name; }, noError);
         QTRY_COMPARE(saved, file);
         QCOMPARE(mServer->lastRequest().query, QStringLiteral("image=a%26b%20c.png"));
         QFile f(file);
@@ -261,7 +343,7 @@ private slots:
         bool done = false;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
         manager()->downloadApp(QStringLiteral("2.1.4.0&x=1"), Sandbox::root() + QStringLiteral("/VoxmiraIntlInstaller.exe"),
-                               [&](int, int r) { received = r; }, [&](bool, QString) { done = true; },
+                               this, [&](int, int r) { received = r; }, [&](bool, QString) { done = true; },
                                [&](const QString &, QNetworkReply::NetworkError e) { error = e; });
         QTRY_VERIFY(received > 0);
         QCOMPARE(mServer->lastRequest().query, QStringLiteral("version=2.1.4.0%26x%3D1"));
@@ -275,7 +357,7 @@ private slots:
         reply(QStringLiteral("/service/getIpInfo.php"), R"({"code":0,"data":{"ip":"203.0.113.5","country":"X"}})");
         IpInfo got;
         bool ok = false;
-        manager()->getIpInfo(QStringLiteral("203.0.113.5&x"), [&](bool v, IpInfo i) { ok = v; got = i; }, noTimeout, noError);
+        manager()->getIpInfo(QStringLiteral("203.0.113.5&x"), this, [&](bool v, IpInfo i) { ok = v; got = i; }, noTimeout, noError);
         QTRY_COMPARE(got.country, QStringLiteral("X"));
         QVERIFY(ok);
         QCOMPARE(mServer->lastRequest().query, QStringLiteral("ip=203.0.113.5%26x"));
@@ -319,11 +401,11 @@ private slots:
             events << QStringLiteral("callback %1 uploads-so-far %2").arg(v).arg(mServer->requestsTo(kPrefix + QStringLiteral("textrecord/upload")).size());
         };
         if (service == QLatin1String("google"))
-            manager()->googleTranslate(12, QStringLiteral("en"), QStringLiteral("de"), text, [&](bool v, GoogleTranslateResult) { record(v); }, noTimeout, noError);
+            manager()->googleTranslate(12, QStringLiteral("en"), QStringLiteral("de"), text, this, [&](bool v, GoogleTranslateResult) { record(v); }, noTimeout, noError);
         else if (service == QLatin1String("baidu"))
-            manager()->baiduTranslate(12, QStringLiteral("auto"), QStringLiteral("zh"), text, [&](bool v, BaiduTranslateMessage) { record(v); }, noTimeout, noError);
+            manager()->baiduTranslate(12, QStringLiteral("auto"), QStringLiteral("zh"), text, this, [&](bool v, BaiduTranslateMessage) { record(v); }, noTimeout, noError);
         else
-            manager()->zevazovivTranslate(12, QStringLiteral("auto"), QStringLiteral("zh-HK"), text, [&](bool v, QString) { record(v); }, noTimeout, noError);
+            manager()->zevazovivTranslate(12, QStringLiteral("auto"), QStringLiteral("zh-HK"), text, this, [&](bool v, QString) { record(v); }, noTimeout, noError);
         QTRY_COMPARE(events.size(), 1);
         QCOMPARE(events.first(), QStringLiteral("callback %1 uploads-so-far 0").arg(ok));
         const RecordedRequest request = mServer->requests().first();
@@ -366,11 +448,28 @@ private slots:
         QCOMPARE(upload.value(QStringLiteral("dst")).toString(), dst);
     }
 
+    void goneReceiverHearsNothing()
+    {
+        // A translation for a receiver that went: no callback and no upload.
+        reply(QStringLiteral("/translate_a/single"), R"([[["Hallo","hello",null,null,1]],null,"en"])");
+        reply(kPrefix + QStringLiteral("version/appVersion"), R"({"code":1,"data":{"id":2}})");
+        QStringList heard;
+        auto *receiver = new QObject;
+        manager()->googleTranslate(12, QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("hello"), receiver,
+                                   [&](bool, GoogleTranslateResult) { heard << QStringLiteral("gone"); }, noTimeout, noError);
+        delete receiver;
+        manager()->getAppVersion(this, [&](bool, VersionInfo) { heard << QStringLiteral("living"); }, noTimeout, noError);
+        QTRY_COMPARE(heard, QStringList{QStringLiteral("living")});
+        QTest::qWait(50);
+        QCOMPARE(heard, QStringList{QStringLiteral("living")});
+        QVERIFY(mServer->requestsTo(kPrefix + QStringLiteral("textrecord/upload")).isEmpty());
+    }
+
     void networkErrorReachesErrorCallbackOnly()
     {
         reply(kPrefix + QStringLiteral("heartbeat/heartbeat"), "{}", 500);
         QStringList events;
-        manager()->heartbeat(DeviceRecord(), [&](bool, DeviceRecord) { events << QStringLiteral("result"); },
+        manager()->heartbeat(DeviceRecord(), this, [&](bool, DeviceRecord) { events << QStringLiteral("result"); },
                              [&](const QString &) { events << QStringLiteral("timeout"); },
                              [&](const QString &, QNetworkReply::NetworkError e) { events << QStringLiteral("error %1").arg(e); });
         QTRY_COMPARE(events, QStringList{QStringLiteral("error %1").arg(QNetworkReply::InternalServerError)});

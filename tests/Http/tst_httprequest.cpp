@@ -73,7 +73,7 @@ private slots:
         slow.delayMs = 1500;
         mServer->setReply(QStringLiteral("/slow"), slow);
         Calls calls;
-        http()->get(url(QStringLiteral("/slow")), calls.result(), 100, calls.timeout(), calls.errorFunc());
+        http()->get(url(QStringLiteral("/slow")), this, calls.result(), 100, calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events.size(), 2);
         QCOMPARE(calls.events, (QStringList{QStringLiteral("timeout"), QStringLiteral("error")}));
         QCOMPARE(calls.error, QNetworkReply::OperationCanceledError);
@@ -85,7 +85,7 @@ private slots:
     {
         mServer->setReply(QStringLiteral("/ok"), FakeReply::json("{\"a\":1}"));
         Calls calls;
-        http()->post(url(QStringLiteral("/ok")), "{\"x\":1}", calls.result(), 300, calls.timeout(), calls.errorFunc());
+        http()->post(url(QStringLiteral("/ok")), "{\"x\":1}", this, calls.result(), 300, calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QCOMPARE(calls.body, QByteArray("{\"a\":1}"));
         QTest::qWait(400);
@@ -102,7 +102,7 @@ private slots:
         Calls calls;
         calls.body = "untouched";
         http()->get(QStringLiteral("  ") + url(QStringLiteral("/empty")) + QStringLiteral("  "),
-                    calls.result(), 2000, calls.timeout(), calls.errorFunc());
+                    this, calls.result(), 2000, calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QCOMPARE(calls.body, QByteArray());
         QCOMPARE(mServer->lastRequest().method, QByteArray("GET"));
@@ -125,7 +125,7 @@ private slots:
         reply.headers.append({"Location", (url(QStringLiteral("/elsewhere"))).toUtf8()});
         mServer->setReply(QStringLiteral("/status"), reply);
         Calls calls;
-        http()->get(url(QStringLiteral("/status")), calls.result(), 2000, calls.timeout(), calls.errorFunc());
+        http()->get(url(QStringLiteral("/status")), this, calls.result(), 2000, calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events.size(), 1);
         QCOMPARE(calls.events.first(), error == QNetworkReply::NoError ? QStringLiteral("result") : QStringLiteral("error"));
         QCOMPARE(int(calls.error), error);
@@ -178,7 +178,7 @@ private slots:
         const QString target = Sandbox::root() + QStringLiteral("/file.bin");
         QFile::remove(target);
         Calls calls;
-        http()->downloadFile(url(QStringLiteral("/file")), target, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/file")), target, this, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -200,8 +200,8 @@ private slots:
         Calls first, second;
         const QString a = Sandbox::root() + QStringLiteral("/a.bin");
         const QString b = Sandbox::root() + QStringLiteral("/b.bin");
-        http()->downloadFile(url(QStringLiteral("/big")), a, first.progressFunc(), first.downloaded(), first.errorFunc());
-        http()->downloadFile(url(QStringLiteral("/big")), b, second.progressFunc(), second.downloaded(), second.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/big")), a, this, first.progressFunc(), first.downloaded(), first.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/big")), b, this, second.progressFunc(), second.downloaded(), second.errorFunc());
         QTRY_VERIFY(!first.progress.isEmpty() && !second.progress.isEmpty()
                     && first.progress.last().second > 0 && second.progress.last().second > 0);
         http()->cancelDownload();
@@ -223,10 +223,60 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         Calls calls;
-        http()->downloadFile(url(QStringLiteral("/file")), blocker + QStringLiteral("/x.bin"), calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/file")), blocker + QStringLiteral("/x.bin"), this, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
         QVERIFY(calls.events.isEmpty());  // reported later, like every outcome
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
         QCOMPARE(calls.error, QNetworkReply::UnknownContentError);
+    }
+
+    void goneReceiverHearsNothing_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("heardByLiving");
+        QTest::newRow("get") << "get" << QStringList{QStringLiteral("result")};
+        QTest::newRow("post") << "post" << QStringList{QStringLiteral("result")};
+        QTest::newRow("time-out") << "timeout" << QStringList{QStringLiteral("timeout"), QStringLiteral("error")};
+        QTest::newRow("download") << "download" << QStringList{QStringLiteral("done")};
+        QTest::newRow("unwritable download") << "unwritable" << QStringList{QStringLiteral("error")};
+    }
+    void goneReceiverHearsNothing()
+    {
+        // The same request twice: one bound to a receiver that lives, one to a
+        // receiver deleted at once. When the first has heard its outcome the
+        // second would have heard its own.
+        QFETCH(QString, kind);
+        QFETCH(QStringList, heardByLiving);
+        FakeReply reply = FakeReply::json("{\"a\":1}");
+        reply.delayMs = kind == QLatin1String("timeout") ? 800 : 150;
+        reply.chunkSize = 100;
+        reply.chunkIntervalMs = 5;
+        mServer->setDefaultReply(reply);
+        const QString blocker = Sandbox::root() + QStringLiteral("/plainfile");
+        QFile plain(blocker);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+
+        auto start = [&](QObject *context, Calls &calls, const QString &name) {
+            const QString target = kind == QLatin1String("unwritable") ? blocker + QStringLiteral("/") + name
+                                                                       : Sandbox::root() + QStringLiteral("/") + name;
+            if (kind == QLatin1String("get"))
+                http()->get(url(QStringLiteral("/a")), context, calls.result(), 2000, calls.timeout(), calls.errorFunc());
+            else if (kind == QLatin1String("post"))
+                http()->post(url(QStringLiteral("/a")), "{}", context, calls.result(), 2000, calls.timeout(), calls.errorFunc());
+            else if (kind == QLatin1String("timeout"))
+                http()->get(url(QStringLiteral("/a")), context, calls.result(), 100, calls.timeout(), calls.errorFunc());
+            else
+                http()->downloadFile(url(QStringLiteral("/a")), target, context, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        };
+        Calls gone, living;
+        auto *receiver = new QObject;
+        start(receiver, gone, QStringLiteral("gone.bin"));
+        start(this, living, QStringLiteral("living.bin"));
+        delete receiver;
+        QTRY_COMPARE(living.events, heardByLiving);
+        QTest::qWait(50);
+        QCOMPARE(gone.events, QStringList());
+        QVERIFY(gone.progress.isEmpty());
     }
 
     void proxyOffBypassesEveryProxy()
@@ -237,7 +287,7 @@ private slots:
         QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         mServer->setReply(QStringLiteral("/p"), FakeReply::json("direct"));
         Calls calls;
-        http()->get(url(QStringLiteral("/p")), calls.result(), 3000, calls.timeout(), calls.errorFunc());
+        http()->get(url(QStringLiteral("/p")), this, calls.result(), 3000, calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QByteArray data;
         QVERIFY(http()->syncGet(url(QStringLiteral("/p")), &data));

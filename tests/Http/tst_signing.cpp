@@ -1,5 +1,5 @@
 #include "Http/BaiduTranslate.h"
-#include "Platform/MediaPlayer.h"
+#include "Platform/MediaPlayerFake.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/SignUtils.h"

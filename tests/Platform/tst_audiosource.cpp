@@ -1,5 +1,5 @@
 #include "FakeAudioSource.h"
-#include "Platform/AudioSource.h"
+#include "Platform/AudioSourceFile.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 

@@ -1,5 +1,5 @@
 #include "Platform/AppPaths.h"
-#include "Platform/DataProtection.h"
+#include "Platform/DataProtectionAesGcm.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 
@@ -12,7 +12,7 @@ class TestDataProtection : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Sandbox::reset(); }
+    void init() { Sandbox::clear(); }
 
     void roundTrip_data()
     {

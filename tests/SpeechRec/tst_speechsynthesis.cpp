@@ -1,6 +1,6 @@
 #include "FakeHttpServer.h"
 #include "LogCapture.h"
-#include "Platform/MediaPlayer.h"
+#include "Platform/MediaPlayerFake.h"
 #include "Sandbox.h"
 #include "SpeechRec/SpeechSynthesisUtils.h"
 #include "TestMain.h"

@@ -3,6 +3,7 @@
 #include "TestMain.h"
 #include "Utils/LogHandler.h"
 #include "Utils/PreferencesUtils.h"
+#include "Utils/ServiceSettings.h"
 
 #include <QFile>
 #include <QProcess>
@@ -152,6 +153,17 @@ private slots:
         QVERIFY(lines[1].contains(QStringLiteral(" Warning: ")));
         QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().dataLog,
                  QStringLiteral("2026-12-15"));
+    }
+
+    void secretsNeverReachTheFile()
+    {
+        Sandbox::writeServices({{QStringLiteral("baiduTtsClientSecret"), QStringLiteral("S3cr3tValue")},
+                                {QStringLiteral("baiduTtsClientId"), QStringLiteral("Cl1entId")}});
+        qDebug().noquote().nospace() << "token?client_id=Cl1entId&client_secret=S3cr3tValue&x=1";
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines[0].endsWith(QStringLiteral(" token?client_id=***&client_secret=***&x=1")),
+                 qPrintable(lines[0]));
     }
 
     void dayRollOver()

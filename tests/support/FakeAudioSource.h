@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Platform/AudioSource.h"
+#include "Platform/AudioSourceFile.h"
 
 #include <QAudioFormat>
 #include <QMutex>

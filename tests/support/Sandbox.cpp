@@ -1,9 +1,8 @@
 #include "Sandbox.h"
 
-#include "Utils/ServiceSettings.h"
-
 #include <QDir>
-#include <QSettings>
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
 
 namespace Sandbox {
@@ -26,6 +25,21 @@ void empty(const QString &path)
 }
 } // namespace
 
+void prepare()
+{
+    const QString base = required("VOXMIRA_TEST_SANDBOX");
+    // Only ever a folder of the build tree's "ts" folder (see VoxmiraTest.cmake).
+    const QFileInfo info(base);
+    if (!info.isAbsolute() || info.dir().dirName() != QLatin1String("ts") || info.fileName().isEmpty())
+        qFatal("VOXMIRA_TEST_SANDBOX is not a test sandbox: %s", qPrintable(base));
+    QDir(base).removeRecursively();
+    for (const char *folder : {"root", "program", "home", "tmp", "runtime", "config", "data"})
+        QDir().mkpath(base + QLatin1Char('/') + QLatin1String(folder));
+    // Qt refuses a runtime folder that others may enter.
+    QFile::setPermissions(base + QStringLiteral("/runtime"),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+}
+
 QString root()
 {
     return required("VOXMIRA_ROOT");
@@ -36,25 +50,10 @@ QString programDir()
     return required("VOXMIRA_PROGRAM_DIR");
 }
 
-void reset()
+void clear()
 {
     empty(root());
     empty(programDir());
-    ServiceSettings::getInstance()->reload();
-}
-
-void writeServices(const QList<QPair<QString, QString>> &values)
-{
-    QDir().mkpath(root() + QStringLiteral("/data"));
-    {
-        QSettings settings(ServiceSettings::filePath(), QSettings::IniFormat);
-        settings.beginGroup(QStringLiteral("services"));
-        for (const auto &pair : values)
-            settings.setValue(pair.first, pair.second);
-        settings.endGroup();
-        settings.sync();
-    }
-    ServiceSettings::getInstance()->reload();
 }
 
 } // namespace Sandbox

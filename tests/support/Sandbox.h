@@ -7,12 +7,19 @@
 // The folders CTest gives every test (see cmake/VoxmiraTest.cmake).
 namespace Sandbox {
 
+// Empties this test's sandbox (VOXMIRA_TEST_SANDBOX) and lays its folders
+// out again; the test main calls it first, before anything reads them.
+void prepare();
+
 QString root();        // VOXMIRA_ROOT
 QString programDir();  // VOXMIRA_PROGRAM_DIR
 
-// Empties the data root and the program folder so a test starts fresh.
-void reset();
+// Empties the data root and the program folder.
+void clear();
 
+// Tests above the platform layer (voxmira_testsupport_core):
+// clear(), and the service settings read again from the emptied folder.
+void reset();
 // Writes "services.ini" with the given key/value pairs and reloads it.
 void writeServices(const QList<QPair<QString, QString>> &values);
 

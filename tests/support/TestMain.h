@@ -1,16 +1,29 @@
 #pragma once
 
-#include <QApplication>
+#include "Sandbox.h"
+
 #include <QStandardPaths>
 #include <QtTest>
 
-// Like QTEST_MAIN, with QStandardPaths' test mode on so nothing reaches the
-// real user folders even if a test forgets its sandbox.
+// A test that links Qt Widgets gets a QApplication, every other one a
+// QGuiApplication.
+#ifdef QT_WIDGETS_LIB
+#include <QApplication>
+using VoxmiraTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using VoxmiraTestApplication = QGuiApplication;
+#endif
+
+// Like QTEST_MAIN, on a freshly laid out sandbox and with QStandardPaths'
+// test mode on, so nothing reaches the real user folders even if a test
+// forgets its sandbox.
 #define VOXMIRA_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
+        Sandbox::prepare();                                                                        \
         QStandardPaths::setTestModeEnabled(true);                                                  \
-        QApplication app(argc, argv);                                                              \
+        VoxmiraTestApplication app(argc, argv);                                                    \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
         return QTest::qExec(&tc, argc, argv);                                                      \

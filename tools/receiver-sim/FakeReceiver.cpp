@@ -1,7 +1,7 @@
 #include "FakeReceiver.h"
 
 #include "Hid/DeviceHandshake.h"
-#include "Platform/FakeHidApi.h"
+#include "Platform/HidApiFake.h"
 
 #include <QMutexLocker>
 

@@ -1,4 +1,4 @@
-#include "Platform/FakeInputHook.h"
+#include "Platform/GlobalInputHookFake.h"
 
 void *FakeInputHook::install(InputHook::Kind kind, InputHook::Procedure procedure)
 {

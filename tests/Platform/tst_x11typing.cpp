@@ -1,5 +1,6 @@
 #include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
+#include "Platform/InputSynthJournal.h"
 #include "TestMain.h"
 #include "Utils/WinUtils.h"
 

@@ -1,4 +1,5 @@
-#include "Platform/NetworkState.h"
+#include "Platform/NetworkStateFake.h"
+#include "Platform/NetworkStateRoute.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/InternetUtils.h"

@@ -1,5 +1,7 @@
 #include "Platform/DesktopWindows.h"
+#include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynth.h"
+#include "Platform/InputSynthJournal.h"
 #include "TestMain.h"
 #include "Utils/WinUtils.h"
 #include "Utils/converter.h"

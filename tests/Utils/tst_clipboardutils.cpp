@@ -1,4 +1,5 @@
-#include "Platform/ClipboardBackend.h"
+#include "Platform/ClipboardBackendBusy.h"
+#include "Platform/ClipboardBackendQt.h"
 #include "TestMain.h"
 #include "Utils/ClipboardUtils.h"
 

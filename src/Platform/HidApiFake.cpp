@@ -1,4 +1,4 @@
-#include "Platform/FakeHidApi.h"
+#include "Platform/HidApiFake.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>

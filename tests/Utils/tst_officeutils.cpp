@@ -1,6 +1,6 @@
 #include "DesktopTree.h"
 #include "Platform/Registry.h"
-#include "Platform/Shell.h"
+#include "Platform/ShellJournal.h"
 #include "Platform/SystemDrive.h"
 #include "Sandbox.h"
 #include "TestMain.h"

@@ -1,0 +1,10 @@
+#pragma once
+
+// The kind of mouse link that is open; kept as a plain number wherever it is
+// stored or passed on.
+namespace DeviceType {
+enum : int {
+    Receiver = 1,  // the USB receiver (HID); also the value before any device opened
+    BleMouse = 2,
+};
+} // namespace DeviceType

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "Platform/ClipboardBackend.h"
+
+// Qt's clipboard. Qt allows it on the GUI thread only, so calls from other
+// threads are carried over there and wait for the answer.
+class QtClipboardBackend : public ClipboardBackend
+{
+public:
+    bool open() override;
+    void close() override {}
+    QList<Entry> readAll() override;
+    void empty() override;
+    void writeAll(const QList<Entry> &entries) override;
+    bool hasText() override;
+    QString text() override;
+};

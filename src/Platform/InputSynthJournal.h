@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Platform/InputSynth.h"
+
+#include <QList>
+#include <QStringList>
+
+// Records every event instead of sending it, for tests and for systems
+// without a way to type into other programs.
+class JournalInputSynth : public InputSynth
+{
+public:
+    struct Event
+    {
+        enum Kind { Key, Unicode };
+        Kind kind;
+        int code;   // virtual key, or the UTF-16 unit
+        bool up;
+        bool operator==(const Event &other) const
+        {
+            return kind == other.kind && code == other.code && up == other.up;
+        }
+    };
+
+    void keyEvent(int virtualKey, bool up) override;
+    int sendUnicode(ushort unit) override;
+
+    QList<Event> events() const { return mEvents; }
+    // The events as one line each, "key 0xA2 down", "unicode 0x4F60 up".
+    QStringList describe() const;
+    void clear() { mEvents.clear(); }
+
+private:
+    QList<Event> mEvents;
+};
