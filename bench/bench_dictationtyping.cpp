@@ -5,20 +5,20 @@
 // same probe with nothing typing. The journal stands in for the system.
 #include "FakeReceiver.h"
 #include "Hid/DeviceManager.h"
-#include "Platform/DesktopWindows.h"
-#include "Platform/FakeHidApi.h"
+#include "Platform/DesktopWindowsScripted.h"
 #include "Platform/GlobalInputHook.h"
 #include "Platform/HidApi.h"
-#include "Platform/InputSynth.h"
+#include "Platform/HidApiFake.h"
+#include "Platform/InputSynthJournal.h"
 #include "RecordingInputView.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/TypingQueue.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -108,7 +108,7 @@ int main(int argc, char **argv)
     qputenv("XDG_RUNTIME_DIR", sandbox.filePath(QStringLiteral("runtime")).toLocal8Bit());
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     qInstallMessageHandler(quiet);
     gClock.start();
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 20;

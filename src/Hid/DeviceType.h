@@ -4,6 +4,7 @@
 // stored or passed on.
 namespace DeviceType {
 enum : int {
+    None = 0,      // the main controller after a removal, until a link opens again
     Receiver = 1,  // the USB receiver (HID); also the value before any device opened
     BleMouse = 2,
 };

@@ -1,5 +1,7 @@
 #include "Platform/DeviceNotifier.h"
 
+#include "Platform/DeviceNotifierFake.h"
+
 DeviceNotifier *DeviceNotifier::create(QObject *parent)
 {
     QByteArray kind = qgetenv("VOXMIRA_DEVNOTIFY").trimmed().toLower();

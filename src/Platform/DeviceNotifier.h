@@ -32,24 +32,6 @@ protected:
     explicit DeviceNotifier(QObject *parent = nullptr) : QObject(parent) {}
 };
 
-// Notices on demand, for tests and for running without any watching.
-class FakeDeviceNotifier : public DeviceNotifier
-{
-    Q_OBJECT
-
-public:
-    explicit FakeDeviceNotifier(QObject *parent = nullptr) : DeviceNotifier(parent) {}
-
-    bool start() override;
-    bool started() const { return mStarted; }
-
-    void arrive(const QString &path);
-    void remove(const QString &path);
-
-private:
-    bool mStarted = false;
-};
-
 DeviceNotifier *createUdevDeviceNotifier(QObject *parent);
 DeviceNotifier *createSimDeviceNotifier(QObject *parent);
 

@@ -1,4 +1,4 @@
-#include "Platform/DeviceNotifier.h"
+#include "Platform/DeviceNotifierFake.h"
 
 bool FakeDeviceNotifier::start()
 {

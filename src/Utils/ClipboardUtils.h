@@ -57,6 +57,7 @@ signals:
 
 private:
     friend class TestClipboardUtils;
+    friend class TestClipboardX11;
 
     ClipboardUtils();
     // For tests: the worker lives on the worker thread.

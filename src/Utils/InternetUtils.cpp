@@ -2,22 +2,11 @@
 
 #include "Platform/NetworkState.h"
 
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTimer>
-
-#include <atomic>
 
 InternetUtils *InternetUtils::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<InternetUtils *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new InternetUtils;
-    }
-    return instance;
+    return sharedInstance([] { return new InternetUtils; });
 }
 
 InternetUtils::InternetUtils(int intervalMs) : mTimer(new QTimer)

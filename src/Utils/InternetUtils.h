@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QObject>
 
 class QTimer;
 
 // Polls the connection state and reports the first answer and every change.
-class InternetUtils : public QObject
+class InternetUtils : public QObject, public SingleInstance<InternetUtils>
 {
     Q_OBJECT
 public:

@@ -14,6 +14,10 @@ namespace {
 // tables list the same rows (a test compares them).
 constexpr ServiceKeyRow kKeys[] = {
     {ServiceKey::WebSearchHost, "webSearchHost", "websearch.invalid", false},
+    {ServiceKey::SearchBingHost, "searchBingHost", "bing.invalid", false},
+    {ServiceKey::SearchGoogleHost, "searchGoogleHost", "google.invalid", false},
+    {ServiceKey::SearchBaiduHost, "searchBaiduHost", "baidu.invalid", false},
+    {ServiceKey::SearchYahooHost, "searchYahooHost", "search.yahoo.invalid", false},
     {ServiceKey::SpeechServerHost, "speechServerHost", "speech.voxmira.invalid", false},
     {ServiceKey::SpeechControlPort, "speechControlPort", "9721", false},
     {ServiceKey::ZevazovivAppKey, "zevazovivAppKey", "", true},

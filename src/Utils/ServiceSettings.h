@@ -13,6 +13,10 @@
 // whether it is secret; callers name a key only through this enumeration.
 enum class ServiceKey {
     WebSearchHost,
+    SearchBingHost,
+    SearchGoogleHost,
+    SearchBaiduHost,
+    SearchYahooHost,
     SpeechServerHost,
     SpeechControlPort,
     ZevazovivAppKey,

@@ -5,11 +5,7 @@
 #include "ui_InputMenu1Dialog1600.h"
 
 #include <QCursor>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTimer>
-
-#include <atomic>
 
 namespace {
 
@@ -25,14 +21,8 @@ const QString kLabelOffStyle = QStringLiteral(
 
 InputMenu1Dialog1600 *InputMenu1Dialog1600::getInstance(QWidget *parent)
 {
-    static QMutex mutex;
-    static std::atomic<InputMenu1Dialog1600 *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new InputMenu1Dialog1600(parent);
-    }
-    return instance;
+    // The parent counts only on first use.
+    return sharedInstance([&] { return new InputMenu1Dialog1600(parent); });
 }
 
 InputMenu1Dialog1600::InputMenu1Dialog1600(QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
 #include "Utils/UserPreferences.h"
 
 #include <QDialog>
@@ -16,7 +17,7 @@ class InputMenu1Dialog1600;
 // rows. Its two check boxes store their settings at once; every other row
 // hides the panel and reports itself with a signal. It hides itself once the
 // pointer has stayed outside for 20 checks, 100 ms apart.
-class InputMenu1Dialog1600 : public QDialog
+class InputMenu1Dialog1600 : public QDialog, public SingleInstance<InputMenu1Dialog1600>
 {
     Q_OBJECT
 public:

@@ -1,5 +1,6 @@
 #include "Widget/MainWindow1600.h"
 
+#include "Hid/DeviceType.h"
 #include "Platform/DeviceNotifier.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
@@ -50,7 +51,7 @@ void MainWindow1600::registerNative()
 
 int MainWindow1600::getDeviceType()
 {
-    return mPresenter ? mPresenter->getDeviceType() : 0;
+    return mPresenter ? mPresenter->getDeviceType() : DeviceType::None;
 }
 
 bool MainWindow1600::isDeviceInfoReady()

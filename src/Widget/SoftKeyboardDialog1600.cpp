@@ -2,21 +2,10 @@
 
 #include "ui_SoftKeyboardDialog1600.h"
 
-#include <QMutex>
-#include <QMutexLocker>
-
-#include <atomic>
-
 SoftKeyboardDialog1600 *SoftKeyboardDialog1600::getInstance(QWidget *parent)
 {
-    static QMutex mutex;
-    static std::atomic<SoftKeyboardDialog1600 *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new SoftKeyboardDialog1600(parent);
-    }
-    return instance;
+    // The parent counts only on first use.
+    return sharedInstance([&] { return new SoftKeyboardDialog1600(parent); });
 }
 
 SoftKeyboardDialog1600::SoftKeyboardDialog1600(QWidget *parent)

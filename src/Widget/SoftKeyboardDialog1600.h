@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QDialog>
 
 namespace Ui {
@@ -9,7 +11,7 @@ class SoftKeyboardDialog1600;
 // The "Quick editing keyboard": a window above all others that types symbols
 // and editing keys into the focused application without taking the focus.
 // What each key sends is the table in SoftKeyboardKeys.h.
-class SoftKeyboardDialog1600 : public QDialog
+class SoftKeyboardDialog1600 : public QDialog, public SingleInstance<SoftKeyboardDialog1600>
 {
     Q_OBJECT
 public:

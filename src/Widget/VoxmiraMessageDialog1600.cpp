@@ -5,11 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
-#include <QMutex>
-#include <QMutexLocker>
 #include <QTimer>
-
-#include <atomic>
 
 namespace {
 constexpr int kWidth = 250;
@@ -19,14 +15,7 @@ constexpr int kShowMilliseconds = 1500;
 
 VoxmiraMessageDialog1600 *VoxmiraMessageDialog1600::getInstance()
 {
-    static QMutex mutex;
-    static std::atomic<VoxmiraMessageDialog1600 *> instance{nullptr};
-    if (!instance) {
-        QMutexLocker locker(&mutex);
-        if (!instance)
-            instance = new VoxmiraMessageDialog1600;
-    }
-    return instance;
+    return sharedInstance([] { return new VoxmiraMessageDialog1600; });
 }
 
 VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent) : QDialog(parent, Qt::WindowFlags())

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/SingleInstance.h"
+
 #include <QDialog>
 
 class QFrame;
@@ -9,7 +11,7 @@ class QTimer;
 // The program's short notice: one message in the bottom-right corner of the
 // work area for 1500 ms, never taking the keyboard focus. One toast serves
 // the input hub, the main window and the tray panel.
-class VoxmiraMessageDialog1600 : public QDialog
+class VoxmiraMessageDialog1600 : public QDialog, public SingleInstance<VoxmiraMessageDialog1600>
 {
     Q_OBJECT
 public:

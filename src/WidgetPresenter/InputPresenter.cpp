@@ -3,6 +3,7 @@
 #include "BLE/BLEManager.h"
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "Hid/DeviceManager.h"
+#include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Utils/PreferencesUtils.h"
@@ -188,26 +189,25 @@ void InputPresenter::writeSearchHabit()
     QString search;
     switch (mUserPreferences.searchEngines) {
     case 0: {
-        const QString host = services->value(QStringLiteral("searchBingHost"), QStringLiteral("bing.invalid"));
+        const QString host = services->value(ServiceKey::SearchBingHost);
         home = QStringLiteral("https://") + host + QStringLiteral("/");
         search = QStringLiteral("https://") + host + QStringLiteral("/search?q=*");
         break;
     }
     case 1: {
-        const QString host = services->value(QStringLiteral("searchGoogleHost"), QStringLiteral("google.invalid"));
+        const QString host = services->value(ServiceKey::SearchGoogleHost);
         home = QStringLiteral("http://") + host + QStringLiteral("/");
         search = QStringLiteral("http://") + host + QStringLiteral("/ncr#newwindow=1&q=*");
         break;
     }
     case 2: {
-        const QString host = services->value(QStringLiteral("searchBaiduHost"), QStringLiteral("baidu.invalid"));
+        const QString host = services->value(ServiceKey::SearchBaiduHost);
         home = QStringLiteral("https://") + host + QStringLiteral("/");
         search = QStringLiteral("https://") + host + QStringLiteral("/s?wd=*");
         break;
     }
     case 3: {
-        const QString host =
-            services->value(QStringLiteral("searchYahooHost"), QStringLiteral("search.yahoo.invalid"));
+        const QString host = services->value(ServiceKey::SearchYahooHost);
         home = QStringLiteral("https://") + host + QStringLiteral("/");
         search = QStringLiteral("https://") + host + QStringLiteral("/search?p=*");
         break;
@@ -253,7 +253,7 @@ bool InputPresenter::winCApplies() const
 
 bool InputPresenter::deviceAuthorised()
 {
-    if (mBaiduSpeech->getDeviceType() == 1)
+    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver)
         return mDeviceManager->isAuth();
     return mBLEManager->isAuth();
 }
@@ -498,7 +498,7 @@ void InputPresenter::onCheckClick()
         qDebug().noquote().nospace() << "mInputView->toHide() 0001";
     }
 
-    if (mUserPreferences.isClickMode != 0 && mInputView->getDeviceType() != 2)
+    if (mUserPreferences.isClickMode != 0 && mInputView->getDeviceType() != DeviceType::BleMouse)
         return;
 
     if (!mInputView->isFocusViewHidden() && !mInputView->isFoOnMouseEnterClick()) {
@@ -649,7 +649,7 @@ void InputPresenter::onDoubleClickListener(int key, int status)
 
 bool InputPresenter::isDeviceReady()
 {
-    if (mBaiduSpeech->getDeviceType() == 1)
+    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver)
         return mDeviceManager && mDeviceManager->isOpen() && mDeviceManager->isAuth();
     return mBLEManager && mBLEManager->isOpen() && mBLEManager->isAuth();
 }
@@ -888,7 +888,7 @@ void InputPresenter::setAudioEnable(bool enable)
     if (mUserPreferences.audioOnOff != 0 && !enable)
         return;
     qDebug().noquote().nospace() << "InputPresenter::setAudioEnable:" << boolText(enable);
-    if (mBaiduSpeech->getDeviceType() == 1)
+    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver)
         mDeviceManager->setAudioEnableKeepAlive(enable);
     else
         mBLEManager->setAudioEnableKeepAlive(enable);
@@ -1104,7 +1104,7 @@ void InputPresenter::onRecFinish()
         mTextRecord.ip = mLocalIpId;
         mTextRecord.src = content;
         mTextRecord.type = 3;
-        mHttpManager->uploadRecoed(mTextRecord, [](bool) {}, mTimeoutFunc, mErrorFunc);
+        mHttpManager->uploadRecoed(mTextRecord, this, [](bool) {}, mTimeoutFunc, mErrorFunc);
         mIsRecognizing = false;
         delayHide();
     } else if (mMode == kModeTranslate) {
@@ -1312,7 +1312,7 @@ void InputPresenter::onChangeVolume(int step)
                 mTargetVolume = 28;
         }
     }
-    if (mBaiduSpeech->getDeviceType() == 1) {
+    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver) {
         mDeviceManager->setAudioVolume(mTargetVolume);
         qDebug().noquote().nospace() << "当前音量:" << mTargetVolume;
     }
@@ -1322,11 +1322,11 @@ void InputPresenter::onVolumeUpkeep()
 {
     const int type = mBaiduSpeech->getDeviceType();
     if (mDeviceVolume > 0 && mTargetVolume > 0) {
-        if (mDeviceVolume != mTargetVolume && type == 1 && mDeviceManager->isAuth())
+        if (mDeviceVolume != mTargetVolume && type == DeviceType::Receiver && mDeviceManager->isAuth())
             mDeviceManager->setAudioVolume(mTargetVolume);
         return;
     }
-    if (type == 1) {
+    if (type == DeviceType::Receiver) {
         if (mDeviceManager->isAuth())
             mDeviceManager->getAudioVolume();
     } else if (mBLEManager->isAuth()) {

@@ -4,6 +4,7 @@
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "CustomTimer.h"
 #include "Hid/DeviceManager.h"
+#include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
@@ -20,7 +21,6 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
-#include <QPointer>
 #include <QScreen>
 #include <QTimer>
 
@@ -361,11 +361,11 @@ void MainWindowPresenter::openDevice()
                 mCurDevInf.homeImage = saved.saveHomeImage;
                 mCurDevInf.explainImage = saved.saveExplainImage;
                 mDeviceStatus.opened = true;
-                mDeviceType = 1;
+                mDeviceType = DeviceType::Receiver;
                 mInsertSeen = true;  // plugged in, so its removal counts
             }
             post([this] {
-                BaiduSpeech::getInstance()->setDeviceType(1);
+                BaiduSpeech::getInstance()->setDeviceType(DeviceType::Receiver);
                 mView->showConnectType(false);
             });
             return;
@@ -384,11 +384,11 @@ void MainWindowPresenter::openDevice()
                 QMutexLocker locker(&mMutex);
                 mCurDevInf = info;
                 mDeviceStatus.opened = true;
-                mDeviceType = 1;
+                mDeviceType = DeviceType::Receiver;
                 mInsertSeen = true;
             }
             post([this] {
-                BaiduSpeech::getInstance()->setDeviceType(1);
+                BaiduSpeech::getInstance()->setDeviceType(DeviceType::Receiver);
                 removeErrorStatus(MainWindowView::HID_ERROR);
                 mView->showConnectType(false);
             });
@@ -403,14 +403,14 @@ void MainWindowPresenter::openDevice()
             {
                 QMutexLocker locker(&mMutex);
                 mDeviceStatus.opened = true;
-                mDeviceType = 2;
+                mDeviceType = DeviceType::BleMouse;
                 mBleMouseOnline = true;
                 mTryBle = false;
             }
             if (wasOpen)
                 qDebug().noquote().nospace() << "removeErr MainWindowView::HID_ERROR";
             post([this] {
-                BaiduSpeech::getInstance()->setDeviceType(2);
+                BaiduSpeech::getInstance()->setDeviceType(DeviceType::BleMouse);
                 mView->showConnectType(true);
                 removeErrorStatus(MainWindowView::HID_ERROR);
             });
@@ -445,25 +445,17 @@ void MainWindowPresenter::getDeviceOpenTime()
     mOpenTimeRequested = true;
     // A request that ends without a usable time leaves the mouse to the
     // saved delay instead of waiting for the server forever.
-    QPointer<MainWindowPresenter> self(this);
     mHttpManager->getDeviceOpenTime(
-        [self](bool ok, DeviceOpenTime openTime) {
-            if (self)
-                self->onDeviceOpenTimeReply(ok, openTime);
+        this, [this](bool ok, DeviceOpenTime openTime) { onDeviceOpenTimeReply(ok, openTime); },
+        [this](const QString &url) {
+            onDeviceOpenTimeReply(false, DeviceOpenTime());
+            if (mHttpTimeoutFunc)
+                mHttpTimeoutFunc(url);
         },
-        [self](const QString &url) {
-            if (!self)
-                return;
-            self->onDeviceOpenTimeReply(false, DeviceOpenTime());
-            if (self->mHttpTimeoutFunc)
-                self->mHttpTimeoutFunc(url);
-        },
-        [self](const QString &url, QNetworkReply::NetworkError error) {
-            if (!self)
-                return;
-            self->onDeviceOpenTimeReply(false, DeviceOpenTime());
-            if (self->mHttpErrorFunc)
-                self->mHttpErrorFunc(url, error);
+        [this](const QString &url, QNetworkReply::NetworkError error) {
+            onDeviceOpenTimeReply(false, DeviceOpenTime());
+            if (mHttpErrorFunc)
+                mHttpErrorFunc(url, error);
         });
 }
 
@@ -543,7 +535,7 @@ void MainWindowPresenter::deviceIn(QString path)
 void MainWindowPresenter::deviceOut(QString path)
 {
     DeviceInfo current;
-    int type = 0;
+    int type = DeviceType::None;
     {
         QMutexLocker locker(&mMutex);
         current = mCurDevInf;
@@ -551,7 +543,7 @@ void MainWindowPresenter::deviceOut(QString path)
     }
     qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
     qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
-    if (pathHolds(path, current) && type == 1 && !mDeviceManager->isOpen())
+    if (pathHolds(path, current) && type == DeviceType::Receiver && !mDeviceManager->isOpen())
         deviceInsert(false);
 }
 
@@ -565,13 +557,13 @@ void MainWindowPresenter::deviceInsert(bool insert)
             if (!mInsertSeen) {
                 mChangePending = true;
                 mInsertSeen = true;
-            } else if (!mChangePending && !mOpenGivenUp && mDeviceType != 2) {
+            } else if (!mChangePending && !mOpenGivenUp && mDeviceType != DeviceType::BleMouse) {
                 return;  // one plug-in gives several notices
             }
             mConnectionShown = false;
             mOpenAttempts = 0;
             mSkipOpenDelay = false;
-            wasBle = mDeviceType == 2;
+            wasBle = mDeviceType == DeviceType::BleMouse;
         }
         qDebug().noquote().nospace() << "device insert";
         if (wasBle) {
@@ -581,7 +573,7 @@ void MainWindowPresenter::deviceInsert(bool insert)
         }
         {
             QMutexLocker locker(&mMutex);
-            mDeviceType = 0;
+            mDeviceType = DeviceType::None;
             mChangePending = false;
         }
         mTimerDeviceMessage->stop();
@@ -639,7 +631,7 @@ void MainWindowPresenter::deviceInsert(bool insert)
     }
     {
         QMutexLocker locker(&mMutex);
-        mDeviceType = 0;
+        mDeviceType = DeviceType::None;
         mDeviceStatus.delayOpen = true;  // kept record: only the next arrival reopens
     }
     mTimerDeviceMessage->stop();
@@ -704,7 +696,7 @@ void MainWindowPresenter::onMouseOnline()
 
 void MainWindowPresenter::onCheckBleMouseIsOnline()
 {
-    if (getDeviceType() != 2)
+    if (getDeviceType() != DeviceType::BleMouse)
         return;
     qDebug().noquote().nospace() << "检测到ble鼠标掉线: " << boolText(mBLEManager->isOpen());
     addErrorStatus(MainWindowView::HID_ERROR);
@@ -758,25 +750,25 @@ void MainWindowPresenter::clearDeviceInfo()
 
 void MainWindowPresenter::ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)())
 {
-    if (type == 1 && receiver)
+    if (type == DeviceType::Receiver && receiver)
         (mDeviceManager->*receiver)();
-    else if (type == 2 && ble)
+    else if (type == DeviceType::BleMouse && ble)
         (mBLEManager->*ble)();
 }
 
 template <typename T>
 void MainWindowPresenter::write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value)
 {
-    if (type == 1)
+    if (type == DeviceType::Receiver)
         (mDeviceManager->*receiver)(value);
-    else if (type == 2)
+    else if (type == DeviceType::BleMouse)
         (mBLEManager->*ble)(value);
 }
 
 void MainWindowPresenter::onTimerDeviceController()
 {
     DeviceStatus st;
-    int type = 0;
+    int type = DeviceType::None;
     bool connectionShown = false;
     bool bleOnline = false;
     int dpiValue = 0;
@@ -795,23 +787,23 @@ void MainWindowPresenter::onTimerDeviceController()
         dpiValue = mUserPreferences.dpiValue;
     }
 
-    if (type == 1 || type == 2) {
-        const bool open = type == 1 ? mDeviceManager->isOpen() : mBLEManager->isOpen();
+    if (type == DeviceType::Receiver || type == DeviceType::BleMouse) {
+        const bool open = type == DeviceType::Receiver ? mDeviceManager->isOpen() : mBLEManager->isOpen();
         if (!open) {
             if (connectionShown)
                 emit signalUsbNotificationStatus(false);
             return;
         }
-        if (!connectionShown && (type == 1 || bleOnline))
+        if (!connectionShown && (type == DeviceType::Receiver || bleOnline))
             emit signalUsbNotificationStatus(true);
     }
 
     using DM = DeviceManager;
     using BM = BLEManager;
     if (!st.auth) {
-        const bool open = type == 2 ? mBLEManager->isOpen() : mDeviceManager->isOpen();
+        const bool open = type == DeviceType::BleMouse ? mBLEManager->isOpen() : mDeviceManager->isOpen();
         qDebug().noquote().nospace() << "mDeviceStatus.auth: " << boolText(st.auth)
-                                     << (type == 2 ? ", mBLEManager state():" : ", mDeviceManager state():")
+                                     << (type == DeviceType::BleMouse ? ", mBLEManager state():" : ", mDeviceManager state():")
                                      << boolText(open);
         ask(type, &DM::deviceAuth, &BM::deviceAuth);
         return;
@@ -820,16 +812,16 @@ void MainWindowPresenter::onTimerDeviceController()
         ask(type, &DM::getActive, &BM::getActive);
         return;
     }
-    if (type == 1 && !st.active.status)
+    if (type == DeviceType::Receiver && !st.active.status)
         return;  // the receiver waits until the mouse reports itself
     // Receiver-only steps: a BLE mouse has no receiver to answer them.
-    if (!st.dongleVersionReceived && type != 2) {
+    if (!st.dongleVersionReceived && type != DeviceType::BleMouse) {
         ask(type, &DM::getDongleVersion, nullptr);
         return;
     }
-    if (!st.module && type != 0)
+    if (!st.module && type != DeviceType::None)
         ask(type, &DM::getModule, &BM::getModule);
-    if (!st.dongleFlashIDReceived && type != 2) {
+    if (!st.dongleFlashIDReceived && type != DeviceType::BleMouse) {
         ask(type, &DM::getDongleFlashID, nullptr);
         return;
     }
@@ -918,7 +910,7 @@ void MainWindowPresenter::askOrWriteSwitch(int type, const DeviceStatus::Switch 
 void MainWindowPresenter::onTimerDeviceMessage()
 {
     DeviceStatus st;
-    int type = 0;
+    int type = DeviceType::None;
     int dpiValue = 0;
     {
         QMutexLocker locker(&mMutex);
@@ -928,11 +920,11 @@ void MainWindowPresenter::onTimerDeviceMessage()
     }
     using DM = DeviceManager;
     using BM = BLEManager;
-    if (type == 1 && !mDeviceManager->isOpen())
+    if (type == DeviceType::Receiver && !mDeviceManager->isOpen())
         return;
-    if (type == 2 && !mBLEManager->isOpen())
+    if (type == DeviceType::BleMouse && !mBLEManager->isOpen())
         return;
-    if (type == 0) {
+    if (type == DeviceType::None) {
         if (!st.module || !st.active.received)
             return;
     } else {
@@ -947,7 +939,7 @@ void MainWindowPresenter::onTimerDeviceMessage()
     }
     if (!mDeviceInfoReady)
         return;
-    if (!st.active.status && type != 2) {
+    if (!st.active.status && type != DeviceType::BleMouse) {
         QMutexLocker locker(&mMutex);
         ++mDeviceStatus.messageIndex;
         return;
@@ -1013,7 +1005,7 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule, i
     UserPreferences preferences;
     DeviceInfo current;
     QList<DeviceInfo> list;
-    int type = 0;
+    int type = DeviceType::None;
     {
         QMutexLocker locker(&mMutex);
         mUserPreferences.keyType = keyType;
@@ -1053,7 +1045,7 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule, i
     };
 
     DeviceInfo entry;
-    if (type == 1) {
+    if (type == DeviceType::Receiver) {
         mView->setBleDataSizeEnabled(false);
         mView->resetAudioOnOff(audioOn);
         mView->setCheckAudioOnOffStatus(audioOn);
@@ -1143,23 +1135,18 @@ void MainWindowPresenter::showDevicePicture(const QString &address, void (MainWi
     // Into a file of its own first: a download that breaks off leaves no
     // picture behind that would pass for a whole one.
     const QString part = path + QStringLiteral(".part");
-    QPointer<MainWindowPresenter> self(this);
     mHttpManager->downloadImage(
-        address, part,
-        [self, path, part, show](bool ok, QString) {
-            if (!self)
-                return;
-            self->mPicturesLoading.remove(path);
+        address, part, this,
+        [this, path, part, show](bool ok, QString) {
+            mPicturesLoading.remove(path);
             if (ok && (QFile::remove(path) || !QFile::exists(path)) && QFile::rename(part, path))
-                (self->mView->*show)(path);
+                (mView->*show)(path);
         },
-        [self, path, part](const QString &url, QNetworkReply::NetworkError error) {
-            if (!self)
-                return;
-            self->mPicturesLoading.remove(path);
+        [this, path, part](const QString &url, QNetworkReply::NetworkError error) {
+            mPicturesLoading.remove(path);
             QFile::remove(part);
-            if (self->mHttpErrorFunc)
-                self->mHttpErrorFunc(url, error);
+            if (mHttpErrorFunc)
+                mHttpErrorFunc(url, error);
         });
 }
 
@@ -1412,7 +1399,7 @@ void MainWindowPresenter::onDeviceAudioVolume(int volume)
     qDebug().noquote().nospace() << "setAudioVolume: " << volume;
     if (volume == 32)
         return;
-    for (int i = 0; i < 10 && getDeviceType() == 1; ++i)
+    for (int i = 0; i < 10 && getDeviceType() == DeviceType::Receiver; ++i)
         mDeviceManager->setAudioVolume(32);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/CommandWord.h"
+#include "Hid/DeviceType.h"
 #include "Http/DeviceInfo.h"
 #include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
@@ -207,7 +208,7 @@ private:
 
     // Under mMutex: read by the tick, written on the GUI thread.
     mutable QMutex mMutex;
-    int mDeviceType = 1;
+    int mDeviceType = DeviceType::Receiver;
     DeviceInfo mCurDevInf;
     QList<DeviceInfo> mDeviceInfoList;
     DeviceOpenTime mDeviceOpenTime;

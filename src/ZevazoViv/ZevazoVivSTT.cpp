@@ -10,7 +10,6 @@
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 
 #include <memory>
 
@@ -85,23 +84,20 @@ void ZevazoVivSTT::toRec(const QByteArray &audio)
 {
     // The reply is awaited without holding the GUI thread; it reaches this object only while
     // it exists. A time-out is reported twice by the request layer: log it once.
-    QPointer<ZevazoVivSTT> self(this);
     auto failed = std::make_shared<bool>(false);
-    const auto fail = [self, failed]() {
-        if (!self || *failed)
+    const auto fail = [failed]() {
+        if (*failed)
             return;
         *failed = true;
         qDebug().noquote().nospace() << "post error: false";
     };
     mHttpRequest->post(
-        sttUrl(), getJosonData(audio),
-        [self](const QByteArray &reply) {
-            if (!self)
-                return;
+        sttUrl(), getJosonData(audio), this,
+        [this](const QByteArray &reply) {
             qDebug().noquote().nospace() << "post error: true";
             if (!reply.isEmpty()) {
                 qDebug().noquote().nospace() << "parse Result";
-                self->parseResult(reply);
+                parseResult(reply);
             }
         },
         kReplyLimitMs, [fail](const QString &) { fail(); },

@@ -459,7 +459,7 @@ void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
             if (mEndedByEngine) {
                 // Answers to audio of the recognition that has already ended.
                 qDebug().noquote().nospace() << "ZevazovivWSSpeech: after the end: " << code;
-            } else if (cmd == 27 && mIsStart == 1) {
+            } else if (cmd == CmdPrepare && mIsStart == 1) {
                 // The prepare command was refused: nothing of this recognition can be heard.
                 endRecognition(code, text);
             } else {

@@ -313,7 +313,7 @@ private slots:
         QVERIFY(http()->syncPost(QStringLiteral("http://service.invalid/y"), "{}", &data));
         Calls calls;
         http()->downloadFile(QStringLiteral("http://service.invalid/z"), Sandbox::root() + QStringLiteral("/z.bin"),
-                             calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+                             this, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});
         http()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
 

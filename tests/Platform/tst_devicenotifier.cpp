@@ -1,6 +1,6 @@
 // USB notices: the path text every backend hands over, which udev events
 // count, and the receiver simulator's plug and unplug.
-#include "Platform/DeviceNotifier.h"
+#include "Platform/DeviceNotifierFake.h"
 #include "ReceiverSimServer.h"
 
 #include "TestMain.h"

@@ -1,5 +1,5 @@
-#include "Platform/DesktopWindows.h"
-#include "Platform/InputSynth.h"
+#include "Platform/DesktopWindowsScripted.h"
+#include "Platform/InputSynthJournal.h"
 #include "TestMain.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TypingQueue.h"
