@@ -1,11 +1,15 @@
 // XTest backend of InputSynth. Only this file sees the X11 headers.
 #include "Platform/InputSynth.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QVector>
 
 #include <atomic>
+#include <mutex>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -51,17 +55,45 @@ KeySym keySymForVirtualKey(int vk)
     return table.value(vk, NoSymbol);
 }
 
+class X11InputSynth;
+
+// The backends alive now. The shared one is never deleted, and the X server
+// keeps a changed mapping after its client has gone, so the borrowed key
+// codes are emptied when the application ends as well; otherwise the next
+// program on the display finds no spare code.
+QMutex gLiveMutex;
+QVector<X11InputSynth *> gLive;
+std::once_flag gGiveBackAtEnd;
+void giveBackAll();
+
 class X11InputSynth : public InputSynth
 {
 public:
-    explicit X11InputSynth(Display *display) : mDisplay(display) { findSpareKeyCode(); }
+    explicit X11InputSynth(Display *display) : mDisplay(display)
+    {
+        findSpareKeyCode();
+        std::call_once(gGiveBackAtEnd, [] { qAddPostRoutine(giveBackAll); });
+        QMutexLocker locker(&gLiveMutex);
+        gLive.append(this);
+    }
     ~X11InputSynth() override
     {
-        KeySym none[2] = {NoSymbol, NoSymbol};
-        for (KeyCode code : mBorrowed)
-            XChangeKeyboardMapping(mDisplay, code, 2, none, 1);
-        XSync(mDisplay, False);
+        {
+            QMutexLocker locker(&gLiveMutex);
+            gLive.removeAll(this);
+        }
+        giveBack();
         XCloseDisplay(mDisplay);
+    }
+
+    // Empties every key code borrowed so far; a later character borrows again.
+    void giveBack()
+    {
+        KeySym none[2] = {NoSymbol, NoSymbol};
+        for (KeyCode code : qAsConst(mBorrowed))
+            XChangeKeyboardMapping(mDisplay, code, 2, none, 1);
+        mBorrowed.clear();
+        XSync(mDisplay, False);
     }
 
     void keyEvent(int virtualKey, bool up) override
@@ -153,6 +185,13 @@ private:
     int mNextSpare = 0;
     ushort mHighSurrogate = 0;
 };
+
+void giveBackAll()
+{
+    QMutexLocker locker(&gLiveMutex);
+    for (X11InputSynth *synth : qAsConst(gLive))
+        synth->giveBack();
+}
 
 } // namespace
 
