@@ -54,6 +54,11 @@ public:
     int getDeviceType();
     bool isDeviceInfoReady();
 
+    // Main window: what it reads of the settings while it is built.
+    int getViewLanguage();
+    QString getHomeImage();
+    bool isAppAutoRun();
+
     // What the application server's replies hand over to the device side.
     void setDeviceInfoList(const QList<DeviceInfo> &list);
     void setInternetState(bool reachable);
