@@ -61,10 +61,13 @@ void TestMainWindow1600Tray::startsIntoTheTray()
 void TestMainWindow1600Tray::leftClickShowsAndCloseHides()
 {
     QSystemTrayIcon *tray = MainWindow1600Probe(mWindow).trayIcon();
+    // The tray host settles its layout after embedding the icon.
+    QTest::qWait(500);
     const QPoint centre = tray->geometry().center();
+    qDebug().noquote() << "tray icon at" << tray->geometry();
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QProcess click;
-    click.start(QStringLiteral("xdotool"), {"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"});
+    click.start(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.2", "click", "1"});
     QVERIFY(click.waitForFinished(5000));
     QCOMPARE(click.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(mWindow->isVisible(), 5000);
