@@ -1,4 +1,7 @@
+#include "FileSystemFaults.h"
 #include "LogCapture.h"
+#include "Platform/AppPaths.h"
+#include "Utils/AppAutoRunUtils.h"
 #include "MainWindow1600Probe.h"
 #include "TestMain.h"
 #include "Utils/LanguageTables.h"
@@ -10,6 +13,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -582,6 +586,16 @@ void TestMainWindow1600::autoStartSwitch()
     autoRun->click();
     QVERIFY(!autoRun->isChecked());
     QCOMPARE(storedValue(QStringLiteral("checkAppAutoRun")), 0);
+
+    // A Run entry that cannot be written: the switch goes back to the truth.
+    const QString registry = AppPaths::root() + QStringLiteral("/registry");
+    QVERIFY(QDir().mkpath(registry));
+    ScopedReadOnlyFolder readOnly(registry);
+    if (!readOnly.isReadOnly())
+        QSKIP(qPrintable(readOnly.reason()));
+    autoRun->click();
+    QVERIFY(!AppAutoRunUtils::getInstance()->isAutoRun());
+    QTRY_VERIFY_WITH_TIMEOUT(!autoRun->isChecked(), 3000);
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindow1600)
