@@ -111,6 +111,8 @@ private slots:
     void defaultSearch();
     void barHidesAfterCommand_data();
     void barHidesAfterCommand();
+    void commandKey_data();
+    void commandKey();
 
 private:
     // Speaks text as one final result and ends the command; the chain runs.
@@ -763,6 +765,44 @@ void TestVoiceCommand::barHidesAfterCommand()
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
     // Qt's coarse timers may fire up to 5 % early.
     QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestVoiceCommand::commandKey_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("held: the release ends it and the command runs") << 900 << true;
+    QTest::newRow("clicked: the click cancels it") << 300 << false;
+}
+
+void TestVoiceCommand::commandKey()
+{
+    // Key 5 from the receiver: the bar's speak prompt, the recognised text,
+    // the command, and the bar hiding 2000 ms after the command.
+    QFETCH(int, holdMs);
+    QFETCH(bool, runs);
+    mRig.newPresenter();
+    mRig.ws->setTranscript({}, QStringLiteral("桌面。"));
+    mRig.view->clear();
+    QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+    mRig.pushKey(5, 1);
+    QTest::qWait(holdMs);
+    mRig.pushKey(5, 0);
+    QVERIFY(end.wait(3000));
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    const QStringList actions = mRig.view->actions();
+    QVERIFY(actions.contains(QStringLiteral("showPlsSpeak")));
+    const QStringList desktop{"key 0x5B down", "key 0x44 down", "key 0x44 up", "key 0x5B up"};
+    if (runs) {
+        QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
+        QCOMPARE(keys(), desktop);
+    } else {
+        QVERIFY(!actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
+        QVERIFY(keys().isEmpty());
+    }
 }
 
 VOXMIRA_TEST_MAIN(TestVoiceCommand)
