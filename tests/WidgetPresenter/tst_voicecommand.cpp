@@ -431,6 +431,9 @@ void TestVoiceCommand::intents_data()
     QTest::newRow("model 1, site, no habit") << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false;
     QTest::newRow("model 1, site, habit") << habit << intent(5, 1, 0, site, search) << opening
                                           << QStringLiteral("https://habit.test/") << "-" << false;
+    QTest::newRow("no habit saved without a search address")
+        << intent(5, 1, 0, QStringLiteral("https://habit.test/"), QString(), QString(), 0, 1)
+        << intent(5, 1, 0, site, search) << opening << site << "-" << false;
     QTest::newRow("model 1, site, habit without site") << emptyHabit << intent(5, 1, 0, site, search) << opening
                                                        << QString() << "-" << false;
     QTest::newRow("model 1, search, no habit") << noHabit << intent(5, 1, 1, site, search, words) << searching
