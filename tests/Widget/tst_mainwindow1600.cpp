@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "Platform/AppPaths.h"
 #include "Utils/AppAutoRunUtils.h"
+#include "Utils/CommonUtils.h"
 #include "MainWindow1600Probe.h"
 #include "TestMain.h"
 #include "Utils/LanguageTables.h"
@@ -14,6 +15,8 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -92,7 +95,14 @@ void TestMainWindow1600::initTestCase()
     // A hand-edited view language outside the table, to show the menu copes.
     QSettings ini(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("config/viewLanguage"), 9);
+    // The downloaded device picture lies in the program's folder under its
+    // encoded name.
+    ini.setValue(QStringLiteral("config/saveHomeImage"), QStringLiteral("http://pictures.invalid/a/home.png"));
     ini.sync();
+    QVERIFY(QDir().mkpath(AppPaths::programDir()));
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(AppPaths::programDir() + QStringLiteral("/") + encodeBase64(QStringLiteral("home.png")), "PNG"));
     QLocale::setDefault(QLocale::c());
     mConstructionLog = new LogCapture;
     mWindow = MainWindow1600::getInstance();
@@ -121,6 +131,8 @@ void TestMainWindow1600::construction()
         QVERIFY2(widget<QWidget>(hidden)->isHidden(), hidden);
     QVERIFY(widget<QRadioButton>("mDeviceRadioLevel1")->isChecked());
     QVERIFY(widget<QRadioButton>("mDeviceRadioBleTopSpeed")->isChecked());
+    const QPixmap home = widget<QLabel>("VoxmiraBg")->pixmap(Qt::ReturnByValue);
+    QCOMPARE(home.size(), QSize(40, 30));
     QVERIFY(!widget<QComboBox>("mComboVoiceTranslateSrcLanguage")->isEnabled());
     QCOMPARE(widget<QLineEdit>("mEditProxyPassword")->echoMode(), QLineEdit::Password);
     QVERIFY(mConstructionLog->lines().contains(QStringLiteral("MainWindow1600::initViews(): Create Menu is ok")));
