@@ -90,12 +90,13 @@ void MainWindowPresenter::onTimerHttpController()
         if (s == 7 && !mDeviceInfoReady)
             return;  // registration needs the mouse's identifiers
         const HttpStage &stage = mHttpStages[s];
-        if (!stage.sent) {
+        // Answered also covers device opening's own open-time reply, which
+        // was never sent as the stage.
+        if (stage.answered)
+            continue;
+        if (!stage.sent)
             issueStage(s);
-            return;
-        }
-        if (!stage.answered)
-            return;  // in flight
+        return;  // issued now, or in flight
     }
     mHttpSequenceFinished = true;
     if (!mTimerHeartbeat->isActive())
