@@ -450,6 +450,7 @@ void TestMainWindowPresenterServer::versionChecks_data()
     QTest::newRow("manual, newer version") << m << 1 << false << "3.0" << "n#o" << 1 << "发现新版本:3.0\r\nn\r\no";
     QTest::newRow("manual, hint off") << m << 0 << false << "2.1.3.0" << "n" << -1 << QString();
     QTest::newRow("manual, full screen") << m << 1 << true << "3.0" << "n" << -1 << QString();
+    QTest::newRow("manual, empty version shows nothing") << m << 1 << false << "" << "n" << -1 << QString();
     QTest::newRow("periodic, newer version") << p << 1 << false << "3.0" << "n" << 1 << "New Version:3.0\r\nn";
     QTest::newRow("periodic, empty version") << p << 1 << false << "" << "n" << -1 << QString();
     QTest::newRow("periodic, full screen") << p << 1 << true << "3.0" << "n" << -1 << QString();
