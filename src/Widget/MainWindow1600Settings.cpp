@@ -27,13 +27,6 @@ const QString kShowPasswordGreyed = QString::fromUtf8(
     "QCheckBox::indicator:unchecked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}"
     "QCheckBox::indicator:checked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}");
 
-bool isPort(const QString &text)
-{
-    bool ok = false;
-    const int port = text.toInt(&ok, 10);
-    return ok && port >= 1 && port <= 65535;
-}
-
 } // namespace
 
 void MainWindow1600::connectClick(QAbstractButton *button, const char *presenterSlot)
@@ -140,7 +133,7 @@ void MainWindow1600::onCheckAudioOnOff(bool checked)
 
 void MainWindow1600::onCurrentProxyTypeChange(int index)
 {
-    QMetaObject::invokeMethod(mPresenter, "onChangeProxyType", Qt::DirectConnection, Q_ARG(int, index));
+    mPresenter->onChangeProxyType(index);
     ui->mCheckBoxProxyShowPassword->setChecked(false);
     applyProxyFieldState(index);
 }
@@ -186,14 +179,10 @@ void MainWindow1600::onProxySubmit()
     const QString password = ui->mEditProxyPassword->text();
     const QString realm = ui->mEditProxyRealm->text();
     // A port the network layer cannot use is as incomplete as none.
-    if ((type == 1 || type == 2) && (address.isEmpty() || !isPort(port)))
+    if ((type == 1 || type == 2) && (address.isEmpty() || MainWindowPresenter::proxyPort(port) < 0))
         return;
-    QMetaObject::invokeMethod(mPresenter, "setNetworkProxy", Qt::DirectConnection, Q_ARG(int, type),
-                              Q_ARG(QString, address), Q_ARG(QString, port), Q_ARG(QString, realm),
-                              Q_ARG(QString, userName), Q_ARG(QString, password));
-    QMetaObject::invokeMethod(mPresenter, "saveNetworkProxySetting", Qt::DirectConnection, Q_ARG(int, type),
-                              Q_ARG(QString, address), Q_ARG(QString, port), Q_ARG(QString, realm),
-                              Q_ARG(QString, userName), Q_ARG(QString, password));
+    mPresenter->setNetworkProxy(type, address, port, realm, userName, password);
+    mPresenter->saveNetworkProxySetting(type, address, port, realm, userName, password);
     mPresenter->checkDeviceController();
     returnToNavigationPage();
 }

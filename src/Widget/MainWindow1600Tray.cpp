@@ -161,12 +161,12 @@ void MainWindow1600::createMenu()
 void MainWindow1600::onManualCheckAppVersion()
 {
     qDebug().noquote().nospace() << "open check app version";
-    QMetaObject::invokeMethod(mPresenter, "checkNewestAppVersion", Qt::DirectConnection);
+    mPresenter->checkNewestAppVersion();
 }
 
 void MainWindow1600::onProxySetting()
 {
-    QMetaObject::invokeMethod(mPresenter, "showNetworkProxySetting", Qt::DirectConnection);
+    mPresenter->showNetworkProxySetting();
     ui->stackedWidget->setCurrentIndex(7);
 }
 
