@@ -251,7 +251,10 @@ void TestMainWindowPresenter::construction()
     UserPreferences prefs = quickPrefs();
     prefs.checkUpdate = checkUpdate;
     start(prefs);
-    QCOMPARE(mView->names().value(0), QStringLiteral("setOptimalDpiVisible"));
+    // The stored settings fill the window first; then the optimal DPI radio goes.
+    QCOMPARE(mView->names().value(0), QStringLiteral("setDictationLanguage"));
+    QCOMPARE(mView->names().indexOf(QStringLiteral("setOptimalDpiVisible")),
+             mView->names().indexOf(QStringLiteral("setBleDataSize")) + 1);
     QCOMPARE(mView->lastArgs(QStringLiteral("setOptimalDpiVisible")), QVariantList{false});
     QCOMPARE(mP->getDeviceType(), 1);  // before any opening
     QCOMPARE(Probe::versionTimer(mP)->isActive(), checkUpdate != 0);
