@@ -6,6 +6,7 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/ComboBox.h"
+#include "Widget/FileDialogPathPicker.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
@@ -15,9 +16,10 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
-#include <QMouseEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPixmap>
+#include <QTableWidgetItem>
 
 namespace {
 
@@ -41,6 +43,8 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui
     registerNative();
     ui->mButtonExplain->hide();
     mPresenter = new MainWindowPresenter(this);
+    static FileDialogPathPicker pathPicker;
+    mPresenter->setPathPicker(&pathPicker);
     // Nothing deletes the window at quit; its controller's device thread
     // still has to stop before the application goes away.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -103,7 +107,7 @@ void MainWindow1600::initDialogs()
 void MainWindow1600::initViews()
 {
     initSysTrayIcon();
-    QMetaObject::invokeMethod(mPresenter, "loadUserCommand", Qt::DirectConnection);
+    mPresenter->loadUserCommand();
     createMenu();
     checkAppAutoRun();
     qDebug().noquote().nospace() << "MainWindow1600::initViews(): Create Menu is ok";
@@ -476,6 +480,11 @@ void MainWindow1600::scrollCommandTableToBottom()
 QList<QTableWidgetItem *> MainWindow1600::getSelectedCommandItems()
 {
     return {};
+}
+
+int MainWindow1600::getCommandItemRow(QTableWidgetItem *item)
+{
+    return item ? item->row() : -1;
 }
 
 int MainWindow1600::getCommandTableCurrentRow()

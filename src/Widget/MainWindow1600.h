@@ -83,6 +83,7 @@ public:
     void setCommandTableRowCount(int rows) override;
     void scrollCommandTableToBottom() override;
     QList<QTableWidgetItem *> getSelectedCommandItems() override;
+    int getCommandItemRow(QTableWidgetItem *item) override;
     int getCommandTableCurrentRow() override;
     int getCommandTableMinRowCount() override;
     void showInScreenCenter() override;
@@ -182,7 +183,7 @@ private:
     void createMenu();
     void initSettingView();
     void initPreferenceView();
-    void connectClick(QAbstractButton *button, const char *presenterSlot);
+    void connectClick(QAbstractButton *button, void (MainWindowPresenter::*presenterSlot)(bool));
     void onButtonClose();
     void onCheckTextTranslate(bool checked);
     void onCheckAudioOnOff(bool checked);

@@ -8,7 +8,6 @@
 #include "ui_MainWindow1600.h"
 
 #include <QAbstractButton>
-#include <QMetaObject>
 
 namespace {
 
@@ -29,12 +28,11 @@ const QString kShowPasswordGreyed = QString::fromUtf8(
 
 } // namespace
 
-void MainWindow1600::connectClick(QAbstractButton *button, const char *presenterSlot)
+void MainWindow1600::connectClick(QAbstractButton *button, void (MainWindowPresenter::*presenterSlot)(bool))
 {
-    // By name: the controller's settings slots are reached the way the
-    // form's signals name them.
+    // Clicks only: the controller's own setChecked calls never come back.
     connect(button, &QAbstractButton::clicked, this, [this, presenterSlot](bool checked) {
-        QMetaObject::invokeMethod(mPresenter, presenterSlot, Qt::DirectConnection, Q_ARG(bool, checked));
+        (mPresenter->*presenterSlot)(checked);
     });
 }
 
@@ -50,29 +48,30 @@ void MainWindow1600::initSettingView()
     connect(ui->mButtonClose, &QAbstractButton::clicked, this, [this] { onButtonClose(); });
 
     // Application page.
-    connect(ui->mComboDictationLanguage, SIGNAL(currentIndexChanged(int)), mPresenter,
-            SLOT(onComboChangeDictationLanguage(int)));
-    connectClick(ui->mCheckVoiceTranslateOnOff, "onCheckVoiceTranslateMode");
-    connect(ui->mComboVoiceTranslateTarLanguage, SIGNAL(currentIndexChanged(int)), mPresenter,
-            SLOT(onComboChangeTranslateTarLanguage(int)));
+    connect(ui->mComboDictationLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeDictationLanguage);
+    connectClick(ui->mCheckVoiceTranslateOnOff, &MainWindowPresenter::onCheckVoiceTranslateMode);
+    connect(ui->mComboVoiceTranslateTarLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeTranslateTarLanguage);
     connect(ui->mCheckTextTranslateOnOff, &QAbstractButton::clicked, this, [this](bool c) { onCheckTextTranslate(c); });
-    connect(ui->mComboTextTranslateLanguage, SIGNAL(currentIndexChanged(int)), mPresenter,
-            SLOT(onComboChangeTextTranslateLanguage(int)));
-    connect(ui->mComboSearchEngine, SIGNAL(currentIndexChanged(int)), mPresenter, SLOT(onComboChangeSearchEngine(int)));
-    connectClick(ui->mCheckCalendarPhrasesOnOff, "onCheckCalendarPhrasesOnOff");
-    connectClick(ui->mCheckUpdateHintOnOff, "onCheckUpdateHintOnOff");
-    connectClick(ui->mCheckAutoRunOnOff, "onCheckAutoRunOnOff");
+    connect(ui->mComboTextTranslateLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeTextTranslateLanguage);
+    connect(ui->mComboSearchEngine, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeSearchEngine);
+    connectClick(ui->mCheckCalendarPhrasesOnOff, &MainWindowPresenter::onCheckCalendarPhrasesOnOff);
+    connectClick(ui->mCheckUpdateHintOnOff, &MainWindowPresenter::onCheckUpdateHintOnOff);
+    connectClick(ui->mCheckAutoRunOnOff, &MainWindowPresenter::onCheckAutoRunOnOff);
 
     // Mouse page: the buttons run slow, standard, fast, optimal while the
     // mouse counts standard 0, fast 1, slow 2.
-    connectClick(ui->mDeviceRadioLevel0, "onRadioSelectDpi2");
-    connectClick(ui->mDeviceRadioLevel1, "onRadioSelectDpi0");
-    connectClick(ui->mDeviceRadioLevel2, "onRadioSelectDpi1");
-    connectClick(ui->mDeviceRadioLevel3, "onRadioSelectDpi3");
-    connectClick(ui->mCheckLightingEffectOnOff, "onCheckLamplight");
-    connectClick(ui->mCheckShakeOnOff, "onCheckShake");
-    connectClick(ui->mCheckSoundEffectOnOff, "onCheckSoundEffect");
-    connectClick(ui->mCheckLowbatOnOff, "onCheckLowbatReport");
+    connectClick(ui->mDeviceRadioLevel0, &MainWindowPresenter::onRadioSelectDpi2);
+    connectClick(ui->mDeviceRadioLevel1, &MainWindowPresenter::onRadioSelectDpi0);
+    connectClick(ui->mDeviceRadioLevel2, &MainWindowPresenter::onRadioSelectDpi1);
+    connectClick(ui->mDeviceRadioLevel3, &MainWindowPresenter::onRadioSelectDpi3);
+    connectClick(ui->mCheckLightingEffectOnOff, &MainWindowPresenter::onCheckLamplight);
+    connectClick(ui->mCheckShakeOnOff, &MainWindowPresenter::onCheckShake);
+    connectClick(ui->mCheckSoundEffectOnOff, &MainWindowPresenter::onCheckSoundEffect);
+    connectClick(ui->mCheckLowbatOnOff, &MainWindowPresenter::onCheckLowbatReport);
     connect(ui->mCheckAudioOnOff, &QAbstractButton::clicked, this, [this](bool c) { onCheckAudioOnOff(c); });
     connect(ui->mButtonAudioHint, &QAbstractButton::clicked, this, [this] {
         ui->mFrameAudioHint->hide();
@@ -81,8 +80,8 @@ void MainWindow1600::initSettingView()
     });
     connect(ui->mButtonExplain, &QAbstractButton::clicked, this, [this] { onShowExplainView(); });
 
-    connectClick(ui->mDeviceRadioBleSteaby, "onRadioBleSelectShortDataSize");
-    connectClick(ui->mDeviceRadioBleTopSpeed, "onRadioBleSelectLongDataSize");
+    connectClick(ui->mDeviceRadioBleSteaby, &MainWindowPresenter::onRadioBleSelectShortDataSize);
+    connectClick(ui->mDeviceRadioBleTopSpeed, &MainWindowPresenter::onRadioBleSelectLongDataSize);
 
     // Proxy page.
     connect(ui->mComboBoxProxyType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
@@ -102,20 +101,20 @@ void MainWindow1600::initSettingView()
 void MainWindow1600::initPreferenceView()
 {
     connect(ui->mButtonPreferenceSetting, &QAbstractButton::clicked, this, [this] { ui->stackedWidget->setCurrentIndex(6); });
-    connectClick(ui->mPSCheckBoxClick, "onCheckClickMode");
-    connectClick(ui->mPSRadioButtonClickSend, "onRadioClickSend");
-    connectClick(ui->mPSRadioButtonAutoSend, "onRadioAutoSend");
-    connectClick(ui->mPSCheckBoxEnterKeySend, "onCheckEnterKeySend");
-    connectClick(ui->mPSCheckBoxSpaceKeySend, "onCheckSpaceKeySend");
-    connectClick(ui->mPSCheckBoxDelAllSign, "onCheckDelAllSign");
-    connectClick(ui->mPSRadioButtonCortana, "onRadioSearchCortana");
-    connectClick(ui->mPSRadioButtonVoxmira, "onRadioSearchBuiltIn");
+    connectClick(ui->mPSCheckBoxClick, &MainWindowPresenter::onCheckClickMode);
+    connectClick(ui->mPSRadioButtonClickSend, &MainWindowPresenter::onRadioClickSend);
+    connectClick(ui->mPSRadioButtonAutoSend, &MainWindowPresenter::onRadioAutoSend);
+    connectClick(ui->mPSCheckBoxEnterKeySend, &MainWindowPresenter::onCheckEnterKeySend);
+    connectClick(ui->mPSCheckBoxSpaceKeySend, &MainWindowPresenter::onCheckSpaceKeySend);
+    connectClick(ui->mPSCheckBoxDelAllSign, &MainWindowPresenter::onCheckDelAllSign);
+    connectClick(ui->mPSRadioButtonCortana, &MainWindowPresenter::onRadioSearchCortana);
+    connectClick(ui->mPSRadioButtonVoxmira, &MainWindowPresenter::onRadioSearchBuiltIn);
     connect(ui->mPSButtonOk, &QAbstractButton::clicked, this, [this] { ui->stackedWidget->setCurrentIndex(2); });
 }
 
 void MainWindow1600::onCheckTextTranslate(bool checked)
 {
-    QMetaObject::invokeMethod(mPresenter, "onCheckTextTranslateMode", Qt::DirectConnection, Q_ARG(bool, checked));
+    mPresenter->onCheckTextTranslateMode(checked);
     if (checked)
         return;
     ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
@@ -125,7 +124,7 @@ void MainWindow1600::onCheckTextTranslate(bool checked)
 
 void MainWindow1600::onCheckAudioOnOff(bool checked)
 {
-    QMetaObject::invokeMethod(mPresenter, "onCheckAudioOnOff", Qt::DirectConnection, Q_ARG(bool, checked));
+    mPresenter->onCheckAudioOnOff(checked);
     ui->mFrameAudioHint->setVisible(checked);
     ui->mLabelAudioHint->setVisible(checked);
     ui->mButtonAudioHint->setVisible(checked);

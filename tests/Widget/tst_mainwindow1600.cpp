@@ -24,12 +24,37 @@
 #include <QSettings>
 #include <QStackedWidget>
 
+#include <functional>
+
 namespace {
 
+// The value as the settings file holds it (a key left at its default is not
+// written, so the file is read through the settings record).
 int storedValue(const QString &key)
 {
-    QSettings ini(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
-    return ini.value(QStringLiteral("config/") + key, -100).toInt();
+    static const QHash<QString, std::function<int(const UserPreferences &)>> fields = {
+        {QStringLiteral("recognitionLanguage"), [](const UserPreferences &p) { return int(p.recognitionLanguage); }},
+        {QStringLiteral("voiceTranslateSourceLanguage"), [](const UserPreferences &p) { return int(p.voiceTranslateSourceLanguage); }},
+        {QStringLiteral("voiceTranslateTargetLanguage"), [](const UserPreferences &p) { return int(p.voiceTranslateTargetLanguage); }},
+        {QStringLiteral("textTranslateLanguage"), [](const UserPreferences &p) { return int(p.textTranslateLanguage); }},
+        {QStringLiteral("searchEngines"), [](const UserPreferences &p) { return int(p.searchEngines); }},
+        {QStringLiteral("voiceTranslateMode"), [](const UserPreferences &p) { return int(p.voiceTranslateMode); }},
+        {QStringLiteral("textTranslateMode"), [](const UserPreferences &p) { return int(p.textTranslateMode); }},
+        {QStringLiteral("checkUpdate"), [](const UserPreferences &p) { return int(p.checkUpdate); }},
+        {QStringLiteral("calendarPhrases"), [](const UserPreferences &p) { return int(p.calendarPhrases); }},
+        {QStringLiteral("dpiValue"), [](const UserPreferences &p) { return int(p.dpiValue); }},
+        {QStringLiteral("isClickMode"), [](const UserPreferences &p) { return int(p.isClickMode); }},
+        {QStringLiteral("isAutoSendMode"), [](const UserPreferences &p) { return int(p.isAutoSendMode); }},
+        {QStringLiteral("isEnterSend"), [](const UserPreferences &p) { return int(p.isEnterSend); }},
+        {QStringLiteral("isSpaceSend"), [](const UserPreferences &p) { return int(p.isSpaceSend); }},
+        {QStringLiteral("isDelAllSign"), [](const UserPreferences &p) { return int(p.isDelAllSign); }},
+        {QStringLiteral("search"), [](const UserPreferences &p) { return int(p.search); }},
+        {QStringLiteral("bleDataSize"), [](const UserPreferences &p) { return int(p.bleDataSize); }},
+        {QStringLiteral("pType"), [](const UserPreferences &p) { return int(p.pType); }},
+        {QStringLiteral("checkAppAutoRun"), [](const UserPreferences &p) { return int(p.checkAppAutoRun); }},
+    };
+    const UserPreferences stored = PreferencesUtils::getInstance()->getUserPreferences();
+    return fields.contains(key) ? fields.value(key)(stored) : -100;
 }
 
 QString simplified(const QString &name)
@@ -600,12 +625,12 @@ void TestMainWindow1600::autoStartSwitch()
     QCOMPARE(storedValue(QStringLiteral("checkAppAutoRun")), 0);
 
     // A Run entry that cannot be written: the switch goes back to the truth.
-    const QString registry = AppPaths::root() + QStringLiteral("/registry");
-    QVERIFY(QDir().mkpath(registry));
-    ScopedReadOnlyFolder readOnly(registry);
-    if (!readOnly.isReadOnly())
-        QSKIP(qPrintable(readOnly.reason()));
-    autoRun->click();
+    {
+        ScopedFileSizeLimit noWrites(0);
+        if (!noWrites.isActive())
+            QSKIP("cannot limit the file size");
+        autoRun->click();
+    }
     QVERIFY(!AppAutoRunUtils::getInstance()->isAutoRun());
     QTRY_VERIFY_WITH_TIMEOUT(!autoRun->isChecked(), 3000);
 }
