@@ -1,24 +1,47 @@
 #include "Widget/MainWindow1600.h"
 
 #include "Hid/DeviceType.h"
+#include "Platform/AppPaths.h"
 #include "Platform/DeviceNotifier.h"
+#include "Utils/CommonUtils.h"
+#include "Utils/WinUtils.h"
+#include "Widget/ComboBox.h"
 #include "Widget/FileDialogPathPicker.h"
+#include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
+#include "ui_MainWindow1600.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QTableWidgetItem>
+
+namespace {
+
+const QString kDefaultHomeImage = QStringLiteral(":/zh_res/res1600_900/MainWindow/Voxmira/home_panel_background.png");
+
+} // namespace
 
 MainWindow1600 *MainWindow1600::getInstance(QWidget *parent)
 {
     return sharedInstance([&] { return new MainWindow1600(parent); });
 }
 
-MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent)
+MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow1600)
 {
+    ui->setupUi(this);
+    retranslateUi();
+    setWindowFlags(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Voxmira"));
-    resize(1000, 640);
+    setAttribute(Qt::WA_TranslucentBackground);
+    installEventFilter(this);
     registerNative();
+    ui->mButtonExplain->hide();
     mPresenter = new MainWindowPresenter(this);
     static FileDialogPathPicker pathPicker;
     mPresenter->setPathPicker(&pathPicker);
@@ -28,11 +51,32 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent)
         delete mPresenter;
         mPresenter = nullptr;
     });
+    initDialogs();
+    initViews();
+    initSettingView();
+    initPreferenceView();
+    setAcceptDrops(true);
 }
 
 MainWindow1600::~MainWindow1600()
 {
     delete mPresenter;
+    delete ui;
+}
+
+void MainWindow1600::retranslateUi()
+{
+    ui->retranslateUi(this);
+    // The plain-text lists are built afresh, so they stand at their first
+    // item after every change of language.
+    ui->mComboRestTime->clear();
+    ui->mComboRestTime->insertItems(0, {QStringLiteral("3hours"), QStringLiteral("2.5hours"), QStringLiteral("2hours"),
+                                        QStringLiteral("1hours"), QString::fromUtf8("不提醒")});
+    ui->mComboBoxProxyType->clear();
+    ui->mComboBoxProxyType->insertItems(0, {QCoreApplication::translate("MainWindow1600", "Do not use a proxy"),
+                                            QCoreApplication::translate("MainWindow1600", "HTTP proxy"),
+                                            QCoreApplication::translate("MainWindow1600", "SOCKS5 proxy"),
+                                            QCoreApplication::translate("MainWindow1600", "Using a browser proxy")});
 }
 
 void MainWindow1600::registerNative()
@@ -53,6 +97,52 @@ void MainWindow1600::registerNative()
         qDebug().noquote().nospace() << "注册失败";
 }
 
+void MainWindow1600::initDialogs()
+{
+    mLastMousePosition = QPoint(0, 0);
+    mSystemTrayIcon = nullptr;
+    ui->stackedWidget->setCurrentIndex(0);
+}
+
+void MainWindow1600::initViews()
+{
+    initSysTrayIcon();
+    mPresenter->loadUserCommand();
+    createMenu();
+    checkAppAutoRun();
+    qDebug().noquote().nospace() << "MainWindow1600::initViews(): Create Menu is ok";
+    ui->mComboVoiceTranslateTarLanguage->setEditable(false);
+    ui->mComboRestTime->setEditable(false);
+    for (QWidget *hidden : {static_cast<QWidget *>(ui->mCheckShakeOnOff), static_cast<QWidget *>(ui->mCheckShakeStatus),
+                            static_cast<QWidget *>(ui->mCheckSoundEffectOnOff),
+                            static_cast<QWidget *>(ui->mCheckSoundEffectStatus),
+                            static_cast<QWidget *>(ui->mCheckLowbatStatus), static_cast<QWidget *>(ui->mCheckLowbatOnOff),
+                            static_cast<QWidget *>(ui->mCheckCalendarPhrasesOnOff),
+                            static_cast<QWidget *>(ui->mComboRestTime), static_cast<QWidget *>(ui->mFrameAudioHint),
+                            static_cast<QWidget *>(ui->mLabelAudioHint), static_cast<QWidget *>(ui->mButtonAudioHint)})
+        hidden->hide();
+
+    const QString homeImage = mPresenter->getHomeImage();
+    if (!homeImage.isEmpty()) {
+        const QString path = AppPaths::programDir() + QLatin1Char('/') + encodeBase64(QFileInfo(homeImage).fileName());
+        if (QFile::exists(path))
+            setHomeImage(path);
+    }
+
+    for (ComboBox *combo : {ui->mComboDictationLanguage, ui->mComboVoiceTranslateTarLanguage, ui->mComboSearchEngine,
+                            ui->mComboTextTranslateLanguage})
+        combo->initDelegate();
+}
+
+void MainWindow1600::checkAppAutoRun()
+{
+    if (mPresenter->isAppAutoRun()) {
+        ui->mCheckAutoRunOnOff->setChecked(true);
+        return;
+    }
+    ui->mCheckAutoRunOnOff->setChecked(false);
+}
+
 int MainWindow1600::getDeviceType()
 {
     return mPresenter ? mPresenter->getDeviceType() : DeviceType::None;
@@ -63,160 +153,315 @@ bool MainWindow1600::isDeviceInfoReady()
     return mPresenter && mPresenter->isDeviceInfoReady();
 }
 
-void MainWindow1600::onIntoHttpHome()
+bool MainWindow1600::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == this) {
+        if (event->type() == QEvent::Enter) {
+            emit signalsMouseEnter();
+        } else if (event->type() == QEvent::Leave) {
+            // The pointer moving into an open list has not left the window.
+            if (!ui->mComboVoiceTranslateSrcLanguage->isPopupShown()
+                && !ui->mComboVoiceTranslateTarLanguage->isPopupShown())
+                emit signalsMouseLeave();
+        }
+    }
+    return false;
+}
+
+void MainWindow1600::mousePressEvent(QMouseEvent *event)
+{
+    mLastMousePosition = event->globalPos();
+    mMousePressed = true;
+}
+
+void MainWindow1600::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!mMousePressed)
+        return;
+    const QPoint p = event->globalPos();
+    move(x() + p.x() - mLastMousePosition.x(), y() + p.y() - mLastMousePosition.y());
+    mLastMousePosition = p;
+}
+
+void MainWindow1600::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!mMousePressed)
+        return;
+    const QPoint p = event->globalPos();
+    move(x() + p.x() - mLastMousePosition.x(), y() + p.y() - mLastMousePosition.y());
+    mMousePressed = false;
+}
+
+void MainWindow1600::closeEvent(QCloseEvent *event)
+{
+    qDebug().noquote().nospace() << "closeEvent";
+    hide();
+    event->ignore();
+}
+
+void MainWindow1600::onButtonClose()
+{
+    switch (ui->stackedWidget->currentIndex()) {
+    case 4:
+    case 5:
+        ui->stackedWidget->setCurrentIndex(1);
+        break;
+    case 6:
+        ui->stackedWidget->setCurrentIndex(2);
+        break;
+    default:
+        break;
+    }
+    close();
+}
+
+void MainWindow1600::onShowMainView(int index)
+{
+    switch (index) {
+    case 0:
+        ui->mRadioVoxmira->setChecked(true);
+        break;
+    case 1:
+        ui->mRadioCustomSetting->setChecked(true);
+        break;
+    case 2:
+        ui->mRadioAppSetting->setChecked(true);
+        break;
+    case 3:
+        ui->mRadioMouseSetting->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    ui->stackedWidget->setCurrentIndex(index);
+    show();
+    if (!isHidden())
+        showNormal();
+}
+
+void MainWindow1600::onShowExplainView()
+{
+}
+
+void MainWindow1600::onChangeViewLanguage()
 {
 }
 
 void MainWindow1600::changeView(int index)
 {
+    switch (index) {
+    case 0:
+        ui->mRadioVoxmira->setChecked(true);
+        break;
+    case 1:
+        ui->mRadioCustomSetting->setChecked(true);
+        break;
+    case 2:
+        ui->mRadioAppSetting->setChecked(true);
+        break;
+    case 3:
+        ui->mRadioMouseSetting->setChecked(true);
+        break;
+    default:
+        break;
+    }
+    ui->stackedWidget->setCurrentIndex(index);
 }
 
 void MainWindow1600::setCheckVoiceTranslateOnOff(bool on)
 {
+    ui->mCheckVoiceTranslateOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckTextTranslateOnOff(bool on)
 {
+    ui->mCheckTextTranslateOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckAutoRunOnOff(bool on)
 {
+    ui->mCheckAutoRunOnOff->setChecked(on);
 }
 
 void MainWindow1600::setReservedOption1(int value)
 {
+    Q_UNUSED(value)
 }
 
 void MainWindow1600::setDictationLanguage(int index)
 {
+    // The voice-translation source always shows the recognition language.
+    ui->mComboDictationLanguage->setCurrentIndex(index);
+    ui->mComboVoiceTranslateSrcLanguage->setCurrentIndex(index);
 }
 
 void MainWindow1600::setTranslateSrcLanguage(int index)
 {
+    Q_UNUSED(index)
 }
 
 void MainWindow1600::setTranslateTarLanguage(int index)
 {
+    ui->mComboVoiceTranslateTarLanguage->setCurrentIndex(index);
 }
 
 void MainWindow1600::setTextTranslateLanguage(int index)
 {
+    ui->mComboTextTranslateLanguage->setCurrentIndex(index);
 }
 
 void MainWindow1600::setSearchEngine(int index)
 {
+    ui->mComboSearchEngine->setCurrentIndex(index);
 }
 
 void MainWindow1600::setCheckCalendarPhrasesOnOff(bool on)
 {
+    ui->mCheckCalendarPhrasesOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckUpdateHintOnOff(bool on)
 {
+    ui->mCheckUpdateHintOnOff->setChecked(on);
 }
 
 void MainWindow1600::setReservedOption2(int value)
 {
+    Q_UNUSED(value)
 }
 
 void MainWindow1600::setLightingEffectEnabled(bool enabled)
 {
+    ui->mCheckLightingEffectOnOff->setEnabled(enabled);
 }
 
 void MainWindow1600::setCheckLightingEffectOnOff(bool on)
 {
+    ui->mCheckLightingEffectOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckLightingEffectStatus(bool on)
 {
+    ui->mCheckLightingEffectStatus->setChecked(on);
 }
 
 void MainWindow1600::setShakeEnabled(bool enabled)
 {
+    ui->mCheckShakeOnOff->setEnabled(enabled);
 }
 
 void MainWindow1600::setCheckShakeOnOff(bool on)
 {
+    ui->mCheckShakeOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckShakeStatus(bool on)
 {
+    ui->mCheckShakeStatus->setChecked(on);
 }
 
 void MainWindow1600::setSoundEffectEnabled(bool enabled)
 {
+    ui->mCheckSoundEffectOnOff->setEnabled(enabled);
 }
 
 void MainWindow1600::setCheckSoundEffectOnOff(bool on)
 {
+    ui->mCheckSoundEffectOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckSoundEffectStatus(bool on)
 {
+    ui->mCheckSoundEffectStatus->setChecked(on);
 }
 
 void MainWindow1600::setCheckLowbatOnOff(bool on)
 {
+    ui->mCheckLowbatOnOff->setChecked(on);
 }
 
 void MainWindow1600::setCheckLowbatStatus(bool on)
 {
+    ui->mCheckLowbatStatus->setChecked(on);
 }
 
 void MainWindow1600::setCheckAudioOnOffStatus(bool on)
 {
+    Q_UNUSED(on)
+    ui->mCheckAudioOnOffStatus->setChecked(false);
 }
 
 void MainWindow1600::showAudioOnOff(bool show)
 {
+    Q_UNUSED(show)
+    ui->mCheckAudioOnOffStatus->hide();
+    ui->mCheckAudioOnOff->hide();
 }
 
 void MainWindow1600::resetAudioOnOff(bool hideHint)
 {
+    ui->mCheckAudioOnOff->setChecked(false);
+    if (hideHint) {
+        ui->mFrameAudioHint->hide();
+        ui->mLabelAudioHint->hide();
+        ui->mButtonAudioHint->hide();
+    }
 }
 
 void MainWindow1600::setRadioDpiLevel0(bool on)
 {
+    ui->mDeviceRadioLevel0->setChecked(on);
 }
 
 void MainWindow1600::setRadioDpiLevel1(bool on)
 {
+    ui->mDeviceRadioLevel1->setChecked(on);
 }
 
 void MainWindow1600::setRadioDpiLevel2(bool on)
 {
+    ui->mDeviceRadioLevel2->setChecked(on);
 }
 
 void MainWindow1600::setRadioDpiLevel3(bool on)
 {
+    ui->mDeviceRadioLevel3->setChecked(on);
 }
 
 void MainWindow1600::setRadioBleShortDataSize(bool on)
 {
+    ui->mDeviceRadioBleSteaby->setChecked(on);
 }
 
 void MainWindow1600::setRadioBleLongDataSize(bool on)
 {
+    ui->mDeviceRadioBleTopSpeed->setChecked(on);
 }
 
 void MainWindow1600::setBleDataSizeEnabled(bool enabled)
 {
+    ui->mDeviceRadioBleSteaby->setEnabled(enabled);
+    ui->mDeviceRadioBleTopSpeed->setEnabled(enabled);
 }
 
 void MainWindow1600::setDictationLanguageToolTip(QString text)
 {
+    ui->mComboDictationLanguage->setToolTip(QStringLiteral("Recognition Language: ") + text);
 }
 
 void MainWindow1600::setTranslateSrcLanguageToolTip(QString text)
 {
+    ui->mComboVoiceTranslateSrcLanguage->setToolTip(QStringLiteral("Recognition Language: ") + text);
 }
 
 void MainWindow1600::setTranslateTarLanguageToolTip(QString text)
 {
+    ui->mComboVoiceTranslateTarLanguage->setToolTip(QStringLiteral("Translation language: ") + text);
 }
 
 void MainWindow1600::setTextTranslateLanguageToolTip(QString text)
 {
+    ui->mComboTextTranslateLanguage->setToolTip(QStringLiteral("Translation language: ") + text);
 }
 
 void MainWindow1600::clearCommandTable()
@@ -225,6 +470,7 @@ void MainWindow1600::clearCommandTable()
 
 void MainWindow1600::setCommandTableRowCount(int rows)
 {
+    Q_UNUSED(rows)
 }
 
 void MainWindow1600::scrollCommandTableToBottom()
@@ -253,14 +499,20 @@ int MainWindow1600::getCommandTableMinRowCount()
 
 void MainWindow1600::showInScreenCenter()
 {
+    const QRect area = WinUtils::getInstance()->getScreenRect();
+    move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
+    show();
 }
 
 void MainWindow1600::activateView()
 {
+    activateWindow();
 }
 
 void MainWindow1600::setCommandTableItem(int row, CommandWord word)
 {
+    Q_UNUSED(row)
+    Q_UNUSED(word)
 }
 
 void MainWindow1600::showUpdateView()
@@ -274,46 +526,55 @@ bool MainWindow1600::showDeletePopupView()
 
 void MainWindow1600::setKeyEvent(int key, int status)
 {
+    Q_UNUSED(key)
+    Q_UNUSED(status)
 }
 
 void MainWindow1600::setHomeImage(QString path)
 {
+    // A file name can hold what a style sheet would read as syntax.
+    ui->VoxmiraBg->setStyleSheet(QString());
+    ui->VoxmiraBg->setPixmap(QPixmap(path));
 }
 
 void MainWindow1600::setDefaultHomeImage()
 {
+    ui->VoxmiraBg->setStyleSheet(QString());
+    ui->VoxmiraBg->setPixmap(QPixmap(kDefaultHomeImage));
 }
 
 void MainWindow1600::showExplainButton(bool show)
 {
+    ui->mButtonExplain->setVisible(show);
 }
 
 void MainWindow1600::setExplainImage(QString path)
 {
+    Q_UNUSED(path)
 }
 
 void MainWindow1600::setBatteryEnough(bool enough)
 {
+    Q_UNUSED(enough)
 }
 
 void MainWindow1600::setBleDataSize(int size)
 {
+    if (size != 0)
+        ui->mDeviceRadioBleTopSpeed->setChecked(true);
+    else
+        ui->mDeviceRadioBleSteaby->setChecked(true);
 }
 
 void MainWindow1600::showConnectType(bool isBle)
 {
-}
-
-void MainWindow1600::setSysTrayIconFrame(int frame)
-{
-}
-
-void MainWindow1600::setSysTrayToolTip(QString text)
-{
+    ui->mImage24G->setVisible(!isBle);
+    ui->mImageBLE->setVisible(isBle);
 }
 
 void MainWindow1600::showLowbatView(int type)
 {
+    Q_UNUSED(type)
 }
 
 void MainWindow1600::hideLowbatView()
@@ -322,14 +583,12 @@ void MainWindow1600::hideLowbatView()
 
 void MainWindow1600::setCalendarPhrases(CalendarPhrases phrases)
 {
-}
-
-void MainWindow1600::setSysTrayStatus(int status, QString battery)
-{
+    Q_UNUSED(phrases)
 }
 
 void MainWindow1600::showMessage(QString text)
 {
+    VoxmiraMessageDialog1600::getInstance()->showMessage(text);
 }
 
 WId MainWindow1600::getWinId()
@@ -339,38 +598,78 @@ WId MainWindow1600::getWinId()
 
 void MainWindow1600::setMenuDeviceName(QString name)
 {
+    Q_UNUSED(name)
 }
 
 void MainWindow1600::setMenuWebsite(QString url)
 {
+    Q_UNUSED(url)
 }
 
 void MainWindow1600::setRestTime(int index)
 {
+    ui->mComboRestTime->setCurrentIndex(index);
 }
 
 void MainWindow1600::setOptimalDpiVisible(bool visible)
 {
+    const int y = ui->mDeviceRadioLevel0->y();
+    if (visible) {
+        ui->mDeviceRadioLevel0->move(30, y);
+        ui->mDeviceRadioLevel1->move(126, y);
+        ui->mDeviceRadioLevel2->move(222, y);
+        ui->mDeviceRadioLevel3->move(318, y);
+        ui->mDeviceRadioLevel3->show();
+    } else {
+        ui->mDeviceRadioLevel0->move(50, y);
+        ui->mDeviceRadioLevel1->move(170, y);
+        ui->mDeviceRadioLevel2->move(290, y);
+        ui->mDeviceRadioLevel3->hide();
+    }
 }
 
 void MainWindow1600::setOptimalDpiValue(int cpi)
 {
+    int n = 1400;
+    if (cpi <= 853)
+        n = 853;
+    else if (cpi <= 1066)
+        n = 1066;
+    else if (cpi <= 1138)
+        n = 1138;
+    else if (cpi <= 1200)
+        n = 1200;
+    else if (cpi <= 1333)
+        n = 1333;
+    else if (cpi > 1400)
+        n = 1600;
+    const QString base = QStringLiteral("(:/zh_res/res1600_900/MainWindow/DeviceManagement/device_management_btn_optimal_")
+                         + QString::number(n);
+    ui->mDeviceRadioLevel3->setStyleSheet(
+        QStringLiteral("QRadioButton{background:#00000000;}QRadioButton::indicator::unchecked{image:url") + base
+        + QStringLiteral("_normal.png);}QRadioButton::indicator::checked{image:url") + base
+        + QStringLiteral("_pressed.png);}QRadioButton::hover{image:url") + base + QStringLiteral("_hover.png);}"));
 }
 
 void MainWindow1600::showLightingEffect(bool show)
 {
+    ui->mCheckLightingEffectStatus->setVisible(show);
+    ui->mCheckLightingEffectOnOff->setVisible(show);
 }
 
 void MainWindow1600::showUpdateViewPage(int page)
 {
+    Q_UNUSED(page)
 }
 
 void MainWindow1600::setUpdateContent(QString text)
 {
+    Q_UNUSED(text)
 }
 
 void MainWindow1600::setClickModeEnabled(bool enabled)
 {
+    ui->mPSCheckBoxClick->setEnabled(enabled);
 }
 
 int MainWindow1600::getAudioVolume()
@@ -380,15 +679,17 @@ int MainWindow1600::getAudioVolume()
 
 int MainWindow1600::getCurrentPage()
 {
-    return 0;
+    return ui->stackedWidget->currentIndex();
 }
 
 void MainWindow1600::setAddCommandContent(QString text)
 {
+    Q_UNUSED(text)
 }
 
 void MainWindow1600::setEditCommandContent(QString text)
 {
+    Q_UNUSED(text)
 }
 
 int MainWindow1600::getAddCommandType()
@@ -423,10 +724,12 @@ QString MainWindow1600::getEditCommandContent()
 
 void MainWindow1600::showAddCommandWarning(QString key)
 {
+    Q_UNUSED(key)
 }
 
 void MainWindow1600::showEditCommandWarning(QString key)
 {
+    Q_UNUSED(key)
 }
 
 void MainWindow1600::clearCommandWarning()
@@ -445,60 +748,76 @@ bool MainWindow1600::checkEditCommandShortcut()
 
 void MainWindow1600::setCheckClickMode(bool on)
 {
+    ui->mPSCheckBoxClick->setChecked(on);
 }
 
 void MainWindow1600::setRadioClickSend(bool on)
 {
+    ui->mPSRadioButtonClickSend->setChecked(on);
 }
 
 void MainWindow1600::setRadioAutoSend(bool on)
 {
+    ui->mPSRadioButtonAutoSend->setChecked(on);
 }
 
 void MainWindow1600::setCheckEnterKeySend(bool on)
 {
+    ui->mPSCheckBoxEnterKeySend->setChecked(on);
 }
 
 void MainWindow1600::setCheckSpaceKeySend(bool on)
 {
+    ui->mPSCheckBoxSpaceKeySend->setChecked(on);
 }
 
 void MainWindow1600::setCheckDelAllSign(bool on)
 {
+    ui->mPSCheckBoxDelAllSign->setChecked(on);
 }
 
 void MainWindow1600::setRadioSearchCortana(bool on)
 {
+    ui->mPSRadioButtonCortana->setChecked(on);
 }
 
 void MainWindow1600::setRadioSearchBuiltIn(bool on)
 {
+    ui->mPSRadioButtonVoxmira->setChecked(on);
 }
 
 void MainWindow1600::setProxyType(int type)
 {
+    ui->mComboBoxProxyType->setCurrentIndex(type);
 }
 
 void MainWindow1600::setProxyIPAddress(QString text)
 {
+    ui->mEditProxyIPAddress->setText(text);
 }
 
 void MainWindow1600::setProxyPort(QString text)
 {
+    ui->mEditProxyPort->setText(text);
 }
 
 void MainWindow1600::setProxyUserName(QString text)
 {
+    ui->mEditProxyUserName->setText(text);
 }
 
 void MainWindow1600::setProxyPassword(QString text)
 {
+    ui->mEditProxyPassword->setEchoMode(QLineEdit::Password);
+    ui->mEditProxyPassword->setText(text);
 }
 
 void MainWindow1600::setProxyRealm(QString text)
 {
+    ui->mEditProxyRealm->setText(text);
 }
 
 void MainWindow1600::changeViewLanguage(int index)
 {
+    Q_UNUSED(index)
 }

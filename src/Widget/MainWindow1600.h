@@ -3,24 +3,43 @@
 #include "Platform/SingleInstance.h"
 #include "WidgetPresenter/MainWindowView.h"
 
+#include <QList>
 #include <QMainWindow>
+#include <QPoint>
+#include <QSystemTrayIcon>
+#include <QTranslator>
 
 class DeviceNotifier;
 class MainWindowPresenter;
+class QAbstractButton;
+class QAction;
+class QMenu;
+
+namespace Ui {
+class MainWindow1600;
+}
 
 // The main settings window. One per process, built hidden; start-up hides it
-// and a later start brings it to the front. It creates the main controller
-// and hands it the USB arrival and removal notices. Until its form exists the
-// view operations change nothing on screen.
+// and a later start brings it to the front, as does a click on the tray icon,
+// which the window owns together with the main menu. It creates the main
+// controller and hands it the USB arrival and removal notices. Closing it only
+// hides it.
 class MainWindow1600 : public QMainWindow, public MainWindowView, public SingleInstance<MainWindow1600>
 {
     Q_OBJECT
+
+    friend class MainWindow1600Probe;
+
 public:
     static MainWindow1600 *getInstance(QWidget *parent = nullptr);
     ~MainWindow1600() override;
 
     int getDeviceType();
     bool isDeviceInfoReady();
+    void deleteSysTrayIcon();
+    // Sets every visible text again through the translator.
+    void retranslateUi();
+    virtual void setSysTrayIcon(bool normal);
 
     void changeView(int index) override;
     void setCheckVoiceTranslateOnOff(bool on) override;
@@ -128,13 +147,62 @@ public:
     void setProxyRealm(QString text) override;
     void changeViewLanguage(int index) override;
 
+signals:
+    void signalsMouseEnter();
+    void signalsMouseLeave();
+
 public slots:
+    void onShowMainView(int index);
+    void onCurrentProxyTypeChange(int index);
+    void onChangeViewLanguage();
+
+private slots:
+    void onShowExplainView();
     void onIntoHttpHome() override;
+    void onIntoAboutUsView();
+    void onManualCheckAppVersion();
+    void onProxySetting();
+    void onChangeRestTime(int index);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     explicit MainWindow1600(QWidget *parent = nullptr);
     void registerNative();
+    void initDialogs();
+    void initViews();
+    void checkAppAutoRun();
+    void initSysTrayIcon();
+    void onSysTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void setTrayPicture(const QString &path);
+    void createMenu();
+    void initSettingView();
+    void initPreferenceView();
+    void connectClick(QAbstractButton *button, void (MainWindowPresenter::*presenterSlot)(bool));
+    void onButtonClose();
+    void onCheckTextTranslate(bool checked);
+    void onCheckAudioOnOff(bool checked);
+    void applyProxyFieldState(int type);
+    void onProxySubmit();
+    void returnToNavigationPage();
 
+    Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
     DeviceNotifier *mDeviceNotifier = nullptr;
+    QSystemTrayIcon *mSystemTrayIcon = nullptr;
+    QPoint mLastMousePosition;
+    bool mMousePressed = false;
+    QTranslator mTranslator;
+    QMenu *mMenu = nullptr;
+    QAction *mActionCheckVersion = nullptr;
+    QAction *mActionProxySetting = nullptr;
+    QAction *mActionAboutUs = nullptr;
+    QAction *mActionViewLanguage = nullptr;
+    QMenu *mMenuViewLanguage = nullptr;
+    QList<QAction *> mViewLanguageActions;
 };

@@ -18,8 +18,15 @@
 //   editkey <glyph>                     a wide keyboard key with the glyph of what it does
 //   cnen                                the CN/EN switch: states 0-2 light CN, 3-5 light EN
 //   keyboard                            the keyboard's background with its title strip
+//   switch on|off                       an on-off switch; state 1 is its hover look
+//   box square|round <look>...          an option box per state, each look off, on or grey
+//   flag <name>                         a flag-sized band of stripes picked by the name, with its initials
+//   badge <fill> <ink> <text>...        a rounded tile with a text; later states lighter, then darker
+//   tab <glyph>                         a navigation button: unchecked, hover, checked
+//   home                                the home page's picture of the mouse
 // Glyphs: send chevron pencil swap arrow left right up down speaker close copy
-// keyboard selectall exit undo backspace space delete enter tick.
+// keyboard selectall exit undo backspace space delete enter tick minus menu home
+// gear mouse.
 
 #include "zh_res/gen/ImageList.h"
 
@@ -27,6 +34,7 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -179,6 +187,25 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
         p.drawPolyline(poly({at(0.35, 0.42), at(0.15, 0.6), at(0.35, 0.78)}));
     } else if (glyph == QLatin1String("tick")) {
         p.drawPolyline(poly({at(0.2, 0.52), at(0.42, 0.74), at(0.8, 0.28)}));
+    } else if (glyph == QLatin1String("minus")) {
+        p.drawLine(at(0.25, 0.55), at(0.75, 0.55));
+    } else if (glyph == QLatin1String("menu")) {
+        for (qreal y : {0.32, 0.5, 0.68})
+            p.drawLine(at(0.25, y), at(0.75, y));
+    } else if (glyph == QLatin1String("home")) {
+        p.drawPolyline(poly({at(0.15, 0.5), at(0.5, 0.18), at(0.85, 0.5)}));
+        p.drawPolyline(poly({at(0.27, 0.42), at(0.27, 0.82), at(0.73, 0.82), at(0.73, 0.42)}));
+    } else if (glyph == QLatin1String("gear")) {
+        p.drawEllipse(QRectF(at(0.32, 0.32), at(0.68, 0.68)));
+        for (int i = 0; i < 8; ++i) {
+            QTransform t;
+            t.translate(b.center().x(), b.center().y());
+            t.rotate(i * 45);
+            p.drawLine(t.map(QPointF(0, s * 0.22)), t.map(QPointF(0, s * 0.36)));
+        }
+    } else if (glyph == QLatin1String("mouse")) {
+        p.drawRoundedRect(QRectF(at(0.3, 0.15), at(0.7, 0.85)), s * 0.2, s * 0.2);
+        p.drawLine(at(0.5, 0.15), at(0.5, 0.4));
     } else {
         return;
     }
@@ -193,7 +220,9 @@ bool knownGlyph(const QString &glyph)
         QStringLiteral("speaker"),  QStringLiteral("close"),     QStringLiteral("copy"),
         QStringLiteral("keyboard"), QStringLiteral("selectall"), QStringLiteral("exit"),
         QStringLiteral("undo"),     QStringLiteral("backspace"), QStringLiteral("space"),
-        QStringLiteral("delete"),   QStringLiteral("enter"),     QStringLiteral("tick")};
+        QStringLiteral("delete"),   QStringLiteral("enter"),     QStringLiteral("tick"),
+        QStringLiteral("minus"),    QStringLiteral("menu"),      QStringLiteral("home"),
+        QStringLiteral("gear"),     QStringLiteral("mouse")};
     return glyphs.contains(glyph);
 }
 
@@ -402,6 +431,110 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         drawCnEn(p, r, e.state);
     } else if (kind == QLatin1String("keyboard")) {
         drawKeyboardBackground(p, r);
+    } else if (kind == QLatin1String("switch")) {
+        const bool on = arg(0) == QLatin1String("on");
+        if (!on && arg(0) != QLatin1String("off")) {
+            *error = QStringLiteral("switch takes on or off");
+            return false;
+        }
+        QColor track = on ? QColor(0x5A, 0xB4, 0xE9) : QColor(0xC9, 0xCF, 0xD4);
+        if (e.state == 1)
+            track = track.lighter(112);
+        const QRectF body = r.adjusted(1, 3, -1, -3);
+        p.setPen(Qt::NoPen);
+        p.setBrush(track);
+        p.drawRoundedRect(body, body.height() / 2, body.height() / 2);
+        const qreal d = body.height() - 4;
+        const QRectF knob(on ? body.right() - d - 2 : body.left() + 2, body.top() + 2, d, d);
+        p.setBrush(Qt::white);
+        p.drawEllipse(knob);
+        if (e.state == 1) {
+            p.setPen(QPen(track.darker(130), 1));
+            p.setBrush(Qt::NoBrush);
+            p.drawEllipse(knob);
+        }
+    } else if (kind == QLatin1String("box")) {
+        const bool round = arg(0) == QLatin1String("round");
+        if (!round && arg(0) != QLatin1String("square")) {
+            *error = QStringLiteral("box takes square or round");
+            return false;
+        }
+        const QString look = arg(1 + e.state);
+        if (look != QLatin1String("on") && look != QLatin1String("off") && look != QLatin1String("grey")) {
+            *error = QStringLiteral("box needs a look of on, off or grey per state");
+            return false;
+        }
+        const QColor accent = look == QLatin1String("grey") ? QColor(0xB8, 0xBC, 0xC0) : QColor(0x3D, 0x8C, 0xDC);
+        const QRectF box = r.adjusted(1.5, 1.5, -1.5, -1.5);
+        p.setPen(QPen(look == QLatin1String("off") ? QColor(0x99, 0x99, 0x99) : accent, 1.2));
+        p.setBrush(look == QLatin1String("grey") ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::white));
+        round ? p.drawEllipse(box) : p.drawRoundedRect(box, 2, 2);
+        if (look == QLatin1String("on")) {
+            if (round) {
+                p.setPen(Qt::NoPen);
+                p.setBrush(accent);
+                p.drawEllipse(box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4));
+            } else {
+                p.setBrush(accent);
+                p.drawRoundedRect(box, 2, 2);
+                drawGlyph(p, QStringLiteral("tick"), box, Qt::white);
+            }
+        } else if (look == QLatin1String("grey")) {
+            p.drawLine(box.topLeft() + QPointF(3, 3), box.bottomRight() - QPointF(3, 3));
+        }
+    } else if (kind == QLatin1String("flag")) {
+        // Three stripes whose colours follow from the name, so flags differ.
+        const QString name = a.join(QLatin1Char(' '));
+        uint h = qHash(name);
+        for (int i = 0; i < 3; ++i) {
+            p.setPen(Qt::NoPen);
+            p.setBrush(QColor::fromHsv(int((h >> (i * 8)) % 360), 120 + int((h >> (i * 5)) % 100), 200));
+            p.drawRect(QRectF(0, r.height() * i / 3, r.width(), r.height() / 3 + 0.5));
+        }
+        drawFittedText(p, r, name.left(2).toUpper(), Qt::white, r.height() * 0.6);
+    } else if (kind == QLatin1String("badge")) {
+        QColor fill = colour(arg(0));
+        if (e.state == 1)
+            fill = fill.lighter(115);
+        else if (e.state >= 2)
+            fill = fill.darker(118);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        const qreal radius = qMin(r.width(), r.height()) / 5;
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        const QString text = a.mid(2).join(QLatin1Char(' '));
+        if (!text.isEmpty())
+            drawFittedText(p, r.adjusted(3, 2, -3, -2), text, colour(arg(1)), qMin(r.height() * 0.45, 22.0));
+    } else if (kind == QLatin1String("tab")) {
+        if (!knownGlyph(arg(0))) {
+            *error = QStringLiteral("unknown glyph ") + arg(0);
+            return false;
+        }
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.state == 2 ? QColor(Qt::white) : e.state == 1 ? QColor(0xD4, 0xEC, 0xF8) : QColor(0xE7, 0xF4, 0xFB));
+        p.drawRect(r);
+        if (e.state == 2) {
+            p.setBrush(QColor(0x5A, 0xB4, 0xE9));
+            p.drawRect(QRectF(0, 0, r.width(), 3));
+        }
+        const QColor ink = e.state == 2 ? QColor(0x1E, 0x92, 0xD5) : QColor(0x7F, 0xA8, 0xC4);
+        drawGlyph(p, arg(0), QRectF(r.center().x() - 16, 6, 32, 32), ink);
+    } else if (kind == QLatin1String("home")) {
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        g.setColorAt(0, QColor(0xF4, 0xFA, 0xFE));
+        g.setColorAt(1, QColor(0xD6, 0xEC, 0xF9));
+        p.setPen(Qt::NoPen);
+        p.setBrush(g);
+        p.drawRect(r);
+        const QRectF body(r.center().x() - 70, r.height() * 0.18, 140, 230);
+        p.setBrush(QColor(0x3B, 0x4A, 0x5A));
+        p.drawRoundedRect(body, 70, 80);
+        p.setPen(QPen(QColor(0x8F, 0xA3, 0xB5), 3));
+        p.drawLine(QPointF(body.center().x(), body.top() + 6), QPointF(body.center().x(), body.top() + 80));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x5A, 0xB4, 0xE9));
+        p.drawEllipse(QRectF(body.center().x() - 9, body.top() + 110, 18, 18));
+        drawFittedText(p, QRectF(0, body.bottom() + 20, r.width(), 40), QStringLiteral("Voxmira"), QColor(0x1E, 0x92, 0xD5), 28);
     } else {
         *error = QStringLiteral("unknown kind ") + kind;
         return false;

@@ -1,0 +1,199 @@
+// The navigation, the title-bar buttons and the application, mouse,
+// preferences and proxy pages: each user action goes to the controller,
+// which stores it and sets the widgets back through the view operations.
+
+#include "Widget/MainWindow1600.h"
+#include "WidgetPresenter/MainWindowPresenter.h"
+#include "ZevazoViv/ZevazoVivTTS.h"
+#include "ui_MainWindow1600.h"
+
+#include <QAbstractButton>
+
+namespace {
+
+const QString kFieldLook = QString::fromUtf8(
+    "QLineEdit{background:%1;border:1px solid #9dc8ff;border-radius:3px;font:15px \"Noto Sans S Chinese Medium\";"
+    "color:#333333;padding-left:10px;}");
+const QString kEnabledField = QString(kFieldLook).arg(QStringLiteral("#ffffff"));
+const QString kGreyedField = QString(kFieldLook).arg(QStringLiteral("#E6E6E6"));
+const QString kShowPasswordEnabled = QString::fromUtf8(
+    "QCheckBox{font:15px \"思源黑体 CN Regular\";color:#676d6d;}"
+    "QCheckBox::indicator:unchecked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0002.png);}"
+    "QCheckBox::indicator:checked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0003.png);}");
+const QString kShowPasswordGreyed = QString::fromUtf8(
+    "QCheckBox{font:15px \"思源黑体 CN Regular\";color:#676d6d;"
+    "image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}"
+    "QCheckBox::indicator:unchecked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}"
+    "QCheckBox::indicator:checked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}");
+
+} // namespace
+
+void MainWindow1600::connectClick(QAbstractButton *button, void (MainWindowPresenter::*presenterSlot)(bool))
+{
+    // Clicks only: the controller's own setChecked calls never come back.
+    connect(button, &QAbstractButton::clicked, this, [this, presenterSlot](bool checked) {
+        (mPresenter->*presenterSlot)(checked);
+    });
+}
+
+void MainWindow1600::initSettingView()
+{
+    const QList<QPair<QAbstractButton *, int>> navigation = {
+        {ui->mRadioVoxmira, 0}, {ui->mRadioCustomSetting, 1}, {ui->mRadioAppSetting, 2}, {ui->mRadioMouseSetting, 3}};
+    for (const auto &nav : navigation) {
+        const int page = nav.second;
+        connect(nav.first, &QAbstractButton::clicked, this, [this, page] { ui->stackedWidget->setCurrentIndex(page); });
+    }
+    connect(ui->mButtonMinimize, &QAbstractButton::clicked, this, [this] { showMinimized(); });
+    connect(ui->mButtonClose, &QAbstractButton::clicked, this, [this] { onButtonClose(); });
+
+    // Application page.
+    connect(ui->mComboDictationLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeDictationLanguage);
+    connectClick(ui->mCheckVoiceTranslateOnOff, &MainWindowPresenter::onCheckVoiceTranslateMode);
+    connect(ui->mComboVoiceTranslateTarLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeTranslateTarLanguage);
+    connect(ui->mCheckTextTranslateOnOff, &QAbstractButton::clicked, this, [this](bool c) { onCheckTextTranslate(c); });
+    connect(ui->mComboTextTranslateLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeTextTranslateLanguage);
+    connect(ui->mComboSearchEngine, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+            &MainWindowPresenter::onComboChangeSearchEngine);
+    connectClick(ui->mCheckCalendarPhrasesOnOff, &MainWindowPresenter::onCheckCalendarPhrasesOnOff);
+    connectClick(ui->mCheckUpdateHintOnOff, &MainWindowPresenter::onCheckUpdateHintOnOff);
+    connectClick(ui->mCheckAutoRunOnOff, &MainWindowPresenter::onCheckAutoRunOnOff);
+
+    // Mouse page: the buttons run slow, standard, fast, optimal while the
+    // mouse counts standard 0, fast 1, slow 2.
+    connectClick(ui->mDeviceRadioLevel0, &MainWindowPresenter::onRadioSelectDpi2);
+    connectClick(ui->mDeviceRadioLevel1, &MainWindowPresenter::onRadioSelectDpi0);
+    connectClick(ui->mDeviceRadioLevel2, &MainWindowPresenter::onRadioSelectDpi1);
+    connectClick(ui->mDeviceRadioLevel3, &MainWindowPresenter::onRadioSelectDpi3);
+    connectClick(ui->mCheckLightingEffectOnOff, &MainWindowPresenter::onCheckLamplight);
+    connectClick(ui->mCheckShakeOnOff, &MainWindowPresenter::onCheckShake);
+    connectClick(ui->mCheckSoundEffectOnOff, &MainWindowPresenter::onCheckSoundEffect);
+    connectClick(ui->mCheckLowbatOnOff, &MainWindowPresenter::onCheckLowbatReport);
+    connect(ui->mCheckAudioOnOff, &QAbstractButton::clicked, this, [this](bool c) { onCheckAudioOnOff(c); });
+    connect(ui->mButtonAudioHint, &QAbstractButton::clicked, this, [this] {
+        ui->mFrameAudioHint->hide();
+        ui->mLabelAudioHint->hide();
+        ui->mButtonAudioHint->hide();
+    });
+    connect(ui->mButtonExplain, &QAbstractButton::clicked, this, [this] { onShowExplainView(); });
+
+    connectClick(ui->mDeviceRadioBleSteaby, &MainWindowPresenter::onRadioBleSelectShortDataSize);
+    connectClick(ui->mDeviceRadioBleTopSpeed, &MainWindowPresenter::onRadioBleSelectLongDataSize);
+
+    // Proxy page.
+    connect(ui->mComboBoxProxyType, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &MainWindow1600::onCurrentProxyTypeChange);
+    connect(ui->mCheckBoxProxyShowPassword, &QAbstractButton::clicked, this, [this](bool checked) {
+        ui->mEditProxyPassword->setEchoMode(checked ? QLineEdit::Normal : QLineEdit::Password);
+    });
+    connect(ui->mButtonProxySubmit, &QAbstractButton::clicked, this, [this] { onProxySubmit(); });
+    connect(ui->mButtonProxyCancel, &QAbstractButton::clicked, this, [this] {
+        ui->mCheckBoxProxyShowPassword->setChecked(false);
+        returnToNavigationPage();
+    });
+    applyProxyFieldState(ui->mComboBoxProxyType->currentIndex());
+    ui->mEditProxyPassword->setEchoMode(QLineEdit::Password);
+}
+
+void MainWindow1600::initPreferenceView()
+{
+    connect(ui->mButtonPreferenceSetting, &QAbstractButton::clicked, this, [this] { ui->stackedWidget->setCurrentIndex(6); });
+    connectClick(ui->mPSCheckBoxClick, &MainWindowPresenter::onCheckClickMode);
+    connectClick(ui->mPSRadioButtonClickSend, &MainWindowPresenter::onRadioClickSend);
+    connectClick(ui->mPSRadioButtonAutoSend, &MainWindowPresenter::onRadioAutoSend);
+    connectClick(ui->mPSCheckBoxEnterKeySend, &MainWindowPresenter::onCheckEnterKeySend);
+    connectClick(ui->mPSCheckBoxSpaceKeySend, &MainWindowPresenter::onCheckSpaceKeySend);
+    connectClick(ui->mPSCheckBoxDelAllSign, &MainWindowPresenter::onCheckDelAllSign);
+    connectClick(ui->mPSRadioButtonCortana, &MainWindowPresenter::onRadioSearchCortana);
+    connectClick(ui->mPSRadioButtonVoxmira, &MainWindowPresenter::onRadioSearchBuiltIn);
+    connect(ui->mPSButtonOk, &QAbstractButton::clicked, this, [this] { ui->stackedWidget->setCurrentIndex(2); });
+}
+
+void MainWindow1600::onCheckTextTranslate(bool checked)
+{
+    mPresenter->onCheckTextTranslateMode(checked);
+    if (checked)
+        return;
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying())
+        tts->stop();
+}
+
+void MainWindow1600::onCheckAudioOnOff(bool checked)
+{
+    mPresenter->onCheckAudioOnOff(checked);
+    ui->mFrameAudioHint->setVisible(checked);
+    ui->mLabelAudioHint->setVisible(checked);
+    ui->mButtonAudioHint->setVisible(checked);
+}
+
+void MainWindow1600::onCurrentProxyTypeChange(int index)
+{
+    mPresenter->onChangeProxyType(index);
+    ui->mCheckBoxProxyShowPassword->setChecked(false);
+    applyProxyFieldState(index);
+}
+
+void MainWindow1600::applyProxyFieldState(int type)
+{
+    const QList<QLineEdit *> fields = {ui->mEditProxyIPAddress, ui->mEditProxyPort, ui->mEditProxyUserName,
+                                       ui->mEditProxyPassword};
+    if (type == 0 || type == 3) {
+        for (QLineEdit *field : fields) {
+            field->setEnabled(false);
+            field->setStyleSheet(kGreyedField);
+        }
+        ui->mEditProxyRealm->setEnabled(false);
+        ui->mEditProxyRealm->setStyleSheet(kGreyedField);
+        ui->mCheckBoxProxyShowPassword->setEnabled(false);
+        ui->mCheckBoxProxyShowPassword->setStyleSheet(kShowPasswordGreyed);
+        return;
+    }
+    for (QLineEdit *field : fields) {
+        field->setEnabled(true);
+        field->setStyleSheet(kEnabledField);
+    }
+    ui->mEditProxyIPAddress->setFocus();
+    if (type == 1) {
+        ui->mEditProxyRealm->setEnabled(true);
+        ui->mEditProxyRealm->setStyleSheet(kEnabledField);
+    } else if (type == 2) {
+        ui->mEditProxyRealm->setEnabled(false);
+        ui->mEditProxyRealm->setStyleSheet(kGreyedField);
+    }
+    ui->mCheckBoxProxyShowPassword->setEnabled(true);
+    ui->mCheckBoxProxyShowPassword->setStyleSheet(kShowPasswordEnabled);
+}
+
+void MainWindow1600::onProxySubmit()
+{
+    ui->mCheckBoxProxyShowPassword->setChecked(false);
+    const int type = ui->mComboBoxProxyType->currentIndex();
+    const QString address = ui->mEditProxyIPAddress->text();
+    const QString port = ui->mEditProxyPort->text();
+    const QString userName = ui->mEditProxyUserName->text();
+    const QString password = ui->mEditProxyPassword->text();
+    const QString realm = ui->mEditProxyRealm->text();
+    // A port the network layer cannot use is as incomplete as none.
+    if ((type == 1 || type == 2) && (address.isEmpty() || MainWindowPresenter::proxyPort(port) < 0))
+        return;
+    mPresenter->setNetworkProxy(type, address, port, realm, userName, password);
+    mPresenter->saveNetworkProxySetting(type, address, port, realm, userName, password);
+    mPresenter->checkDeviceController();
+    returnToNavigationPage();
+}
+
+void MainWindow1600::returnToNavigationPage()
+{
+    if (ui->mRadioVoxmira->isChecked())
+        ui->stackedWidget->setCurrentIndex(0);
+    else if (ui->mRadioAppSetting->isChecked())
+        ui->stackedWidget->setCurrentIndex(2);
+    else if (ui->mRadioCustomSetting->isChecked())
+        ui->stackedWidget->setCurrentIndex(1);
+    else if (ui->mRadioMouseSetting->isChecked())
+        ui->stackedWidget->setCurrentIndex(3);
+}
