@@ -629,6 +629,10 @@ void FloatingBoxDialog::setVoiceTranslateSourceText(const QString &text)
         mSource->clear();
         return;
     }
+    // Voice heard before the box showed never switched it to the running
+    // page; without that switch the translation would never be typed.
+    if (currentView() == 2)
+        startTranslateAnimation();
     showHint(3);
     mSource->setPlainText(text);
     mBoxPresenter->translate(mSource->toPlainText());
