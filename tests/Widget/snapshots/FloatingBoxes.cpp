@@ -33,6 +33,9 @@ Box *prepared(int page, bool autoSend, int hint = 0, bool editing = false)
     useSettings(autoSend);
     Box *box = Box::getInstance();
     box->hide();
+    // As a hide would leave it: an editable pane from the last picture would
+    // translate its own clearing.
+    box->template findChild<TextEdit *>(QStringLiteral("mTextTranslateSourceOut"))->setReadOnly(true);
     if (page == 0) {
         box->setDictationLanguage(QStringLiteral("en"));
         box->setInitDictationView();
