@@ -735,9 +735,9 @@ void FloatingBoxDialog::showMicLevel(int level)
         mTranslateImageMic->hide();
         return;
     }
-    const QString frame = level >= 10
-                              ? QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white00%1.png").arg(level)
-                              : QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white000%1.png").arg(level);
+    // Frames 0004 to 0012 of the level images.
+    const QString frame = QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white")
+                          + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0')) + QStringLiteral(".png");
     const int page = currentView();
     if (page == 0 && mDictationImageSpeak->isHidden()) {
         setImage(mDictationImageMic_0, QString::fromLatin1(kMicActive));

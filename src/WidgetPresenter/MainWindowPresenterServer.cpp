@@ -511,16 +511,6 @@ void MainWindowPresenter::recvUpdataSignalNoUpdata()
     mTimerCheckVersion->stop();
 }
 
-void MainWindowPresenter::onUpdateWords()
-{
-    QFile file(AppPaths::programDir() + QStringLiteral("/res/userwords.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("onUpdateWords: no user words at ") + file.fileName());
-        return;
-    }
-    SpeechRecognition::getInstance()->updateUserWords(QString::fromUtf8(file.readAll()));
-}
-
 // ---- network proxy --------------------------------------------------------------------------
 
 int MainWindowPresenter::proxyPort(const QString &text)
