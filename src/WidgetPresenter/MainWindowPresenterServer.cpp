@@ -4,15 +4,12 @@
 
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "Http/HttpManager.h"
-#include "Platform/AppPaths.h"
-#include "SpeechRec/SpeechRecognition.h"
 #include "Utils/AppVersion.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QMutexLocker>
 #include <QNetworkProxy>
 #include <QStringList>
