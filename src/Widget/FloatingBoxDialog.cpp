@@ -1,0 +1,1069 @@
+#include "Widget/FloatingBoxDialog.h"
+
+#include "Utils/WinUtils.h"
+#include "Widget/InputMenu1Dialog1600.h"
+#include "Widget/TextEdit.h"
+#include "WidgetPresenter/FloatingBoxPresenter.h"
+#include "ZevazoViv/ZevazoVivTTS.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCursor>
+#include <QDebug>
+#include <QLabel>
+#include <QMenu>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+#include <QTextDocument>
+#include <QTimer>
+
+namespace {
+
+const char *const kTickIcon = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_selected.png";
+const char *const kMicActive = ":/zh_res/res1600_900/Input/voice_search_btn_mic_white0001.png";
+const char *const kMicIdle = ":/zh_res/res1600_900/Input/voice_translation_to_word_mic.png";
+const char *const kHintGreen = "QLabel#mLabelShowHint{font: 12px \"微软雅黑\";color:#339933;}";
+const char *const kHintRed = "QLabel#mLabelShowHint{font: 12px \"微软雅黑\";color:#D80000;}";
+const char *const kFollowSpeakIdle =
+    "QPushButton{border:0px solid gray;background:url(:/zh_res/res1600_900/TextTranslate/translation_gendu_l0001.png);}"
+    "QPushButton::hover{background:url(:/zh_res/res1600_900/TextTranslate/translation_gendu_l0002.png);}"
+    "QPushButton::pressed{background:url(:/zh_res/res1600_900/TextTranslate/translation_gendu_l0003.png);}";
+const char *const kFollowSpeakReading =
+    "QPushButton{border:0px solid gray;background:url(:/zh_res/res1600_900/TextTranslate/translation_gendu_d_l0001.png);}"
+    "QPushButton::hover{background:url(:/zh_res/res1600_900/TextTranslate/translation_gendu_d_l0002.png);}"
+    "QPushButton::pressed{background:url(:/zh_res/res1600_900/TextTranslate/translation_gendu_d_l0003.png);}";
+const char *const kSendModeMenuStyle =
+    "QMenu {background-color: white;border: 0px solid #96D9F2;}QMenu::item {background-color: transparent;"
+    "font: 15px \"Noto Sans S Chinese DemiLight\";color: #73898C;padding:8px 32px;margin:0px 5px;"
+    "border-bottom:1px solid #DBDBDB;}QMenu::item:selected "
+    "{background:url(:/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_hover.png);}";
+
+constexpr int kPaneCap = 140;
+constexpr int kPaneScrollHeight = 134;
+
+void setImage(QWidget *labelWidget, const QString &path)
+{
+    if (auto *l = qobject_cast<QLabel *>(labelWidget))
+        l->setPixmap(QPixmap(path));
+}
+
+void moveY(QWidget *w, int y)
+{
+    w->move(w->x(), y);
+}
+
+void setHeight(QWidget *w, int h)
+{
+    w->resize(w->width(), h);
+}
+
+QRect shifted(QWidget *w, int dy)
+{
+    return w->geometry().translated(0, dy);
+}
+
+QRect grown(QWidget *w, int dTop, int dBottom)
+{
+    return w->geometry().adjusted(0, dTop, 0, dBottom);
+}
+
+} // namespace
+
+void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>> &entries, int duration)
+{
+    auto *group = new QParallelAnimationGroup(owner);
+    for (const auto &entry : entries) {
+        auto *animation = new QPropertyAnimation(entry.first, "geometry", group);
+        animation->setDuration(duration);
+        animation->setStartValue(entry.first->geometry());
+        animation->setEndValue(entry.second);
+        group->addAnimation(animation);
+    }
+    group->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+FloatingBoxDialog::FloatingBoxDialog(bool caretBox, QWidget *parent) : QDialog(parent), mCaretBox(caretBox) {}
+
+FloatingBoxDialog::~FloatingBoxDialog() = default;
+
+void FloatingBoxDialog::logLine(const QString &caretLine, const QString &fixedLine) const
+{
+    const QString &line = mCaretBox ? caretLine : fixedLine;
+    if (!line.isEmpty())
+        qDebug().noquote().nospace() << line;
+}
+
+void FloatingBoxDialog::bindForm()
+{
+    const auto find = [this](const char *name) {
+        QWidget *w = findChild<QWidget *>(QLatin1String(name));
+        Q_ASSERT_X(w, "FloatingBoxDialog::bindForm", name);
+        return w;
+    };
+    mStackedWidget = qobject_cast<QStackedWidget *>(find("mStackedWidget"));
+    mDictationImageMic = find("mDictationImageMic");
+    mDictationImageMic_0 = find("mDictationImageMic_0");
+    mDictationImageSpeak = find("mDictationImageSpeak");
+    mDictationTextLanguage = qobject_cast<QLabel *>(find("mDictationTextLanguage"));
+    mTranslateView = find("TranslateView");
+    mTranslateShadow = find("TranslateShadow");
+    mTranslateLayout = find("TranslateLayout");
+    mLayout2 = find("Layout2");
+    mSource = qobject_cast<TextEdit *>(find("mTextTranslateSourceOut"));
+    mTarget = qobject_cast<TextEdit *>(find("mTextTranslateTargetOut"));
+    mTranslateTextSourceLanguage = qobject_cast<QLabel *>(find("mTranslateTextSourceLanguage"));
+    mTranslateTextTargetLanguage = qobject_cast<QLabel *>(find("mTranslateTextTargetLanguage"));
+    mLabelShowHint = qobject_cast<QLabel *>(find("mLabelShowHint"));
+    mButtonFollowSpeak = qobject_cast<QPushButton *>(find("mButtonFollowSpeak"));
+    mButtonTranslateEdit2 = qobject_cast<QPushButton *>(find("mButtonTranslateEdit2"));
+    mButtonSend = qobject_cast<QPushButton *>(find("mButtonSend"));
+    mButtonSetSendMode = qobject_cast<QPushButton *>(find("mButtonSetSendMode"));
+    mTranslateImageMic = qobject_cast<QLabel *>(find("mTranslateImageMic"));
+    mTranslateImageMic_0 = qobject_cast<QLabel *>(find("mTranslateImageMic_0"));
+    mUpperLine = find(mCaretBox ? "mLine2" : "mLine");
+    mLowerLine = find(mCaretBox ? "mLine3" : "mLine1");
+    mButtonTranslateChangeLang = find("mButtonTranslateChangeLang");
+    mTranslateInitView = find("TranslateInitView");
+    mLayoutInit1 = find("LayoutInit1");
+    mLayout0 = find("Layout0");
+    mButtonInitTranslateEdit2 = qobject_cast<QPushButton *>(find("mButtonInitTranslateEdit2"));
+    mButtonInitTranslateChangeLang = find("mButtonInitTranslateChangeLang");
+    mTranslateChangeSourceLanguage = qobject_cast<QLabel *>(find("mTranslateChangeSourceLanguage"));
+    mTranslateChangeTargetLanguage = qobject_cast<QLabel *>(find("mTranslateChangeTargetLanguage"));
+    mTranslateImageChange = find("mTranslateImageChange");
+    mTranslateImageMic_1 = find("mTranslateImageMic_1");
+    mTranslateImageSpeak = find("mTranslateImageSpeak");
+    if (mCaretBox) {
+        mDictationImageTop = find("mDictationImageTop");
+        mTranslateImageTop = find("mTranslateImageTop");
+        mTranslateImageInitTop = find("mTranslateImageInitTop");
+    }
+}
+
+void FloatingBoxDialog::initMenus()
+{
+    mShortMenu = new QMenu(mStackedWidget);
+    mSendModeMenu = new QMenu(mButtonSetSendMode);
+    mTargetMenu = new QMenu(mTarget);
+    mActionEnterSend = new QAction(mSendModeMenu);
+    mActionSpaceSend = new QAction(mSendModeMenu);
+    mActionAutoSend = new QAction(mSendModeMenu);
+}
+
+void FloatingBoxDialog::initViews()
+{
+    createSendModeMenu();
+    mButtonSetSendMode->setToolTip(QStringLiteral("Select sending mode"));
+    mButtonTranslateEdit2->setToolTip(QStringLiteral("Edit"));
+    mSource->setReadOnly(true);
+    mTarget->setReadOnly(true);
+    mButtonInitTranslateChangeLang->hide();
+    mButtonTranslateChangeLang->hide();
+}
+
+void FloatingBoxDialog::initDatas()
+{
+    mIsMouseOver = mIsEditView = mIsFollowSpeak = mIsKeySend = mIsEditFocus = mIsSourcePane = false;
+    mTimerMouseOver = new QTimer;
+    mTimerMouseOver->setInterval(100);
+    connect(mTimerMouseOver, &QTimer::timeout, this, [this] { onMouseOverTick(); });
+    mTimerTranslateDelay = new QTimer;
+    mTimerTranslateDelay->setInterval(500);
+    mTimerTranslateDelay->setSingleShot(true);
+    connect(mTimerTranslateDelay, &QTimer::timeout, this, [this] { onTranslateDelayExpired(); });
+}
+
+void FloatingBoxDialog::connectPanes()
+{
+    connect(mSource->document(), &QTextDocument::contentsChanged, this, &FloatingBoxDialog::textChange,
+            Qt::QueuedConnection);
+    connect(mTarget->document(), &QTextDocument::contentsChanged, this, &FloatingBoxDialog::textChange,
+            Qt::QueuedConnection);
+    connect(mSource, &QTextEdit::textChanged, this, [this] { onTranslateDelayRestart(); });
+}
+
+void FloatingBoxDialog::setListener()
+{
+    connect(mSource, &TextEdit::signalEditEnterKey, this, [this] { onSourceKey(true); });
+    connect(mSource, &TextEdit::signalEditSpaceKey, this, [this] { onSourceKey(false); });
+    connect(mButtonSend, &QPushButton::clicked, this, [this] { onSendClicked(); });
+    connect(mTarget, &TextEdit::signalEditSpaceKey, this, [this] { onTargetKey(false); });
+    connect(mTarget, &TextEdit::signalEditEnterKey, this, [this] { onTargetKey(true); });
+    connect(mButtonSetSendMode, &QPushButton::clicked, this, [this] {
+        mButtonSetSendMode->showMenu();
+        if (mCaretBox)
+            mSource->setFocus(Qt::OtherFocusReason);
+    });
+    connect(mButtonTranslateEdit2, &QPushButton::clicked, this, [this] { onEditButton(); });
+    connect(mButtonInitTranslateEdit2, &QPushButton::clicked, this, [this] { onEditButton(); });
+    connect(mSource, &TextEdit::signalEditMouseButtonRelease, this, &FloatingBoxDialog::onEditView);
+    if (mCaretBox)
+        connect(mTarget, &TextEdit::signalMouseLeftbuttonRelease, this, [this](int) { onTargetClicked(); });
+    else
+        connect(mTarget, &TextEdit::signalEditMouseButtonRelease, this, [this] { onTargetClicked(); });
+    mStackedWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mStackedWidget, &QWidget::customContextMenuRequested, this, [this](QPoint) { openOptionPanel(0, -1); });
+    mTarget->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mTarget, &QWidget::customContextMenuRequested, this, [this](QPoint) { openOptionPanel(1, 0); });
+    mSource->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(mSource, &QWidget::customContextMenuRequested, this, [this](QPoint) { openOptionPanel(1, 1); });
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    connect(panel, &InputMenu1Dialog1600::signalsInputMenuQuit, this, [this] { toHide(); });
+    connect(panel, &InputMenu1Dialog1600::signalsInputMenuSoftKeyboard, this, [this] { toHide(); });
+    connect(panel, &InputMenu1Dialog1600::signalsInputMenuSelectAndCopy, this, [this] { copyPane(true); });
+    connect(panel, &InputMenu1Dialog1600::signalsInputMenuCopy, this, [this] { copyPane(false); });
+    connect(mButtonFollowSpeak, &QPushButton::clicked, this, [this] { onFollowSpeak(); });
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    connect(tts, &ZevazoVivTTS::speechSynthesisOver, this, [this] { onFollowSpeakOver(); });
+    // A read-aloud that brings no audio never plays out: end it here too,
+    // also while hidden, or the next hide would keep the box up.
+    connect(tts, &ZevazoVivTTS::speechSynthesisError, this, [this] {
+        if (!mIsFollowSpeak)
+            return;
+        mIsFollowSpeak = false;
+        setFollowSpeakLook(false);
+        if (!isHidden())
+            toWaitingHide();
+    });
+}
+
+// ---------------------------------------------------------------------------
+// Hub queries
+
+bool FloatingBoxDialog::isOnMouseEnter() const
+{
+    return geometry().contains(QCursor::pos());
+}
+
+bool FloatingBoxDialog::isOnSendModeMenu() const
+{
+    return !mSendModeMenu->isHidden() && mSendModeMenu->geometry().contains(QCursor::pos());
+}
+
+bool FloatingBoxDialog::isOnShortMenu() const
+{
+    return !mShortMenu->isHidden() && mShortMenu->geometry().contains(QCursor::pos());
+}
+
+bool FloatingBoxDialog::isOnTargetMenu() const
+{
+    return !mTargetMenu->isHidden() && mTargetMenu->geometry().contains(QCursor::pos());
+}
+
+void FloatingBoxDialog::resetStatus()
+{
+    mBoxPresenter->clearTranslate();
+}
+
+void FloatingBoxDialog::setTranslateFinish(bool finish)
+{
+    mBoxPresenter->setTranslateFinish(finish);
+}
+
+void FloatingBoxDialog::onRecVolume(int value)
+{
+    mBoxPresenter->onRecVolume(value);
+}
+
+void FloatingBoxDialog::translateSourceText()
+{
+    const QString text = mSource->toPlainText();
+    if (!text.isEmpty())
+        mBoxPresenter->translate(text);
+}
+
+// ---------------------------------------------------------------------------
+// Showing and hiding
+
+void FloatingBoxDialog::toShow()
+{
+    setMicImage(true);
+    mIsEditView = false;
+    mIsKeySend = false;
+    mButtonFollowSpeak->setVisible(mBoxPresenter->isTargetLanguageSpeakable());
+    showHint(0);
+    mSource->clear();
+    mTarget->clear();
+    show();
+    mTimerMouseOver->start();
+    mBoxPresenter->setWaitingHide(false);
+    mBoxPresenter->setAudioEnable(true);
+    mShowPending = false;
+    const QString early = mPendingSourceText;
+    mPendingSourceText.clear();
+    if (!early.isEmpty())
+        setVoiceTranslateSourceText(early);
+}
+
+void FloatingBoxDialog::finishOutput(bool output)
+{
+    if (output)
+        mBoxPresenter->outputResult();
+    mIsEditView = false;
+    mSource->clear();
+    mTarget->clear();
+    mBoxPresenter->clearTranslate();
+}
+
+void FloatingBoxDialog::toHide()
+{
+    logLine(QStringLiteral("FocusFollowDialog1600::toHide"), QStringLiteral("NoFocusFollowDialog1600::toHide()"));
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    if (panel->isVisible())
+        panel->hideMenu();
+    mTimerMouseOver->stop();
+    mSource->setReadOnly(true);
+    if (mCaretBox)
+        mSource->setFocusPolicy(Qt::NoFocus);
+    mPendingSourceText.clear();
+    emit signalStopInput();
+    mBoxPresenter->setAudioEnable(false);
+    if (mIsFollowSpeak)
+        return;
+    const int page = currentView();
+    if (page == 0 || page == 2) {
+        logLine(QStringLiteral("focusFollow toHide0000"), QStringLiteral("NofocusFollow toHide0000"));
+        hide();
+        return;
+    }
+    if (page != 1)
+        return;
+    if (!mBoxPresenter->isTranslateFinish()) {
+        mBoxPresenter->setWaitingHide(true);
+        if (mIsKeySend) {
+            logLine(QStringLiteral("focusFollow toHide1111"), QStringLiteral("NofocusFollow toHide1111"));
+            mIsEditView = false;
+            hide();
+        }
+    } else if (mBoxPresenter->isClickMode() && !mIsKeySend) {
+        toWaitingHide();
+    } else {
+        if (!mBoxPresenter->isClickMode())
+            logLine(QStringLiteral("focusFollow toHide2222"), QStringLiteral("NofocusFollow toHide2222"));
+        hide();
+        finishOutput(mIsKeySend || (mBoxPresenter->isAutoSendMode() && !mIsEditView));
+    }
+}
+
+void FloatingBoxDialog::toWaitingHide()
+{
+    logLine(QStringLiteral("FocusFollowDialog1600::toWaitingHide"), QString());
+    if (mIsKeySend) {
+        logLine(QStringLiteral("FocusFollowDialog1600::toWaitingHide()::outputResult11"), QString());
+        finishOutput(true);
+        return;
+    }
+    QTimer::singleShot(1000, this, [this] {
+        if (mCaretBox) {
+            const auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+            qDebug().noquote().nospace() << "+++=== " << b(mIsMouseOver) << b(mIsEditView)
+                                         << b(mBoxPresenter->isAutoSendMode());
+        }
+        const bool outside = !geometry().contains(QCursor::pos());
+        if ((outside && !mIsEditView && mBoxPresenter->isAutoSendMode()) || mBoxPresenter->isClickMode()) {
+            logLine(QStringLiteral("focusFollow toHide3333"), QStringLiteral("NofocusFollow toHide3333"));
+            hide();
+            finishOutput(currentView() == 1);
+        }
+    });
+}
+
+void FloatingBoxDialog::changeView(int page)
+{
+    mStackedWidget->setCurrentIndex(page);
+    if (!mCaretBox) {
+        qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex " << page;
+        toShow();
+    }
+}
+
+int FloatingBoxDialog::currentView()
+{
+    return mStackedWidget->currentIndex();
+}
+
+// ---------------------------------------------------------------------------
+// Pages
+
+void FloatingBoxDialog::setInitDictationView()
+{
+    setMicImage(true);
+    resize(106, 112);
+    mStackedWidget->resize(106, 112);
+    mDictationImageMic->hide();
+    mDictationImageMic_0->hide();
+    mDictationImageSpeak->show();
+    mStackedWidget->setCurrentIndex(0);
+    if (mCaretBox) {
+        followCaret();
+        startFollowing();
+    } else {
+        qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 0";
+    }
+    mShowPending = true;
+    QTimer::singleShot(30, this, [this] {
+        if (!mCaretBox)
+            mIsMouseOver = isOnMouseEnter() || mIsMouseOver;
+        toShow();
+        if (mCaretBox && isOnMouseEnter())
+            mIsMouseOver = true;
+    });
+}
+
+void FloatingBoxDialog::startDictationAnimation()
+{
+    mDictationImageSpeak->hide();
+    mDictationImageMic->show();
+    mDictationImageMic_0->show();
+    mStackedWidget->setCurrentIndex(0);
+    if (!mCaretBox) {
+        resize(106, 112);
+        mStackedWidget->resize(106, 112);
+        qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 0";
+        mShowPending = true;
+        QTimer::singleShot(30, this, [this] { toShow(); });
+    }
+}
+
+void FloatingBoxDialog::setInitTranslateView()
+{
+    setMicImage(true);
+    if (mCaretBox) {
+        resize(300, 179);
+        mStackedWidget->resize(300, 179);
+    }
+    mSource->clear();
+    mTarget->clear();
+    const bool autoSend = mBoxPresenter->isAutoSendMode();
+    if (autoSend)
+        setAutoSendLayout();
+    else
+        setManualSendLayout();
+    mTranslateInitView->resize(300, autoSend ? 149 : 179);
+    mLayout0->setGeometry(0, 64, 300, autoSend ? 85 : 115);
+    mLayoutInit1->move(0, 0);
+    moveY(mButtonInitTranslateChangeLang, 30);
+    mButtonInitTranslateEdit2->move(220, 30);
+    mButtonInitTranslateEdit2->hide();
+    moveY(mTranslateChangeSourceLanguage, autoSend ? 102 : 127);
+    moveY(mTranslateChangeTargetLanguage, autoSend ? 102 : 127);
+    moveY(mTranslateImageChange, autoSend ? 105 : 130);
+    if (mCaretBox)
+        mTranslateImageMic_1->move(137, 20);
+    else if (autoSend)
+        moveY(mTranslateImageMic_1, 20);
+    else
+        mTranslateImageMic_1->move(137, 25);
+    moveY(mTranslateImageSpeak, autoSend ? 80 : 90);
+    mStackedWidget->setCurrentIndex(2);
+    if (mCaretBox) {
+        followCaret();
+        startFollowing();
+    }
+    mShowPending = true;
+    QTimer::singleShot(mCaretBox ? 20 : 30, this, [this] {
+        if (isOnMouseEnter())
+            mIsMouseOver = true;
+        toShow();
+    });
+}
+
+void FloatingBoxDialog::startTranslateAnimation()
+{
+    if (mCaretBox)
+        followCaret();
+    mSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mTarget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mStackedWidget->setCurrentIndex(1);
+    showHint(1);
+    if (!mCaretBox)
+        qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 1";
+}
+
+void FloatingBoxDialog::setAutoSendLayout()
+{
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
+                       mTranslateShadow, mTranslateLayout})
+        w->resize(300, 149);
+    mLayout2->setGeometry(0, 64, 300, 85);
+    setHeight(mSource, 26);
+    moveY(mSource, 67);
+    moveY(mUpperLine, 100);
+    moveY(mTranslateTextTargetLanguage, 111);
+    setHeight(mTarget, 26);
+    moveY(mTarget, 106);
+    moveY(mLabelShowHint, 129);
+    moveY(mButtonFollowSpeak, 100);
+    mLowerLine->hide();
+    mButtonSend->hide();
+    mButtonSetSendMode->hide();
+}
+
+void FloatingBoxDialog::setManualSendLayout()
+{
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
+                       mTranslateShadow, mTranslateLayout})
+        w->resize(300, 179);
+    mLayout2->setGeometry(0, 64, 300, 115);
+    moveY(mButtonTranslateEdit2, 30);
+    mButtonTranslateEdit2->show();
+    moveY(mButtonInitTranslateChangeLang, 30);
+    setHeight(mSource, 26);
+    moveY(mSource, 67);
+    moveY(mUpperLine, 100);
+    moveY(mTranslateTextTargetLanguage, 111);
+    setHeight(mTarget, 26);
+    moveY(mTarget, 106);
+    moveY(mLabelShowHint, 129);
+    moveY(mButtonFollowSpeak, 100);
+    moveY(mLowerLine, 144);
+    mLowerLine->show();
+    moveY(mButtonSend, 148);
+    mButtonSend->show();
+    moveY(mButtonSetSendMode, 148);
+    mButtonSetSendMode->show();
+}
+
+// ---------------------------------------------------------------------------
+// Placement at the caret
+
+void FloatingBoxDialog::followCaret()
+{
+    if (!mCaretBox)
+        return;
+    WinUtils *win = WinUtils::getInstance();
+    const QPoint caret = win->getGuiThreadCaretPos();
+    const QRect area = win->getScreenRect();
+    const int cx = caret.x();
+    const int cy = caret.y();
+    const int W = area.width();
+    const int H = area.height();
+    const int bw = width();
+    const int bh = height();
+    const int page = currentView();
+    QWidget *arrow = page == 0 ? mDictationImageTop : (page == 1 ? mTranslateImageTop : mTranslateImageInitTop);
+    arrow->show();
+    const int aw = arrow->width();
+    if (cx == 0 || cy == 0)
+        return;
+
+    const bool dictation = page == 0;
+    int bx = 0;
+    int ax = 0;
+    if (cx < aw / 2) {
+        bx = 2;
+        ax = 2;
+    } else if (cx < bw / 2) {
+        bx = 2;
+        ax = dictation ? cx - aw : cx - aw / 2;
+    } else if (cx < W - bw / 2) {
+        bx = cx - bw / 2;
+        ax = dictation ? 37 : 135;
+    } else if (cx <= W - aw / 2) {
+        bx = W - bw;
+        ax = dictation ? bw - (W - cx) - aw : bw - (W - cx) - aw / 2;
+    } else if (cx > W) {
+        bx = W - bw - 2;
+        ax = dictation ? 69 : 264;
+    } else {
+        bx = W - bw - 2;
+        ax = dictation ? bw - (W - cx) - aw - 10 : bw - (W - cx) - aw / 2 - 10;
+    }
+
+    int by = 0;
+    if (cy < 0) {
+        by = 2;
+    } else if (cy < H - bh) {
+        by = cy;
+    } else {
+        by = H - bh - 2;
+        bx = W - bw - 2;
+        arrow->hide();
+    }
+    if (dictation) {
+        mDictationImageTop->move(ax, 0);
+    } else {
+        mTranslateImageTop->move(ax, 0);
+        mTranslateImageInitTop->move(ax, 0);
+    }
+    move(bx, by);
+}
+
+// ---------------------------------------------------------------------------
+// Texts and hints
+
+void FloatingBoxDialog::setDictationLanguage(const QString &name)
+{
+    mDictationTextLanguage->setText(name);
+}
+
+void FloatingBoxDialog::setTranslateSourceLanguage(const QString &name)
+{
+    mTranslateTextSourceLanguage->setText(QStringLiteral("%1:").arg(name));
+}
+
+void FloatingBoxDialog::setTranslateTargetLanguage(const QString &name)
+{
+    mTranslateTextTargetLanguage->setText(QStringLiteral("%1:").arg(name));
+}
+
+void FloatingBoxDialog::setChangeSourceLanguage(const QString &name)
+{
+    mTranslateChangeSourceLanguage->setText(name);
+}
+
+void FloatingBoxDialog::setChangeTargetLanguage(const QString &name)
+{
+    mTranslateChangeTargetLanguage->setText(name);
+}
+
+void FloatingBoxDialog::setVoiceTranslateSourceText(const QString &text)
+{
+    if (isHidden()) {
+        if (mShowPending)
+            mPendingSourceText = text;
+        mSource->clear();
+        return;
+    }
+    // Voice heard before the box showed never switched it to the running
+    // page; without that switch the translation would never be typed.
+    if (currentView() == 2)
+        startTranslateAnimation();
+    showHint(3);
+    mSource->setPlainText(text);
+    mBoxPresenter->translate(mSource->toPlainText());
+    mSource->setFocus(Qt::OtherFocusReason);
+    mSource->moveCursor(QTextCursor::End);
+    if (mCaretBox)
+        qDebug().noquote().nospace() << "setVoiceTranslateSourceText: " << text;
+}
+
+void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
+{
+    if (mSource->toPlainText().isEmpty() || isHidden()) {
+        if (!mCaretBox)
+            qDebug().noquote().nospace() << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text000: " << text;
+        mTarget->clear();
+        return;
+    }
+    showHint(0);
+    if (mCaretBox)
+        mTarget->document()->setTextWidth(mTarget->width() - 15);
+    mTarget->setPlainText(text);
+    if (!mBoxPresenter->isAutoSendMode())
+        activateWindow();
+    if (!mCaretBox)
+        qDebug().noquote().nospace() << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text: " << text;
+}
+
+void FloatingBoxDialog::clearVoiceTranslateText()
+{
+    mSource->clear();
+    mTarget->clear();
+}
+
+void FloatingBoxDialog::showHint(int code)
+{
+    QString text;
+    switch (code) {
+    case 0:
+        break;
+    case 1:
+        text = tr("Recognizing...");
+        break;
+    case 2:
+        text = tr("Recognize error!");
+        break;
+    case 3:
+        text = tr("Translating...");
+        break;
+    case 4:
+        text = tr("Translate error!");
+        break;
+    default:
+        return;
+    }
+    mLabelShowHint->setStyleSheet(QString::fromUtf8(code == 4 ? kHintRed : kHintGreen));
+    mLabelShowHint->setText(text);
+}
+
+void FloatingBoxDialog::setEnterSendChecked(bool on)
+{
+    mActionEnterSend->setIcon(QIcon(on ? QString::fromLatin1(kTickIcon) : QString()));
+}
+
+void FloatingBoxDialog::setSpaceSendChecked(bool on)
+{
+    mActionSpaceSend->setIcon(QIcon(on ? QString::fromLatin1(kTickIcon) : QString()));
+}
+
+void FloatingBoxDialog::setAutoSendChecked(bool on)
+{
+    mActionAutoSend->setIcon(QIcon(on ? QString::fromLatin1(kTickIcon) : QString()));
+}
+
+void FloatingBoxDialog::setLocalIpId(int id)
+{
+    mBoxPresenter->setLocalIpId(id);
+}
+
+// ---------------------------------------------------------------------------
+// Microphone images
+
+void FloatingBoxDialog::setMicImage(bool active)
+{
+    const QString path = QString::fromLatin1(active ? kMicActive : kMicIdle);
+    for (QWidget *w : {mDictationImageMic, mDictationImageMic_0, static_cast<QWidget *>(mTranslateImageMic),
+                       static_cast<QWidget *>(mTranslateImageMic_0)})
+        setImage(w, path);
+}
+
+void FloatingBoxDialog::updateVolume()
+{
+    if (isVisible())
+        showMicLevel(mBoxPresenter->getVolume());
+}
+
+void FloatingBoxDialog::showMicLevel(int level)
+{
+    if (level <= 3) {
+        mDictationImageMic->hide();
+        mTranslateImageMic->hide();
+        return;
+    }
+    // Frames 0004 to 0012 of the level images.
+    const QString frame = QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white")
+                          + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0')) + QStringLiteral(".png");
+    const int page = currentView();
+    if (page == 0 && mDictationImageSpeak->isHidden()) {
+        setImage(mDictationImageMic_0, QString::fromLatin1(kMicActive));
+        setImage(mDictationImageMic, frame);
+        mDictationImageMic->show();
+    } else if (page == 1) {
+        setImage(mTranslateImageMic_0, QString::fromLatin1(kMicActive));
+        setImage(mTranslateImageMic, frame);
+        mTranslateImageMic->show();
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Pane sizing
+
+void FloatingBoxDialog::textChange()
+{
+    QTextDocument *source = mSource->document();
+    QTextDocument *target = mTarget->document();
+    source->adjustSize();
+    target->adjustSize();
+    source->setTextWidth(mSource->width() - 8);
+    target->setTextWidth(mTarget->width() - 8);
+    if (source->isEmpty() && target->isEmpty())
+        return;
+    const int s = int(source->size().height());
+    const int t = int(target->size().height());
+    mSource->setVerticalScrollBarPolicy(s >= kPaneCap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    mTarget->setVerticalScrollBarPolicy(t >= kPaneCap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    if (s != mSource->height() || t != mTarget->height())
+        setChangeTranslateView(s >= kPaneCap ? kPaneScrollHeight : s, t >= kPaneCap ? kPaneScrollHeight : t);
+    mSource->verticalScrollBar()->setValue(mSource->verticalScrollBar()->maximum());
+    mTarget->verticalScrollBar()->setValue(mTarget->verticalScrollBar()->maximum());
+}
+
+void FloatingBoxDialog::setChangeTranslateView(int sourceHeight, int targetHeight)
+{
+    qDebug().noquote().nospace() << "setChangeTranslateView";
+    const int dS = sourceHeight - mSource->height();
+    const int dT = targetHeight - mTarget->height();
+    QList<QPair<QWidget *, QRect>> entries;
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
+                       mTranslateShadow, mTranslateLayout, mLayout2})
+        entries.append({w, grown(w, 0, dS + dT)});
+    entries.append({mSource, grown(mSource, 0, dS)});
+    entries.append({mUpperLine, shifted(mUpperLine, dS)});
+    entries.append({mTranslateTextTargetLanguage, shifted(mTranslateTextTargetLanguage, dS)});
+    entries.append({mTarget, grown(mTarget, dS, dS + dT)});
+    entries.append({mLabelShowHint, shifted(mLabelShowHint, dS + dT)});
+    entries.append({mButtonFollowSpeak, shifted(mButtonFollowSpeak, dS)});
+    for (QWidget *w : {static_cast<QWidget *>(mButtonSend), mLowerLine, static_cast<QWidget *>(mButtonSetSendMode)})
+        entries.append({w, shifted(w, dS + dT)});
+    startGeometryAnimation(this, entries, (qAbs(dS) + qAbs(dT)) * 8);
+}
+
+// ---------------------------------------------------------------------------
+// Send modes and the option panel
+
+QString FloatingBoxDialog::sendModeText(int entry) const
+{
+    switch (entry) {
+    case 0:
+        return tr("Send by Enter key");
+    case 1:
+        return tr("Send by Space key");
+    default:
+        return tr("Automatic sending mode");
+    }
+}
+
+void FloatingBoxDialog::retranslateSendModes()
+{
+    mActionEnterSend->setText(sendModeText(0));
+    mActionSpaceSend->setText(sendModeText(1));
+    mActionAutoSend->setText(sendModeText(2));
+}
+
+void FloatingBoxDialog::createSendModeMenu()
+{
+    mSendModeMenu->clear();
+    QAction *actions[] = {mActionEnterSend, mActionSpaceSend, mActionAutoSend};
+    const bool on[] = {mBoxPresenter->isEnterSend(), mBoxPresenter->isSpaceSend(), mBoxPresenter->isAutoSendMode()};
+    for (int i = 0; i < 3; ++i) {
+        if (on[i])
+            actions[i]->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+        else if (!mCaretBox)
+            actions[i]->setIcon(QIcon());
+        actions[i]->setText(sendModeText(i));
+        connect(actions[i], &QAction::triggered, this, [this, i] { onSendModeToggle(i); });
+    }
+    mSendModeMenu->addAction(mActionEnterSend);
+    mSendModeMenu->addAction(mActionSpaceSend);
+    mSendModeMenu->addAction(mActionAutoSend);
+    mSendModeMenu->setStyleSheet(QString::fromUtf8(kSendModeMenuStyle));
+    mButtonSetSendMode->setMenu(mSendModeMenu);
+}
+
+void FloatingBoxDialog::onSendModeToggle(int entry)
+{
+    FloatingBoxPresenter *p = mBoxPresenter;
+    const bool wasOn = entry == 0 ? p->isEnterSend() : (entry == 1 ? p->isSpaceSend() : p->isAutoSendMode());
+    if (entry == 0)
+        p->setEnterSend(!wasOn);
+    else if (entry == 1)
+        p->setSpaceSend(!wasOn);
+    else
+        p->setAutoSendMode(!wasOn);
+    QAction *action = entry == 0 ? mActionEnterSend : (entry == 1 ? mActionSpaceSend : mActionAutoSend);
+    action->setIcon(QIcon(wasOn ? QString() : QString::fromLatin1(kTickIcon)));
+    if (mCaretBox) {
+        mSource->setReadOnly(true);
+        if (entry == 2) {
+            toHide();
+            qDebug().noquote().nospace() << "AutoSend::triggered::toHide()";
+        } else {
+            mTarget->setFocus(Qt::OtherFocusReason);
+        }
+    } else {
+        mTarget->setFocus(Qt::OtherFocusReason);
+        if (entry == 2) {
+            emit signalStopInput();
+            toHide();
+        }
+    }
+}
+
+// pane: -1 none (page 0), 0 the translation pane, 1 the source pane.
+void FloatingBoxDialog::openOptionPanel(int page, int pane)
+{
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    if (panel->isVisible())
+        panel->hideMenu();
+    const QPoint cursor = QCursor::pos();
+    panel->move(cursor.x() - panel->width(), cursor.y() - panel->height());
+    if (page == 0)
+        panel->showMenu1();
+    else
+        panel->showMenu2();
+    panel->activateWindow();
+    emit signalStopInput();
+    if (pane == 0) {
+        mIsSourcePane = false;
+        if (mCaretBox)
+            mIsEditView = false;
+    } else if (pane == 1) {
+        mIsSourcePane = true;
+    }
+}
+
+void FloatingBoxDialog::copyPane(bool selectAll)
+{
+    TextEdit *pane = mIsSourcePane ? mSource : mTarget;
+    pane->setFocus(Qt::OtherFocusReason);
+    if (selectAll)
+        mBoxPresenter->selectAllAndCopy();
+    else
+        mBoxPresenter->copy();
+    QApplication::clipboard()->setText(pane->toPlainText(), QClipboard::Clipboard);
+}
+
+void FloatingBoxDialog::onMouseOverTick()
+{
+    const QPoint cursor = QCursor::pos();
+    if (geometry().contains(cursor) || mSendModeMenu->geometry().contains(cursor)) {
+        mIsMouseOver = true;
+        return;
+    }
+    if (!InputMenu1Dialog1600::getInstance()->isVisible()) {
+        mIsMouseOver = true;
+        return;
+    }
+    if (currentView() != 1 || (!mIsEditView && mBoxPresenter->isAutoSendMode()))
+        mIsMouseOver = false;
+}
+
+// ---------------------------------------------------------------------------
+// Editing and sending
+
+void FloatingBoxDialog::onTranslateDelayRestart()
+{
+    mTimerTranslateDelay->stop();
+    if (!mSource->isReadOnly())
+        mTimerTranslateDelay->start();
+}
+
+void FloatingBoxDialog::onTranslateDelayExpired()
+{
+    const QString text = mSource->toPlainText();
+    if (!text.isEmpty())
+        mBoxPresenter->translate(text);
+}
+
+void FloatingBoxDialog::onEditView()
+{
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    if (panel->isVisible())
+        panel->hideMenu();
+    if (mIsEditView)
+        return;
+    setMicImage(false);
+    mIsEditView = true;
+    if (mCaretBox)
+        stopFollowing();
+    emit signalStopInput();
+    mSource->setReadOnly(false);
+    mSource->setFocusPolicy(Qt::StrongFocus);
+    if (mIsEditFocus) {
+        mIsEditFocus = false;
+        mSource->setFocus(Qt::OtherFocusReason);
+        mSource->moveCursor(QTextCursor::End);
+    }
+    if (mButtonSend->isHidden()) {
+        for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
+                           mTranslateShadow, mTranslateLayout, mLayout2})
+            w->resize(300, w->height() + 35);
+        const int bottom = mLayout2->y() + mLayout2->height();
+        moveY(mLowerLine, bottom - 35);
+        moveY(mButtonSend, bottom - 31);
+        moveY(mButtonSetSendMode, bottom - 31);
+        mLowerLine->show();
+        mButtonSend->show();
+        mButtonSetSendMode->show();
+    }
+    if (!mCaretBox && currentView() == 2) {
+        mStackedWidget->setCurrentIndex(1);
+        qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 1";
+    }
+}
+
+void FloatingBoxDialog::onEditButton()
+{
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    if (panel->isVisible())
+        panel->hideMenu();
+    mIsEditFocus = true;
+    onEditView();
+}
+
+void FloatingBoxDialog::insertVoiceTranslateOnEditingSourceText(const QString &text)
+{
+    if (mSource->isReadOnly()) {
+        qDebug().noquote().nospace() << "insert error";
+        return;
+    }
+    showHint(mCaretBox ? 3 : 0);
+    mSource->insertPlainText(text);
+    mBoxPresenter->translate(mSource->toPlainText());
+}
+
+void FloatingBoxDialog::onSourceKey(bool enter)
+{
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying())
+        tts->stop();
+    mIsKeySend = true;
+    mTimerTranslateDelay->stop();
+    mTarget->setFocus(Qt::OtherFocusReason);
+    if (enter ? mBoxPresenter->isEnterSend() : mBoxPresenter->isSpaceSend())
+        toHide();
+}
+
+void FloatingBoxDialog::onSendClicked()
+{
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying())
+        tts->stop();
+    mIsKeySend = true;
+    mTimerTranslateDelay->stop();
+    if (mCaretBox)
+        qDebug().noquote().nospace() << "mButtonSend::clicked::toHide()";
+    toHide();
+}
+
+void FloatingBoxDialog::onTargetKey(bool enter)
+{
+    if (!(enter ? mBoxPresenter->isEnterSend() : mBoxPresenter->isSpaceSend()))
+        return;
+    qDebug().noquote().nospace() << (enter ? "signalEditEnterKey::clicked::toHide()"
+                                           : "signalEditSpaceKey::clicked::toHide()");
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying())
+        tts->stop();
+    mIsKeySend = true;
+    mTimerTranslateDelay->stop();
+    toHide();
+}
+
+void FloatingBoxDialog::onTargetClicked()
+{
+    mIsEditView = false;
+    if (mCaretBox) {
+        InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+        if (panel->isVisible() && !panel->geometry().contains(QCursor::pos()))
+            panel->hideMenu();
+    }
+}
+
+void FloatingBoxDialog::setFollowSpeakLook(bool reading)
+{
+    mButtonFollowSpeak->setStyleSheet(QString::fromLatin1(reading ? kFollowSpeakReading : kFollowSpeakIdle));
+}
+
+void FloatingBoxDialog::onFollowSpeak()
+{
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (mIsFollowSpeak) {
+        mIsFollowSpeak = false;
+        tts->stop();
+        setFollowSpeakLook(false);
+        return;
+    }
+    const QString text = mTarget->toPlainText();
+    if (text.isEmpty())
+        return;
+    if (tts->isPlaying())
+        tts->stop();
+    mIsFollowSpeak = true;
+    emit tts->speechSynthesis(text, mBoxPresenter->getTargetLanguageCode());
+    setFollowSpeakLook(true);
+}
+
+void FloatingBoxDialog::onFollowSpeakOver()
+{
+    if (isHidden())
+        return;
+    mIsFollowSpeak = false;
+    toWaitingHide();
+    setFollowSpeakLook(false);
+}

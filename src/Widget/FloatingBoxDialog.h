@@ -1,0 +1,189 @@
+#pragma once
+
+#include <QDialog>
+#include <QList>
+#include <QPair>
+#include <QRect>
+#include <QString>
+
+class FloatingBoxPresenter;
+class QAction;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QStackedWidget;
+class QTimer;
+class TextEdit;
+
+// What the caret-following and the fixed floating box share: three pages
+// (dictation, translation, translation start), the texts and hints, the
+// microphone level, pane growth, the send modes, the option panel, editing
+// the source text, sending and reading aloud. The caret box adds placement
+// at the caret; the fixed box is dragged.
+class FloatingBoxDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    ~FloatingBoxDialog() override;
+
+    // Asked by the input hub.
+    bool isEditView() const { return mIsEditView; }
+    bool isFollowSpeak() const { return mIsFollowSpeak; }
+    bool isOnMouseEnter() const;
+    bool isOnSendModeMenu() const;
+    bool isOnShortMenu() const;
+    bool isOnTargetMenu() const;
+    void resetStatus();
+    void setKeySend() { mIsKeySend = true; }
+    void setTranslateFinish(bool finish);
+    void insertVoiceTranslateOnEditingSourceText(const QString &text);
+    void translateSourceText();
+
+    virtual void setAutoSendLayout();
+    virtual void setManualSendLayout();
+
+    FloatingBoxPresenter *boxPresenter() const { return mBoxPresenter; }
+    bool isMouseOver() const { return mIsMouseOver; }
+    bool isKeySend() const { return mIsKeySend; }
+
+signals:
+    // Where the running recognition must stop: the input hub stops it and
+    // sets both boxes' microphones idle.
+    void signalStopInput();
+
+public slots:
+    void onRecVolume(int value);
+    void textChange();
+    void onEditView();
+
+protected:
+    FloatingBoxDialog(bool caretBox, QWidget *parent);
+
+    // After the form is built: finds its widgets.
+    void bindForm();
+    // After the presenter is made.
+    void setBoxPresenter(FloatingBoxPresenter *presenter) { mBoxPresenter = presenter; }
+    void initMenus();
+    void initViews();
+    void initDatas();
+    void connectPanes();
+    void setListener();
+    virtual void startFollowing() {}
+    virtual void stopFollowing() {}
+
+    // The view operations both boxes share.
+    void toShow();
+    void toHide();
+    void toWaitingHide();
+    bool isViewHidden() { return isHidden(); }
+    void changeView(int page);
+    int currentView();
+    void updateVolume();
+    void followCaret();
+    void setDictationLanguage(const QString &name);
+    void setTranslateSourceLanguage(const QString &name);
+    void setTranslateTargetLanguage(const QString &name);
+    void setChangeSourceLanguage(const QString &name);
+    void setChangeTargetLanguage(const QString &name);
+    int getTimeInterval() { return 30; }
+    void setVoiceTranslateSourceText(const QString &text);
+    void setVoiceTranslateTargetText(const QString &text);
+    void clearVoiceTranslateText();
+    void setInitDictationView();
+    void startDictationAnimation();
+    void setInitTranslateView();
+    void startTranslateAnimation();
+    void setMicImage(bool active);
+    void showHint(int code);
+    void setEnterSendChecked(bool on);
+    void setSpaceSendChecked(bool on);
+    void setAutoSendChecked(bool on);
+    void setLocalIpId(int id);
+
+    void showMicLevel(int level);
+    void setChangeTranslateView(int sourceHeight, int targetHeight);
+    QString sendModeText(int entry) const;
+    void retranslateSendModes();
+
+    const bool mCaretBox;
+    FloatingBoxPresenter *mBoxPresenter = nullptr;
+
+    QStackedWidget *mStackedWidget = nullptr;
+    QWidget *mDictationImageMic = nullptr;
+    QWidget *mDictationImageMic_0 = nullptr;
+    QWidget *mDictationImageSpeak = nullptr;
+    QLabel *mDictationTextLanguage = nullptr;
+    QWidget *mTranslateView = nullptr;
+    QWidget *mTranslateShadow = nullptr;
+    QWidget *mTranslateLayout = nullptr;
+    QWidget *mLayout2 = nullptr;
+    TextEdit *mSource = nullptr;
+    TextEdit *mTarget = nullptr;
+    QLabel *mTranslateTextSourceLanguage = nullptr;
+    QLabel *mTranslateTextTargetLanguage = nullptr;
+    QLabel *mLabelShowHint = nullptr;
+    QPushButton *mButtonFollowSpeak = nullptr;
+    QPushButton *mButtonTranslateEdit2 = nullptr;
+    QPushButton *mButtonSend = nullptr;
+    QPushButton *mButtonSetSendMode = nullptr;
+    QLabel *mTranslateImageMic = nullptr;
+    QLabel *mTranslateImageMic_0 = nullptr;
+    QWidget *mUpperLine = nullptr;
+    QWidget *mLowerLine = nullptr;
+    QWidget *mButtonTranslateChangeLang = nullptr;
+    QWidget *mTranslateInitView = nullptr;
+    QWidget *mLayoutInit1 = nullptr;
+    QWidget *mLayout0 = nullptr;
+    QPushButton *mButtonInitTranslateEdit2 = nullptr;
+    QWidget *mButtonInitTranslateChangeLang = nullptr;
+    QLabel *mTranslateChangeSourceLanguage = nullptr;
+    QLabel *mTranslateChangeTargetLanguage = nullptr;
+    QWidget *mTranslateImageChange = nullptr;
+    QWidget *mTranslateImageMic_1 = nullptr;
+    QWidget *mTranslateImageSpeak = nullptr;
+    // Caret box only: the pointers up to the caret.
+    QWidget *mDictationImageTop = nullptr;
+    QWidget *mTranslateImageTop = nullptr;
+    QWidget *mTranslateImageInitTop = nullptr;
+
+    QTimer *mTimerMouseOver = nullptr;
+    bool mIsMouseOver = false;
+    QTimer *mTimerTranslateDelay = nullptr;
+    QMenu *mSendModeMenu = nullptr;
+    QMenu *mShortMenu = nullptr;
+    QMenu *mTargetMenu = nullptr;
+    QAction *mActionEnterSend = nullptr;
+    QAction *mActionSpaceSend = nullptr;
+    QAction *mActionAutoSend = nullptr;
+    bool mIsEditView = false;
+    bool mIsFollowSpeak = false;
+    bool mIsKeySend = false;
+    bool mIsEditFocus = false;
+    bool mIsSourcePane = false;
+    // Voice that arrives between a page's preparation and the box showing
+    // it waits here, so its translation is not lost.
+    bool mShowPending = false;
+    QString mPendingSourceText;
+
+private:
+    void createSendModeMenu();
+    void onMouseOverTick();
+    void onTranslateDelayRestart();
+    void onTranslateDelayExpired();
+    void onSourceKey(bool enter);
+    void onTargetKey(bool enter);
+    void onSendClicked();
+    void onEditButton();
+    void onTargetClicked();
+    void onFollowSpeak();
+    void onFollowSpeakOver();
+    void onSendModeToggle(int entry);
+    void openOptionPanel(int page, int pane);
+    void copyPane(bool selectAll);
+    void finishOutput(bool output);
+    void setFollowSpeakLook(bool reading);
+    void logLine(const QString &caretLine, const QString &fixedLine) const;
+};
+
+// One parallel group of geometry animations, deleted when finished.
+void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>> &entries, int duration);

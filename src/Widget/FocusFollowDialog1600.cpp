@@ -1,0 +1,65 @@
+#include "Widget/FocusFollowDialog1600.h"
+
+#include "Widget/InputMenu1Dialog1600.h"
+#include "WidgetPresenter/FocusFollowPresenter.h"
+#include "ui_FocusFollowDialog1600.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+
+FocusFollowDialog1600 *FocusFollowDialog1600::getInstance()
+{
+    return sharedInstance([] { return new FocusFollowDialog1600; });
+}
+
+FocusFollowDialog1600::FocusFollowDialog1600(QWidget *parent)
+    : FloatingBoxDialog(true, parent), ui(new Ui::FocusFollowDialog1600)
+{
+    ui->setupUi(this);
+    bindForm();
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("VoxmiraFollowDialog"));
+    initMenus();
+    mPresenter = new FocusFollowPresenter(this);
+    setBoxPresenter(mPresenter);
+    initViews();
+    initDatas();
+    connectPanes();
+    setListener();
+}
+
+FocusFollowDialog1600::~FocusFollowDialog1600()
+{
+    delete ui;
+}
+
+void FocusFollowDialog1600::stopTimer()
+{
+    mPresenter->stopFollowTimer();
+}
+
+void FocusFollowDialog1600::retranslateUi()
+{
+    ui->retranslateUi(this);
+    retranslateSendModes();
+}
+
+void FocusFollowDialog1600::startFollowing()
+{
+    mPresenter->startFollowTimer();
+}
+
+void FocusFollowDialog1600::stopFollowing()
+{
+    mPresenter->stopFollowTimer();
+}
+
+void FocusFollowDialog1600::mousePressEvent(QMouseEvent *event)
+{
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    if (event->button() == Qt::LeftButton && !panel->geometry().contains(QCursor::pos()) && panel->isVisible())
+        panel->hideMenu();
+    QDialog::mousePressEvent(event);
+}

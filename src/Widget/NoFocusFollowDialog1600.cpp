@@ -1,0 +1,94 @@
+#include "Widget/NoFocusFollowDialog1600.h"
+
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/NoFocusFollowPresenter.h"
+#include "ui_NoFocusFollowDialog1600.h"
+
+#include <QMouseEvent>
+#include <QStackedWidget>
+
+NoFocusFollowDialog1600 *NoFocusFollowDialog1600::getInstance()
+{
+    return sharedInstance([] { return new NoFocusFollowDialog1600; });
+}
+
+NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)
+    : FloatingBoxDialog(false, parent), ui(new Ui::NoFocusFollowDialog1600)
+{
+    ui->setupUi(this);
+    bindForm();
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(QStringLiteral("VoxmiraNoFollowDialog"));
+    initMenus();
+    mPresenter = new NoFocusFollowPresenter(this);
+    setBoxPresenter(mPresenter);
+    initDatas();
+    connectPanes();
+    initViews();
+    const QRect area = WinUtils::getInstance()->getScreenRect();
+    move(area.right() - area.left() - 309, area.bottom() - area.top() - 401);
+    mSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mTarget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(mStackedWidget, &QStackedWidget::currentChanged, this, [this](int index) { onPageChanged(index); });
+    setListener();
+}
+
+NoFocusFollowDialog1600::~NoFocusFollowDialog1600()
+{
+    delete ui;
+}
+
+void NoFocusFollowDialog1600::retranslateUi()
+{
+    ui->retranslateUi(this);
+    retranslateSendModes();
+}
+
+void NoFocusFollowDialog1600::onShowMenu()
+{
+    mButtonSetSendMode->showMenu();
+}
+
+void NoFocusFollowDialog1600::onPageChanged(int index)
+{
+    if (mLastPageIndex != 0 && index == 0)
+        move(x() - 7, y());
+    else if (mLastPageIndex == 0 && index > 0)
+        move(x() + 7, y());
+    mLastPageIndex = index;
+}
+
+void NoFocusFollowDialog1600::dragTo(const QPoint &global)
+{
+    const QPoint delta = global - mDragPosition;
+    mDragPosition = global;
+    move(pos() + delta);
+}
+
+void NoFocusFollowDialog1600::mousePressEvent(QMouseEvent *event)
+{
+    mDragPosition = event->globalPos();
+    mIsDragging = true;
+    QDialog::mousePressEvent(event);
+}
+
+void NoFocusFollowDialog1600::mouseMoveEvent(QMouseEvent *event)
+{
+    if (mIsDragging)
+        dragTo(event->globalPos());
+}
+
+void NoFocusFollowDialog1600::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (!mIsDragging)
+        return;
+    dragTo(event->globalPos());
+    mIsDragging = false;
+}
+
+void NoFocusFollowDialog1600::keyPressEvent(QKeyEvent *)
+{
+    // Keys that reach the box itself are ignored; Escape does not close it.
+}

@@ -1,0 +1,148 @@
+#pragma once
+
+#include "Utils/LanguageTables.h"
+#include "Utils/UserPreferences.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QTimer;
+
+// Which service translates into a target row, and the codes it is sent.
+struct TranslationRoute
+{
+    enum Engine { Google, Baidu, ZevazoViv };
+    Engine engine = Google;
+    QString source;
+    QString target;
+};
+
+// By the target row's short code: "can" Baidu, "canT" ZevazoViv, any other Google.
+TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechLanguage &source);
+
+// What the presenter asks of its box; each box's presenter adapts its own
+// view interface to it.
+class FloatingBoxViewCalls
+{
+public:
+    virtual ~FloatingBoxViewCalls() = default;
+    virtual bool isViewHidden() = 0;
+    virtual void updateVolume() = 0;
+    virtual void setDictationLanguage(const QString &name) = 0;
+    virtual void setTranslateSourceLanguage(const QString &name) = 0;
+    virtual void setTranslateTargetLanguage(const QString &name) = 0;
+    virtual void setChangeSourceLanguage(const QString &name) = 0;
+    virtual void setChangeTargetLanguage(const QString &name) = 0;
+    virtual void setEnterSendChecked(bool on) = 0;
+    virtual void setSpaceSendChecked(bool on) = 0;
+    virtual void setAutoSendChecked(bool on) = 0;
+    virtual void clearVoiceTranslateText() = 0;
+    virtual void showHint(int code) = 0;
+    virtual void setVoiceTranslateTargetText(const QString &text) = 0;
+    virtual void toWaitingHide() = 0;
+};
+
+template <typename View>
+class FloatingBoxViewAdapter final : public FloatingBoxViewCalls
+{
+public:
+    explicit FloatingBoxViewAdapter(View *view) : mView(view) {}
+    bool isViewHidden() override { return mView->isViewHidden(); }
+    void updateVolume() override { mView->updateVolume(); }
+    void setDictationLanguage(const QString &n) override { mView->setDictationLanguage(n); }
+    void setTranslateSourceLanguage(const QString &n) override { mView->setTranslateSourceLanguage(n); }
+    void setTranslateTargetLanguage(const QString &n) override { mView->setTranslateTargetLanguage(n); }
+    void setChangeSourceLanguage(const QString &n) override { mView->setChangeSourceLanguage(n); }
+    void setChangeTargetLanguage(const QString &n) override { mView->setChangeTargetLanguage(n); }
+    void setEnterSendChecked(bool on) override { mView->setEnterSendChecked(on); }
+    void setSpaceSendChecked(bool on) override { mView->setSpaceSendChecked(on); }
+    void setAutoSendChecked(bool on) override { mView->setAutoSendChecked(on); }
+    void clearVoiceTranslateText() override { mView->clearVoiceTranslateText(); }
+    void showHint(int code) override { mView->showHint(code); }
+    void setVoiceTranslateTargetText(const QString &t) override { mView->setVoiceTranslateTargetText(t); }
+    void toWaitingHide() override { mView->toWaitingHide(); }
+
+private:
+    View *mView;
+};
+
+// The logic both floating boxes share: the settings copy with the send
+// modes, the microphone, the level meter, typing the translation, and the
+// translation of the voice-translation source text 1000 ms after its last
+// change. Each translation request carries the identity of the text it
+// translates, so a reply for an older text, or one arriving after
+// clearTranslate, is dropped.
+class FloatingBoxPresenter : public QObject
+{
+    Q_OBJECT
+public:
+    ~FloatingBoxPresenter() override;
+
+    bool isAutoSendMode() const { return mPreferences.isAutoSendMode != 0; }
+    bool isEnterSend() const { return mPreferences.isEnterSend != 0; }
+    bool isSpaceSend() const { return mPreferences.isSpaceSend != 0; }
+    bool isDelAllSign() const { return mPreferences.isDelAllSign != 0; }
+    bool isClickMode() const { return mPreferences.isClickMode != 0; }
+    int getKeyType() const { return mPreferences.keyType; }
+    void setAutoSendMode(bool on);
+    void setEnterSend(bool on);
+    void setSpaceSend(bool on);
+    void setDelAllSign(bool on);
+    void setClickMode(bool on);
+
+    void outputResult();
+    void setAudioEnable(bool enable);
+    void selectAllAndCopy();
+    void copy();
+    void setLocalIpId(int id) { mLocalIpId = id; }
+    int getVolume() const { return mVolume; }
+
+    void translate(const QString &text);
+    void clearTranslate();
+    bool isTranslateFinish() const { return mIsTranslateFinish; }
+    void setTranslateFinish(bool finish) { mIsTranslateFinish = finish; }
+    void setWaitingHide(bool on) { mIsWaitingHide = on; }
+    QString getTargetLanguageCode() const;
+    bool isTargetLanguageSpeakable() const;
+
+    // The text outputResult would type now.
+    QString translateResult() const { return mTranslateResult; }
+
+public slots:
+    void onChangePreferences(UserPreferences preferences);
+    void onRecVolume(int volume);
+    void onUpdateVolume();
+
+protected:
+    FloatingBoxPresenter(const QString &name, FloatingBoxViewCalls *view, bool googleHintFirst);
+    // Runs the steps that reach the view; the subclass calls it once its own
+    // members are made.
+    void start();
+
+private:
+    const TranslateLanguage &targetRow() const;
+    const SpeechLanguage &sourceRow() const;
+    bool isNeedTranslate() const;
+    void savePreferences();
+    void requestTranslation();
+    void onTranslated(quint64 id, bool ok, const QString &text, bool hintFirst);
+    void onTranslateFailed(quint64 id, const QString &line);
+    void endRequest();
+
+    const QString mName;
+    std::unique_ptr<FloatingBoxViewCalls> mView;
+    const bool mGoogleHintFirst;
+    UserPreferences mPreferences;
+    bool mIsTranslateFinish = true;
+    bool mIsWaitingHide = false;
+    QString mTranslateText;
+    QString mTranslateResult;
+    int mLocalIpId = 0;
+    int mVolume = 0;
+    QTimer *mTimerTranslate = nullptr;
+    // The identity of the text to translate, and of the last one answered.
+    quint64 mRequestId = 0;
+    quint64 mAnsweredId = 0;
+};

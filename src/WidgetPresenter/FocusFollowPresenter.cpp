@@ -1,0 +1,39 @@
+#include "WidgetPresenter/FocusFollowPresenter.h"
+
+#include "WidgetPresenter/FocusFollowView.h"
+
+#include <QTimer>
+
+FocusFollowPresenter::FocusFollowPresenter(FocusFollowView *view)
+    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"), new FloatingBoxViewAdapter<FocusFollowView>(view),
+                           false),
+      mFocusView(view)
+{
+    start();
+    mTimerFollowCaret = new QTimer(this);
+    mTimerFollowCaret->setInterval(100);
+    connect(mTimerFollowCaret, &QTimer::timeout, this, &FocusFollowPresenter::onFollowCaret);
+}
+
+void FocusFollowPresenter::startFollowTimer()
+{
+    if (!mTimerFollowCaret->isActive())
+        mTimerFollowCaret->start();
+}
+
+void FocusFollowPresenter::stopFollowTimer()
+{
+    if (mTimerFollowCaret->isActive())
+        mTimerFollowCaret->stop();
+}
+
+bool FocusFollowPresenter::isFollowing() const
+{
+    return mTimerFollowCaret->isActive();
+}
+
+void FocusFollowPresenter::onFollowCaret()
+{
+    if (!mFocusView->isViewHidden())
+        mFocusView->followCaret();
+}

@@ -1,0 +1,10 @@
+#include "WidgetPresenter/NoFocusFollowPresenter.h"
+
+#include "WidgetPresenter/NoFocusFollowView.h"
+
+NoFocusFollowPresenter::NoFocusFollowPresenter(NoFocusFollowView *view)
+    : FloatingBoxPresenter(QStringLiteral("NoFocusFollowPresenter"),
+                           new FloatingBoxViewAdapter<NoFocusFollowView>(view), true)
+{
+    start();
+}

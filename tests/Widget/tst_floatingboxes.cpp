@@ -1,0 +1,497 @@
+// The two floating boxes as windows: placement at the caret, the fixed
+// start and dragging, when a hide types the translation, pane growth,
+// reading aloud that fails, and voice that arrives before the box shows.
+#include "FakeHttpServer.h"
+#include "Http/HttpManager.h"
+#include "Platform/DesktopWindowsScripted.h"
+#include "Platform/InputSynthJournal.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/WinUtils.h"
+#include "Widget/FocusFollowDialog1600.h"
+#include "Widget/NoFocusFollowDialog1600.h"
+#include "Widget/TextEdit.h"
+#include "WidgetPresenter/FocusFollowPresenter.h"
+#include "WidgetPresenter/NoFocusFollowPresenter.h"
+#include "ZevazoViv/ZevazoVivTTS.h"
+
+#include <QCursor>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kGooglePath = QStringLiteral("/translate_a/single");
+const QPoint kFarAway(5, 5);
+
+QByteArray googleReply(const QString &text)
+{
+    return QStringLiteral("[[[\"%1\",\"x\",null,null,1]],null,\"en\"]").arg(text).toUtf8();
+}
+
+template <typename T>
+T *child(QWidget *box, const char *name)
+{
+    return box->findChild<T *>(QLatin1String(name));
+}
+
+void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, const QPoint &global)
+{
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    QMouseEvent event(type, w->mapFromGlobal(global), global, button, held, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+} // namespace
+
+class TestFloatingBoxes : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void followCaret_data();
+    void followCaret();
+    void fixedStartAndDragging();
+    void hideDecision_data();
+    void hideDecision();
+    void paneSizing_data();
+    void paneSizing();
+    void editingGrowsAutoLayout();
+    void hints_data();
+    void hints();
+    void failedReadAloudEnds();
+    void textBeforeShown_data();
+    void textBeforeShown();
+
+private:
+    void setPreferences(const std::function<void(UserPreferences &)> &change);
+    FloatingBoxDialog *box(bool caret);
+    void openTranslation(FloatingBoxDialog *box);
+    void settle(FloatingBoxDialog *box);
+    QString typed() const;
+
+    FakeHttpServer mHttp;
+    JournalInputSynth mJournal;
+    ScriptedDesktopWindows mDesktop;
+};
+
+void TestFloatingBoxes::initTestCase()
+{
+    Sandbox::reset();
+    QVERIFY(mHttp.listen());
+    const QString port = QString::number(mHttp.port());
+    Sandbox::writeServices({{"googleTranslateHost", mHttp.host()},
+                            {"googleTranslatePort", port},
+                            {"zevazovivTtsHost", mHttp.host()},
+                            {"zevazovivTtsPort", port},
+                            {"appServerHost", mHttp.host()},
+                            {"appServerPort", port}});
+    mHttp.setDefaultReply(FakeReply::json("{\"code\":1,\"msg\":\"ok\"}"));
+    mHttp.setReply(QStringLiteral("/api/tts"), FakeReply::json("busy", 503));
+    InputSynth::setInstanceForTest(&mJournal);
+    DesktopWindows::setInstanceForTest(&mDesktop);
+    WinUtils::setTypingPauseForTest(0);
+    WinUtils::setScreenRectForTest(QRect(0, 0, 1920, 1040));
+    setPreferences([](UserPreferences &p) {
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateTargetLanguage = 15;  // French, speakable
+    });
+}
+
+void TestFloatingBoxes::init()
+{
+    mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QStringLiteral("bonjour"))));
+    mJournal.clear();
+    QCursor::setPos(kFarAway);
+    for (bool caret : {true, false}) {
+        box(caret)->hide();
+        box(caret)->resetStatus();
+    }
+}
+
+void TestFloatingBoxes::setPreferences(const std::function<void(UserPreferences &)> &change)
+{
+    UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
+    change(p);
+    PreferencesUtils::getInstance()->setUserPreferences(p);
+}
+
+FloatingBoxDialog *TestFloatingBoxes::box(bool caret)
+{
+    if (caret)
+        return FocusFollowDialog1600::getInstance();
+    return NoFocusFollowDialog1600::getInstance();
+}
+
+// The hub's start of a voice translation, then the first voice.
+void TestFloatingBoxes::openTranslation(FloatingBoxDialog *b)
+{
+    if (auto *fo = qobject_cast<FocusFollowDialog1600 *>(b)) {
+        fo->setInitTranslateView();
+        QTRY_VERIFY(fo->isVisible());
+        fo->startTranslateAnimation();
+    } else {
+        auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
+        nofo->setInitTranslateView();
+        QTRY_VERIFY(nofo->isVisible());
+        nofo->startTranslateAnimation();
+    }
+}
+
+// Every delayed step of the boxes has run.
+void TestFloatingBoxes::settle(FloatingBoxDialog *b)
+{
+    QTest::qWait(100);
+    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
+    QTest::qWait(1300);
+}
+
+QString TestFloatingBoxes::typed() const
+{
+    QString out;
+    for (const JournalInputSynth::Event &e : mJournal.events())
+        if (!e.up && e.kind == JournalInputSynth::Event::Unicode)
+            out.append(QChar(ushort(e.code)));
+    return out;
+}
+
+void TestFloatingBoxes::followCaret_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QPoint>("position");
+    QTest::addColumn<int>("arrowX");
+    QTest::addColumn<bool>("arrowShown");
+
+    const QPoint unchanged(333, 444);
+    QTest::newRow("translation, middle") << 1 << QPoint(1000, 500) << QPoint(850, 500) << 135 << true;
+    QTest::newRow("translation, left edge") << 1 << QPoint(10, 500) << QPoint(2, 500) << 2 << true;
+    QTest::newRow("translation, near the left") << 1 << QPoint(100, 500) << QPoint(2, 500) << 85 << true;
+    QTest::newRow("translation, near the right") << 1 << QPoint(1800, 500) << QPoint(1620, 500) << 165 << true;
+    QTest::newRow("translation, right edge") << 1 << QPoint(1910, 500) << QPoint(1618, 500) << 265 << true;
+    QTest::newRow("translation, right of the area") << 1 << QPoint(1950, 500) << QPoint(1618, 500) << 264 << true;
+    QTest::newRow("translation, bottom: parked") << 1 << QPoint(1000, 900) << QPoint(1618, 859) << 135 << false;
+    QTest::newRow("translation start, above the area") << 2 << QPoint(1000, -20) << QPoint(850, 2) << 135 << true;
+    QTest::newRow("no caret") << 1 << QPoint(0, 500) << unchanged << 135 << true;
+    QTest::newRow("dictation, middle") << 0 << QPoint(500, 300) << QPoint(447, 300) << 37 << true;
+    QTest::newRow("dictation, near the left") << 0 << QPoint(50, 300) << QPoint(2, 300) << 33 << true;
+    QTest::newRow("dictation, right of the area") << 0 << QPoint(1950, 300) << QPoint(1812, 300) << 69 << true;
+}
+
+void TestFloatingBoxes::followCaret()
+{
+    QFETCH(int, page);
+    QFETCH(QPoint, caret);
+    QFETCH(QPoint, position);
+    QFETCH(int, arrowX);
+    QFETCH(bool, arrowShown);
+
+    FocusFollowDialog1600 *fo = FocusFollowDialog1600::getInstance();
+    fo->changeView(page);
+    fo->resize(page == 0 ? QSize(106, 112) : QSize(300, 179));
+    QWidget *arrow = child<QLabel>(fo, page == 0 ? "mDictationImageTop"
+                                                 : (page == 1 ? "mTranslateImageTop" : "mTranslateImageInitTop"));
+    arrow->move(page == 0 ? 37 : 135, 0);
+    fo->move(333, 444);
+    mDesktop.hasGuiCaret = caret.x() != 0;
+    mDesktop.guiCaret = caret;
+    fo->show();
+    fo->followCaret();
+    QCOMPARE(fo->pos(), position);
+    QCOMPARE(arrow->x(), arrowX);
+    QCOMPARE(arrow->isVisible(), arrowShown);
+    if (page != 0)
+        QCOMPARE(child<QLabel>(fo, "mTranslateImageInitTop")->x(), child<QLabel>(fo, "mTranslateImageTop")->x());
+    fo->hide();
+}
+
+void TestFloatingBoxes::fixedStartAndDragging()
+{
+    NoFocusFollowDialog1600 *nofo = NoFocusFollowDialog1600::getInstance();
+    // Placed once, at construction, on the 1920 x 1040 work area.
+    QCOMPARE(nofo->pos(), QPoint(1610, 638));
+    nofo->show();
+    for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton}) {
+        const QPoint start = nofo->pos();
+        const QPoint grip = start + QPoint(50, 50);
+        sendMouse(nofo, QEvent::MouseButtonPress, button, grip);
+        sendMouse(nofo, QEvent::MouseMove, button, grip + QPoint(-100, -30));
+        sendMouse(nofo, QEvent::MouseMove, button, grip + QPoint(-200, -60));
+        sendMouse(nofo, QEvent::MouseButtonRelease, button, grip + QPoint(-210, -61));
+        QCOMPARE(nofo->pos(), start + QPoint(-210, -61));
+        // Moves without a press do nothing.
+        sendMouse(nofo, QEvent::MouseMove, Qt::NoButton, grip + QPoint(300, 300));
+        QCOMPARE(nofo->pos(), start + QPoint(-210, -61));
+    }
+    // Leaving the dictation page shifts the box 7 px right, coming back 7 px left.
+    auto *stack = child<QStackedWidget>(nofo, "mStackedWidget");
+    stack->setCurrentIndex(0);
+    const QPoint before = nofo->pos();
+    stack->setCurrentIndex(1);
+    QCOMPARE(nofo->pos(), before + QPoint(7, 0));
+    stack->setCurrentIndex(2);
+    QCOMPARE(nofo->pos(), before + QPoint(7, 0));
+    stack->setCurrentIndex(0);
+    QCOMPARE(nofo->pos(), before);
+    nofo->hide();
+}
+
+void TestFloatingBoxes::hideDecision_data()
+{
+    QTest::addColumn<bool>("caret");
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("finished");
+    QTest::addColumn<bool>("clickMode");
+    QTest::addColumn<bool>("keySend");
+    QTest::addColumn<bool>("autoSend");
+    QTest::addColumn<bool>("editing");
+    QTest::addColumn<bool>("cursorOver");
+    QTest::addColumn<bool>("hiddenAtOnce");
+    QTest::addColumn<bool>("hiddenLater");
+    QTest::addColumn<bool>("typedText");
+
+    //                                         caret  page finished click  key   auto   edit   over   now    later  typed
+    QTest::newRow("auto send")               << true  << 1 << true  << false << false << true << false << false << true << true << true;
+    QTest::newRow("auto send while editing") << false << 1 << true  << false << false << true << true << false << true << true << false;
+    QTest::newRow("manual sending")          << true  << 1 << true  << false << false << false << false << false << true << true << false;
+    QTest::newRow("sent by key")             << false << 1 << true  << false << true << false << true << false << true << true << true;
+    QTest::newRow("click mode, over the box") << true << 1 << true  << true << false << false << false << true << false << true << true;
+    QTest::newRow("click mode, sent by key") << false << 1 << true  << true << true << false << false << false << true << true << true;
+    QTest::newRow("pending, sent by key")    << true  << 1 << false << false << true << false << false << false << true << true << true;
+    QTest::newRow("pending, auto, cursor away") << false << 1 << false << false << false << true << false << false << false << true << true;
+    QTest::newRow("pending, auto, over the box") << true << 1 << false << false << false << true << false << true << false << false << false;
+    QTest::newRow("pending, manual")         << false << 1 << false << false << false << false << false << false << false << false << false;
+    QTest::newRow("dictation page")          << true  << 0 << true  << false << false << true << false << false << true << true << false;
+    QTest::newRow("translation start page")  << false << 2 << true  << false << false << true << false << false << true << true << false;
+}
+
+void TestFloatingBoxes::hideDecision()
+{
+    QFETCH(bool, caret);
+    QFETCH(int, page);
+    QFETCH(bool, finished);
+    QFETCH(bool, clickMode);
+    QFETCH(bool, keySend);
+    QFETCH(bool, autoSend);
+    QFETCH(bool, editing);
+    QFETCH(bool, cursorOver);
+    QFETCH(bool, hiddenAtOnce);
+    QFETCH(bool, hiddenLater);
+    QFETCH(bool, typedText);
+
+    setPreferences([&](UserPreferences &p) {
+        p.isClickMode = clickMode ? 1 : 0;
+        p.isAutoSendMode = autoSend ? 1 : 0;
+    });
+    FloatingBoxDialog *b = box(caret);
+    openTranslation(b);
+    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
+    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
+    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
+    if (finished)
+        QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
+    if (editing)
+        b->onEditView();
+    if (keySend)
+        b->setKeySend();
+    if (page != 1)
+        call([page](auto *d) { d->changeView(page); });
+    QCursor::setPos(cursorOver ? b->geometry().center() : kFarAway);
+
+    call([](auto *d) { d->toHide(); });
+    QCOMPARE(b->isHidden(), hiddenAtOnce);
+    settle(b);
+    QCOMPARE(b->isHidden(), hiddenLater);
+    QCOMPARE(typed(), typedText ? QStringLiteral("bonjour") : QString());
+}
+
+void TestFloatingBoxes::paneSizing_data()
+{
+    QTest::addColumn<int>("sourceLines");
+    QTest::addColumn<int>("targetLines");
+    QTest::addColumn<bool>("sourceCapped");
+    QTest::addColumn<bool>("targetCapped");
+
+    QTest::newRow("short texts") << 1 << 1 << false << false;
+    QTest::newRow("longer source") << 3 << 1 << false << false;
+    QTest::newRow("long source scrolls") << 20 << 2 << true << false;
+    QTest::newRow("both long") << 20 << 20 << true << true;
+}
+
+void TestFloatingBoxes::paneSizing()
+{
+    QFETCH(int, sourceLines);
+    QFETCH(int, targetLines);
+    QFETCH(bool, sourceCapped);
+    QFETCH(bool, targetCapped);
+
+    setPreferences([](UserPreferences &p) { p.isAutoSendMode = 0; });
+    NoFocusFollowDialog1600 *nofo = NoFocusFollowDialog1600::getInstance();
+    openTranslation(nofo);
+    auto *source = child<TextEdit>(nofo, "mTextTranslateSourceOut");
+    auto *target = child<TextEdit>(nofo, "mTextTranslateTargetOut");
+    auto *send = child<QPushButton>(nofo, "mButtonSend");
+    QCOMPARE(source->height(), 26);
+    QCOMPARE(nofo->height(), 179);
+    const int sendY = send->y();
+
+    QStringList lines;
+    for (int i = 0; i < qMax(sourceLines, targetLines); ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    source->setPlainText(lines.mid(0, sourceLines).join('\n'));
+    target->setPlainText(lines.mid(0, targetLines).join('\n'));
+    QCoreApplication::processEvents();
+    const int s = int(source->document()->size().height());
+    const int t = int(target->document()->size().height());
+    QCOMPARE(s >= 140, sourceCapped);
+    QCOMPARE(t >= 140, targetCapped);
+    const int wantS = sourceCapped ? 134 : s;
+    const int wantT = targetCapped ? 134 : t;
+    const int change = (wantS - 26) + (wantT - 26);
+
+    auto *group = nofo->findChild<QParallelAnimationGroup *>();
+    if (change == 0) {
+        QVERIFY(!group);
+    } else {
+        QVERIFY(group);
+        // 8 ms per pixel of height change of the two panes.
+        QCOMPARE(group->duration(), (qAbs(wantS - 26) + qAbs(wantT - 26)) * 8);
+        QTRY_VERIFY_WITH_TIMEOUT(!nofo->findChild<QParallelAnimationGroup *>(), 5000);
+    }
+    QCOMPARE(source->height(), wantS);
+    QCOMPARE(target->height(), wantT);
+    QCOMPARE(target->y(), 106 + wantS - 26);
+    QCOMPARE(send->y(), sendY + change);
+    QCOMPARE(nofo->height(), 179 + change);
+    QCOMPARE(source->verticalScrollBarPolicy(), sourceCapped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(target->verticalScrollBarPolicy(), targetCapped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    nofo->hide();
+}
+
+void TestFloatingBoxes::editingGrowsAutoLayout()
+{
+    setPreferences([](UserPreferences &p) { p.isAutoSendMode = 1; });
+    for (bool caret : {true, false}) {
+        FloatingBoxDialog *b = box(caret);
+        openTranslation(b);
+        auto *send = child<QPushButton>(b, "mButtonSend");
+        QCOMPARE(b->height(), 149);
+        QVERIFY(send->isHidden());
+        b->onEditView();
+        QCOMPARE(b->height(), 184);
+        QVERIFY(send->isVisible());
+        QCOMPARE(send->y(), 64 + 120 - 31);
+        QVERIFY(!child<TextEdit>(b, "mTextTranslateSourceOut")->isReadOnly());
+        // A second call while editing changes nothing.
+        b->onEditView();
+        QCOMPARE(b->height(), 184);
+        b->hide();
+    }
+}
+
+void TestFloatingBoxes::hints_data()
+{
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("colour");
+    QTest::newRow("0") << 0 << "" << "#339933";
+    QTest::newRow("2") << 2 << "Recognize error!" << "#339933";
+    QTest::newRow("3") << 3 << "Translating..." << "#339933";
+    QTest::newRow("4") << 4 << "Translate error!" << "#D80000";
+}
+
+void TestFloatingBoxes::hints()
+{
+    QFETCH(int, code);
+    QFETCH(QString, text);
+    QFETCH(QString, colour);
+    FocusFollowDialog1600 *fo = FocusFollowDialog1600::getInstance();
+    auto *hint = child<QLabel>(fo, "mLabelShowHint");
+    fo->showHint(code);
+    QCOMPARE(hint->text(), text);
+    QVERIFY(hint->styleSheet().contains(colour));
+    // Codes outside 0 to 4 leave the label as it was.
+    fo->showHint(5);
+    QCOMPARE(hint->text(), text);
+    QVERIFY(hint->styleSheet().contains(colour));
+}
+
+void TestFloatingBoxes::failedReadAloudEnds()
+{
+    setPreferences([](UserPreferences &p) {
+        p.isAutoSendMode = 1;
+        p.isClickMode = 0;
+    });
+    FocusFollowDialog1600 *fo = FocusFollowDialog1600::getInstance();
+    openTranslation(fo);
+    fo->setVoiceTranslateSourceText(QStringLiteral("hello"));
+    auto *target = child<TextEdit>(fo, "mTextTranslateTargetOut");
+    QTRY_COMPARE_WITH_TIMEOUT(target->toPlainText(), QStringLiteral("bonjour"), 3000);
+    auto *speak = child<QPushButton>(fo, "mButtonFollowSpeak");
+    QVERIFY(speak->isVisibleTo(fo));
+
+    QSignalSpy failed(ZevazoVivTTS::getInstance(), &ZevazoVivTTS::speechSynthesisError);
+    speak->click();
+    QVERIFY(fo->isFollowSpeak());
+    QVERIFY(speak->styleSheet().contains("gendu_d_l0001"));
+    // The hide waits for the read-aloud ...
+    fo->toHide();
+    QVERIFY(fo->isVisible());
+    // ... which brings no audio: the reading state ends and the box goes.
+    QVERIFY(failed.wait(8000));
+    QVERIFY(!fo->isFollowSpeak());
+    QVERIFY(speak->styleSheet().contains("gendu_l0001"));
+    QTRY_VERIFY_WITH_TIMEOUT(fo->isHidden(), 3000);
+    QCOMPARE(typed(), QStringLiteral("bonjour"));
+}
+
+void TestFloatingBoxes::textBeforeShown_data()
+{
+    QTest::addColumn<bool>("caret");
+    QTest::newRow("caret box") << true;
+    QTest::newRow("fixed box") << false;
+}
+
+void TestFloatingBoxes::textBeforeShown()
+{
+    QFETCH(bool, caret);
+    setPreferences([](UserPreferences &p) {
+        p.isAutoSendMode = 1;
+        p.isClickMode = 0;
+    });
+    FloatingBoxDialog *b = box(caret);
+    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
+    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
+    // Markup in a recognised text is text.
+    const QString spoken = QStringLiteral("<b>hi</b> &amp; you");
+    mHttp.clearRequests();
+    if (fo) {
+        fo->setInitTranslateView();
+        fo->setVoiceTranslateSourceText(spoken);
+    } else {
+        nofo->setInitTranslateView();
+        nofo->setVoiceTranslateSourceText(spoken);
+    }
+    QVERIFY(b->isHidden());
+    QTRY_VERIFY(b->isVisible());
+    fo ? fo->startTranslateAnimation() : nofo->startTranslateAnimation();
+    auto *source = child<TextEdit>(b, "mTextTranslateSourceOut");
+    QCOMPARE(source->toPlainText(), spoken);
+    QTRY_VERIFY_WITH_TIMEOUT(!mHttp.requestsTo(kGooglePath).isEmpty(), 3000);
+    QCOMPARE(mHttp.requestsTo(kGooglePath).first().queryValue("q"), spoken);
+    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
+    fo ? fo->toHide() : nofo->toHide();
+    QVERIFY(b->isHidden());
+    QCOMPARE(typed(), QStringLiteral("bonjour"));
+}
+
+VOXMIRA_TEST_MAIN(TestFloatingBoxes)
+#include "tst_floatingboxes.moc"

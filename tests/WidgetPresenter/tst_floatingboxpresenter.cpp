@@ -1,0 +1,462 @@
+// The floating boxes' presenters against a recording box view: the
+// translation service and language codes by row, the 1000 ms debounce,
+// replies that belong to an older text, failures while the box waits to
+// hide, and what outputResult types.
+#include "FakeHttpServer.h"
+#include "Http/HttpManager.h"
+#include "Platform/InputSynthJournal.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/FocusFollowPresenter.h"
+#include "WidgetPresenter/FocusFollowView.h"
+#include "WidgetPresenter/NoFocusFollowPresenter.h"
+#include "WidgetPresenter/NoFocusFollowView.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+
+// Both view interfaces at once; every call is logged, queries answer from
+// the fields.
+class RecordingBoxView final : public FocusFollowView, public NoFocusFollowView
+{
+public:
+    QStringList calls;
+    bool hidden = false;
+
+    void toShow() override { calls << "toShow"; }
+    void toHide() override { calls << "toHide"; }
+    void toWaitingHide() override { calls << "toWaitingHide"; }
+    bool isViewHidden() override { return hidden; }
+    void changeView(int page) override { calls << QStringLiteral("changeView(%1)").arg(page); }
+    int currentView() override { return 1; }
+    void updateVolume() override { calls << "updateVolume"; }
+    void followCaret() override { calls << "followCaret"; }
+    void setDictationLanguage(const QString &n) override { calls << "setDictationLanguage(" + n + ")"; }
+    void setTranslateSourceLanguage(const QString &n) override { calls << "setTranslateSourceLanguage(" + n + ")"; }
+    void setTranslateTargetLanguage(const QString &n) override { calls << "setTranslateTargetLanguage(" + n + ")"; }
+    void setChangeSourceLanguage(const QString &n) override { calls << "setChangeSourceLanguage(" + n + ")"; }
+    void setChangeTargetLanguage(const QString &n) override { calls << "setChangeTargetLanguage(" + n + ")"; }
+    int getTimeInterval() override { return 30; }
+    void setVoiceTranslateSourceText(const QString &t) override { calls << "setVoiceTranslateSourceText(" + t + ")"; }
+    void setVoiceTranslateTargetText(const QString &t) override { calls << "setVoiceTranslateTargetText(" + t + ")"; }
+    void clearVoiceTranslateText() override { calls << "clearVoiceTranslateText"; }
+    void setInitDictationView() override { calls << "setInitDictationView"; }
+    void startDictationAnimation() override { calls << "startDictationAnimation"; }
+    void setInitTranslateView() override { calls << "setInitTranslateView"; }
+    void startTranslateAnimation() override { calls << "startTranslateAnimation"; }
+    void setMicImage(bool a) override { calls << QStringLiteral("setMicImage(%1)").arg(a); }
+    void showHint(int code) override { calls << QStringLiteral("showHint(%1)").arg(code); }
+    void setEnterSendChecked(bool on) override { calls << QStringLiteral("setEnterSendChecked(%1)").arg(on); }
+    void setSpaceSendChecked(bool on) override { calls << QStringLiteral("setSpaceSendChecked(%1)").arg(on); }
+    void setAutoSendChecked(bool on) override { calls << QStringLiteral("setAutoSendChecked(%1)").arg(on); }
+    void setLocalIpId(int) override {}
+
+    // The calls after the last "showHint(3)" of a translate.
+    QStringList afterRequest() const
+    {
+        const int at = calls.lastIndexOf(QStringLiteral("showHint(3)"));
+        return at < 0 ? calls : QStringList(calls.mid(at + 1));
+    }
+};
+
+const QString kGooglePath = QStringLiteral("/translate_a/single");
+const QString kBaiduPath = QStringLiteral("/api/trans/vip/translate");
+const QString kZevazovivPath = QStringLiteral("/api/translat");
+
+QByteArray googleReply(const QString &text)
+{
+    return QStringLiteral("[[[\"%1\",\"x\",null,null,1]],null,\"en\"]").arg(text).toUtf8();
+}
+
+} // namespace
+
+class TestFloatingBoxPresenter : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void route_data();
+    void route();
+    void debounce();
+    void replyForOlderText();
+    void replyAfterClear();
+    void replyShown_data();
+    void replyShown();
+    void failureWhileWaitingHide_data();
+    void failureWhileWaitingHide();
+    void outputResult();
+    void labels_data();
+    void labels();
+
+private:
+    template <typename Presenter>
+    Presenter *make(const std::function<void(UserPreferences &)> &settings = {});
+    RecordedRequest waitRequest();
+
+    FakeHttpServer mHttp;
+    JournalInputSynth mJournal;
+    RecordingBoxView *mView = nullptr;
+    FloatingBoxPresenter *mPresenter = nullptr;
+};
+
+void TestFloatingBoxPresenter::initTestCase()
+{
+    Sandbox::reset();
+    QVERIFY(mHttp.listen());
+    const QString port = QString::number(mHttp.port());
+    Sandbox::writeServices({{"googleTranslateHost", mHttp.host()},
+                            {"googleTranslatePort", port},
+                            {"baiduTranslateHost", mHttp.host()},
+                            {"baiduTranslatePort", port},
+                            {"zevazovivTranslateHost", mHttp.host()},
+                            {"zevazovivTranslatePort", port},
+                            {"appServerHost", mHttp.host()},
+                            {"appServerPort", port},
+                            {"baiduTranslateAppId", "app"},
+                            {"baiduTranslateKey", "key"}});
+    InputSynth::setInstanceForTest(&mJournal);
+    WinUtils::setTypingPauseForTest(0);
+    mHttp.setDefaultReply(FakeReply::json("{\"code\":1,\"msg\":\"ok\"}"));
+}
+
+void TestFloatingBoxPresenter::init()
+{
+    mHttp.clearRequests();
+    mJournal.clear();
+    mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QStringLiteral("bonjour"))));
+    HttpManager::getInstance()->setTimeout(5000);
+}
+
+void TestFloatingBoxPresenter::cleanup()
+{
+    delete mPresenter;
+    mPresenter = nullptr;
+    delete mView;
+    mView = nullptr;
+}
+
+template <typename Presenter>
+Presenter *TestFloatingBoxPresenter::make(const std::function<void(UserPreferences &)> &settings)
+{
+    QFile::remove(PreferencesUtils::preferencesFilePath());
+    UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
+    prefs.voiceTranslateMode = 1;
+    prefs.voiceTranslateTargetLanguage = 15;  // French
+    if (settings)
+        settings(prefs);
+    PreferencesUtils::getInstance()->setUserPreferences(prefs);
+    mView = new RecordingBoxView;
+    auto *presenter = new Presenter(mView);
+    mPresenter = presenter;
+    return presenter;
+}
+
+RecordedRequest TestFloatingBoxPresenter::waitRequest()
+{
+    const auto translations = [this] {
+        QList<RecordedRequest> out;
+        for (const RecordedRequest &r : mHttp.requests())
+            if (r.path == kGooglePath || r.path == kBaiduPath || r.path == kZevazovivPath)
+                out << r;
+        return out;
+    };
+    if (!QTest::qWaitFor([&] { return !translations().isEmpty(); }, 3000))
+        return {};
+    return translations().first();
+}
+
+void TestFloatingBoxPresenter::route_data()
+{
+    QTest::addColumn<int>("target");
+    QTest::addColumn<int>("source");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("to");
+
+    // Google and Baidu carry the codes in the query, ZevazoViv in the body.
+    QTest::newRow("Cantonese(Simplified) from English: Baidu, auto") << 4 << 31 << kBaiduPath << "auto" << "yue";
+    QTest::newRow("Cantonese(Simplified) from Chinese 1: Baidu, auto") << 4 << 17 << kBaiduPath << "auto" << "yue";
+    QTest::newRow("Cantonese(Traditional) from Chinese 1") << 5 << 17 << kZevazovivPath << "zh-CN" << "zh-HK";
+    QTest::newRow("Cantonese(Traditional) from Cantonese(Simplified)") << 5 << 14 << kZevazovivPath << "zh-CN" << "zh-HK";
+    QTest::newRow("Cantonese(Traditional) from Taiwan") << 5 << 18 << kZevazovivPath << "zhT" << "zh-HK";
+    QTest::newRow("Cantonese(Traditional) from English") << 5 << 31 << kZevazovivPath << "en" << "zh-HK";
+    QTest::newRow("Japanese from Chinese 1") << 24 << 17 << kGooglePath << "zh-CN" << "ja";
+    QTest::newRow("Japanese from Chinese(Simplified)") << 24 << 16 << kGooglePath << "auto" << "ja";
+    QTest::newRow("Chinese(Traditional) from English") << 7 << 31 << kGooglePath << "auto" << "zh-TW";
+    // Rows outside their tables fall back to the default rows (French is not
+    // the default target: row 0, Arabic; English is the default source).
+    QTest::newRow("target row past the table") << 99 << 17 << kGooglePath << "zh-CN" << "ar";
+    QTest::newRow("negative rows") << -1 << -3 << kGooglePath << "auto" << "ar";
+}
+
+void TestFloatingBoxPresenter::route()
+{
+    QFETCH(int, target);
+    QFETCH(int, source);
+    QFETCH(QString, path);
+    QFETCH(QString, from);
+    QFETCH(QString, to);
+
+    make<NoFocusFollowPresenter>([&](UserPreferences &p) {
+        p.voiceTranslateTargetLanguage = target;
+        p.recognitionLanguage = source;
+    });
+    mPresenter->setLocalIpId(7);
+    mPresenter->translate(QStringLiteral("hello"));
+    const RecordedRequest request = waitRequest();
+    QCOMPARE(request.path, path);
+    if (path == kGooglePath) {
+        QCOMPARE(request.queryValue("sl"), from);
+        QCOMPARE(request.queryValue("tl"), to);
+        QCOMPARE(request.queryValue("q"), QStringLiteral("hello"));
+    } else if (path == kBaiduPath) {
+        QCOMPARE(request.queryValue("from"), from);
+        QCOMPARE(request.queryValue("to"), to);
+        QCOMPARE(request.queryValue("q"), QStringLiteral("hello"));
+    } else {
+        // The service's own member names, inside the signed envelope.
+        const QJsonObject body = QJsonDocument::fromJson(request.body).object().value("body").toObject();
+        QCOMPARE(body.value("sourceLang").toString(), from);
+        QCOMPARE(body.value("tragetLang").toString(), to);
+        QCOMPARE(body.value("content").toString(), QStringLiteral("hello"));
+    }
+}
+
+void TestFloatingBoxPresenter::debounce()
+{
+    make<NoFocusFollowPresenter>();
+    QElapsedTimer clock;
+    for (const char *text : {"one", "one two", "one two three"}) {
+        mPresenter->translate(QString::fromLatin1(text));
+        clock.start();
+        QTest::qWait(400);
+    }
+    QCOMPARE(mHttp.requestsTo(kGooglePath).size(), 0);
+    const RecordedRequest request = waitRequest();
+    QVERIFY(clock.elapsed() >= 950);
+    QCOMPARE(request.queryValue("q"), QStringLiteral("one two three"));
+    QTRY_VERIFY(mPresenter->isTranslateFinish());
+    QTest::qWait(1200);
+    QCOMPARE(mHttp.requestsTo(kGooglePath).size(), 1);
+
+    // An empty text starts nothing.
+    mView->calls.clear();
+    mPresenter->translate(QString());
+    QVERIFY(mView->calls.isEmpty());
+    QVERIFY(mPresenter->isTranslateFinish());
+}
+
+void TestFloatingBoxPresenter::replyForOlderText()
+{
+    make<NoFocusFollowPresenter>();
+    FakeReply slow = FakeReply::json(googleReply(QStringLiteral("ancien")));
+    slow.delayMs = 1800;
+    mHttp.setReply(kGooglePath, slow);
+    mPresenter->translate(QStringLiteral("old"));
+    QVERIFY(!waitRequest().path.isEmpty());
+    mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QStringLiteral("nouveau"))));
+    mPresenter->translate(QStringLiteral("new"));
+    QTRY_COMPARE_WITH_TIMEOUT(mPresenter->translateResult(), QStringLiteral("nouveau"), 3000);
+    // The slow reply for the old text arrives afterwards and changes nothing.
+    QTest::qWait(1500);
+    QCOMPARE(mPresenter->translateResult(), QStringLiteral("nouveau"));
+    QVERIFY(!mView->calls.contains("setVoiceTranslateTargetText(ancien)"));
+    QVERIFY(mPresenter->isTranslateFinish());
+}
+
+void TestFloatingBoxPresenter::replyAfterClear()
+{
+    make<NoFocusFollowPresenter>();
+    FakeReply slow = FakeReply::json(googleReply(QStringLiteral("tard")));
+    slow.delayMs = 600;
+    mHttp.setReply(kGooglePath, slow);
+    mPresenter->translate(QStringLiteral("late"));
+    QVERIFY(!waitRequest().path.isEmpty());
+    mPresenter->setWaitingHide(true);
+    mPresenter->clearTranslate();
+    mView->calls.clear();
+    QTest::qWait(1200);
+    QVERIFY(mView->calls.isEmpty());
+    QVERIFY(mPresenter->isTranslateFinish());
+    mPresenter->outputResult();
+    QVERIFY(mJournal.events().isEmpty());
+
+    // Cleared during the wait: no request at all.
+    mHttp.clearRequests();
+    mPresenter->translate(QStringLiteral("never"));
+    QTest::qWait(300);
+    mPresenter->clearTranslate();
+    QTest::qWait(1200);
+    QVERIFY(mHttp.requestsTo(kGooglePath).isEmpty());
+}
+
+void TestFloatingBoxPresenter::replyShown_data()
+{
+    QTest::addColumn<bool>("caret");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<bool>("delAllSign");
+    QTest::addColumn<bool>("hidden");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QString>("result");
+
+    const QByteArray baiduTwo = "{\"from\":\"en\",\"to\":\"yue\",\"trans_result\":[{\"src\":\"a\",\"dst\":\"A\"},"
+                                "{\"src\":\"b\",\"dst\":\"B\"}]}";
+    const QByteArray zevazoviv = "{\"code\":8000,\"msg\":\"ok\",\"body\":{\"translatedText\":\"<b>x</b>\"}}";
+    QTest::newRow("Google, caret box: text then hint")
+        << true << 15 << kGooglePath << googleReply("bonjour") << false << false
+        << QStringList{"setVoiceTranslateTargetText(bonjour)", "showHint(0)"} << "bonjour";
+    QTest::newRow("Google, fixed box: hint then text")
+        << false << 15 << kGooglePath << googleReply("bonjour") << false << false
+        << QStringList{"showHint(0)", "setVoiceTranslateTargetText(bonjour)"} << "bonjour";
+    QTest::newRow("Baidu, two segments on two lines")
+        << false << 4 << kBaiduPath << baiduTwo << false << false
+        << QStringList{"showHint(0)", "setVoiceTranslateTargetText(A\nB)"} << "A\nB";
+    QTest::newRow("ZevazoViv, markup kept as written")
+        << true << 5 << kZevazovivPath << zevazoviv << false << false
+        << QStringList{"setVoiceTranslateTargetText(<b>x</b>)", "showHint(0)"} << "<b>x</b>";
+    QTest::newRow("signs removed from the reply")
+        << false << 15 << kGooglePath << googleReply("deux, mots.") << true << false
+        << QStringList{"showHint(0)", "setVoiceTranslateTargetText(deux mots)"} << "deux mots";
+    QTest::newRow("empty translation: error hint")
+        << false << 15 << kGooglePath << QByteArray("[[[\"\",\"x\"]]]") << false << false
+        << QStringList{"showHint(4)"} << "";
+    // The request layer reports a Baidu error reply as a failure.
+    QTest::newRow("Baidu error reply: error hint, nothing to type")
+        << false << 4 << kBaiduPath << QByteArray("{\"error_code\":\"58001\",\"error_msg\":\"INVALID\"}") << false
+        << false << QStringList{"showHint(4)"} << "";
+    QTest::newRow("hidden box: kept, not shown")
+        << false << 15 << kGooglePath << googleReply("bonjour") << false << true << QStringList{} << "bonjour";
+}
+
+void TestFloatingBoxPresenter::replyShown()
+{
+    QFETCH(bool, caret);
+    QFETCH(int, target);
+    QFETCH(QString, path);
+    QFETCH(QByteArray, reply);
+    QFETCH(bool, delAllSign);
+    QFETCH(bool, hidden);
+    QFETCH(QStringList, calls);
+    QFETCH(QString, result);
+
+    mHttp.setReply(path, FakeReply::json(reply));
+    const auto settings = [&](UserPreferences &p) {
+        p.voiceTranslateTargetLanguage = target;
+        p.isDelAllSign = delAllSign ? 1 : 0;
+    };
+    if (caret)
+        make<FocusFollowPresenter>(settings);
+    else
+        make<NoFocusFollowPresenter>(settings);
+    mView->hidden = hidden;
+    mPresenter->translate(QStringLiteral("source"));
+    QTRY_VERIFY_WITH_TIMEOUT(mPresenter->isTranslateFinish(), 3000);
+    QCOMPARE(mView->afterRequest(), calls);
+    QCOMPARE(mPresenter->translateResult(), result);
+}
+
+void TestFloatingBoxPresenter::failureWhileWaitingHide_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    FakeReply late = FakeReply::json(googleReply("trop tard"));
+    late.delayMs = 2000;
+    QTest::newRow("time-out") << late;
+    QTest::newRow("server error") << FakeReply::json("oops", 500);
+    QTest::newRow("reply that is not JSON") << FakeReply::json("<html>");
+}
+
+void TestFloatingBoxPresenter::failureWhileWaitingHide()
+{
+    QFETCH(FakeReply, reply);
+    make<FocusFollowPresenter>();
+    HttpManager::getInstance()->setTimeout(500);
+    // An earlier translation was shown; the newer one fails.
+    mPresenter->translate(QStringLiteral("first"));
+    QTRY_COMPARE_WITH_TIMEOUT(mPresenter->translateResult(), QStringLiteral("bonjour"), 3000);
+    mHttp.setReply(kGooglePath, reply);
+    mPresenter->translate(QStringLiteral("second"));
+    mPresenter->setWaitingHide(true);
+    QTRY_VERIFY_WITH_TIMEOUT(mView->calls.endsWith("toWaitingHide"), 4000);
+    QVERIFY(mView->afterRequest().contains("showHint(4)"));
+    QVERIFY(mPresenter->isTranslateFinish());
+    // Nothing of the failed text is typed, nor the older translation.
+    mPresenter->outputResult();
+    QVERIFY(mJournal.events().isEmpty());
+    QCOMPARE(mView->calls.count("toWaitingHide"), 1);
+}
+
+void TestFloatingBoxPresenter::outputResult()
+{
+    mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QString::fromUtf8("你好。好吗？好!"))));
+    make<NoFocusFollowPresenter>([](UserPreferences &p) { p.isDelAllSign = 0; });
+    mPresenter->translate(QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(mPresenter->isTranslateFinish(), 3000);
+    // Switched on after the reply: output drops its own five signs only.
+    mPresenter->setDelAllSign(true);
+    mView->calls.clear();
+    mPresenter->outputResult();
+    QString typed;
+    for (const JournalInputSynth::Event &e : mJournal.events())
+        if (!e.up && e.kind == JournalInputSynth::Event::Unicode)
+            typed.append(QChar(ushort(e.code)));
+    QCOMPARE(typed, QString::fromUtf8("你好好吗好!"));
+    QCOMPARE(mPresenter->translateResult(), QString());
+    QCOMPARE(mView->calls, QStringList{"clearVoiceTranslateText"});
+}
+
+void TestFloatingBoxPresenter::labels_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<int>("recognition");
+    QTest::addColumn<int>("spoken");
+    QTest::addColumn<int>("target");
+    QTest::addColumn<QStringList>("labels");
+
+    QTest::newRow("translation off: dictation label") << 0 << 31 << 17 << 15 << QStringList{"setDictationLanguage(en)"};
+    QTest::newRow("same short code: dictation label") << 1 << 31 << 17 << 12 << QStringList{"setDictationLanguage(en)"};
+    QTest::newRow("translation: spoken row's code, not the recognition row's")
+        << 1 << 31 << 17 << 15
+        << QStringList{"setTranslateSourceLanguage(zh)", "setChangeSourceLanguage(zh)",
+                       "setTranslateTargetLanguage(fr)", "setChangeTargetLanguage(fr)"};
+}
+
+void TestFloatingBoxPresenter::labels()
+{
+    QFETCH(int, mode);
+    QFETCH(int, recognition);
+    QFETCH(int, spoken);
+    QFETCH(int, target);
+    QFETCH(QStringList, labels);
+    make<NoFocusFollowPresenter>([&](UserPreferences &p) {
+        p.voiceTranslateMode = mode;
+        p.recognitionLanguage = recognition;
+        p.voiceTranslateSourceLanguage = spoken;
+        p.voiceTranslateTargetLanguage = target;
+        p.isEnterSend = 1;
+        p.isSpaceSend = 0;
+        p.isAutoSendMode = 1;
+    });
+    const QStringList checks{"setEnterSendChecked(1)", "setSpaceSendChecked(0)", "setAutoSendChecked(1)"};
+    QCOMPARE(mView->calls, labels + checks);
+    // A setter saves the record; the broadcast comes back to the box.
+    mView->calls.clear();
+    mPresenter->setSpaceSend(true);
+    QVERIFY(mView->calls.contains("setSpaceSendChecked(1)"));
+    QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().isSpaceSend, 1);
+}
+
+VOXMIRA_TEST_MAIN(TestFloatingBoxPresenter)
+#include "tst_floatingboxpresenter.moc"
