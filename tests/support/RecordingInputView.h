@@ -10,9 +10,10 @@
 // ("setInputText(hello)", "isViewHidden"), queries answer from what the
 // calls so far did to the windows (an init shows a box, toHide hides the
 // bar, ...) unless the test pinned an answer with setAnswer.
-class RecordingInputView final : public InputView
+class RecordingInputView : public InputView
 {
 public:
+    virtual ~RecordingInputView() = default;
 
     QStringList calls() const { return mCalls; }
     // The calls without the queries.
