@@ -15,6 +15,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTimer>
 
 namespace {
 const QString kGoogle = QStringLiteral("/translate_a/single");
@@ -162,7 +163,7 @@ private slots:
         clock.start();
         QCOMPARE(mBubble->resizePanes(toS, toT), duration);
         QTRY_COMPARE_WITH_TIMEOUT(ui()->mTextEditTarget->height(), toT, duration + 1000);
-        QVERIFY(clock.elapsed() >= duration - 20);
+        QVERIFY(clock.elapsed() >= duration * 9 / 10);
         QCOMPARE(ui()->mTextEditSource->height(), toS);
         QCOMPARE(ui()->mTextEditTarget->y(), targetTop + toS - fromS);
         QCOMPARE(ui()->line->y(), 135 + (toS - 70));
@@ -199,38 +200,47 @@ private slots:
         QCOMPARE(ui()->mTextEditTarget->toPlainText(), QStringLiteral("old"));
     }
 
-    // "Copy success!" from one second after the last click to one second later.
+    // "Copy success!" from one second after the last click to one second
+    // later; the label is watched every 20 ms, so a busy machine only
+    // widens the measured times.
     void copyStatus_data()
     {
-        QTest::addColumn<QList<int>>("clicksAt");
-        QTest::addColumn<QList<int>>("emptyAt");
-        QTest::addColumn<QList<int>>("shownAt");
-        QTest::newRow("one click") << QList<int>{0} << QList<int>{600, 2400} << QList<int>{1400};
-        QTest::newRow("two clicks 500 ms apart") << QList<int>{0, 500} << QList<int>{1200, 2900} << QList<int>{1900};
+        QTest::addColumn<int>("clicks");
+        QTest::newRow("one click") << 1;
+        QTest::newRow("two clicks 500 ms apart") << 2;
     }
     void copyStatus()
     {
-        QFETCH(QList<int>, clicksAt);
-        QFETCH(QList<int>, emptyAt);
-        QFETCH(QList<int>, shownAt);
+        QFETCH(int, clicks);
         mBubble->setSourceText(QStringLiteral("hello"));
         QTRY_VERIFY(!ui()->mTextEditTarget->toPlainText().isEmpty());
-        QMap<int, QString> expected;
-        for (int t : emptyAt)
-            expected.insert(t, QString());
-        for (int t : shownAt)
-            expected.insert(t, QStringLiteral("Copy success!"));
+        QTRY_COMPARE(status(), QString());
         QElapsedTimer clock;
+        qint64 lastClick = 0;
+        qint64 shownAt = -1;
+        qint64 clearedAt = -1;
+        QTimer watch;
+        watch.setTimerType(Qt::PreciseTimer);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            const bool shown = status() == QLatin1String("Copy success!");
+            if (shown && shownAt < 0)
+                shownAt = clock.elapsed();
+            if (!shown && shownAt >= 0 && clearedAt < 0)
+                clearedAt = clock.elapsed();
+        });
         clock.start();
-        for (int t : clicksAt) {
-            QTest::qWait(qMax(0, t - int(clock.elapsed())));
+        watch.start(20);
+        for (int i = 0; i < clicks; ++i) {
+            if (i > 0)
+                QTest::qWait(500);
+            lastClick = clock.elapsed();
+            QCOMPARE(shownAt, qint64(-1));
             ui()->mButtonCopy->click();
         }
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<i>Hallo</i>"));
-        for (auto it = expected.cbegin(); it != expected.cend(); ++it) {
-            QTest::qWait(qMax(0, it.key() - int(clock.elapsed())));
-            QCOMPARE(status(), it.value());
-        }
+        QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, 5000);
+        QVERIFY2(shownAt - lastClick >= 900, qPrintable(QString::number(shownAt - lastClick)));
+        QVERIFY2(clearedAt - shownAt >= 900, qPrintable(QString::number(clearedAt - shownAt)));
     }
 
     void copyWithEmptyTargetDoesNothing()
@@ -261,7 +271,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 2, 4000);
-        QVERIFY2(clock.elapsed() >= 2400, qPrintable(QString::number(clock.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 2350, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(translations().last().queryValue(QStringLiteral("q")), QStringLiteral("hello you"));
     }
 

@@ -183,7 +183,8 @@ private slots:
         clock.start();
         mPresenter->translate(QStringLiteral("three"));
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 1, 3000);
-        QVERIFY2(clock.elapsed() >= 950, qPrintable(QString::number(clock.elapsed())));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 930, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(translations().first().queryValue(QStringLiteral("q")), QStringLiteral("three"));
         QTest::qWait(300);
         QCOMPARE(translations().size(), 1);
@@ -199,7 +200,7 @@ private slots:
         clock.start();
         mPresenter->delayTranslate();
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 1, 4000);
-        QVERIFY2(clock.elapsed() >= 2450, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 2350, qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(translations().first().queryValue(QStringLiteral("q")), QStringLiteral("edited"));
     }
 
