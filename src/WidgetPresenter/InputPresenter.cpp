@@ -178,8 +178,7 @@ void InputPresenter::initDatas()
     mHookManager->startHook();
     connect(mHookManager, &HookManager::signalMouseEvent, this, &InputPresenter::onMouseEvent,
             Qt::QueuedConnection);
-    // The selection triggers (signalPaddleWords, signalDoubleClickListener
-    // and the clipboard's save report) are wired with the selection toolbar.
+    initSelection();
 }
 
 void InputPresenter::writeSearchHabit()

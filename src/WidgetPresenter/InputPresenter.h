@@ -124,6 +124,27 @@ public slots:
     void onRecVolume(int volume);
     void onUpdateVolume();
 
+    // Selection translation and reading aloud (InputPresenterSelection.cpp).
+    void onClipboardDataChange();
+    void onToShowTextTranslate();
+    void onToStartTextReading(int pronPerson);
+
+private:
+    void initSelection();
+    void onPaddleWords(int status);
+    void onSelectionDoubleClick(int key, int status);
+    void selectionTriggered(bool swipe);
+    void onCacheClipboardResult(bool saved);
+    void continueClipboardDataChange();
+    void onCheckClipboard();
+    void onRevertClipboardTimeout();
+
+    QString mClipboardText;
+    QTimer *mTimerRevertClipboard = nullptr;
+    QTimer *mTimerCheckClipboard = nullptr;
+    int mClipboardCheckCount = 0;
+    // End of the selection block.
+
 private:
     void initDatas();
     void writeSearchHabit();

@@ -41,7 +41,8 @@ PresenterRig::~PresenterRig()
     delete ws;
 }
 
-bool PresenterRig::setUp(const QVector<qint16> &microphone)
+bool PresenterRig::setUp(const QVector<qint16> &microphone,
+                         const QList<QPair<QString, QString>> &extraServices)
 {
     Sandbox::reset();
     if (!cert.make(Sandbox::root() + QStringLiteral("/tls")))
@@ -51,14 +52,15 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone)
         return false;
     ws->setCredentials(kAppKey, kSecret, kDeviceId);
     http.setDefaultReply(FakeReply::json("{\"code\":1,\"msg\":\"ok\"}"));
-    Sandbox::writeServices({{QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
+    QList<QPair<QString, QString>> services{{QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
                             {QStringLiteral("zevazovivWsListPort"), QString::number(ws->httpsPort())},
                             {QStringLiteral("zevazovivWsListCaBundle"), cert.certPath},
                             {QStringLiteral("zevazovivAppKey"), kAppKey},
                             {QStringLiteral("zevazovivAppSecret"), kSecret},
                             {QStringLiteral("zevazovivDeviceId"), kDeviceId},
                             {QStringLiteral("appServerHost"), http.host()},
-                            {QStringLiteral("appServerPort"), QString::number(http.port())}});
+                            {QStringLiteral("appServerPort"), QString::number(http.port())}};
+    Sandbox::writeServices(services + extraServices);
 
     if (microphone.isEmpty()) {
         audio.reset(new FakeAudioSource(QStringList(), -1, QString()));
@@ -93,7 +95,8 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone)
     return QTest::qWaitFor([device] { return device->isAuth(); }, 3000);
 }
 
-void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &settings)
+void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &settings,
+                                RecordingInputView *ownView)
 {
     QFile::remove(PreferencesUtils::preferencesFilePath());
     if (settings) {
@@ -104,7 +107,7 @@ void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &se
     journal.clear();
     ws->clearLog();
     mEngineEnds = 0;
-    view = new RecordingInputView;
+    view = ownView ? ownView : new RecordingInputView;
     presenter = new InputPresenter(view);
 }
 

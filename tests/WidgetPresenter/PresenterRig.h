@@ -36,9 +36,13 @@ public:
     // Call from initTestCase, before anything records; microphone: the
     // 16 kHz samples the microphone plays (a WAV file reached through
     // VOXMIRA_AUDIO), or none for a microphone that delivers nothing.
-    bool setUp(const QVector<qint16> &microphone = {});
+    // extraServices: more lines of the services file.
+    bool setUp(const QVector<qint16> &microphone = {},
+               const QList<QPair<QString, QString>> &extraServices = {});
     // Call from init / cleanup.
-    void newPresenter(const std::function<void(UserPreferences &)> &settings = {});
+    // view: a view of the test's own, which the rig takes over.
+    void newPresenter(const std::function<void(UserPreferences &)> &settings = {},
+                      RecordingInputView *ownView = nullptr);
     void dropPresenter();
 
     void setPreferences(const std::function<void(UserPreferences &)> &change);

@@ -1,0 +1,389 @@
+#include "Widget/PaddleWordsDialog1600.h"
+
+#include "Utils/PreferencesUtils.h"
+#include "ZevazoViv/ZevazoVivTTS.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDebug>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHideEvent>
+#include <QIcon>
+#include <QLocale>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+namespace {
+
+const QString kImages = QStringLiteral(":/zh_res/res1600_900/PaddleWords/");
+const QString kSelectedIcon =
+    QStringLiteral(":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_selected.png");
+constexpr int kOutsideTicksBeforeHide = 24;
+
+const QPoint *gCursorForTest = nullptr;
+
+QString buttonLook(const QString &normal, const QString &hover, const QString &pressed,
+                   const QString &extra = QString())
+{
+    return QStringLiteral("QPushButton{border:0px solid gray;") + normal + extra
+           + QStringLiteral("}\nQPushButton::hover{background:url(") + kImages + hover
+           + QStringLiteral(");}\nQPushButton::pressed{background:url(") + kImages + pressed
+           + QStringLiteral(");}");
+}
+
+QString imageBackground(const QString &image)
+{
+    return QStringLiteral("background:url(") + kImages + image + QStringLiteral(");");
+}
+
+QString idleLook()
+{
+    return buttonLook(imageBackground(QStringLiteral("translation_gendu_normal.png")),
+                      QStringLiteral("translation_gendu_hover.png"),
+                      QStringLiteral("translation_gendu_pressed.png"));
+}
+
+QString readingLook()
+{
+    return buttonLook(imageBackground(QStringLiteral("translation_gendu_d_normal.png")),
+                      QStringLiteral("translation_gendu_d_hover.png"),
+                      QStringLiteral("translation_gendu_d_pressed.png"));
+}
+
+QString translateLook()
+{
+    return buttonLook(QStringLiteral("background-color:#00000000;"),
+                      QStringLiteral("translation_yi0002.png"), QStringLiteral("translation_yi0003.png"),
+                      QStringLiteral("font:bold 15px \"Segoe UI Semibold\";color:#FFFFFF;"));
+}
+
+QString settingLook()
+{
+    return buttonLook(imageBackground(QStringLiteral("translation_saidan_normal.png")),
+                      QStringLiteral("translation_saidan_hover.png"),
+                      QStringLiteral("translation_saidan_pressed.png"))
+           + QStringLiteral("\nQPushButton::menu-indicator{image:none;}");
+}
+
+const QString kMenuStyle = QStringLiteral(
+    "QMenu{background-color:#F6FCFE;border: 0px solid #96D9F2;}"
+    "QMenu::item{background-color:transparent;font:15px \"Noto Sans S Chinese DemiLight\";"
+    "color:#73898C;padding:8px 32px;margin:0px 5px;border-bottom:1px solid #DBDBDB;}"
+    "QMenu::item:selected{background-image:url(:/zh_res/res1600_900/FocusFollow/Translate/"
+    "voice_translation_to_word_frame_hover.png);}");
+
+// The classes the toolbar must not cover; exact, case-sensitive names.
+const char *const kRefusedClasses[] = {"XLMAIN",  "bosa_sdm_XL9", "Net UI Tool Window",
+                                       "Flash12", "illustrator",  "Photoshop"};
+
+} // namespace
+
+PaddleWordsDialog1600 *PaddleWordsDialog1600::getInstance(QWidget *parent)
+{
+    // The parent counts only on first use.
+    return sharedInstance([&] { return new PaddleWordsDialog1600(parent); });
+}
+
+PaddleWordsDialog1600::PaddleWordsDialog1600(QWidget *parent) : QDialog(parent, Qt::WindowFlags())
+{
+    mCursorPos = QPoint(0, 0);
+    if (objectName().isEmpty())
+        setObjectName(QStringLiteral("PaddleWordsDialog1600"));
+    resize(123, 26);
+    setStyleSheet(QString());
+    setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    ui.shadowFrame = new QFrame(this);
+    ui.shadowFrame->setObjectName(QStringLiteral("shadowFrame"));
+    ui.shadowFrame->setGeometry(0, 0, 123, 26);
+    ui.gridFrame = new QFrame(ui.shadowFrame);
+    ui.gridFrame->setObjectName(QStringLiteral("gridFrame"));
+    ui.gridFrame->setGeometry(0, 0, 123, 26);
+    ui.gridFrame->setStyleSheet(QStringLiteral("QFrame#gridFrame{background:url(") + kImages
+                                + QStringLiteral("translation0004.png);}"));
+    ui.mButtonTranslate = new QPushButton(ui.gridFrame);
+    ui.mButtonTranslate->setObjectName(QStringLiteral("mButtonTranslate"));
+    ui.mButtonTranslate->setGeometry(23, 1, 71, 24);
+    ui.mButtonTranslate->setStyleSheet(translateLook());
+    ui.mButtonReading = new QPushButton(ui.gridFrame);
+    ui.mButtonReading->setObjectName(QStringLiteral("mButtonReading"));
+    ui.mButtonReading->setGeometry(95, 1, 27, 24);
+    ui.mButtonReading->setStyleSheet(idleLook());
+    ui.mButtonSetting = new QPushButton(ui.gridFrame);
+    ui.mButtonSetting->setObjectName(QStringLiteral("mButtonSetting"));
+    ui.mButtonSetting->setGeometry(124, 1, 25, 24);
+    ui.mButtonSetting->setStyleSheet(settingLook());
+
+    setWindowTitle(tr("Dialog"));
+    ui.mButtonSetting->setText(QString());
+    ui.mButtonTranslate->setText(tr("Translate"));
+    ui.mButtonReading->setText(QString());
+
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowTitle(QStringLiteral("Voxmira"));
+    setListener();
+}
+
+PaddleWordsDialog1600::~PaddleWordsDialog1600() = default;
+
+void PaddleWordsDialog1600::setListener()
+{
+    mPronPersonMenu = new QMenu(ui.mButtonSetting);
+    createPronPersonMenu();
+
+    PreferencesUtils *preferences = PreferencesUtils::getInstance();
+    mUserPreferences = preferences->getUserPreferences();
+    mPronPerson = mUserPreferences.pronPerson;
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &PaddleWordsDialog1600::onPreferences);
+
+    mCursorOutCount = 0;
+    mTimerCheckCursor = new QTimer(this);
+    mTimerCheckCursor->setInterval(100);
+    connect(mTimerCheckCursor, &QTimer::timeout, this, &PaddleWordsDialog1600::onCheckCursor);
+    mIsReading = false;
+
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    connect(tts, &ZevazoVivTTS::speechSynthesisOver, this, &PaddleWordsDialog1600::onSpeechOver);
+    connect(tts, &ZevazoVivTTS::speechSynthesisError, this, &PaddleWordsDialog1600::onSpeechError);
+
+    connect(ui.mButtonTranslate, &QPushButton::clicked, this,
+            [this] { emit signalTranslateButtonPress(); });
+    connect(ui.mButtonReading, &QPushButton::clicked, this, &PaddleWordsDialog1600::onReadingToggle);
+    connect(ui.mButtonSetting, &QPushButton::clicked, ui.mButtonSetting, &QPushButton::showMenu);
+
+    ui.mButtonTranslate->setToolTip(QStringLiteral("Text Translation"));
+    ui.mButtonReading->setToolTip(QStringLiteral("CN/EN Reading"));
+    ui.mButtonSetting->setToolTip(QStringLiteral("Select the Reader"));
+}
+
+void PaddleWordsDialog1600::createPronPersonMenu()
+{
+    mPronPersonMenu->clear();
+    mActionLady = new QAction(tr("Lady"), mPronPersonMenu);
+    mActionMan = new QAction(tr("Man"), mPronPersonMenu);
+    mActionLoby = new QAction(tr("Loby"), mPronPersonMenu);
+    mActionPanggu = new QAction(tr("Panggu"), mPronPersonMenu);
+    const int current = PreferencesUtils::getInstance()->getUserPreferences().pronPerson;
+    const QList<QPair<QAction *, int>> entries = {
+        {mActionLady, 0}, {mActionMan, 1}, {mActionLoby, 3}, {mActionPanggu, 4}};
+    for (const auto &entry : entries) {
+        entry.first->setIcon(entry.second == current ? QIcon(kSelectedIcon) : QIcon());
+        QAction *action = entry.first;
+        const int value = entry.second;
+        connect(action, &QAction::triggered, this, [this, action, value] { onPronPersonChosen(action, value); });
+        mPronPersonMenu->addAction(action);
+    }
+    mPronPersonMenu->setStyleSheet(kMenuStyle);
+    ui.mButtonSetting->setMenu(mPronPersonMenu);
+}
+
+QList<QAction *> PaddleWordsDialog1600::pronPersonActions() const
+{
+    return {mActionLady, mActionMan, mActionLoby, mActionPanggu};
+}
+
+void PaddleWordsDialog1600::retranslateUi()
+{
+    setWindowTitle(tr("Dialog"));
+    ui.mButtonSetting->setText(QString());
+    ui.mButtonTranslate->setText(tr("Translate"));
+    ui.mButtonReading->setText(QString());
+    mActionLady->setText(tr("Lady"));
+    mActionMan->setText(tr("Man"));
+    mActionLoby->setText(tr("Loby"));
+    mActionPanggu->setText(tr("Panggu"));
+}
+
+void PaddleWordsDialog1600::setCursorPosForTest(const QPoint *position)
+{
+    gCursorForTest = position;
+}
+
+QPoint PaddleWordsDialog1600::cursorPos()
+{
+    return gCursorForTest ? *gCursorForTest : QCursor::pos();
+}
+
+QPoint PaddleWordsDialog1600::placement(const QPoint &pointer, int areaWidth, const QSize &size)
+{
+    const int x = pointer.x() + size.width() < areaWidth ? pointer.x() : areaWidth - size.width();
+    const int y = pointer.y() - 55 - size.height() > 0 ? pointer.y() - 55 : pointer.y() + 20;
+    return QPoint(x, y);
+}
+
+bool PaddleWordsDialog1600::refusesForegroundClass(const QString &className)
+{
+    for (const char *refused : kRefusedClasses) {
+        if (className == QLatin1String(refused))
+            return true;
+    }
+#ifndef Q_OS_WIN
+    // WM_CLASS spellings differ between versions of a terminal, so the case is ignored.
+    if (!className.isEmpty() && terminalClasses().contains(className, Qt::CaseInsensitive))
+        return true;
+#endif
+    return false;
+}
+
+QStringList PaddleWordsDialog1600::terminalClasses()
+{
+    // The class part of WM_CLASS of the usual X11 terminal emulators.
+    return {QStringLiteral("XTerm"),           QStringLiteral("UXTerm"),
+            QStringLiteral("URxvt"),           QStringLiteral("Rxvt"),
+            QStringLiteral("Gnome-terminal"),  QStringLiteral("kgx"),
+            QStringLiteral("konsole"),         QStringLiteral("Yakuake"),
+            QStringLiteral("Xfce4-terminal"),  QStringLiteral("Mate-terminal"),
+            QStringLiteral("Lxterminal"),      QStringLiteral("qterminal"),
+            QStringLiteral("Terminator"),      QStringLiteral("Tilix"),
+            QStringLiteral("Guake"),           QStringLiteral("Tilda"),
+            QStringLiteral("Alacritty"),       QStringLiteral("kitty"),
+            QStringLiteral("foot"),            QStringLiteral("st-256color"),
+            QStringLiteral("terminology"),     QStringLiteral("org.wezfurlong.wezterm"),
+            QStringLiteral("Sakura"),          QStringLiteral("Eterm"),
+            QStringLiteral("Deepin-terminal"), QStringLiteral("Cool-retro-term")};
+}
+
+bool PaddleWordsDialog1600::isOnMouseEnter() const
+{
+    const QPoint p = cursorPos();
+    return geometry().contains(p) || mPronPersonMenu->geometry().contains(p);
+}
+
+void PaddleWordsDialog1600::setReadingLook(bool reading)
+{
+    ui.mButtonReading->setStyleSheet(reading ? readingLook() : idleLook());
+}
+
+void PaddleWordsDialog1600::enterReading()
+{
+    setReadingLook(true);
+    if (mTimerCheckCursor->isActive()) {
+        mTimerCheckCursor->stop();
+        mCursorOutCount = 0;
+    }
+    mIsReading = true;
+}
+
+void PaddleWordsDialog1600::toShow()
+{
+    setReadingLook(false);
+    const QPoint p = cursorPos();
+    mCursorPos = p;
+    mCursorOutCount = 0;
+    mTimerCheckCursor->start();
+    const int areaWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
+    move(placement(p, areaWidth, size()));
+    show();
+    setFocusPolicy(Qt::NoFocus);
+    if (ZevazoVivTTS::getInstance()->isPlaying())
+        enterReading();
+}
+
+void PaddleWordsDialog1600::onCheckCursor()
+{
+    if (isOnMouseEnter())
+        mCursorOutCount = 0;
+    else
+        ++mCursorOutCount;
+    if (mCursorOutCount > kOutsideTicksBeforeHide) {
+        hide();
+        mTimerCheckCursor->stop();
+    }
+}
+
+void PaddleWordsDialog1600::onReadingToggle()
+{
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    const bool playing = tts->isPlaying();
+    if (!mIsReading && !playing) {
+        emit signalReadingButtonPress(mPronPerson);
+        enterReading();
+    } else if (mIsReading && playing) {
+        mIsReading = false;
+        mCursorOutCount = 0;
+        mTimerCheckCursor->start();
+        tts->stop();
+        setReadingLook(false);
+    }
+}
+
+void PaddleWordsDialog1600::onPronPersonChosen(QAction *chosen, int value)
+{
+    for (QAction *action : pronPersonActions())
+        action->setIcon(action == chosen ? QIcon(kSelectedIcon) : QIcon());
+    mUserPreferences.pronPerson = value;
+    mPronPerson = value;
+    PreferencesUtils::getInstance()->setUserPreferences(mUserPreferences);
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying()) {
+        tts->stop();
+        emit signalReadingButtonPress(mPronPerson);
+        qDebug().noquote().nospace() << "===mPronPerson: " << mPronPerson;
+        enterReading();
+    } else if (!mTimerCheckCursor->isActive()) {
+        mCursorOutCount = 0;
+        mTimerCheckCursor->start();
+    }
+}
+
+void PaddleWordsDialog1600::onPreferences(UserPreferences preferences)
+{
+    mUserPreferences = preferences;
+}
+
+void PaddleWordsDialog1600::onSpeechOver()
+{
+    if (isHidden())
+        return;
+    mIsReading = false;
+    mCursorOutCount = 0;
+    mTimerCheckCursor->start();
+    setReadingLook(false);
+}
+
+void PaddleWordsDialog1600::onSpeechError()
+{
+    mIsReading = false;
+    setReadingLook(false);
+    toHide();
+}
+
+void PaddleWordsDialog1600::toHide()
+{
+    if (mTimerCheckCursor->isActive())
+        mTimerCheckCursor->stop();
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (!mIsReading && !tts->isPlaying()) {
+        hide();
+        return;
+    }
+    mIsReading = false;
+    tts->stop();
+    setReadingLook(false);
+    hide();
+}
+
+void PaddleWordsDialog1600::stopPlayingReading()
+{
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying())
+        tts->stop();
+}
+
+void PaddleWordsDialog1600::closeEvent(QCloseEvent *event)
+{
+    stopPlayingReading();
+    event->accept();
+}
+
+void PaddleWordsDialog1600::hideEvent(QHideEvent *event)
+{
+    stopPlayingReading();
+    QDialog::hideEvent(event);
+}

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "Platform/SingleInstance.h"
+#include "Utils/UserPreferences.h"
+
+#include <QDialog>
+#include <QList>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <QStringList>
+
+class QAction;
+class QCloseEvent;
+class QFrame;
+class QHideEvent;
+class QMenu;
+class QPushButton;
+class QTimer;
+
+// The small toolbar shown at the pointer after text was selected in another
+// program: translate the selection, or read it aloud (the reading button
+// toggles). It neither translates nor reads itself; it emits signals for the
+// voice-input presenter and follows the shared speech player's state.
+class PaddleWordsDialog1600 : public QDialog, public SingleInstance<PaddleWordsDialog1600>
+{
+    Q_OBJECT
+public:
+    static PaddleWordsDialog1600 *getInstance(QWidget *parent = nullptr);
+
+    explicit PaddleWordsDialog1600(QWidget *parent = nullptr);
+    ~PaddleWordsDialog1600() override;
+
+    void toShow();
+    void toHide();
+    QPoint getCursorPos() const { return mCursorPos; }
+    bool isOnMouseEnter() const;
+    bool isReading() const { return mIsReading; }
+    void retranslateUi();
+
+    // The gate's list: foreground window classes over which the toolbar is
+    // never shown (on X11 also the terminal emulators, where the copy key
+    // would interrupt the program running there).
+    static bool refusesForegroundClass(const QString &className);
+    static QStringList terminalClasses();
+
+    // Top-left corner of the toolbar (size) for the pointer on a work area
+    // areaWidth pixels wide.
+    static QPoint placement(const QPoint &pointer, int areaWidth, const QSize &size);
+
+    // For tests.
+    QTimer *cursorTimer() const { return mTimerCheckCursor; }
+    // One tick of the pointer watch.
+    void checkCursorForTest() { onCheckCursor(); }
+    int cursorOutCount() const { return mCursorOutCount; }
+    int pronPerson() const { return mPronPerson; }
+    QPushButton *readingButton() const { return ui.mButtonReading; }
+    QPushButton *translateButton() const { return ui.mButtonTranslate; }
+    QMenu *pronPersonMenu() const { return mPronPersonMenu; }
+    // The reader entries in menu order (Lady, Man, Loby, Panggu).
+    QList<QAction *> pronPersonActions() const;
+    // The pointer as the watch and isOnMouseEnter see it; tests pin it.
+    static void setCursorPosForTest(const QPoint *position);
+
+signals:
+    void signalTranslateButtonPress();
+    void signalTranslateButtonRelease();
+    void signalTranslateButtonMouseEnter();
+    void signalTranslateButtonMouseLeave();
+    void signalReadingButtonPress(int pronPerson);
+    void signalReadingButtonRelease();
+    void signalReadingButtonMouseEnter();
+    void signalReadingButtonMouseLeave();
+    void signalSymbolButtonPress(int x, int y);
+
+private slots:
+    void onPreferences(UserPreferences preferences);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
+
+private:
+    struct Widgets
+    {
+        QFrame *shadowFrame = nullptr;
+        QFrame *gridFrame = nullptr;
+        QPushButton *mButtonTranslate = nullptr;
+        QPushButton *mButtonReading = nullptr;
+        QPushButton *mButtonSetting = nullptr;
+    };
+
+    void setListener();
+    void createPronPersonMenu();
+    void setReadingLook(bool reading);
+    void enterReading();
+    void onCheckCursor();
+    void onReadingToggle();
+    void onPronPersonChosen(QAction *chosen, int value);
+    void onSpeechOver();
+    void onSpeechError();
+    void stopPlayingReading();
+    static QPoint cursorPos();
+
+    Widgets ui;
+    UserPreferences mUserPreferences;
+    QTimer *mTimerCheckCursor = nullptr;
+    int mCursorOutCount = 0;
+    QPoint mCursorPos;
+    bool mIsReading = false;
+    int mPronPerson = 0;
+    QMenu *mPronPersonMenu = nullptr;
+    QAction *mActionLady = nullptr;
+    QAction *mActionMan = nullptr;
+    QAction *mActionLoby = nullptr;
+    QAction *mActionPanggu = nullptr;
+};

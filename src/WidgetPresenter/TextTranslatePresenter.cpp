@@ -1,0 +1,206 @@
+#include "WidgetPresenter/TextTranslatePresenter.h"
+
+#include "Http/HttpManager.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/TextTranslateView.h"
+
+#include <QDebug>
+#include <QMetaEnum>
+#include <QStringList>
+#include <QTimer>
+
+namespace {
+
+QString networkErrorName(QNetworkReply::NetworkError error)
+{
+    const QMetaEnum meta = QMetaEnum::fromType<QNetworkReply::NetworkError>();
+    const char *name = meta.valueToKey(error);
+    return name ? QString::fromLatin1(name) : QString::number(int(error));
+}
+
+QTimer *makeTimer(int interval)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(interval);
+    timer->setSingleShot(true);
+    return timer;
+}
+
+} // namespace
+
+TextTranslatePresenter::TextTranslatePresenter(TextTranslateView *view)
+    : QObject(nullptr), mView(view)
+{
+    initData();
+}
+
+void TextTranslatePresenter::initData()
+{
+    mLocalIpId = 0;
+    PreferencesUtils *preferences = PreferencesUtils::getInstance();
+    mPreferences = preferences->getUserPreferences();
+    qDebug().noquote().nospace() << "TextTranslatePresenter->getUserPreferences";
+    mView->setTextTranslateLanguage(textTranslateLanguage());
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &TextTranslatePresenter::onPreferencesChange);
+
+    // The timers are children of the presenter, which lives as long as the bubble.
+    mTimerDelayTranslate = makeTimer(1500);
+    mTimerDelayTranslate->setParent(this);
+    connect(mTimerDelayTranslate, &QTimer::timeout, this, &TextTranslatePresenter::onDelayTranslate);
+    mTimerTranslatingHint = makeTimer(1000);
+    mTimerTranslatingHint->setParent(this);
+    connect(mTimerTranslatingHint, &QTimer::timeout, this, &TextTranslatePresenter::onTranslatingHint);
+    mIsTranslateFinish = false;
+    mTimerTranslate = makeTimer(1000);
+    mTimerTranslate->setParent(this);
+    connect(mTimerTranslate, &QTimer::timeout, this, &TextTranslatePresenter::onRequest);
+}
+
+int TextTranslatePresenter::textTranslateLanguage() const
+{
+    if (tableRow(GoogleTranslateLanguages, mPreferences.textTranslateLanguage))
+        return mPreferences.textTranslateLanguage;
+    return UserPreferences().textTranslateLanguage;
+}
+
+const TranslateLanguage &TextTranslatePresenter::targetRow() const
+{
+    return *tableRow(GoogleTranslateLanguages, textTranslateLanguage());
+}
+
+void TextTranslatePresenter::translate(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    mIsTranslateFinish = false;
+    mTranslateText = text;
+    mTimerTranslate->start();
+    qDebug().noquote().nospace() << "======text: " << text;
+}
+
+void TextTranslatePresenter::delayTranslate()
+{
+    mTimerDelayTranslate->stop();
+    mTimerDelayTranslate->start();
+}
+
+void TextTranslatePresenter::startTranslatingHint()
+{
+    if (!mTimerTranslatingHint->isActive())
+        mTimerTranslatingHint->start();
+}
+
+bool TextTranslatePresenter::isTargetLanguageSpeakable() const
+{
+    return targetRow().speakable;
+}
+
+QString TextTranslatePresenter::getTargetLanguageCode() const
+{
+    return targetRow().code;
+}
+
+void TextTranslatePresenter::selectAll()
+{
+    WinUtils::getInstance()->pressCtrlA();
+}
+
+void TextTranslatePresenter::copy()
+{
+    WinUtils::getInstance()->pressCtrlC();
+}
+
+void TextTranslatePresenter::setLocalIpId(int id)
+{
+    mLocalIpId = id;
+}
+
+void TextTranslatePresenter::onRequest()
+{
+    const TranslateLanguage &row = targetRow();
+    const QString source = QStringLiteral("auto");
+    HttpManager *http = HttpManager::getInstance();
+    const auto errorHint = [this](const char *line) {
+        return [this, line](const QString &, QNetworkReply::NetworkError error) {
+            qDebug().noquote().nospace() << QString::fromUtf8(line) << networkErrorName(error);
+            mView->showHint(HintError);
+        };
+    };
+    const auto timeoutHint = [this](const char *line) {
+        return [this, line](const QString &) {
+            qDebug().noquote().nospace() << QString::fromUtf8(line);
+            mView->showHint(HintError);
+        };
+    };
+
+    if (row.shortCode == QLatin1String("can")) {
+        http->baiduTranslate(
+            mLocalIpId, source, QStringLiteral("yue"), mTranslateText, this,
+            [this](bool ok, const BaiduTranslateMessage &message) {
+                QStringList lines;
+                for (const TransResult &segment : message.trans_result)
+                    lines << segment.dst;
+                onResult(ok, lines.join(QLatin1Char('\n')));
+            },
+            timeoutHint("百度翻译请求超时!"), errorHint("百度翻译请求错误:"));
+    } else if (row.shortCode == QLatin1String("canT")) {
+        http->zevazovivTranslate(
+            mLocalIpId, source, QStringLiteral("zh-HK"), mTranslateText, this,
+            [this](bool ok, const QString &text) { onResult(ok, text); },
+            timeoutHint("双猴翻译请求超时!"), errorHint("双猴翻译请求错误:"));
+    } else {
+        http->googleTranslate(
+            mLocalIpId, source, row.code, mTranslateText, this,
+            [this](bool ok, const GoogleTranslateResult &result) { onResult(ok, result.text); },
+            timeoutHint("google翻译请求超时!"), errorHint("google翻译请求错误:"));
+    }
+}
+
+void TextTranslatePresenter::onResult(bool ok, const QString &text)
+{
+    if (ok && !text.isEmpty())
+        mView->setTargetText(text);
+    else
+        mView->showHint(HintError);
+    mIsTranslateFinish = true;
+}
+
+void TextTranslatePresenter::onTranslatingHint()
+{
+    if (!mIsTranslateFinish)
+        mView->showHint(HintTranslating);
+}
+
+void TextTranslatePresenter::onDelayTranslate()
+{
+    const QString text = mView->getSourceText();
+    if (!text.isEmpty())
+        translate(text);
+}
+
+void TextTranslatePresenter::onTextTranslateLanguageChange(int index)
+{
+    // No current row (the list is being refilled) or one the table lacks:
+    // the list goes back to the stored row and nothing is saved.
+    if (!tableRow(GoogleTranslateLanguages, index)) {
+        mView->setTextTranslateLanguage(textTranslateLanguage());
+        return;
+    }
+    if (index == mPreferences.textTranslateLanguage)
+        return;
+    mPreferences.textTranslateLanguage = index;
+    PreferencesUtils::getInstance()->setUserPreferences(mPreferences);
+    if (mView->isViewHidden())
+        return;
+    mTimerTranslate->stop();
+    translate(mView->getSourceText());
+    mView->showHint(HintTranslating);
+}
+
+void TextTranslatePresenter::onPreferencesChange(UserPreferences preferences)
+{
+    mPreferences = preferences;
+    mView->setTextTranslateLanguage(textTranslateLanguage());
+}

@@ -1,0 +1,267 @@
+#include "Platform/MediaPlayerFake.h"
+#include "SpeechRec/SpeechPlayQueue.h"
+#include "TestMain.h"
+#include "Utils/PreferencesUtils.h"
+#include "Widget/PaddleWordsDialog1600.h"
+#include "ZevazoViv/ZevazoVivTTS.h"
+
+#include <QAction>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTimer>
+
+// The selection toolbar against the shared speech player with a fake
+// media player underneath.
+class TestPaddleWordsDialog : public QObject
+{
+    Q_OBJECT
+    ZevazoVivTTS *mTts = nullptr;
+    PaddleWordsDialog1600 *mBar = nullptr;
+    QPoint mPointer{400, 400};
+
+    FakeMediaPlayer *player() const { return static_cast<FakeMediaPlayer *>(mTts->queue()->player()); }
+    // A reading that some window started is playing.
+    void startPlaying()
+    {
+        mTts->queue()->resume();
+        mTts->queue()->add("audio");
+        QVERIFY(mTts->isPlaying());
+    }
+    bool readingLook() const { return mBar->readingButton()->styleSheet().contains(QLatin1String("gendu_d_")); }
+    void ticks(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            mBar->checkCursorForTest();
+    }
+
+private slots:
+    void initTestCase()
+    {
+        MediaPlayer::setFactoryForTest([] { return new FakeMediaPlayer; });
+        PaddleWordsDialog1600::setCursorPosForTest(&mPointer);
+    }
+    void init()
+    {
+        QFile::remove(PreferencesUtils::preferencesFilePath());
+        mTts = new ZevazoVivTTS;
+        ZevazoVivTTS::setInstanceForTest(mTts);
+        mBar = new PaddleWordsDialog1600;
+        mPointer = QPoint(400, 400);
+    }
+    void cleanup()
+    {
+        delete mBar;
+        ZevazoVivTTS::setInstanceForTest(nullptr);
+        delete mTts;
+    }
+
+    void window()
+    {
+        QCOMPARE(mBar->size(), QSize(123, 26));
+        QCOMPARE(mBar->windowTitle(), QStringLiteral("Voxmira"));
+        QCOMPARE(mBar->windowFlags() & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+        QCOMPARE(mBar->translateButton()->text(), QStringLiteral("Translate"));
+        QCOMPARE(mBar->getCursorPos(), QPoint(0, 0));
+        mBar->retranslateUi();
+        QCOMPARE(mBar->windowTitle(), QStringLiteral("Dialog"));
+    }
+
+    void placement_data()
+    {
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<QPoint>("corner");
+        QTest::newRow("above the pointer") << QPoint(10, 500) << QPoint(10, 445);
+        QTest::newRow("right edge") << QPoint(1850, 500) << QPoint(1797, 445);
+        QTest::newRow("just fits at the right") << QPoint(1796, 500) << QPoint(1796, 445);
+        QTest::newRow("y 81 goes below") << QPoint(300, 81) << QPoint(300, 101);
+        QTest::newRow("y 82 goes above") << QPoint(300, 82) << QPoint(300, 27);
+    }
+    void placement()
+    {
+        QFETCH(QPoint, pointer);
+        QFETCH(QPoint, corner);
+        QCOMPARE(PaddleWordsDialog1600::placement(pointer, 1920, QSize(123, 26)), corner);
+    }
+
+    void showStoresPointerAndWatches()
+    {
+        mPointer = QPoint(300, 300);
+        mBar->toShow();
+        QVERIFY(mBar->isVisible());
+        QCOMPARE(mBar->getCursorPos(), QPoint(300, 300));
+        QCOMPARE(mBar->pos(), QPoint(300, 245));
+        QVERIFY(mBar->cursorTimer()->isActive());
+        QVERIFY(!mBar->isReading());
+    }
+
+    // Hidden on the 25th tick in a row outside; a tick inside starts over.
+    void watchHidesAfterTwentyFiveOutsideTicks()
+    {
+        mBar->toShow();
+        mPointer = QPoint(900, 700);
+        ticks(24);
+        QVERIFY(mBar->isVisible());
+        mPointer = mBar->geometry().center();
+        ticks(1);
+        QCOMPARE(mBar->cursorOutCount(), 0);
+        mPointer = QPoint(900, 700);
+        ticks(24);
+        QVERIFY(mBar->isVisible());
+        ticks(1);
+        QVERIFY(mBar->isHidden());
+        QVERIFY(!mBar->cursorTimer()->isActive());
+    }
+
+    void menuRectangleCountsAsInside()
+    {
+        mBar->pronPersonMenu()->setGeometry(1000, 600, 120, 150);
+        mPointer = QPoint(1050, 700);
+        QVERIFY(!mBar->pronPersonMenu()->isVisible());
+        QVERIFY(mBar->isOnMouseEnter());
+        mPointer = QPoint(1200, 700);
+        QVERIFY(!mBar->isOnMouseEnter());
+    }
+
+    void readingToggle()
+    {
+        mBar->toShow();
+        QSignalSpy press(mBar, &PaddleWordsDialog1600::signalReadingButtonPress);
+        mBar->readingButton()->click();
+        QCOMPARE(press.count(), 1);
+        QVERIFY(mBar->isReading());
+        QVERIFY(readingLook());
+        QVERIFY(!mBar->cursorTimer()->isActive());
+        // Playback starts, then a second click stops it.
+        startPlaying();
+        mBar->readingButton()->click();
+        QVERIFY(!mBar->isReading());
+        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!readingLook());
+        QVERIFY(mBar->cursorTimer()->isActive());
+        QCOMPARE(press.count(), 1);
+    }
+
+    void playbackEndReturnsToIdle()
+    {
+        mBar->toShow();
+        mBar->readingButton()->click();
+        startPlaying();
+        player()->finish();
+        QVERIFY(!mBar->isReading());
+        QVERIFY(!readingLook());
+        QVERIFY(mBar->cursorTimer()->isActive());
+    }
+
+    // A reading that brings no playback reports an error: the toolbar
+    // leaves its reading state and hides.
+    void synthesisErrorEndsReading()
+    {
+        mBar->toShow();
+        mBar->readingButton()->click();
+        QVERIFY(mBar->isReading());
+        emit mTts->speechSynthesisError();
+        QVERIFY(!mBar->isReading());
+        QVERIFY(!readingLook());
+        QVERIFY(mBar->isHidden());
+    }
+
+    void showWhileAnotherReadingPlays()
+    {
+        startPlaying();
+        mBar->toShow();
+        QVERIFY(mBar->isReading());
+        QVERIFY(readingLook());
+        mBar->readingButton()->click();
+        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mBar->isReading());
+    }
+
+    void overWhileHiddenChangesNothing()
+    {
+        mBar->readingButton()->click();
+        QVERIFY(mBar->isReading());
+        emit mTts->speechSynthesisOver();
+        QVERIFY(mBar->isReading());
+    }
+
+    void hidingStopsPlayback()
+    {
+        mBar->toShow();
+        startPlaying();
+        mBar->hide();
+        QVERIFY(!mTts->isPlaying());
+    }
+
+    void readerChoice_data()
+    {
+        QTest::addColumn<bool>("playing");
+        QTest::newRow("nothing playing") << false;
+        QTest::newRow("while playing") << true;
+    }
+    void readerChoice()
+    {
+        QFETCH(bool, playing);
+        mBar->toShow();
+        mBar->cursorTimer()->stop();
+        if (playing)
+            startPlaying();
+        QSignalSpy press(mBar, &PaddleWordsDialog1600::signalReadingButtonPress);
+        const QList<QAction *> entries = mBar->pronPersonActions();
+        entries.at(2)->trigger();
+        QCOMPARE(mBar->pronPerson(), 3);
+        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().pronPerson, 3);
+        QVERIFY(!entries.at(2)->icon().isNull());
+        QVERIFY(entries.at(0)->icon().isNull());
+        if (playing) {
+            QCOMPARE(press.count(), 1);
+            QCOMPARE(press.first().first().toInt(), 3);
+            QVERIFY(mBar->isReading());
+        } else {
+            QCOMPARE(press.count(), 0);
+            QVERIFY(mBar->cursorTimer()->isActive());
+        }
+    }
+
+    void broadcastKeepsChosenVoice()
+    {
+        UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
+        prefs.pronPerson = 4;
+        PreferencesUtils::getInstance()->setUserPreferences(prefs);
+        QCOMPARE(mBar->pronPerson(), 0);
+        QVERIFY(!mBar->pronPersonActions().at(0)->icon().isNull());
+        QVERIFY(mBar->pronPersonActions().at(3)->icon().isNull());
+    }
+
+    // The gate's list of foreground classes.
+    void refusedClasses_data()
+    {
+        QTest::addColumn<QString>("className");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("XLMAIN") << "XLMAIN" << true;
+        QTest::newRow("lower case is another class") << "xlmain" << false;
+        QTest::newRow("longer name") << "XLMAINX" << false;
+        QTest::newRow("Photoshop") << "Photoshop" << true;
+        QTest::newRow("Net UI Tool Window") << "Net UI Tool Window" << true;
+        QTest::newRow("an editor") << "Gedit" << false;
+        QTest::newRow("no class") << "" << false;
+#ifndef Q_OS_WIN
+        QTest::newRow("XTerm") << "XTerm" << true;
+        QTest::newRow("GNOME Terminal") << "Gnome-terminal" << true;
+        QTest::newRow("Konsole, either case") << "Konsole" << true;
+        QTest::newRow("kitty") << "kitty" << true;
+        QTest::newRow("a name that only starts like one") << "XTermination" << false;
+#endif
+    }
+    void refusedClasses()
+    {
+        QFETCH(QString, className);
+        QFETCH(bool, refused);
+        QCOMPARE(PaddleWordsDialog1600::refusesForegroundClass(className), refused);
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestPaddleWordsDialog)
+#include "tst_paddlewordsdialog.moc"

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "Platform/ClipboardBackend.h"
+#include "Platform/InputSynth.h"
+
+#include <QAtomicInt>
+#include <QList>
+#include <QMutex>
+#include <QString>
+
+// A desktop for the selection copy: an in-memory clipboard (safe from the
+// clipboard worker's thread) and, behind the typed keys, an application
+// whose selection Ctrl+C puts on that clipboard. Keys also reach next.
+class FakeClipboardDesk : public ClipboardBackend, public InputSynth
+{
+public:
+    explicit FakeClipboardDesk(InputSynth *next = nullptr) : mNext(next) {}
+
+    // What the user had on the clipboard: plain text and a private format.
+    static QList<Entry> userContent();
+
+    void setContent(const QList<Entry> &entries);
+    QList<Entry> content() const;
+    bool holdsUserContent() const;
+
+    // The application's selection; copyDelayMs > 0: it answers the copy
+    // key that much later (from the GUI thread's event loop).
+    QString selection;
+    int copyDelayMs = 0;
+    int copies() const { return mCopies.loadAcquire(); }
+
+    // The next opens fail (another program holds the clipboard).
+    void setBusyOpens(int count) { mBusyOpens.storeRelease(count); }
+    // The next save (readAll) takes this long, on the worker's thread.
+    void setSlowSaveMs(int ms) { mSlowSaveMs.storeRelease(ms); }
+    int saves() const { return mSaves.loadAcquire(); }
+    int opens() const { return mOpens.loadAcquire(); }
+
+    // ClipboardBackend
+    bool open() override;
+    void close() override {}
+    QList<Entry> readAll() override;
+    void empty() override;
+    void writeAll(const QList<Entry> &entries) override;
+    bool hasText() override;
+    QString text() override;
+
+    // InputSynth
+    void keyEvent(int virtualKey, bool up) override;
+    int sendUnicode(ushort unit) override;
+
+private:
+    void copySelection();
+
+    InputSynth *mNext;
+    mutable QMutex mMutex;
+    QList<Entry> mEntries;
+    QAtomicInt mBusyOpens = 0;
+    QAtomicInt mSlowSaveMs = 0;
+    QAtomicInt mSaves = 0;
+    QAtomicInt mOpens = 0;
+    QAtomicInt mCopies = 0;
+    bool mControlDown = false;
+};
