@@ -44,6 +44,9 @@ constexpr ServiceKeyRow kKeys[] = {
     {ServiceKey::OpenccConfig, "openccConfig", "s2t.json", false},
 #endif
     {ServiceKey::BleWindowsVersion, "bleWindowsVersion", "0", false},
+    {ServiceKey::InstallerCaFile, "installerCaFile", "", false},
+    {ServiceKey::InstallerPublisherSha256, "installerPublisherSha256", "", false},
+    {ServiceKey::FeedbackGroupUrl, "feedbackGroupUrl", "", false},
 };
 
 constexpr ServiceAddressRow kAddresses[] = {

@@ -35,6 +35,9 @@ enum class ServiceKey {
     OpenccLibrary,
     OpenccConfig,
     BleWindowsVersion,
+    InstallerCaFile,
+    InstallerPublisherSha256,
+    FeedbackGroupUrl,
 };
 
 // The outside services reached by address. Each is three keys:
