@@ -115,6 +115,75 @@ public slots:
     void onTimerDeviceMessage();
     void onChrgeUpSysTrayAnimation();
 
+    // server side
+public:
+    // The start-up check (stage 1 of the request sequence) and the user's.
+    void getAppVersion();
+    void checkNewestAppVersion();
+    // Every network error of a request made with the presenter's callbacks.
+    void onHttpError(const QString &url, QNetworkReply::NetworkError error);
+    QList<DeviceInfo> deviceInfoList();
+    // "<heading><version>" and each "#"-separated piece of the notes on a
+    // line of its own.
+    static QString updateText(const QString &heading, const VersionInfo &info);
+    // A proxy port text as a number, -1 unless it is 1 to 65535.
+    static int proxyPort(const QString &text);
+
+public slots:
+    // Types 1 and 2 with a port outside 1 to 65535 apply no proxy at all.
+    void setNetworkProxy(int type, const QString &address, int port, const QString &realm,
+                         const QString &userName, const QString &password);
+    void setNetworkProxy(int type, const QString &address, const QString &port, const QString &realm,
+                         const QString &userName, const QString &password);
+    void saveNetworkProxySetting(int type, const QString &address, const QString &port,
+                                 const QString &realm, const QString &userName, const QString &password);
+    void showNetworkProxySetting();
+    void onChangeProxyType(int type);
+    void recvUpdataSignalNoUpdata();
+    void onUpdateWords();
+    void onInternetStateChange(bool state);
+    void onCheckVersion();
+    void onTimerHttpController();
+    void onTimerHeartbeat();
+
+private:
+    struct HttpStage
+    {
+        bool sent = false;
+        bool answered = false;
+        int attempt = 0;  // the request now charged with the stage's errors
+    };
+    static constexpr int kHttpStages = 9;
+
+    void initServerSide();
+    void clearStageFlags();
+    void issueStage(int stage);
+    bool stageCurrent(int stage, int attempt) const;
+    void stageAnswered(int stage, int attempt);
+    void stageFailed(int stage, int attempt);
+    void stageNetworkError(int stage, int attempt);
+    HttpRequest::TimeoutFunc stageTimeout(int stage);
+    HttpRequest::ErrorFunc stageError(int stage);
+    void openTimeStageReply(bool ok, int attempt);
+    void getDeviceList();
+    void getIpAddress();
+    void getIpInfo();
+    void uploadIpInfo();
+    void registerDevice();
+    void getCalendarPhrases();
+    void getDirectUIList();
+    void offerUpdate(const QString &heading, const VersionInfo &info);
+
+    HttpStage mHttpStages[kHttpStages + 1];  // 1 to 9
+    int mHttpStageAttempts = 0;
+    int mIssuingStage = 0;  // the stage whose request is being made
+    int mReplyFailures = 0;
+    int mNetworkErrors = 0;
+    QString mIpAddress;
+    IpInfo mIpInfo;
+    QList<DirectUI> mDirectUIList;
+    // end of server side
+
 private:
     // What the query chain has learnt of the open mouse; cleared by an arrival.
     struct DeviceStatus
@@ -201,8 +270,7 @@ private:
     DeviceManager *mDeviceManager = nullptr;
     BLEManager *mBLEManager = nullptr;
     HttpManager *mHttpManager = nullptr;
-    // The start-up requests' time-out and error callbacks; unset until the
-    // server side binds them.
+    // The callbacks of server requests outside the start-up sequence.
     HttpRequest::TimeoutFunc mHttpTimeoutFunc;
     HttpRequest::ErrorFunc mHttpErrorFunc;
 

@@ -76,4 +76,13 @@ public:
     static QTimer *blinkTimer(MainWindowPresenter *p) { return p->mTimerTrayBlink; }
     static QTimer *testViewTimer(MainWindowPresenter *p) { return p->mTimerTestView; }
     static QTimer *trayAnimationTimer(MainWindowPresenter *p) { return p->mTimerTrayAnimation; }
+
+    // server side
+    static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
+    static void setDeviceInfoReady(MainWindowPresenter *p) { p->mDeviceInfoReady = true; }
+    static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
+    static bool stageAnswered(MainWindowPresenter *p, int stage) { return p->mHttpStages[stage].answered; }
+    static int networkErrors(MainWindowPresenter *p) { return p->mNetworkErrors; }
+    static int replyFailures(MainWindowPresenter *p) { return p->mReplyFailures; }
+    static DeviceRecord deviceRecord(MainWindowPresenter *p) { return p->mDeviceRecord; }
 };
