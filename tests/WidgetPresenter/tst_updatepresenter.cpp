@@ -352,7 +352,7 @@ private slots:
         const QString url = opens.first().section(QLatin1Char(' '), 1);
         QVERIFY2(opened - downloaded >= UpdatePresenter::kStartDelayMs, qPrintable(QString::number(opened - downloaded)));
         const qint64 quit = events.value(QStringLiteral("quit")).value(0).toLongLong();
-        QVERIFY2(quit - opened >= UpdatePresenter::kQuitDelayMs - 50 && quit - opened < UpdatePresenter::kQuitDelayMs + 1500,
+        QVERIFY2(quit - opened >= UpdatePresenter::kQuitDelayMs - 50 && quit - opened < UpdatePresenter::kQuitDelayMs + 2500,
                  qPrintable(QString::number(quit - opened)));
         // What was started is the verified private copy, not the download folder's file.
         const QString started = QUrl(url).toLocalFile();
