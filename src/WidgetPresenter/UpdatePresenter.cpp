@@ -35,10 +35,13 @@ UpdatePresenter::UpdatePresenter(UpdateView *view)
       mTimerQuit(new QTimer(this))
 {
     QDir().mkpath(AppPaths::downloadDir());
+    // A coarse timer may fire 5 % early; the installer waits the full second.
+    mTimerStart->setTimerType(Qt::PreciseTimer);
     mTimerStart->setSingleShot(true);
     mTimerStart->setInterval(kStartDelayMs);
     connect(mTimerStart, &QTimer::timeout, this, &UpdatePresenter::startInstaller);
     // The pause before quitting is a timer: the GUI thread keeps running.
+    mTimerQuit->setTimerType(Qt::PreciseTimer);
     mTimerQuit->setSingleShot(true);
     mTimerQuit->setInterval(kQuitDelayMs);
     connect(mTimerQuit, &QTimer::timeout, this, []() { QCoreApplication::quit(); });

@@ -169,8 +169,8 @@ private slots:
         FakeReply reply;
         reply.body = QByteArray(4096, 'y');
         reply.noContentLength = true;
-        reply.chunkSize = 512;
-        reply.chunkIntervalMs = 10;
+        reply.chunkSize = 256;
+        reply.chunkIntervalMs = 30;
         mServer->setReply(kDownloadPath, reply);
         FakeUpdateView view;
         UpdatePresenter presenter(&view);
