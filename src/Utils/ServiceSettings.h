@@ -35,6 +35,7 @@ enum class ServiceKey {
     OpenccLibrary,
     OpenccConfig,
     BleWindowsVersion,
+    MakerWebsite,
     InstallerCaFile,
     InstallerPublisherSha256,
     FeedbackGroupUrl,

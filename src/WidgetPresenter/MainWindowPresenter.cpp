@@ -100,6 +100,9 @@ void MainWindowPresenter::initDatas()
 
     mUserPreferences = PreferencesUtils::getInstance()->getUserPreferences();
     mAppliedViewLanguage = mUserPreferences.viewLanguage;
+    onPreferencesChange(PreferencesUtils::getInstance()->getUserPreferences());
+    connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange, this,
+            &MainWindowPresenter::onPreferencesChange);
 
     mDeviceManager = DeviceManager::getInstance();
     connectDeviceSignals(mDeviceManager);

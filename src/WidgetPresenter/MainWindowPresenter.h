@@ -21,6 +21,7 @@ class DeviceManager;
 class DeviceMessageHandler;
 class HttpManager;
 class MainWindowView;
+class PathPicker;
 class QTimer;
 
 // The main controller: opens the mouse over its receiver or over BLE, walks
@@ -334,4 +335,89 @@ private:
     QTimer *mTimerTestView = nullptr;
     QTimer *mTimerCommandWarning = nullptr;
     QTimer *mTimerTrayBlink = nullptr;
+
+    // settings
+public:
+    // Settings page and tray: each control stores through the settings
+    // layer, whose broadcast comes back to onPreferencesChange.
+    bool isAppAutoRun();
+    bool isExplainImageEmpty();
+    int getViewLanguage();
+    void setViewLanguage(int index);
+    QString getHomeImage();
+    DeviceInfo getDeviceInfo();
+    bool isTextTranslateMode();
+    void getReceiverPowerPlugIn();
+    void setAudioOnOff(bool enable);
+    void setWorkTime(int ms);
+    void setRestRemind(bool on);
+
+    // Command words.
+    QList<CommandWord> getCommandWordList();
+    void setEditCommandWord(int index);
+    void setShortcutKeys(QList<int> keys);
+    QString buildShortcut(QList<int> keys);
+    int getVirtualKey(int key);
+    int getKeyCode(QString keyName);
+    QString getShortcutText(QString codes);
+    int onAddCommandButtonSumbit();
+    int onEditCommandButtonSumbit();
+    void selectFile();
+    void selectFolder();
+    // The file and folder dialogs; none set, the pickers do nothing.
+    void setPathPicker(PathPicker *picker);
+
+public slots:
+    void recvMenuSignalIntoMainView(int index);
+    void recvMenuSignalIntoHelpView();
+    void onGetPlugIn();
+    void onUpdateWords();
+    void onPreferencesChange(UserPreferences preferences);
+    void onIntoMainWindow();
+    void onKeyEvent(int key, int status);
+    void onComboChangeDictationLanguage(int index);
+    void onComboChangeTranslateSrcLanguage(int index);
+    void onComboChangeTranslateTarLanguage(int index);
+    void onComboChangeTextTranslateLanguage(int index);
+    void onComboChangeSearchEngine(int index);
+    void onCheckVoiceTranslateMode(bool enable);
+    void onCheckTextTranslateMode(bool enable);
+    void onCheckCalendarPhrasesOnOff(bool enable);
+    void onCheckUpdateHintOnOff(bool enable);
+    void onCheckAutoRunOnOff(bool enable);
+    void onRadioSelectDpi0(bool checked);
+    void onRadioSelectDpi1(bool checked);
+    void onRadioSelectDpi2(bool checked);
+    void onRadioSelectDpi3(bool checked);
+    void onRadioBleSelectShortDataSize(bool checked);
+    void onRadioBleSelectLongDataSize(bool checked);
+    void onCheckLowbatReport(bool checked);
+    void onCheckShake(bool checked);
+    void onCheckLamplight(bool checked);
+    void onCheckSoundEffect(bool checked);
+    void onCheckAudioOnOff(bool checked);
+    void onCheckClickMode(bool checked);
+    void onRadioClickSend(bool checked);
+    void onRadioAutoSend(bool checked);
+    void onCheckEnterKeySend(bool checked);
+    void onCheckSpaceKeySend(bool checked);
+    void onCheckDelAllSign(bool checked);
+    void onRadioSearchBuiltIn(bool checked);
+    void onRadioSearchCortana(bool checked);
+    void onButtonDeleteCommand();
+    void loadUserCommand();
+
+private:
+    // Edits the copy under the lock, then stores the whole record.
+    template <typename F>
+    void editAndSave(F &&edit);
+    void selectDpi(int value);
+    int submitCommand(bool addPage);
+    void warnCommand(bool addPage, const QString &key);
+    void showPickedPath(const QString &path);
+
+    QList<CommandWord> mCommandWords;  // row i of the table shows word i
+    CommandWord mEditCommandWord;
+    QList<int> mShortcutKeys;
+    PathPicker *mPathPicker = nullptr;
 };

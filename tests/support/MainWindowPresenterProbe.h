@@ -56,6 +56,15 @@ public:
         return p->mUserPreferences;
     }
 
+    static void setDeviceType(MainWindowPresenter *p, int type)
+    {
+        QMutexLocker locker(&p->mMutex);
+        p->mDeviceType = type;
+    }
+    static QList<CommandWord> commandWords(MainWindowPresenter *p) { return p->mCommandWords; }
+    static CommandWord editCommandWord(MainWindowPresenter *p) { return p->mEditCommandWord; }
+    static QTimer *commandWarningTimer(MainWindowPresenter *p) { return p->mTimerCommandWarning; }
+
     static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
     static QString batteryText(MainWindowPresenter *p) { return p->mBatteryText; }
     static bool charging(MainWindowPresenter *p) { return p->mCharging; }
