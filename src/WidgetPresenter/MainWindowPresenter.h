@@ -141,7 +141,6 @@ public slots:
     void showNetworkProxySetting();
     void onChangeProxyType(int type);
     void recvUpdataSignalNoUpdata();
-    void onUpdateWords();
     void onInternetStateChange(bool state);
     void onCheckVersion();
     void onTimerHttpController();

@@ -4,15 +4,12 @@
 
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "Http/HttpManager.h"
-#include "Platform/AppPaths.h"
-#include "SpeechRec/SpeechRecognition.h"
 #include "Utils/AppVersion.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
 
 #include <QDebug>
-#include <QFile>
 #include <QMutexLocker>
 #include <QNetworkProxy>
 #include <QStringList>
@@ -509,16 +506,6 @@ void MainWindowPresenter::onCheckVersion()
 void MainWindowPresenter::recvUpdataSignalNoUpdata()
 {
     mTimerCheckVersion->stop();
-}
-
-void MainWindowPresenter::onUpdateWords()
-{
-    QFile file(AppPaths::programDir() + QStringLiteral("/res/userwords.txt"));
-    if (!file.open(QIODevice::ReadOnly)) {
-        logLine(QStringLiteral("onUpdateWords: no user words at ") + file.fileName());
-        return;
-    }
-    SpeechRecognition::getInstance()->updateUserWords(QString::fromUtf8(file.readAll()));
 }
 
 // ---- network proxy --------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 #include "Platform/AppPaths.h"
 #include "SpeechRec/SpeechRecognition.h"
 #include "Utils/AppAutoRunUtils.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
@@ -96,7 +97,23 @@ void MainWindowPresenter::onPreferencesChange(UserPreferences preferences)
     mView->setRadioSearchBuiltIn(p.search != 0);
     mView->setBleDataSize(p.bleDataSize);
 
-    // proxy applied by the server side
+    switch (p.pType) {
+    case 0:
+    case 3:
+        setNetworkProxy(p.pType, QString(), 0, QString(), QString(), QString());
+        break;
+    case 1:
+        setNetworkProxy(1, p.httpHost, p.httpPort, p.httpRealm, decodeBase64(p.httpUn),
+                        decodeBase64(p.httpPw));
+        break;
+    case 2:
+        setNetworkProxy(2, p.socks5Host, p.socks5Port, QString(), decodeBase64(p.socks5Un),
+                        decodeBase64(p.socks5Pw));
+        break;
+    default:
+        break;
+    }
+    showNetworkProxySetting();
 
     if (p.viewLanguage != mAppliedViewLanguage) {
         mAppliedViewLanguage = p.viewLanguage;

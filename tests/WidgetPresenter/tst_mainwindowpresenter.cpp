@@ -253,10 +253,13 @@ void TestMainWindowPresenter::construction()
     UserPreferences prefs = quickPrefs();
     prefs.checkUpdate = checkUpdate;
     start(prefs);
-    // The stored settings fill the window first; then the optimal DPI radio goes.
+    // The stored settings fill the window first, the proxy page last; then the
+    // optimal DPI radio goes.
     QCOMPARE(mView->names().value(0), QStringLiteral("setDictationLanguage"));
-    QCOMPARE(mView->names().indexOf(QStringLiteral("setOptimalDpiVisible")),
+    QCOMPARE(mView->names().indexOf(QStringLiteral("setProxyType")),
              mView->names().indexOf(QStringLiteral("setBleDataSize")) + 1);
+    QCOMPARE(mView->names().indexOf(QStringLiteral("setOptimalDpiVisible")),
+             mView->names().indexOf(QStringLiteral("setProxyRealm")) + 1);
     QCOMPARE(mView->lastArgs(QStringLiteral("setOptimalDpiVisible")), QVariantList{false});
     QCOMPARE(mP->getDeviceType(), 1);  // before any opening
     QCOMPARE(Probe::versionTimer(mP)->isActive(), checkUpdate != 0);

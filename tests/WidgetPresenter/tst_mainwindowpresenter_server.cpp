@@ -80,6 +80,8 @@ private slots:
     void proxyApplied_data();
     void proxyApplied();
     void proxyPasswordNeverInTheClear();
+    void storedProxyFollowsPreferences_data();
+    void storedProxyFollowsPreferences();
 
 private:
     void setGoodReplies(int delayMs = 0);
@@ -664,6 +666,54 @@ void TestMainWindowPresenterServer::proxyPasswordNeverInTheClear()
     const QString logged = log.lines().join(QLatin1Char('\n'));
     for (const QByteArray &form : forms)
         QVERIFY2(!logged.contains(QString::fromUtf8(form)), form.constData());
+}
+
+// The stored proxy is applied whenever the preferences arrive (at start and
+// after every change), with the credentials decoded from their stored form.
+void TestMainWindowPresenterServer::storedProxyFollowsPreferences_data()
+{
+    QTest::addColumn<int>("startType");
+    QTest::addColumn<int>("changedType");
+    QTest::addColumn<bool>("viaProxy");
+    QTest::newRow("stored HTTP proxy at start") << 1 << -1 << true;
+    QTest::newRow("no proxy at start") << 0 << -1 << false;
+    QTest::newRow("switched off later") << 1 << 0 << false;
+    QTest::newRow("switched on later") << 0 << 1 << true;
+}
+
+void TestMainWindowPresenterServer::storedProxyFollowsPreferences()
+{
+    QFETCH(int, startType);
+    QFETCH(int, changedType);
+    QFETCH(bool, viaProxy);
+    FakeHttpServer proxy;
+    QVERIFY(proxy.listen());
+    FakeReply challenge = FakeReply::json("{}", 407);
+    challenge.headers.append(qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"p\"")));
+    proxy.setDefaultReply(challenge);
+    UserPreferences prefs;
+    prefs.pType = startType;
+    prefs.httpHost = proxy.host();
+    prefs.httpPort = QString::number(proxy.port());
+    prefs.httpUn = encodeBase64(QStringLiteral("ann"));
+    prefs.httpPw = encodeBase64(QStringLiteral("pw1"));
+    start(prefs);
+    if (changedType >= 0) {
+        prefs.pType = changedType;
+        mP->onPreferencesChange(prefs);
+    }
+    const int shownType = changedType >= 0 ? changedType : startType;
+    QCOMPARE(mView->lastArgs(QStringLiteral("setProxyType")), QVariantList{shownType});
+    mP->onCheckVersion();
+    if (viaProxy) {
+        QTRY_COMPARE(proxy.requests().size(), 2);
+        QCOMPARE(proxy.requests().value(1).headers.value("proxy-authorization"),
+                 QByteArray("Basic ") + QByteArray("ann:pw1").toBase64());
+        QCOMPARE(mServer.requests().size(), 0);
+    } else {
+        QTRY_COMPARE(mServer.requests().size(), 1);
+        QCOMPARE(proxy.requests().size(), 0);
+    }
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindowPresenterServer)

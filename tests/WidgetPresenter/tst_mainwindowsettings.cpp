@@ -404,6 +404,10 @@ void TestMainWindowSettings::broadcastDrivesWindowInOrder()
         {QStringLiteral("setCheckSpaceKeySend"), true},   {QStringLiteral("setCheckDelAllSign"), true},
         {QStringLiteral("setRadioSearchCortana"), true},  {QStringLiteral("setRadioSearchBuiltIn"), false},
         {QStringLiteral("setBleDataSize"), bleDataSize},
+        // The stored proxy (none here) is applied and shown on its page.
+        {QStringLiteral("setProxyType"), 0},              {QStringLiteral("setProxyPort"), QString()},
+        {QStringLiteral("setProxyIPAddress"), QString()}, {QStringLiteral("setProxyUserName"), QString()},
+        {QStringLiteral("setProxyPassword"), QString()},  {QStringLiteral("setProxyRealm"), QString()},
     };
     const QList<FakeMainWindowView::Call> calls = mView->calls();
     QCOMPARE(calls.size(), expected.size());
