@@ -18,6 +18,8 @@ PACKAGES=(
   xvfb xauth trayer fonts-wqy-microhei
   pulseaudio pulseaudio-utils espeak-ng sox
   xdotool sqlite3 openssl libsbc-dev
+  # the signature check of downloaded installers (program and tests)
+  osslsigncode
 )
 
 missing=()

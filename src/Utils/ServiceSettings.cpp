@@ -45,6 +45,9 @@ constexpr ServiceKeyRow kKeys[] = {
 #endif
     {ServiceKey::BleWindowsVersion, "bleWindowsVersion", "0", false},
     {ServiceKey::MakerWebsite, "makerWebsite", "http://www.voxmira.invalid", false},
+    {ServiceKey::InstallerCaFile, "installerCaFile", "", false},
+    {ServiceKey::InstallerPublisherSha256, "installerPublisherSha256", "", false},
+    {ServiceKey::FeedbackGroupUrl, "feedbackGroupUrl", "", false},
 };
 
 constexpr ServiceAddressRow kAddresses[] = {

@@ -36,6 +36,9 @@ enum class ServiceKey {
     OpenccConfig,
     BleWindowsVersion,
     MakerWebsite,
+    InstallerCaFile,
+    InstallerPublisherSha256,
+    FeedbackGroupUrl,
 };
 
 // The outside services reached by address. Each is three keys:

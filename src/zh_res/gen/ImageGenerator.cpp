@@ -24,6 +24,9 @@
 //   badge <fill> <ink> <text>...        a rounded tile with a text; later states lighter, then darker
 //   tab <glyph>                         a navigation button: unchecked, hover, checked
 //   home                                the home page's picture of the mouse
+//   card <fill> <ink> [<radius>] [@bottom] [<words>...]  a rounded card with centred words
+//                                       ("_" for a blank); hover and pressed shaded darker
+//   battery <colour>                    a battery whose charge follows the state (animation frames)
 // Glyphs: send chevron pencil swap arrow left right up down speaker close copy
 // keyboard selectall exit undo backspace space delete enter tick minus menu home
 // gear mouse.
@@ -535,6 +538,41 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.setBrush(QColor(0x5A, 0xB4, 0xE9));
         p.drawEllipse(QRectF(body.center().x() - 9, body.top() + 110, 18, 18));
         drawFittedText(p, QRectF(0, body.bottom() + 20, r.width(), 40), QStringLiteral("Voxmira"), QColor(0x1E, 0x92, 0xD5), 28);
+    } else if (kind == QLatin1String("card")) {
+        const QColor fill = colour(arg(0));
+        p.setPen(Qt::NoPen);
+        p.setBrush(e.state == 0 ? fill : fill.darker(e.state == 1 ? 108 : 118));
+        const qreal radius = arg(2).toDouble();
+        p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        QStringList rest = a.mid(3);
+        // "@bottom" first puts the words into the lowest fifth (under an animation).
+        const bool bottom = !rest.isEmpty() && rest.first() == QLatin1String("@bottom");
+        if (bottom)
+            rest.removeFirst();
+        const QString words = rest.join(QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+        if (!words.isEmpty()) {
+            QFont f = font(qMin(r.height() * 0.3, 22.0));
+            p.setFont(f);
+            p.setPen(colour(arg(1), Qt::black));
+            const QRectF box = bottom ? QRectF(6, r.height() * 0.8, r.width() - 12, r.height() * 0.2 - 4)
+                                      : r.adjusted(6, 4, -6, -4);
+            p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, words);
+        }
+    } else if (kind == QLatin1String("battery")) {
+        // Charge runs down over the frames and starts again, blinking red at its end.
+        const QColor c = colour(arg(0));
+        const QRectF body(r.center().x() - 45, r.center().y() - 24, 84, 48);
+        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 3));
+        p.setBrush(Qt::white);
+        p.drawRoundedRect(body, 6, 6);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(0x55, 0x55, 0x55));
+        p.drawRect(QRectF(body.right() + 1, body.center().y() - 9, 7, 18));
+        const qreal level = e.states > 1 ? 1.0 - qreal(e.state) / (e.states - 1) : 1.0;
+        const QRectF inner = body.adjusted(6, 6, -6, -6);
+        p.setBrush(e.state % 12 < 6 || level > 0.25 ? c : c.lighter(150));
+        p.drawRoundedRect(QRectF(inner.left(), inner.top(), qMax(4.0, inner.width() * (0.1 + 0.9 * level)),
+                                 inner.height()), 3, 3);
     } else {
         *error = QStringLiteral("unknown kind ") + kind;
         return false;

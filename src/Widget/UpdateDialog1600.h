@@ -1,0 +1,61 @@
+#pragma once
+
+#include "Http/HttpRecords.h"
+#include "Platform/SingleInstance.h"
+#include "Widget/WindowDrag.h"
+#include "WidgetPresenter/UpdateView.h"
+
+#include <QDialog>
+
+namespace Ui {
+class UpdateDialog1600;
+}
+class UpdatePresenter;
+
+// Offers a new version with its release notes and downloads its installer
+// (pages 0 up to date, 1 new version, 2 downloading). It never shows itself:
+// the main window shows it after a version reply has chosen the page.
+class UpdateDialog1600 : public QDialog, public UpdateView, public SingleInstance<UpdateDialog1600>
+{
+    Q_OBJECT
+public:
+    static UpdateDialog1600 *getInstance();
+
+    explicit UpdateDialog1600(QWidget *parent = nullptr);
+    ~UpdateDialog1600() override;
+
+    UpdatePresenter *presenter() const { return mPresenter; }
+    int currentPage() const;
+    void retranslateUi();
+    int execDialog() { return exec(); }
+
+    void toReject() override;
+    void toAccept() override;
+    void setCurrentPage(int page) override;
+    void setProgressValue(int value) override;
+    void setProgressMaximum(int maximum) override;
+    void toHide() override;
+    void toClose() override;
+    void toShow() override;
+    void setVersion(QString version) override;
+    void setVersionDescription(QString text) override;
+    void hideAppAutoRunView() override;
+
+signals:
+    void signalNoUpdate();
+
+public slots:
+    void onVersion(VersionInfo vi);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    void setListener();
+
+    Ui::UpdateDialog1600 *ui;
+    UpdatePresenter *mPresenter;
+    WindowDrag mDrag;
+};

@@ -1,0 +1,256 @@
+#include "WidgetPresenter/UpdatePresenter.h"
+
+#include "Http/HttpManager.h"
+#include "Platform/AppPaths.h"
+#include "Platform/CodeSignature.h"
+#include "Utils/AppVersion.h"
+#include "Utils/ServiceSettings.h"
+#include "WidgetPresenter/UpdateView.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const QString kInstallerName = QStringLiteral("VoxmiraIntlInstaller.exe");
+
+QString errorName(QNetworkReply::NetworkError error)
+{
+    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return key ? QString::fromLatin1(key) : QString::number(int(error));
+}
+
+} // namespace
+
+UpdatePresenter::UpdatePresenter(UpdateView *view)
+    : mView(view), mHttpManager(HttpManager::getInstance()), mTimerStart(new QTimer(this)),
+      mTimerQuit(new QTimer(this))
+{
+    QDir().mkpath(AppPaths::downloadDir());
+    // A coarse timer may fire 5 % early; the installer waits the full second.
+    mTimerStart->setTimerType(Qt::PreciseTimer);
+    mTimerStart->setSingleShot(true);
+    mTimerStart->setInterval(kStartDelayMs);
+    connect(mTimerStart, &QTimer::timeout, this, &UpdatePresenter::startInstaller);
+    // The pause before quitting is a timer: the GUI thread keeps running.
+    mTimerQuit->setTimerType(Qt::PreciseTimer);
+    mTimerQuit->setSingleShot(true);
+    mTimerQuit->setInterval(kQuitDelayMs);
+    connect(mTimerQuit, &QTimer::timeout, this, []() { QCoreApplication::quit(); });
+    qDebug().noquote().nospace() << "Current App version: " << kAppVersion;
+}
+
+UpdatePresenter::~UpdatePresenter()
+{
+    delete mVerifiedDir;
+}
+
+QString UpdatePresenter::installerPath()
+{
+    return AppPaths::downloadDir() + QStringLiteral("/") + kInstallerName;
+}
+
+void UpdatePresenter::onButtonOk()
+{
+    mView->toHide();
+}
+
+void UpdatePresenter::onButtonOnVerra()
+{
+    mView->toHide();
+}
+
+void UpdatePresenter::toHideView()
+{
+    mView->toHide();
+}
+
+void UpdatePresenter::toCloseView()
+{
+    mView->toClose();
+}
+
+void UpdatePresenter::toShowView()
+{
+    mView->toShow();
+}
+
+void UpdatePresenter::onButtonUpdate()
+{
+    mView->hideAppAutoRunView();
+    onUpdate();
+}
+
+void UpdatePresenter::onButtonCancel()
+{
+    if (!mDownload)
+        return;
+    // Only the installer's download ends; device pictures keep loading.
+    const QString url = mDownloadUrl;
+    endDownload();
+    onDownloadError(url, QNetworkReply::OperationCanceledError);
+}
+
+void UpdatePresenter::onVersion(VersionInfo vi)
+{
+    qDebug().noquote().nospace() << "UpdateDialog::onVersion:" << vi.version;
+    qDebug().noquote().nospace() << "UpdatePresenter:APP_VERSION: " << kAppVersion;
+    mVersionInfo = vi;
+    if (vi.version != QLatin1String(kAppVersion)) {
+        qDebug().noquote().nospace() << "1";
+        mView->setCurrentPage(1);
+        QString text = QStringLiteral("New Version:") + vi.version;
+        for (const QString &item : vi.description.split(QLatin1Char('#')))
+            text += QStringLiteral("\r\n") + item;
+        mView->setVersionDescription(text);
+    } else {
+        qDebug().noquote().nospace() << "0";
+        mView->setVersion(QStringLiteral("%1").arg(QLatin1String(kAppVersion)));
+        mView->setCurrentPage(0);
+    }
+}
+
+void UpdatePresenter::onUpdate()
+{
+    if (mDownload) {
+        // Both downloads would write the same file.
+        qDebug().noquote().nospace() << "update: a download is already running";
+        return;
+    }
+    if (mVersionInfo.version.trimmed().isEmpty()) {
+        qDebug().noquote().nospace() << "update: no version to download";
+        return;
+    }
+    if (mTimerStart->isActive() || mTimerQuit->isActive())
+        return;  // a verified installer is on its way
+
+    mView->setProgressMaximum(100);
+    mView->setProgressValue(0);
+    mView->setCurrentPage(2);
+    const QString path = installerPath();
+    qDebug().noquote().nospace() << "filepath: " << path;
+    if (QFile::exists(path)) {
+        QFile::remove(path);
+        qDebug().noquote().nospace() << "remove the VoxmiraInstaller.exe";
+    } else {
+        QDir().mkpath(AppPaths::downloadDir());
+    }
+
+    auto *download = new QObject(this);
+    mDownload = download;
+    mDownloadUrl = HttpManager::serverUrl() + QStringLiteral("version/appDownload?version=")
+                   + QString::fromLatin1(QUrl::toPercentEncoding(mVersionInfo.version));
+    mHttpManager->downloadApp(
+        mVersionInfo.version, path, download,
+        // A download that was cancelled may still report before its owner
+        // is gone; only the current one counts.
+        [this, download](int total, int received) {
+            if (mDownload == download)
+                onDownloadProgress(total, received);
+        },
+        [this, download](bool success, const QString &fileName) {
+            if (mDownload == download)
+                onDownloadResult(success, fileName);
+        },
+        [this, download](const QString &url, QNetworkReply::NetworkError error) {
+            if (mDownload == download)
+                onDownloadError(url, error);
+        });
+}
+
+void UpdatePresenter::endDownload()
+{
+    // Deleting the owner aborts its reply; the partial file stays.
+    if (mDownload)
+        mDownload->deleteLater();
+    mDownload.clear();
+}
+
+void UpdatePresenter::onDownloadProgress(int total, int received)
+{
+    mView->setProgressMaximum(total);
+    mView->setProgressValue(received);
+}
+
+void UpdatePresenter::onDownloadResult(bool success, const QString &fileName)
+{
+    endDownload();
+    if (success)
+        verifyInstaller(fileName);
+    else
+        mView->setCurrentPage(1);
+}
+
+void UpdatePresenter::onDownloadError(const QString &url, QNetworkReply::NetworkError error)
+{
+    endDownload();
+    qDebug().noquote().nospace() << "url:" << url << " download failed!"
+                                 << " error:" << errorName(error);
+    mView->setCurrentPage(1);
+}
+
+void UpdatePresenter::verifyInstaller(const QString &fileName)
+{
+    // The copy in a folder only this user can enter is what is checked and
+    // started, so the file cannot be swapped between the two.
+    delete mVerifiedDir;
+    mVerifiedDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/voxmira-installer-XXXXXX"));
+    mVerifiedFile.clear();
+    const QString copy = mVerifiedDir->filePath(QFileInfo(fileName).fileName());
+    if (!mVerifiedDir->isValid() || !QFile::copy(fileName, copy)) {
+        refuseInstaller(fileName, QStringLiteral("no private copy could be made"));
+        return;
+    }
+    QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+
+    ServiceSettings *settings = ServiceSettings::getInstance();
+    CodeSignature::verify(
+        copy, settings->value(ServiceKey::InstallerCaFile),
+        settings->value(ServiceKey::InstallerPublisherSha256), this,
+        [this, fileName, copy](const CodeSignature::Result &result) {
+            if (!result.trusted) {
+                refuseInstaller(fileName, result.detail);
+                return;
+            }
+            qDebug().noquote().nospace() << "installer verified: " << fileName << " "
+                                         << result.detail;
+            mVerifiedFile = copy;
+            mView->toHide();
+            mView->hideAppAutoRunView();
+            mTimerStart->start();
+        });
+}
+
+void UpdatePresenter::refuseInstaller(const QString &fileName, const QString &detail)
+{
+    QFile::remove(fileName);
+    delete mVerifiedDir;
+    mVerifiedDir = nullptr;
+    qDebug().noquote().nospace() << "installer refused: " << fileName << " " << detail;
+    mView->setCurrentPage(1);
+}
+
+void UpdatePresenter::startInstaller()
+{
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(mVerifiedFile))) {
+        // Quitting now would leave the user with neither program.
+        qDebug().noquote().nospace() << "installer could not be started: " << mVerifiedFile;
+        delete mVerifiedDir;
+        mVerifiedDir = nullptr;
+        mVerifiedFile.clear();
+        mView->setCurrentPage(1);
+        mView->toShow();
+        return;
+    }
+    qDebug().noquote().nospace() << "installer started: " << mVerifiedFile;
+    mVerifiedDir->setAutoRemove(false);  // the installer runs on from there
+    mTimerQuit->start();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Http/HttpRecords.h"
+
+#include <QNetworkReply>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+class HttpManager;
+class QTemporaryDir;
+class QTimer;
+class UpdateView;
+
+// Offers the server's version, downloads its installer, has it verified and
+// hands over to it: the installer starts 1000 ms after a verified download
+// and the program ends 2000 ms after that.
+class UpdatePresenter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit UpdatePresenter(UpdateView *view);
+    ~UpdatePresenter() override;
+
+    // "C:/VoxmiraIntl/Download/VoxmiraIntlInstaller.exe".
+    static QString installerPath();
+
+    bool isDownloading() const { return !mDownload.isNull(); }
+
+    // Both waits of the hand-over; tests shorten neither without reason.
+    static constexpr int kStartDelayMs = 1000;
+    static constexpr int kQuitDelayMs = 2000;
+
+public slots:
+    void onButtonOk();
+    void onButtonOnVerra();
+    void onButtonUpdate();
+    void onButtonCancel();
+    void onVersion(VersionInfo vi);
+
+public:
+    void onUpdate();
+    void toHideView();
+    void toCloseView();
+    void toShowView();
+
+private:
+    void onDownloadProgress(int total, int received);
+    void onDownloadResult(bool success, const QString &fileName);
+    void onDownloadError(const QString &url, QNetworkReply::NetworkError error);
+    void endDownload();
+    void verifyInstaller(const QString &fileName);
+    void refuseInstaller(const QString &fileName, const QString &detail);
+    void startInstaller();
+
+    UpdateView *mView;
+    VersionInfo mVersionInfo;
+    HttpManager *mHttpManager;
+    // Owner of the running installer download's callbacks; deleting it
+    // aborts that download alone.
+    QPointer<QObject> mDownload;
+    QString mDownloadUrl;
+    // Private folder of the copy that is verified and then started.
+    QTemporaryDir *mVerifiedDir = nullptr;
+    QString mVerifiedFile;
+    QTimer *mTimerStart;
+    QTimer *mTimerQuit;
+};

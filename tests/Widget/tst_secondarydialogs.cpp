@@ -1,0 +1,413 @@
+// The secondary dialogs as windows: the update dialog's buttons, texts and
+// progress bar, the auto-start prompt's OK, the low-battery card's pages,
+// auto-hide and no-longer-remind, the message dialog, the dragging shared by
+// the frameless windows, and the phrase and rest boxes that nothing opens.
+
+#include "TestMain.h"
+
+#include "Utils/AppAutoRunUtils.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/WinUtils.h"
+#include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/CalendarPhrasesDialog1600.h"
+#include "Widget/FeedbackDialog1600.h"
+#include "Widget/LowbatDialog1600.h"
+#include "Widget/MessageDialog.h"
+#include "Widget/RestDialog1600.h"
+#include "Widget/SlideBox.h"
+#include "Widget/UpdateDialog1600.h"
+#include "WidgetPresenter/LowbatPresenter.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+#include <QTextEdit>
+
+namespace {
+
+template <typename T = QPushButton>
+T *child(QWidget *window, const char *name)
+{
+    T *widget = window->findChild<T *>(QString::fromLatin1(name));
+    if (!widget)
+        qWarning("no child %s", name);
+    return widget;
+}
+
+} // namespace
+
+class TestSecondaryDialogs : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        Sandbox::reset();
+        WinUtils::setScreenRectForTest(QRect(0, 0, 1280, 760));
+    }
+    void cleanup() { WinUtils::setScreenRectForTest(QRect()); }
+
+    void updateDialogBeforeAnyReply()
+    {
+        UpdateDialog1600 dialog;
+        QCOMPARE(dialog.size(), QSize(436, 314));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Voxmira"));
+        QVERIFY(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+        QVERIFY(dialog.windowFlags().testFlag(Qt::WindowSystemMenuHint));
+        QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        QCOMPARE(dialog.currentPage(), 0);
+        QCOMPARE(child<QLabel>(&dialog, "mTextNewestVersionShow")->text(), QStringLiteral("Version:"));
+        QVERIFY(child<QLabel>(&dialog, "mTextNewestVersion")->text().isEmpty());
+        QVERIFY(dialog.isHidden());
+    }
+
+    void updateButtonsHide_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("noUpdateSignals");
+        QTest::newRow("OK") << QStringLiteral("mButtonOk") << 0 << 0;
+        QTest::newRow("talk about later") << QStringLiteral("mButtonOnVerra") << 1 << 1;
+        QTest::newRow("close") << QStringLiteral("Close") << 1 << 0;
+    }
+    void updateButtonsHide()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, page);
+        QFETCH(int, noUpdateSignals);
+        UpdateDialog1600 dialog;
+        QSignalSpy noUpdate(&dialog, &UpdateDialog1600::signalNoUpdate);
+        dialog.setCurrentPage(page);
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.findChild<QPushButton *>(button)->click();
+        QVERIFY(dialog.isHidden());
+        QCOMPARE(noUpdate.count(), noUpdateSignals);
+    }
+
+    void releaseNotesArePlainText()
+    {
+        UpdateDialog1600 dialog;
+        VersionInfo vi;
+        vi.version = QStringLiteral("2.2.0.0");
+        vi.description = QStringLiteral("<b>bold</b>#<a href=\"http://x.invalid\">link</a>");
+        dialog.onVersion(vi);
+        QCOMPARE(dialog.currentPage(), 1);
+        QCOMPARE(child<QTextBrowser>(&dialog, "mUpdateTextDescription")->toPlainText(),
+                 QStringLiteral("New Version:2.2.0.0\n<b>bold</b>\n<a href=\"http://x.invalid\">link</a>"));
+        vi.version = QStringLiteral("2.1.3.0");
+        dialog.onVersion(vi);
+        QCOMPARE(dialog.currentPage(), 0);
+        QCOMPARE(child<QLabel>(&dialog, "mTextNewestVersion")->text(), QStringLiteral("2.1.3.0"));
+        dialog.retranslateUi();
+        QCOMPARE(child<QLabel>(&dialog, "mTextNewestVersion")->text(), QStringLiteral("2.1.3.0"));
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Voxmira"));
+    }
+
+    void progressBarStartsAtZeroAfterUnknownLength()
+    {
+        UpdateDialog1600 dialog;
+        QProgressBar *bar = child<QProgressBar>(&dialog, "progressBar");
+        dialog.setProgressMaximum(-1);  // the server sent no length
+        dialog.setProgressValue(4096);
+        dialog.setProgressMaximum(100);
+        dialog.setProgressValue(0);
+        QCOMPARE(bar->minimum(), 0);
+        QCOMPARE(bar->maximum(), 100);
+        QCOMPARE(bar->value(), 0);
+    }
+
+    void updateDismissesOpenPromptWithoutAutoStart()
+    {
+        AppAutoRunDialog1600 *prompt = AppAutoRunDialog1600::getInstance();
+        prompt->setCheckAutoRun(true);
+        prompt->show();
+        UpdateDialog1600 dialog;
+        dialog.hideAppAutoRunView();
+        QVERIFY(prompt->isHidden());
+        QVERIFY(!prompt->isCheckAutoRun());
+        QVERIFY(!AppAutoRunUtils::getInstance()->isAutoRun());
+        dialog.hideAppAutoRunView();  // a hidden prompt: nothing happens
+        QVERIFY(prompt->isHidden());
+    }
+
+    void promptOk_data()
+    {
+        QTest::addColumn<bool>("checked");
+        QTest::addColumn<int>("result");
+        QTest::newRow("checked writes the Run value") << true << 1;
+        QTest::newRow("unchecked writes nothing") << false << 0;
+    }
+    void promptOk()
+    {
+        QFETCH(bool, checked);
+        QFETCH(int, result);
+        AppAutoRunDialog1600 prompt;
+        QCOMPARE(prompt.size(), QSize(328, 212));
+        QCOMPARE(prompt.windowTitle(), QStringLiteral("Voxmira"));
+        QSignalSpy changes(AppAutoRunUtils::getInstance(), &AppAutoRunUtils::signalChangeAutoRun);
+        prompt.setCheckAutoRun(checked);
+        prompt.show();
+        child(&prompt, "mSetupButtonSubmit")->click();
+        QVERIFY(prompt.isHidden());
+        QCOMPARE(prompt.result(), result);
+        QCOMPARE(AppAutoRunUtils::getInstance()->isAutoRun(), checked);
+        QCOMPARE(changes.count(), checked ? 1 : 0);
+    }
+
+    void promptStartsCheckedOnlyFromTheSetting_data()
+    {
+        QTest::addColumn<int>("checkAppAutoRun");
+        QTest::newRow("set") << 1;
+        QTest::newRow("unset") << 0;
+    }
+    void promptStartsCheckedOnlyFromTheSetting()
+    {
+        QFETCH(int, checkAppAutoRun);
+        UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
+        p.checkAppAutoRun = checkAppAutoRun;
+        PreferencesUtils::getInstance()->setUserPreferences(p);
+        AppAutoRunDialog1600 prompt;
+        QCOMPARE(prompt.isCheckAutoRun(), checkAppAutoRun == 1);
+        prompt.retranslateUi();
+        QCOMPARE(prompt.isCheckAutoRun(), checkAppAutoRun == 1);
+        QCOMPARE(prompt.windowTitle(), QStringLiteral("Voxmira"));
+    }
+
+    void lowbatPages_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("button");
+        QTest::addColumn<bool>("lowbatAnimation");
+        QTest::addColumn<bool>("minLowbatAnimation");
+        QTest::newRow("low battery") << 0 << true << true << false;
+        QTest::newRow("power shortage") << 1 << true << false << true;
+        QTest::newRow("shut down") << 2 << false << false << false;
+        QTest::newRow("charging") << 3 << false << false << false;
+    }
+    void lowbatPages()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, button);
+        QFETCH(bool, lowbatAnimation);
+        QFETCH(bool, minLowbatAnimation);
+        LowbatDialog1600 card;
+        card.showView(page);
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.currentPage(), page);
+        QCOMPARE(card.isNoLongerRemindShown(), button);
+        QCOMPARE(card.presenter()->isLowbatAnimationRunning(), lowbatAnimation);
+        QCOMPARE(card.presenter()->isMinLowbatAnimationRunning(), minLowbatAnimation);
+        QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+        QVERIFY(card.isAutoHideRunning());
+    }
+
+    void lowbatAutoHideAfterFiftyTicksOutside()
+    {
+        LowbatDialog1600 card;
+        QSignalSpy autoHide(&card, &LowbatDialog1600::signalLowbatViewAutoHide);
+        card.showView(0);
+        const QPoint outside(10, 10);
+        const QPoint inside = card.frameGeometry().center();
+        for (int i = 0; i < 30; ++i)
+            card.autoHideCheck(outside);
+        card.autoHideCheck(inside);  // the cursor came back: the count starts again
+        QCOMPARE(card.autoHideCount(), 0);
+        for (int i = 0; i < 49; ++i)
+            card.autoHideCheck(outside);
+        QVERIFY(card.isAutoHideRunning());
+        card.autoHideCheck(outside);
+        QVERIFY(!card.isAutoHideRunning());
+        QTRY_VERIFY_WITH_TIMEOUT(card.isHidden(), 3000);
+        QCOMPARE(autoHide.count(), 1);
+        // After the slide-out the next showing is at full size in the corner again.
+        card.showView(3);
+        QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+    }
+
+    void lowbatFramesWrap()
+    {
+        LowbatDialog1600 card;
+        LowbatPresenter *presenter = card.presenter();
+        for (int i = 0; i < LowbatPresenter::kLowbatFrames; ++i)
+            presenter->onLowbatAnimation();
+        QCOMPARE(presenter->lowbatFrame(), 153);
+        presenter->onLowbatAnimation();
+        QCOMPARE(presenter->lowbatFrame(), 1);
+        for (int i = 0; i <= LowbatPresenter::kMinLowbatFrames; ++i)
+            presenter->onMinLowbatAnimation();
+        QCOMPARE(presenter->minLowbatFrame(), 1);
+        QCOMPARE(LowbatDialog1600::lowbatFramePath(7),
+                 QStringLiteral(":/zh_res/res1600_900/Lowbat/lobat_animation/lobat_animation0007.png"));
+        for (int frame : {1, 153})
+            QVERIFY(!QPixmap(LowbatDialog1600::lowbatFramePath(frame)).isNull());
+        for (int frame : {1, 109})
+            QVERIFY(!QPixmap(LowbatDialog1600::minLowbatFramePath(frame)).isNull());
+    }
+
+    void lowbatNoLongerRemind_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<int>("lowbatSignals");
+        QTest::addColumn<int>("minLowbatSignals");
+        QTest::newRow("low battery") << 0 << 1 << 0;
+        QTest::newRow("power shortage") << 1 << 0 << 1;
+    }
+    void lowbatNoLongerRemind()
+    {
+        QFETCH(int, page);
+        QFETCH(int, lowbatSignals);
+        QFETCH(int, minLowbatSignals);
+        LowbatDialog1600 card;
+        QSignalSpy lowbat(&card, &LowbatDialog1600::signalLowbatNoLongerRemind);
+        QSignalSpy minLowbat(&card, &LowbatDialog1600::signalMinLowbatNoLongerRemind);
+        card.showView(page);
+        child(&card, "mButtonNoLongerRemind")->click();
+        QVERIFY(card.isHidden());  // at once, without the slide
+        QCOMPARE(lowbat.count(), lowbatSignals);
+        QCOMPARE(minLowbat.count(), minLowbatSignals);
+        QVERIFY(!card.presenter()->isLowbatAnimationRunning());
+        QVERIFY(!card.presenter()->isMinLowbatAnimationRunning());
+        // Closed for good: no auto-hide runs on behind the hidden card.
+        QVERIFY(!card.isAutoHideRunning());
+    }
+
+    void lowbatHideViewOnHiddenCardDoesNothing()
+    {
+        LowbatDialog1600 card;
+        QSignalSpy autoHide(&card, &LowbatDialog1600::signalLowbatViewAutoHide);
+        card.hideView();
+        QTest::qWait(LowbatDialog1600::kSlideMs + 200);
+        QCOMPARE(autoHide.count(), 0);
+        QVERIFY(card.isHidden());
+    }
+
+    void messageDialogResults_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("result");
+        QTest::newRow("confirm") << QStringLiteral("mMessageButtonSubmit") << 1;
+        QTest::newRow("cancel") << QStringLiteral("mMessageButtonCancel") << 0;
+    }
+    void messageDialogResults()
+    {
+        QFETCH(QString, button);
+        QFETCH(int, result);
+        MessageDialog message;
+        QCOMPARE(message.size(), QSize(260, 165));
+        QCOMPARE(message.messageText(), QStringLiteral("VOXMIRA"));
+        message.show();
+        message.findChild<QPushButton *>(button)->click();
+        QVERIFY(message.isHidden());
+        QCOMPARE(message.result(), result);
+        message.hideSubmitButton(true);
+        message.hideCancelButton(true);
+        QVERIFY(child(&message, "mMessageButtonSubmit")->isHidden());
+        QVERIFY(child(&message, "mMessageButtonCancel")->isHidden());
+    }
+
+    void feedbackDialogFields()
+    {
+        FeedbackDialog1600 dialog;
+        QCOMPARE(dialog.size(), QSize(436, 314));
+        QVERIFY(child(&dialog, "mButtonJoin")->isHidden());
+        child<QLineEdit>(&dialog, "mFeedbackEditTitle")->setText(QStringLiteral("  title "));
+        child<QTextEdit>(&dialog, "mFeedbackEditContent")->setHtml(QStringLiteral("<b>bold</b> text"));
+        QCOMPARE(dialog.getTitle(), QStringLiteral("  title "));
+        QCOMPARE(dialog.getContent(), QStringLiteral("bold text"));
+        dialog.retranslateUi();  // a change of view language empties both
+        QVERIFY(dialog.getTitle().isEmpty());
+        QVERIFY(dialog.getContent().isEmpty());
+        QCOMPARE(dialog.windowTitle(), QStringLiteral("Voxmira"));
+        dialog.show();
+        child(&dialog, "mFeedbackCancel")->click();
+        QVERIFY(dialog.isHidden());
+    }
+
+    void framelessWindowsDrag_data()
+    {
+        QTest::addColumn<QPoint>("to");
+        QTest::newRow("moved") << QPoint(140, 90);
+        QTest::newRow("released where pressed") << QPoint(100, 100);
+    }
+    void framelessWindowsDrag()
+    {
+        QFETCH(QPoint, to);
+        AppAutoRunDialog1600 prompt;
+        prompt.move(300, 200);
+        prompt.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&prompt));
+        const QPoint start = prompt.pos();
+        const QPoint from(100, 100);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(from), Qt::RightButton,
+                          Qt::RightButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), QPointF((from + to) / 2), Qt::NoButton,
+                         Qt::RightButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), QPointF(to), Qt::RightButton,
+                            Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&prompt, &press);
+        QApplication::sendEvent(&prompt, &move);
+        QApplication::sendEvent(&prompt, &release);
+        QCOMPARE(prompt.pos(), start + to - from);
+        QApplication::sendEvent(&prompt, &move);  // no drag without a press
+        QCOMPARE(prompt.pos(), start + to - from);
+    }
+
+    void phrasePageByHour_data()
+    {
+        QTest::addColumn<int>("hour");
+        QTest::addColumn<int>("page");
+        const int table[][2] = {{5, 4}, {6, 0}, {10, 0}, {11, 1}, {12, 1}, {13, 2}, {17, 2}, {18, 3}, {21, 3}, {22, 4}, {0, 4}};
+        for (const auto &row : table)
+            QTest::addRow("%d o'clock", row[0]) << row[0] << row[1];
+    }
+    void phrasePageByHour()
+    {
+        QFETCH(int, hour);
+        QFETCH(int, page);
+        QCOMPARE(CalendarPhrasesDialog1600::pageForHour(hour), page);
+    }
+
+    void phrasesAreAppendedAsEscapedLinks()
+    {
+        CalendarPhrasesDialog1600 box;
+        CalendarPhrases empty;
+        empty.link = QStringLiteral("http://x.invalid");
+        box.showCalendarPhrases(empty);
+        QVERIFY(box.isHidden());
+        CalendarPhrases first;
+        first.content = QStringLiteral("Keep <going> & smile");
+        first.link = QStringLiteral("http://x.invalid/?a=1&b=\"2\"");
+        box.showCalendarPhrases(first);
+        QVERIFY(box.isVisible());
+        QTextBrowser *text = box.textContent(box.currentPage());
+        CalendarPhrases second;
+        second.content = QStringLiteral("second");
+        box.showCalendarPhrases(second);
+        QCOMPARE(text->toPlainText(), QStringLiteral("Keep <going> & smile\nsecond"));
+        QVERIFY(text->toHtml().contains(QStringLiteral("href=\"http://x.invalid/?a=1&amp;b=&quot;2&quot;\"")));
+        QVERIFY(box.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+        QTRY_VERIFY_WITH_TIMEOUT(box.slideBox()->isAutoHideRunning(), 3000);
+        QCOMPARE(box.geometry(), QRect(1280 - 320 - 2, 760 - 2 - 320, 320, 320));
+    }
+
+    void restPicturesCycle()
+    {
+        RestDialog1600 rest;
+        QStringList shown;
+        for (int i = 0; i < 5; ++i) {
+            rest.showRest();
+            shown << rest.shownBackground().section(QLatin1Char('/'), -1);
+        }
+        QCOMPARE(shown, (QStringList{QStringLiteral("bg0001.png"), QStringLiteral("bg0002.png"), QStringLiteral("bg0003.png"),
+                                     QStringLiteral("bg0004.png"), QStringLiteral("bg0001.png")}));
+        QVERIFY(!QPixmap(rest.shownBackground()).isNull());
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestSecondaryDialogs)
+#include "tst_secondarydialogs.moc"

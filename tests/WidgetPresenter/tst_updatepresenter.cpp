@@ -1,0 +1,368 @@
+// The update presenter against a fake application server: the page a
+// version reply chooses, the download with its progress, cancelling, and
+// the refusal of installers that do not verify. The hand-over to a verified
+// installer ends the program, so it runs in update_probe (second process).
+
+#include "FakeHttpServer.h"
+#include "FakeUpdateView.h"
+#include "LogCapture.h"
+#include "TestCodeSigning.h"
+#include "TestMain.h"
+
+#include "Http/HttpManager.h"
+#include "Platform/AppPaths.h"
+#include "WidgetPresenter/UpdatePresenter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+
+const QString kDownloadPath = QStringLiteral("/DravelVoxmiraV2EN/version/appDownload");
+
+VersionInfo version(const QString &v, const QString &description = QString())
+{
+    VersionInfo vi;
+    vi.version = v;
+    vi.description = description;
+    return vi;
+}
+
+QByteArray readAll(const QString &name)
+{
+    QFile file(name);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &name, const QByteArray &bytes)
+{
+    QFile file(name);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class TestUpdatePresenter : public QObject
+{
+    Q_OBJECT
+
+private:
+    FakeHttpServer *mServer = nullptr;
+    TestCodeSigning mSigning;
+    bool mSigningReady = false;
+
+    void useServer(bool withPins)
+    {
+        QList<QPair<QString, QString>> services{
+            {QStringLiteral("appServerHost"), mServer->host()},
+            {QStringLiteral("appServerPort"), QString::number(mServer->port())}};
+        if (withPins) {
+            services.append({QStringLiteral("installerCaFile"), mSigning.caFile()});
+            services.append({QStringLiteral("installerPublisherSha256"), mSigning.publisherSha256()});
+        }
+        Sandbox::writeServices(services);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        mSigningReady = mSigning.make(QDir::tempPath() + QStringLiteral("/signing"));
+        QVERIFY(mSigningReady);
+    }
+
+    void init()
+    {
+        Sandbox::reset();
+        mServer = new FakeHttpServer(this);
+        QVERIFY(mServer->listen());
+        useServer(true);
+    }
+
+    void cleanup()
+    {
+        delete mServer;
+        mServer = nullptr;
+    }
+
+    void versionChoosesPage_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::addColumn<int>("page");
+        QTest::newRow("own version") << QStringLiteral("2.1.3.0") << 0;
+        QTest::newRow("higher") << QStringLiteral("2.1.3.1") << 1;
+        QTest::newRow("lower") << QStringLiteral("2.1.2.0") << 1;
+        QTest::newRow("own version and a blank") << QStringLiteral("2.1.3.0 ") << 1;
+        QTest::newRow("empty") << QString() << 1;
+    }
+    void versionChoosesPage()
+    {
+        QFETCH(QString, version);
+        QFETCH(int, page);
+        FakeUpdateView view;
+        view.description = QStringLiteral("earlier notes");
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(::version(version, QStringLiteral("x")));
+        QCOMPARE(view.page, page);
+        QVERIFY(!view.calls.contains(QStringLiteral("toShow")));
+        QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
+        if (page == 0) {
+            QCOMPARE(view.version, QStringLiteral("2.1.3.0"));
+            QCOMPARE(view.description, QStringLiteral("earlier notes"));
+        } else {
+            QVERIFY(view.version.isEmpty());
+            QCOMPARE(view.description, QStringLiteral("New Version:") + version + QStringLiteral("\r\nx"));
+        }
+    }
+
+    void releaseNotes_data()
+    {
+        QTest::addColumn<QString>("description");
+        QTest::addColumn<QString>("notes");
+        QTest::newRow("two items") << QStringLiteral("a#b") << QStringLiteral("New Version:2.2.0.0\r\na\r\nb");
+        QTest::newRow("empty item kept") << QStringLiteral("a##b")
+                                         << QStringLiteral("New Version:2.2.0.0\r\na\r\n\r\nb");
+        QTest::newRow("no description") << QString() << QStringLiteral("New Version:2.2.0.0\r\n");
+    }
+    void releaseNotes()
+    {
+        QFETCH(QString, description);
+        QFETCH(QString, notes);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0"), description));
+        QCOMPARE(view.description, notes);
+    }
+
+    void downloadReportsProgressAndReplacesEarlierFile()
+    {
+        QDir().mkpath(AppPaths::downloadDir());
+        writeFile(UpdatePresenter::installerPath(), "an earlier installer, much longer than the new one");
+        FakeReply reply;
+        reply.body = QByteArray(64 * 1024, 'x');
+        reply.chunkSize = 8 * 1024;
+        reply.chunkIntervalMs = 5;
+        mServer->setReply(kDownloadPath, reply);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        LogCapture log;
+        view.calls.clear();
+        presenter.onButtonUpdate();
+        QCOMPARE(view.calls.mid(0, 4),
+                 (QStringList{QStringLiteral("hideAppAutoRunView"), QStringLiteral("setProgressMaximum(100)"),
+                              QStringLiteral("setProgressValue(0)"), QStringLiteral("setCurrentPage(2)")}));
+        QVERIFY(log.lines().contains(QStringLiteral("remove the VoxmiraInstaller.exe")));
+        // The unsigned body is refused in the end; until then the bar follows the bytes.
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, 10000);
+        QCOMPARE(view.progressMaximum, reply.body.size());
+        QCOMPARE(view.progressValue, reply.body.size());
+        QCOMPARE(mServer->requestsTo(kDownloadPath).size(), 1);
+        QCOMPARE(mServer->requestsTo(kDownloadPath).first().queryValue(QStringLiteral("version")),
+                 QStringLiteral("2.2.0.0"));
+    }
+
+    void unknownLengthPassedOn()
+    {
+        FakeReply reply;
+        reply.body = QByteArray(4096, 'y');
+        reply.noContentLength = true;
+        reply.chunkSize = 256;
+        reply.chunkIntervalMs = 30;
+        mServer->setReply(kDownloadPath, reply);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        presenter.onButtonUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, 10000);
+        QVERIFY(view.calls.contains(QStringLiteral("setProgressMaximum(-1)")));
+    }
+
+    void blankVersionIsNeverDownloaded_data()
+    {
+        QTest::addColumn<QString>("version");
+        QTest::newRow("empty") << QString();
+        QTest::newRow("blanks") << QStringLiteral("  ");
+    }
+    void blankVersionIsNeverDownloaded()
+    {
+        QFETCH(QString, version);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(::version(version));
+        presenter.onButtonUpdate();
+        QTest::qWait(200);
+        QVERIFY(mServer->requestsTo(kDownloadPath).isEmpty());
+        QCOMPARE(view.page, 1);
+        QVERIFY(!presenter.isDownloading());
+    }
+
+    void secondUpdateDuringDownloadIgnored()
+    {
+        FakeReply reply;
+        reply.body = QByteArray(1024, 'z');
+        reply.delayMs = 500;
+        mServer->setReply(kDownloadPath, reply);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        presenter.onButtonUpdate();
+        QTRY_COMPARE(mServer->requestsTo(kDownloadPath).size(), 1);
+        // A reply meanwhile brings page 1 back; its button must not start a second download.
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        presenter.onButtonUpdate();
+        QCOMPARE(view.calls.filter(QStringLiteral("setCurrentPage(2)")).size(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(!presenter.isDownloading(), 10000);
+        QCOMPARE(mServer->requestsTo(kDownloadPath).size(), 1);
+    }
+
+    void cancelEndsOnlyTheInstallerDownload()
+    {
+        FakeReply slow;
+        slow.body = QByteArray(200 * 1024, 's');
+        slow.chunkSize = 1024;
+        slow.chunkIntervalMs = 20;
+        mServer->setReply(kDownloadPath, slow);
+        FakeReply picture;
+        picture.body = QByteArray(2048, 'p');
+        picture.delayMs = 400;
+        mServer->setReply(QStringLiteral("/DravelVoxmiraV2EN/deviceInfo/download"), picture);
+
+        QObject pictureOwner;
+        bool pictureDone = false;
+        const QString picturePath = AppPaths::programDir() + QStringLiteral("/picture.png");
+        HttpManager::getInstance()->downloadImage(
+            QStringLiteral("home.png"), picturePath, &pictureOwner,
+            [&pictureDone](bool ok, const QString &) { pictureDone = ok; },
+            [](const QString &, QNetworkReply::NetworkError) {});
+
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        presenter.onButtonUpdate();
+        QTRY_VERIFY(view.progressValue > 0);
+        LogCapture log;
+        presenter.onButtonCancel();
+        QCOMPARE(view.page, 1);
+        QVERIFY(!presenter.isDownloading());
+        QVERIFY(log.lines().filter(QStringLiteral(" download failed! error:OperationCanceledError")).size() == 1);
+        QTRY_VERIFY_WITH_TIMEOUT(pictureDone, 10000);
+        QCOMPARE(readAll(picturePath), picture.body);
+        // The partial file stays until the next attempt removes it.
+        const qint64 partial = QFileInfo(UpdatePresenter::installerPath()).size();
+        QVERIFY(partial > 0 && partial < slow.body.size());
+        const int calls = view.calls.size();
+        QTest::qWait(200);
+        QCOMPARE(view.calls.size(), calls);  // nothing of the cancelled download arrives
+    }
+
+    void installersThatDoNotVerifyAreRefused_data()
+    {
+        QTest::addColumn<int>("body");  // 0 unsigned, 1 look-alike publisher, 2 trusted
+        QTest::addColumn<bool>("pins");
+        QTest::addColumn<QString>("fingerprint");
+        QTest::newRow("unsigned") << 0 << true << QString();
+        QTest::newRow("look-alike publisher") << 1 << true << QString();
+        QTest::newRow("trusted, nothing configured") << 2 << false << QString();
+        QTest::newRow("trusted, other fingerprint") << 2 << true << QString(64, QLatin1Char('A'));
+    }
+    void installersThatDoNotVerifyAreRefused()
+    {
+        QFETCH(int, body);
+        QFETCH(bool, pins);
+        QFETCH(QString, fingerprint);
+        Sandbox::reset();  // the settings file is merged into, not replaced
+        useServer(pins);
+        if (!fingerprint.isEmpty())
+            Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer->host()},
+                                    {QStringLiteral("appServerPort"), QString::number(mServer->port())},
+                                    {QStringLiteral("installerCaFile"), mSigning.caFile()},
+                                    {QStringLiteral("installerPublisherSha256"), fingerprint}});
+        const QByteArray bytes = body == 0 ? TestCodeSigning::unsignedProgram()
+                                           : mSigning.signedProgram(body == 2);
+        QVERIFY(!bytes.isEmpty());
+        FakeReply reply;
+        reply.body = bytes;
+        mServer->setReply(kDownloadPath, reply);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        LogCapture log;
+        presenter.onButtonUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, 15000);
+        QVERIFY2(!QFile::exists(UpdatePresenter::installerPath()), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QCOMPARE(log.lines().filter(QStringLiteral("installer refused: ")).size(), 1);
+        QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
+        QTest::qWait(UpdatePresenter::kStartDelayMs + 200);
+        QVERIFY(log.lines().filter(QStringLiteral("installer started")).isEmpty());
+    }
+
+    // The probe runs the whole road and records what its launcher was given.
+    void verifiedInstallerStartsThenProgramEnds_data()
+    {
+        QTest::addColumn<bool>("launcherWorks");
+        QTest::newRow("started") << true;
+        QTest::newRow("cannot be started") << false;
+    }
+    void verifiedInstallerStartsThenProgramEnds()
+    {
+        QFETCH(bool, launcherWorks);
+        const QByteArray bytes = mSigning.signedProgram(true);
+        QVERIFY(!bytes.isEmpty());
+        FakeReply reply;
+        reply.body = bytes;
+        mServer->setReply(kDownloadPath, reply);
+
+        QTemporaryDir work;
+        const QString journal = work.filePath(QStringLiteral("journal.txt"));
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PROBE_JOURNAL"), journal);
+        env.insert(QStringLiteral("PROBE_LAUNCHER"), launcherWorks ? QStringLiteral("record") : QStringLiteral("none"));
+        // Without the recording launcher the offscreen platform can open nothing.
+        probe.setProcessEnvironment(env);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QStringLiteral(UPDATE_PROBE), QStringList());
+        QVERIFY(probe.waitForStarted());
+        // The fake server lives in this process: wait with the event loop running.
+        QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 30000);
+        QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+
+        QMap<QString, QStringList> events;
+        for (const QByteArray &line : readAll(journal).split('\n')) {
+            const QString text = QString::fromUtf8(line);
+            if (!text.isEmpty())
+                events[text.section(QLatin1Char(' '), 0, 0)].append(text.section(QLatin1Char(' '), 1));
+        }
+        QCOMPARE(events.value(QStringLiteral("downloaded")).size(), 1);
+        const qint64 downloaded = events.value(QStringLiteral("downloaded")).first().toLongLong();
+        if (!launcherWorks) {
+            QCOMPARE(probe.exitCode(), 3);  // still running when the probe gave up waiting
+            QVERIFY(events.value(QStringLiteral("open")).isEmpty());
+            QCOMPARE(events.value(QStringLiteral("page")).last(), QStringLiteral("1"));
+            QVERIFY(events.contains(QStringLiteral("show")));
+            return;
+        }
+        QCOMPARE(probe.exitCode(), 0);
+        const QStringList opens = events.value(QStringLiteral("open"));
+        QCOMPARE(opens.size(), 1);
+        const qint64 opened = opens.first().section(QLatin1Char(' '), 0, 0).toLongLong();
+        const QString url = opens.first().section(QLatin1Char(' '), 1);
+        QVERIFY2(opened - downloaded >= UpdatePresenter::kStartDelayMs, qPrintable(QString::number(opened - downloaded)));
+        const qint64 quit = events.value(QStringLiteral("quit")).value(0).toLongLong();
+        QVERIFY2(quit - opened >= UpdatePresenter::kQuitDelayMs - 50 && quit - opened < UpdatePresenter::kQuitDelayMs + 2500,
+                 qPrintable(QString::number(quit - opened)));
+        // What was started is the verified private copy, not the download folder's file.
+        const QString started = QUrl(url).toLocalFile();
+        QVERIFY(QUrl(url).isLocalFile());
+        QVERIFY(!started.startsWith(AppPaths::downloadDir()));
+        QCOMPARE(readAll(started), bytes);
+        QVERIFY(!(QFileInfo(started).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+        QDir(QFileInfo(started).path()).removeRecursively();
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestUpdatePresenter)
+#include "tst_updatepresenter.moc"
