@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only what is missing.
+#   tools/install-deps.sh [--checks]
 set -euo pipefail
 
 PACKAGES=(
@@ -19,6 +20,11 @@ PACKAGES=(
   pulseaudio pulseaudio-utils espeak-ng sox
   xdotool sqlite3 openssl libsbc-dev
 )
+# --checks: the sanitizer build and the fuzz targets (tools/sanitize.sh,
+# tools/fuzz.sh) need clang and its runtime libraries.
+if [ "${1:-}" = "--checks" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do
