@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<short> samples(static_cast<size_t>(count));
     AdpcmDecoder(block.data(), samples.data(), count);
     int predictor = static_cast<int16_t>(data[0] | (data[1] << 8));
-    int index = data[2];
+    // The state a caller carries along is always a valid step index.
+    int index = data[2] % 89;
     std::vector<short> stream(size * 2);
     AdpcmDecodeStream(block.data(), static_cast<int>(size * 2), stream.data(), &predictor, &index);
     return 0;

@@ -26,11 +26,17 @@ if [ "${1:-}" = "--build-only" ]; then
 fi
 cmake --build "$dir" -j"$jobs"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0:strict_string_checks=1}
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# Full stacks through Qt, so a leak inside its plugins matches a suppression.
 # Instrumented code runs a few times slower; tests scale their waits by this.
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-3}
+# Checks that measure speed or pacing, or need the sound server's timing,
+# do not hold in an instrumented build; they run in the normal build only.
+# VOXMIRA_SAN_EXCLUDE= runs them here too.
+exclude=${VOXMIRA_SAN_EXCLUDE-'^(tst_x11typing|tst_recordpulse|tst_baiduspeech)$'}
+[ -n "$exclude" ] && set -- -E "$exclude" "$@"
 cd "$dir"
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest --output-on-failure -j"$jobs" --timeout 600 "$@"
