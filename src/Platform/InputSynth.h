@@ -22,6 +22,10 @@ public:
     // code points only.
     virtual int sendUnicode(ushort unit) = 0;
 
+    // The first extra mouse button (XBUTTON1) going down or up; a backend
+    // without a pointer does nothing.
+    virtual void xButton1Event(bool up) { Q_UNUSED(up) }
+
     // The backend picked by VOXMIRA_INPUT ("x11" or "journal"); without it,
     // X11 when the application runs on the xcb platform, else the journal.
     // Tests may replace it (ownership stays with the caller, nullptr restores

@@ -19,10 +19,19 @@ int JournalInputSynth::sendUnicode(ushort unit)
     return 2;
 }
 
+void JournalInputSynth::xButton1Event(bool up)
+{
+    mEvents.append({Event::XButton1, 1, up});
+}
+
 QStringList JournalInputSynth::describe() const
 {
     QStringList lines;
     for (const Event &event : mEvents) {
+        if (event.kind == Event::XButton1) {
+            lines << (event.up ? QStringLiteral("xbutton1 up") : QStringLiteral("xbutton1 down"));
+            continue;
+        }
         lines << (event.kind == Event::Key ? QStringLiteral("key ") : QStringLiteral("unicode "))
                      + hex(event.code) + (event.up ? QStringLiteral(" up") : QStringLiteral(" down"));
     }

@@ -12,7 +12,7 @@ class JournalInputSynth : public InputSynth
 public:
     struct Event
     {
-        enum Kind { Key, Unicode };
+        enum Kind { Key, Unicode, XButton1 };
         Kind kind;
         int code;   // virtual key, or the UTF-16 unit
         bool up;
@@ -24,9 +24,11 @@ public:
 
     void keyEvent(int virtualKey, bool up) override;
     int sendUnicode(ushort unit) override;
+    void xButton1Event(bool up) override;
 
     QList<Event> events() const { return mEvents; }
-    // The events as one line each, "key 0xA2 down", "unicode 0x4F60 up".
+    // The events as one line each, "key 0xA2 down", "unicode 0x4F60 up",
+    // "xbutton1 down".
     QStringList describe() const;
     void clear() { mEvents.clear(); }
 

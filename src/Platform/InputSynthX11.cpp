@@ -108,6 +108,13 @@ public:
         XFlush(mDisplay);
     }
 
+    void xButton1Event(bool up) override
+    {
+        // X numbers the first extra button 8.
+        XTestFakeButtonEvent(mDisplay, 8, up ? False : True, CurrentTime);
+        XFlush(mDisplay);
+    }
+
     int sendUnicode(ushort unit) override
     {
         if (QChar::isHighSurrogate(unit)) {

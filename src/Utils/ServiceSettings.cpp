@@ -44,6 +44,7 @@ constexpr ServiceKeyRow kKeys[] = {
     {ServiceKey::OpenccConfig, "openccConfig", "s2t.json", false},
 #endif
     {ServiceKey::BleWindowsVersion, "bleWindowsVersion", "0", false},
+    {ServiceKey::MakerWebsite, "makerWebsite", "http://www.voxmira.invalid", false},
 };
 
 constexpr ServiceAddressRow kAddresses[] = {

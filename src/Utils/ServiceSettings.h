@@ -35,6 +35,7 @@ enum class ServiceKey {
     OpenccLibrary,
     OpenccConfig,
     BleWindowsVersion,
+    MakerWebsite,
 };
 
 // The outside services reached by address. Each is three keys:

@@ -2,10 +2,12 @@
 
 #include "Hid/DeviceType.h"
 #include "Platform/DeviceNotifier.h"
+#include "Widget/FileDialogPathPicker.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QTableWidgetItem>
 
 MainWindow1600 *MainWindow1600::getInstance(QWidget *parent)
 {
@@ -18,6 +20,8 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent)
     resize(1000, 640);
     registerNative();
     mPresenter = new MainWindowPresenter(this);
+    static FileDialogPathPicker pathPicker;
+    mPresenter->setPathPicker(&pathPicker);
     // Nothing deletes the window at quit; its controller's device thread
     // still has to stop before the application goes away.
     connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
@@ -230,6 +234,11 @@ void MainWindow1600::scrollCommandTableToBottom()
 QList<QTableWidgetItem *> MainWindow1600::getSelectedCommandItems()
 {
     return {};
+}
+
+int MainWindow1600::getCommandItemRow(QTableWidgetItem *item)
+{
+    return item ? item->row() : -1;
 }
 
 int MainWindow1600::getCommandTableCurrentRow()

@@ -64,6 +64,7 @@ public:
     void setCommandTableRowCount(int rows) override;
     void scrollCommandTableToBottom() override;
     QList<QTableWidgetItem *> getSelectedCommandItems() override;
+    int getCommandItemRow(QTableWidgetItem *item) override;
     int getCommandTableCurrentRow() override;
     int getCommandTableMinRowCount() override;
     void showInScreenCenter() override;

@@ -1115,13 +1115,6 @@ void InputPresenter::onRecFinish()
     }
 }
 
-void InputPresenter::handleVoiceCommand(const QString &content)
-{
-    // Until the command chain runs here, a command ends as a handled one does.
-    mIsRecognizing = false;
-    delayHide();
-}
-
 void InputPresenter::onRecError(int code, QString msg)
 {
     qDebug().noquote().nospace() << "onRecError:" << code << ", msg:" << msg;

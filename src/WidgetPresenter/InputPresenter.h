@@ -79,6 +79,31 @@ public:
 
     TypingQueue *typingQueue() const { return mTyping; }
 
+    // Voice commands: the built-in phrases, the user's command words,
+    // semantic intents and the default search (InputPresenterCommand.cpp).
+    bool handleCommand(const QString &content);
+    bool checkLocalCommand(const QString &content);
+    bool checkCommandType(int index);
+    static bool matchPhraseList(const QString &content, const QString &list);
+    void handleIntent(SemanticParsingResult result);
+    void defaultSearch();
+    // Engine 0 to 3's default search page (%1 for the words) or its intent
+    // search address ("*" for the words); empty for any other engine.
+    static QString searchEngineAddress(int engine, bool intentForm);
+
+private:
+    void requestSemanticParsing(const QString &content);
+    bool isCurrentSemanticRequest(int serial) const;
+    void openAddress(const QString &address);
+    bool openWebAddress(const QString &address);
+    void pressKeyCombination(const QString &pro);
+    void clickExtraButton();
+    void startNamedProgram(const QString &program);
+    bool startInstalledProgram(const QString &name, const QString &file);
+    int mSemanticSerial = 0;
+
+public:
+
 public slots:
     void onLocalIpId(int id);
     void onForceFinshView(int key, int status);

@@ -94,13 +94,15 @@ void MainWindowPresenter::initDatas()
 {
     mBatteryText = QStringLiteral("...");
     mDeviceOpenTime.id = -1;
-    mDeviceRecord.appVersion = QStringLiteral("2.1.3.0");
 
     connect(InternetUtils::getInstance(), &InternetUtils::signalInternetStateChange, this,
-            &MainWindowPresenter::setInternetState);
+            &MainWindowPresenter::onInternetStateChange);
 
     mUserPreferences = PreferencesUtils::getInstance()->getUserPreferences();
     mAppliedViewLanguage = mUserPreferences.viewLanguage;
+    onPreferencesChange(PreferencesUtils::getInstance()->getUserPreferences());
+    connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange, this,
+            &MainWindowPresenter::onPreferencesChange);
 
     mDeviceManager = DeviceManager::getInstance();
     connectDeviceSignals(mDeviceManager);
@@ -137,6 +139,7 @@ void MainWindowPresenter::initDatas()
     mTimerCheckVersion->setInterval(kCheckVersionMs);
     mTimerHeartbeat = new QTimer(this);
     mTimerHeartbeat->setInterval(kHeartbeatMs);
+    initServerSide();
 
     AppAutoRunUtils *autoRun = AppAutoRunUtils::getInstance();
     connect(autoRun, &AppAutoRunUtils::signalChangeAutoRun, this,
@@ -432,6 +435,7 @@ void MainWindowPresenter::requestDeviceOpenTime()
         if (mDeviceOpenTime.id != -1)
             return;
     }
+    mReplyFailures = 0;
     getDeviceOpenTime();
 }
 
@@ -443,19 +447,25 @@ void MainWindowPresenter::getDeviceOpenTime()
         return;
     }
     mOpenTimeRequested = true;
+    // Only the sequence's own request is charged with its errors.
+    const int attempt = mIssuingStage == 3 ? mHttpStages[3].attempt : 0;
+    const HttpRequest::TimeoutFunc timeout = attempt != 0 ? stageTimeout(3) : mHttpTimeoutFunc;
+    const HttpRequest::ErrorFunc error = attempt != 0 ? stageError(3) : mHttpErrorFunc;
     // A request that ends without a usable time leaves the mouse to the
     // saved delay instead of waiting for the server forever.
     mHttpManager->getDeviceOpenTime(
-        this, [this](bool ok, DeviceOpenTime openTime) { onDeviceOpenTimeReply(ok, openTime); },
-        [this](const QString &url) {
-            onDeviceOpenTimeReply(false, DeviceOpenTime());
-            if (mHttpTimeoutFunc)
-                mHttpTimeoutFunc(url);
+        this,
+        [this, attempt](bool ok, DeviceOpenTime openTime) {
+            onDeviceOpenTimeReply(ok, openTime);
+            openTimeStageReply(ok, attempt);
         },
-        [this](const QString &url, QNetworkReply::NetworkError error) {
+        [this, timeout](const QString &url) {
             onDeviceOpenTimeReply(false, DeviceOpenTime());
-            if (mHttpErrorFunc)
-                mHttpErrorFunc(url, error);
+            timeout(url);
+        },
+        [this, error](const QString &url, QNetworkReply::NetworkError networkError) {
+            onDeviceOpenTimeReply(false, DeviceOpenTime());
+            error(url, networkError);
         });
 }
 
@@ -732,6 +742,7 @@ void MainWindowPresenter::checkDeviceController()
     if (!mTimerDeviceController->isActive() || opened)
         return;
     mTimerDeviceController->stop();
+    clearStageFlags();
     mTimerDeviceController->start();
     qDebug().noquote().nospace() << "mTimerDeviceController->start();";
 }

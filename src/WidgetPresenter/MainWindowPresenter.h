@@ -21,6 +21,7 @@ class DeviceManager;
 class DeviceMessageHandler;
 class HttpManager;
 class MainWindowView;
+class PathPicker;
 class QTimer;
 
 // The main controller: opens the mouse over its receiver or over BLE, walks
@@ -115,6 +116,74 @@ public slots:
     void onTimerDeviceMessage();
     void onChrgeUpSysTrayAnimation();
 
+    // server side
+public:
+    // The start-up check (stage 1 of the request sequence) and the user's.
+    void getAppVersion();
+    void checkNewestAppVersion();
+    // Every network error of a request made with the presenter's callbacks.
+    void onHttpError(const QString &url, QNetworkReply::NetworkError error);
+    QList<DeviceInfo> deviceInfoList();
+    // "<heading><version>" and each "#"-separated piece of the notes on a
+    // line of its own.
+    static QString updateText(const QString &heading, const VersionInfo &info);
+    // A proxy port text as a number, -1 unless it is 1 to 65535.
+    static int proxyPort(const QString &text);
+
+public slots:
+    // Types 1 and 2 with a port outside 1 to 65535 apply no proxy at all.
+    void setNetworkProxy(int type, const QString &address, int port, const QString &realm,
+                         const QString &userName, const QString &password);
+    void setNetworkProxy(int type, const QString &address, const QString &port, const QString &realm,
+                         const QString &userName, const QString &password);
+    void saveNetworkProxySetting(int type, const QString &address, const QString &port,
+                                 const QString &realm, const QString &userName, const QString &password);
+    void showNetworkProxySetting();
+    void onChangeProxyType(int type);
+    void recvUpdataSignalNoUpdata();
+    void onInternetStateChange(bool state);
+    void onCheckVersion();
+    void onTimerHttpController();
+    void onTimerHeartbeat();
+
+private:
+    struct HttpStage
+    {
+        bool sent = false;
+        bool answered = false;
+        int attempt = 0;  // the request now charged with the stage's errors
+    };
+    static constexpr int kHttpStages = 9;
+
+    void initServerSide();
+    void clearStageFlags();
+    void issueStage(int stage);
+    bool stageCurrent(int stage, int attempt) const;
+    void stageAnswered(int stage, int attempt);
+    void stageFailed(int stage, int attempt);
+    void stageNetworkError(int stage, int attempt);
+    HttpRequest::TimeoutFunc stageTimeout(int stage);
+    HttpRequest::ErrorFunc stageError(int stage);
+    void openTimeStageReply(bool ok, int attempt);
+    void getDeviceList();
+    void getIpAddress();
+    void getIpInfo();
+    void uploadIpInfo();
+    void registerDevice();
+    void getCalendarPhrases();
+    void getDirectUIList();
+    void offerUpdate(const QString &heading, const VersionInfo &info);
+
+    HttpStage mHttpStages[kHttpStages + 1];  // 1 to 9
+    int mHttpStageAttempts = 0;
+    int mIssuingStage = 0;  // the stage whose request is being made
+    int mReplyFailures = 0;
+    int mNetworkErrors = 0;
+    QString mIpAddress;
+    IpInfo mIpInfo;
+    QList<DirectUI> mDirectUIList;
+    // end of server side
+
 private:
     // What the query chain has learnt of the open mouse; cleared by an arrival.
     struct DeviceStatus
@@ -201,8 +270,7 @@ private:
     DeviceManager *mDeviceManager = nullptr;
     BLEManager *mBLEManager = nullptr;
     HttpManager *mHttpManager = nullptr;
-    // The start-up requests' time-out and error callbacks; unset until the
-    // server side binds them.
+    // The callbacks of server requests outside the start-up sequence.
     HttpRequest::TimeoutFunc mHttpTimeoutFunc;
     HttpRequest::ErrorFunc mHttpErrorFunc;
 
@@ -266,4 +334,89 @@ private:
     QTimer *mTimerTestView = nullptr;
     QTimer *mTimerCommandWarning = nullptr;
     QTimer *mTimerTrayBlink = nullptr;
+
+    // settings
+public:
+    // Settings page and tray: each control stores through the settings
+    // layer, whose broadcast comes back to onPreferencesChange.
+    bool isAppAutoRun();
+    bool isExplainImageEmpty();
+    int getViewLanguage();
+    void setViewLanguage(int index);
+    QString getHomeImage();
+    DeviceInfo getDeviceInfo();
+    bool isTextTranslateMode();
+    void getReceiverPowerPlugIn();
+    void setAudioOnOff(bool enable);
+    void setWorkTime(int ms);
+    void setRestRemind(bool on);
+
+    // Command words.
+    QList<CommandWord> getCommandWordList();
+    void setEditCommandWord(int index);
+    void setShortcutKeys(QList<int> keys);
+    QString buildShortcut(QList<int> keys);
+    int getVirtualKey(int key);
+    int getKeyCode(QString keyName);
+    QString getShortcutText(QString codes);
+    int onAddCommandButtonSumbit();
+    int onEditCommandButtonSumbit();
+    void selectFile();
+    void selectFolder();
+    // The file and folder dialogs; none set, the pickers do nothing.
+    void setPathPicker(PathPicker *picker);
+
+public slots:
+    void recvMenuSignalIntoMainView(int index);
+    void recvMenuSignalIntoHelpView();
+    void onGetPlugIn();
+    void onUpdateWords();
+    void onPreferencesChange(UserPreferences preferences);
+    void onIntoMainWindow();
+    void onKeyEvent(int key, int status);
+    void onComboChangeDictationLanguage(int index);
+    void onComboChangeTranslateSrcLanguage(int index);
+    void onComboChangeTranslateTarLanguage(int index);
+    void onComboChangeTextTranslateLanguage(int index);
+    void onComboChangeSearchEngine(int index);
+    void onCheckVoiceTranslateMode(bool enable);
+    void onCheckTextTranslateMode(bool enable);
+    void onCheckCalendarPhrasesOnOff(bool enable);
+    void onCheckUpdateHintOnOff(bool enable);
+    void onCheckAutoRunOnOff(bool enable);
+    void onRadioSelectDpi0(bool checked);
+    void onRadioSelectDpi1(bool checked);
+    void onRadioSelectDpi2(bool checked);
+    void onRadioSelectDpi3(bool checked);
+    void onRadioBleSelectShortDataSize(bool checked);
+    void onRadioBleSelectLongDataSize(bool checked);
+    void onCheckLowbatReport(bool checked);
+    void onCheckShake(bool checked);
+    void onCheckLamplight(bool checked);
+    void onCheckSoundEffect(bool checked);
+    void onCheckAudioOnOff(bool checked);
+    void onCheckClickMode(bool checked);
+    void onRadioClickSend(bool checked);
+    void onRadioAutoSend(bool checked);
+    void onCheckEnterKeySend(bool checked);
+    void onCheckSpaceKeySend(bool checked);
+    void onCheckDelAllSign(bool checked);
+    void onRadioSearchBuiltIn(bool checked);
+    void onRadioSearchCortana(bool checked);
+    void onButtonDeleteCommand();
+    void loadUserCommand();
+
+private:
+    // Edits the copy under the lock, then stores the whole record.
+    template <typename F>
+    void editAndSave(F &&edit);
+    void selectDpi(int value);
+    int submitCommand(bool addPage);
+    void warnCommand(bool addPage, const QString &key);
+    void showPickedPath(const QString &path);
+
+    QList<CommandWord> mCommandWords;  // row i of the table shows word i
+    CommandWord mEditCommandWord;
+    QList<int> mShortcutKeys;
+    PathPicker *mPathPicker = nullptr;
 };

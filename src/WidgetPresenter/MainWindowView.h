@@ -69,6 +69,8 @@ public:
     virtual void setCommandTableRowCount(int rows) = 0;
     virtual void scrollCommandTableToBottom() = 0;
     virtual QList<QTableWidgetItem *> getSelectedCommandItems() = 0;
+    // The table row of one of those items; the controller never opens an item itself.
+    virtual int getCommandItemRow(QTableWidgetItem *item) = 0;
     virtual int getCommandTableCurrentRow() = 0;
     virtual int getCommandTableMinRowCount() = 0;
     virtual void showInScreenCenter() = 0;

@@ -101,6 +101,8 @@ private slots:
     void statusList();
     void serviceSignals();
     void testDisplay();
+    void settingsSwitchesWriteAtOnce_data();
+    void settingsSwitchesWriteAtOnce();
 
 private:
     void start(UserPreferences prefs = quickPrefs(), bool savedIds = true);
@@ -251,7 +253,13 @@ void TestMainWindowPresenter::construction()
     UserPreferences prefs = quickPrefs();
     prefs.checkUpdate = checkUpdate;
     start(prefs);
-    QCOMPARE(mView->names().value(0), QStringLiteral("setOptimalDpiVisible"));
+    // The stored settings fill the window first, the proxy page last; then the
+    // optimal DPI radio goes.
+    QCOMPARE(mView->names().value(0), QStringLiteral("setDictationLanguage"));
+    QCOMPARE(mView->names().indexOf(QStringLiteral("setProxyType")),
+             mView->names().indexOf(QStringLiteral("setBleDataSize")) + 1);
+    QCOMPARE(mView->names().indexOf(QStringLiteral("setOptimalDpiVisible")),
+             mView->names().indexOf(QStringLiteral("setProxyRealm")) + 1);
     QCOMPARE(mView->lastArgs(QStringLiteral("setOptimalDpiVisible")), QVariantList{false});
     QCOMPARE(mP->getDeviceType(), 1);  // before any opening
     QCOMPARE(Probe::versionTimer(mP)->isActive(), checkUpdate != 0);
@@ -1035,6 +1043,48 @@ void TestMainWindowPresenter::testDisplay()
     emit HookManager::getInstance()->signalShowTrayPowerValue();
     QCOMPARE(messages().last(), QStringLiteral("窗口关闭"));
     QVERIFY(!Probe::testViewTimer(mP)->isActive());
+}
+
+void TestMainWindowPresenter::settingsSwitchesWriteAtOnce_data()
+{
+    QTest::addColumn<bool>("ble");
+    QTest::addColumn<QStringList>("written");
+    QTest::newRow("receiver") << false << QStringList{"SetLowbatReport"};
+    QTest::newRow("ble mouse") << true << QStringList{"SetLowbatReport", "SetBleDataSize"};
+}
+
+// The low-battery report goes to the open link at once; the packet size only to a BLE mouse.
+void TestMainWindowPresenter::settingsSwitchesWriteAtOnce()
+{
+    QFETCH(bool, ble);
+    QFETCH(QStringList, written);
+    if (ble) {
+        mHid.unplug();
+        mBle.setDevicePresent(true);
+    }
+    start();
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    if (ble)
+        QVERIFY(tickUntil([this] { return mP->getDeviceType() == 2; }, 150, [this] { pumpBle(); }));
+    else
+        QVERIFY(openReceiver());
+    mReceiver->clearRequests();
+    mBle.clearWrites();
+    mBleWritesSeen = 0;
+
+    mP->onCheckLowbatReport(true);
+    mP->onRadioBleSelectShortDataSize(true);
+    mP->onRadioBleSelectLongDataSize(true);
+    QStringList sent;
+    if (ble) {
+        for (const QByteArray &w : mBle.writes())
+            sent << commandName(deviceMessageFromBytes(w.constData(), w.size()));
+    } else {
+        QTRY_VERIFY(!receiverRequests().isEmpty());
+        sent = receiverRequests();
+    }
+    QCOMPARE(firstOccurrences(sent, {"SetBleAudioEnable", "SetAudioEnable"}), written);
+    QCOMPARE(sent.count(QStringLiteral("SetBleDataSize")), ble ? 2 : 0);
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindowPresenter)

@@ -5,6 +5,7 @@
 #include "FakeMainWindowView.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
+#include "MainWindowPresenterProbe.h"
 #include "Platform/DeviceNotifier.h"
 #include "Platform/HidApi.h"
 #include "PresenterTestSupport.h"
@@ -13,6 +14,8 @@
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -26,6 +29,7 @@ private slots:
     void opensAndReachesReady();
     void batteryReachesTheTray();
     void unplugAndReplug();
+    void startUpRequestsAndHeartbeat();
 
 private:
     QString command(const QString &line);
@@ -45,8 +49,25 @@ void TestMainWindowPresenterSim::initTestCase()
     QVERIFY(mServer.listen());
     mServer.setReply(QStringLiteral("/DravelVoxmiraV2EN/deviceOpenTime/query"),
                      FakeReply::json(R"({"code":1,"data":{"id":2,"time":100}})"));
+    // The rest of the start-up requests, answered as a server would.
+    const QString prefix = QStringLiteral("/DravelVoxmiraV2EN/");
+    mServer.setReply(prefix + QStringLiteral("version/appVersion"),
+                     FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":""}})"));
+    mServer.setReply(prefix + QStringLiteral("deviceInfo/query"),
+                     FakeReply::json(R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
+                                     R"("url":"https://example.invalid/M1","enable":1}]})"));
+    mServer.setReply(prefix + QStringLiteral("server/ipAddress"), FakeReply::json("192.0.2.7"));
+    mServer.setReply(QStringLiteral("/service/getIpInfo.php"), FakeReply::json(R"({"data":{"ip":"192.0.2.7"}})"));
+    mServer.setReply(prefix + QStringLiteral("ipinfo/upload"), FakeReply::json(R"({"code":1,"data":{"id":12}})"));
+    mServer.setReply(prefix + QStringLiteral("device/register"), FakeReply::json(R"({"code":1,"data":{"id":34}})"));
+    mServer.setReply(prefix + QStringLiteral("calendarPhrases/getCalendarPhrases"),
+                     FakeReply::json(R"({"code":1,"data":{"id":1}})"));
+    mServer.setReply(prefix + QStringLiteral("directui/queryAll"), FakeReply::json(R"({"code":1,"data":[]})"));
+    mServer.setReply(prefix + QStringLiteral("heartbeat/heartbeat"), FakeReply::json(R"({"code":1,"data":{}})"));
     Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())}});
+                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
+                            {QStringLiteral("ipLookupHost"), mServer.host()},
+                            {QStringLiteral("ipLookupPort"), QString::number(mServer.port())}});
 
     const QString socket = QDir::tempPath() + QStringLiteral("/receiver-sim.sock");
     qputenv("VOXMIRA_HID_SIM_SOCKET", socket.toLocal8Bit());
@@ -140,6 +161,27 @@ void TestMainWindowPresenterSim::unplugAndReplug()
     QTRY_COMPARE_WITH_TIMEOUT(messages().count(QStringLiteral("Device is Connected")), connectedBefore + 1, 10000);
     QCOMPARE(lastTrayCode(), 0);
     QCOMPARE(mView->offThreadCalls(), 0);
+}
+
+void TestMainWindowPresenterSim::startUpRequestsAndHeartbeat()
+{
+    // The poller's first report starts the sequence; the registration waits
+    // for the simulated mouse's identifiers.
+    const QString prefix = QStringLiteral("/DravelVoxmiraV2EN/");
+    QTRY_VERIFY_WITH_TIMEOUT(MainWindowPresenterProbe::sequenceFinished(mP), 20000);
+    const QList<RecordedRequest> registrations = mServer.requestsTo(prefix + QStringLiteral("device/register"));
+    QCOMPARE(registrations.size(), 1);
+    const QJsonObject body = QJsonDocument::fromJson(registrations.value(0).body).object();
+    QVERIFY(!body.value(QStringLiteral("remoteFlashID")).toString().isEmpty());
+    QVERIFY(!body.value(QStringLiteral("dongleFlashID")).toString().isEmpty());
+    QVERIFY(MainWindowPresenterProbe::heartbeatTimer(mP)->isActive());
+    MainWindowPresenterProbe::heartbeatTimer(mP)->setInterval(50);
+    QTRY_VERIFY(mServer.requestsTo(prefix + QStringLiteral("heartbeat/heartbeat")).size() >= 2);
+    const QJsonObject beat =
+        QJsonDocument::fromJson(mServer.requestsTo(prefix + QStringLiteral("heartbeat/heartbeat")).value(0).body).object();
+    QCOMPARE(beat.value(QStringLiteral("device")).toInt(), 34);
+    QCOMPARE(beat.value(QStringLiteral("ip")).toInt(), 12);
+    QCOMPARE(beat.value(QStringLiteral("remoteFlashID")), body.value(QStringLiteral("remoteFlashID")));
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindowPresenterSim)

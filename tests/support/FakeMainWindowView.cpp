@@ -284,7 +284,32 @@ void FakeMainWindowView::scrollCommandTableToBottom()
 QList<QTableWidgetItem *> FakeMainWindowView::getSelectedCommandItems()
 {
     record(QStringLiteral("getSelectedCommandItems"), {});
-    return {};
+    QMutexLocker locker(&mMutex);
+    QList<QTableWidgetItem *> items;
+    for (int i = 0; i < mSelectedRows.size(); ++i)
+        items << reinterpret_cast<QTableWidgetItem *>(quintptr(i + 1));
+    return items;
+}
+
+int FakeMainWindowView::getCommandItemRow(QTableWidgetItem *item)
+{
+    record(QStringLiteral("getCommandItemRow"), {});
+    QMutexLocker locker(&mMutex);
+    const int i = int(reinterpret_cast<quintptr>(item)) - 1;
+    return i >= 0 && i < mSelectedRows.size() ? mSelectedRows.at(i) : -1;
+}
+
+void FakeMainWindowView::setSelectedCommandRows(const QList<int> &rowOfEachItem)
+{
+    QMutexLocker locker(&mMutex);
+    mSelectedRows = rowOfEachItem;
+}
+
+void FakeMainWindowView::setShortcutKeys(const QList<int> &keys, std::function<void(QList<int>)> sink)
+{
+    QMutexLocker locker(&mMutex);
+    mShortcutKeys = keys;
+    mShortcutSink = std::move(sink);
 }
 
 int FakeMainWindowView::getCommandTableCurrentRow()
@@ -532,13 +557,33 @@ void FakeMainWindowView::clearCommandWarning()
 bool FakeMainWindowView::checkAddCommandShortcut()
 {
     record(QStringLiteral("checkAddCommandShortcut"), {});
-    return answer(QStringLiteral("checkAddCommandShortcut")).toBool();
+    QList<int> keys;
+    std::function<void(QList<int>)> sink;
+    {
+        QMutexLocker locker(&mMutex);
+        keys = mShortcutKeys;
+        sink = mShortcutSink;
+    }
+    if (!sink)
+        return answer(QStringLiteral("checkAddCommandShortcut")).toBool();
+    sink(keys);
+    return !keys.isEmpty();
 }
 
 bool FakeMainWindowView::checkEditCommandShortcut()
 {
     record(QStringLiteral("checkEditCommandShortcut"), {});
-    return answer(QStringLiteral("checkEditCommandShortcut")).toBool();
+    QList<int> keys;
+    std::function<void(QList<int>)> sink;
+    {
+        QMutexLocker locker(&mMutex);
+        keys = mShortcutKeys;
+        sink = mShortcutSink;
+    }
+    if (!sink)
+        return answer(QStringLiteral("checkEditCommandShortcut")).toBool();
+    sink(keys);
+    return !keys.isEmpty();
 }
 
 void FakeMainWindowView::setCheckClickMode(bool on)

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <functional>
+
 class QThread;
 
 // A main window that records every operation the controller calls, in order, with its arguments.
@@ -34,6 +36,14 @@ public:
     int offThreadCalls() const;
     // What an operation that returns a value gives back (default: 0, false, empty).
     void setAnswer(const QString &name, const QVariant &value);
+    // The table rows of the items getSelectedCommandItems hands out, one
+    // entry per item (a row of three columns gives three entries). The items
+    // are opaque handles that only getCommandItemRow reads.
+    void setSelectedCommandRows(const QList<int> &rowOfEachItem);
+    // The keys the shortcut fields hold: checkAdd/EditCommandShortcut hand
+    // them to the sink (the controller's setShortcutKeys) and answer whether
+    // there is one; without a sink they answer setAnswer's value.
+    void setShortcutKeys(const QList<int> &keys, std::function<void(QList<int>)> sink);
 
     void changeView(int index) override;
     void setCheckVoiceTranslateOnOff(bool on) override;
@@ -77,6 +87,7 @@ public:
     void setCommandTableRowCount(int rows) override;
     void scrollCommandTableToBottom() override;
     QList<QTableWidgetItem *> getSelectedCommandItems() override;
+    int getCommandItemRow(QTableWidgetItem *item) override;
     int getCommandTableCurrentRow() override;
     int getCommandTableMinRowCount() override;
     void showInScreenCenter() override;
@@ -150,4 +161,7 @@ private:
     QList<Call> mCalls;
     QHash<QString, QVariant> mAnswers;
     int mOffThread = 0;
+    QList<int> mSelectedRows;
+    QList<int> mShortcutKeys;
+    std::function<void(QList<int>)> mShortcutSink;
 };

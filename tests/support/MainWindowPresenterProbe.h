@@ -56,6 +56,15 @@ public:
         return p->mUserPreferences;
     }
 
+    static void setDeviceType(MainWindowPresenter *p, int type)
+    {
+        QMutexLocker locker(&p->mMutex);
+        p->mDeviceType = type;
+    }
+    static QList<CommandWord> commandWords(MainWindowPresenter *p) { return p->mCommandWords; }
+    static CommandWord editCommandWord(MainWindowPresenter *p) { return p->mEditCommandWord; }
+    static QTimer *commandWarningTimer(MainWindowPresenter *p) { return p->mTimerCommandWarning; }
+
     static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
     static QString batteryText(MainWindowPresenter *p) { return p->mBatteryText; }
     static bool charging(MainWindowPresenter *p) { return p->mCharging; }
@@ -76,4 +85,13 @@ public:
     static QTimer *blinkTimer(MainWindowPresenter *p) { return p->mTimerTrayBlink; }
     static QTimer *testViewTimer(MainWindowPresenter *p) { return p->mTimerTestView; }
     static QTimer *trayAnimationTimer(MainWindowPresenter *p) { return p->mTimerTrayAnimation; }
+
+    // server side
+    static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
+    static void setDeviceInfoReady(MainWindowPresenter *p) { p->mDeviceInfoReady = true; }
+    static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
+    static bool stageAnswered(MainWindowPresenter *p, int stage) { return p->mHttpStages[stage].answered; }
+    static int networkErrors(MainWindowPresenter *p) { return p->mNetworkErrors; }
+    static int replyFailures(MainWindowPresenter *p) { return p->mReplyFailures; }
+    static DeviceRecord deviceRecord(MainWindowPresenter *p) { return p->mDeviceRecord; }
 };

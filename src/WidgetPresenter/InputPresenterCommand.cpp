@@ -1,0 +1,555 @@
+// The voice-command side of InputPresenter: the built-in phrases, the user's
+// command words, semantic intents and the default web search.
+
+#include "WidgetPresenter/InputPresenter.h"
+
+#include "Http/HttpManager.h"
+#include "Platform/InputSynth.h"
+#include "Platform/Shell.h"
+#include "Utils/LanguageTables.h"
+#include "Utils/OfficeUtils.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/ServiceSettings.h"
+#include "Utils/WinUtils.h"
+#include "WidgetPresenter/InputView.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include <functional>
+
+namespace {
+
+constexpr int kSearchCategory = 18;
+const char *const kParsingVersion = "2.1.3.0";
+
+enum class Action { None, WinD, CtrlA, Backspace, Delete, Open, MainView, ExplainView, SystemOperation };
+
+struct BuiltInPhrase
+{
+    QStringList phrases;
+    QString barText;  // empty: the bar keeps the recognised text
+    Action action;
+    QString address;  // Open
+    int argument;     // MainView page, SystemOperation kind
+};
+
+const QList<BuiltInPhrase> &builtInPhrases()
+{
+    static const QList<BuiltInPhrase> rows = {
+        {{QStringLiteral("桌面"), QStringLiteral("回到桌面"), QStringLiteral("返回桌面"), QStringLiteral("桌面返回")},
+         QStringLiteral("正在返回桌面..."), Action::WinD, QString(), 0},
+        {{QStringLiteral("全选"), QStringLiteral("全选文字"), QStringLiteral("选择所有文字")},
+         QStringLiteral("正在全选..."), Action::CtrlA, QString(), 0},
+        {{QStringLiteral("删除"), QStringLiteral("删除文字"), QStringLiteral("删除所选文字"), QStringLiteral("删除所有文字"),
+          QStringLiteral("删除选择文字")},
+         QStringLiteral("正在删除..."), Action::Backspace, QString(), 0},
+        {{QStringLiteral("删除文件")}, QStringLiteral("正在删除文件..."), Action::Delete, QString(), 0},
+        {{QStringLiteral("C盘"), QStringLiteral("c盘"), QStringLiteral("打开C盘"), QStringLiteral("打开c盘")},
+         QStringLiteral("正在打开c盘..."), Action::Open, QStringLiteral("file:///c:"), 0},
+        {{QStringLiteral("d盘"), QStringLiteral("D盘"), QStringLiteral("打开d盘"), QStringLiteral("打开D盘")},
+         QStringLiteral("正在打开D盘..."), Action::Open, QStringLiteral("file:///d:"), 0},
+        {{QStringLiteral("e盘"), QStringLiteral("E盘"), QStringLiteral("打开e盘"), QStringLiteral("打开E盘")},
+         QStringLiteral("正在打开E盘..."), Action::Open, QStringLiteral("file:///e:"), 0},
+        {{QStringLiteral("f盘"), QStringLiteral("F盘"), QStringLiteral("打开f盘"), QStringLiteral("打开F盘")},
+         QStringLiteral("正在打开F盘..."), Action::Open, QStringLiteral("file:///f:"), 0},
+        {{QStringLiteral("G盘"), QStringLiteral("g盘"), QStringLiteral("打开G盘"), QStringLiteral("打开g盘")},
+         QStringLiteral("正在打开G盘..."), Action::Open, QStringLiteral("file:///g:"), 0},
+        {{QStringLiteral("H盘"), QStringLiteral("h盘"), QStringLiteral("打开H盘"), QStringLiteral("打开h盘")},
+         QStringLiteral("正在打开H盘..."), Action::Open, QStringLiteral("file:///h:"), 0},
+        {{QStringLiteral("i盘"), QStringLiteral("I盘"), QStringLiteral("打开i盘"), QStringLiteral("打开I盘")},
+         QStringLiteral("正在打开I盘..."), Action::Open, QStringLiteral("file:///i:"), 0},
+        {{QStringLiteral("k盘"), QStringLiteral("K盘"), QStringLiteral("打开k盘"), QStringLiteral("打开K盘")},
+         QStringLiteral("正在打开K盘..."), Action::Open, QStringLiteral("file:///k:"), 0},
+        {{QStringLiteral("z盘"), QStringLiteral("Z盘"), QStringLiteral("打开z盘"), QStringLiteral("打开Z盘")},
+         QStringLiteral("正在打开Z盘..."), Action::Open, QStringLiteral("file:///z:"), 0},
+        {{QStringLiteral("鼠标分辨率"), QStringLiteral("设置鼠标分辨率")}, QString(), Action::MainView, QString(), 3},
+        {{QStringLiteral("鼠标说明书"), QStringLiteral("设备说明书")}, QString(), Action::ExplainView, QString(), 0},
+        {{QStringLiteral("关机"), QStringLiteral("关闭电脑"), QStringLiteral("关掉电脑"), QStringLiteral("关掉计算机"),
+          QStringLiteral("关闭计算机")},
+         QString(), Action::SystemOperation, QString(), 0},
+        {{QStringLiteral("重启"), QStringLiteral("重启电脑"), QStringLiteral("重新启动电脑"), QStringLiteral("重启计算机"),
+          QStringLiteral("重新启动计算机")},
+         QString(), Action::SystemOperation, QString(), 1},
+        {{QStringLiteral("休眠"), QStringLiteral("休眠电脑"), QStringLiteral("电脑休眠"), QStringLiteral("休眠计算机"),
+          QStringLiteral("计算机休眠"), QStringLiteral("睡眠"), QStringLiteral("睡眠电脑"), QStringLiteral("电脑睡眠"),
+          QStringLiteral("睡眠计算机"), QStringLiteral("计算机睡眠")},
+         QString(), Action::SystemOperation, QString(), 2},
+        {{QStringLiteral("注销"), QStringLiteral("注销电脑"), QStringLiteral("电脑注销"), QStringLiteral("注销计算机"),
+          QStringLiteral("计算机注销")},
+         QString(), Action::SystemOperation, QString(), 3},
+        {{QStringLiteral("锁定"), QStringLiteral("锁定电脑"), QStringLiteral("电脑锁定"), QStringLiteral("锁定计算机"),
+          QStringLiteral("计算机锁定")},
+         QString(), Action::SystemOperation, QString(), 4},
+    };
+    return rows;
+}
+
+QString withoutCommandSigns(QString text)
+{
+    for (const QString &sign : {QStringLiteral("。"), QStringLiteral("."), QStringLiteral("？"), QStringLiteral("?"),
+                                QStringLiteral(","), QStringLiteral("，")})
+        text.remove(sign);
+    return text;
+}
+
+// Words going into a search address: "#", "&", "+" and blanks must reach
+// the engine as words, not as parts of the address.
+QString encodedWords(const QString &words)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(words));
+}
+
+QString searchForm(QString address, const QString &words)
+{
+    return address.replace(QLatin1Char('*'), encodedWords(words));
+}
+
+bool isWebScheme(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+// A ".." anywhere, or any absolute or drive-rooted form, could leave the
+// program's folder.
+bool isPlainRelativePath(const QString &file)
+{
+    if (file.isEmpty() || QDir::isAbsolutePath(file) || file.startsWith(QLatin1Char('\\')))
+        return false;
+    if (file.size() >= 2 && file.at(1) == QLatin1Char(':'))
+        return false;
+    const QStringList parts = QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return !parts.contains(QStringLiteral(".."));
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// The command chain
+
+void InputPresenter::handleVoiceCommand(const QString &spoken)
+{
+    if (spoken.length() < 2) {
+        mInputView->setInputText(QStringLiteral("\"") + spoken + QStringLiteral("\":It's too short!"));
+        if (!mIsRecording) {
+            mIsRecognizing = false;
+            mInputView->toHide();
+            qDebug().noquote().nospace() << "mInputView->toHide() 0006";
+        }
+        qDebug().noquote().nospace() << "InputPresenter::onRecFinish() content.length() < 2";
+        return;
+    }
+    const QString content = withoutCommandSigns(spoken);
+    qDebug().noquote().nospace() << "content: " << content << ", len: " << content.length();
+    if (handleCommand(content)) {
+        qDebug().noquote().nospace() << "handleCommand(content) == true";
+        mIsRecognizing = false;
+        delayHide();
+        return;
+    }
+    requestSemanticParsing(content);
+}
+
+bool InputPresenter::handleCommand(const QString &content)
+{
+    if (content.length() < 2) {
+        mInputView->setInputText(QString());
+        mInputView->setInputFrameStyle(1);
+        mInputView->showFace(1);
+        qDebug().noquote().nospace() << "show face ???: word length < 2";
+        return true;
+    }
+
+    for (const BuiltInPhrase &row : builtInPhrases()) {
+        if (!row.phrases.contains(content))
+            continue;
+        if (!row.barText.isEmpty())
+            mInputView->setInputText(row.barText);
+        WinUtils *win = WinUtils::getInstance();
+        switch (row.action) {
+        case Action::WinD:
+            win->pressWinD();
+            break;
+        case Action::CtrlA:
+            win->pressCtrlA();
+            break;
+        case Action::Backspace:
+            win->pressBackspace();
+            break;
+        case Action::Delete:
+            win->pressDelete();
+            break;
+        case Action::Open:
+            openAddress(row.address);
+            break;
+        case Action::MainView:
+            mInputView->showMainView(row.argument);
+            break;
+        case Action::ExplainView:
+            mInputView->showExplainView();
+            break;
+        case Action::SystemOperation:
+            mInputView->showSystemOperation(row.argument);
+            break;
+        case Action::None:
+            break;
+        }
+        return true;
+    }
+
+    OfficeUtils *office = OfficeUtils::getInstance();
+    if (matchPhraseList(content, OfficeCommandWords.word)) {
+        if (office->hasOffice()) {
+            office->openWord();
+            return true;
+        }
+    } else if (matchPhraseList(content, OfficeCommandWords.excel)) {
+        if (office->hasOffice()) {
+            office->openExcel();
+            return true;
+        }
+    } else if (matchPhraseList(content, OfficeCommandWords.ppt)) {
+        if (office->hasOffice()) {
+            office->openPPT();
+            return true;
+        }
+    }
+    return checkLocalCommand(content);
+}
+
+bool InputPresenter::matchPhraseList(const QString &content, const QString &list)
+{
+    return list.split(QLatin1Char('#'), Qt::KeepEmptyParts).contains(content);
+}
+
+bool InputPresenter::checkLocalCommand(const QString &content)
+{
+    qDebug().noquote().nospace() << "InputPresenter::checkLocalCommand: " << content;
+    for (int i = 0; i < mCommandWords.size(); ++i) {
+        if (mCommandWords.at(i).keyword.compare(content, Qt::CaseInsensitive) == 0) {
+            qDebug().noquote().nospace() << "checkCommandType: true";
+            return checkCommandType(i);
+        }
+    }
+    return false;
+}
+
+bool InputPresenter::checkCommandType(int index)
+{
+    if (index < 0 || index >= mCommandWords.size())
+        return false;
+    const CommandWord word = mCommandWords.at(index);
+    switch (word.type) {
+    case CommandWord::WebSite:
+        mInputView->setInputText(QStringLiteral("正在打开网站"));
+        openAddress(word.target);
+        return true;
+    case CommandWord::File:
+        mInputView->setInputText(QStringLiteral("正在打开文件..."));
+        openAddress(QStringLiteral("file:///") + word.target);
+        return true;
+    case CommandWord::Folder:
+        mInputView->setInputText(QStringLiteral("正在打开文件夹..."));
+        openAddress(QStringLiteral("file:///") + word.target);
+        return true;
+    case CommandWord::Shortcut:
+        pressKeyCombination(word.pro);
+        return true;
+    case CommandWord::Text:
+        mInputView->setInputText(word.target);
+        mCommandContent = word.target;
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InputPresenter::pressKeyCombination(const QString &pro)
+{
+    QList<int> codes;
+    for (const QString &part : pro.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts))
+        codes.append(part.toInt() & 0xFF);
+    InputSynth *input = InputSynth::instance();
+    for (int code : qAsConst(codes))
+        input->keyEvent(code, false);
+    for (int i = codes.size() - 1; i >= 0; --i)
+        input->keyEvent(codes.at(i), true);
+}
+
+void InputPresenter::openAddress(const QString &address)
+{
+    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+// Addresses from the parsing service or from habits it taught are opened
+// only as web pages.
+bool InputPresenter::openWebAddress(const QString &address)
+{
+    if (address.isEmpty())
+        return false;
+    const QUrl url(address, QUrl::TolerantMode);
+    if (!isWebScheme(url)) {
+        qDebug().noquote().nospace() << "refused to open an address that is not http or https: " << address;
+        return false;
+    }
+    QDesktopServices::openUrl(url);
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// Semantic parsing
+
+void InputPresenter::requestSemanticParsing(const QString &content)
+{
+    const QString code = recognitionRow().shortCode;
+    if (code != QLatin1String("en") && code != QLatin1String("zh")) {
+        qDebug().noquote().nospace() << "语言不支持语义解析，进入默认搜索";
+        defaultSearch();
+        return;
+    }
+    mCommandText = content;
+    mSemanticPending = true;
+    const int serial = ++mSemanticSerial;
+    mHttpManager->analyzeWord(
+        content, mServiceCategory, mLocalIpId, QString::fromLatin1(kParsingVersion), this,
+        [this, serial](bool ok, SemanticParsingResult result) {
+            if (!isCurrentSemanticRequest(serial))
+                return;
+            if (ok)
+                handleIntent(result);
+            else
+                mInputView->setInputText(tr("\"%1\" :I didn't understand you.").arg(mCommandText));
+            // Both ends clear the recognition, or the bar would never hide.
+            mIsRecognizing = false;
+            delayHide();
+        },
+        [this, serial](const QString &) {
+            if (!isCurrentSemanticRequest(serial))
+                return;
+            qDebug().noquote().nospace() << "语义解析请求超时，进入默认搜索";
+            defaultSearch();
+        },
+        [this, serial](const QString &, QNetworkReply::NetworkError) {
+            if (!isCurrentSemanticRequest(serial))
+                return;
+            qDebug().noquote().nospace() << "语义解析请求错误，进入默认搜索";
+            defaultSearch();
+        });
+}
+
+// A late answer must not act on a recognition that started after it was
+// asked for (a new command, or a dictation).
+bool InputPresenter::isCurrentSemanticRequest(int serial) const
+{
+    return serial == mSemanticSerial && mSemanticPending && mIsRecognizing && mMode == 0;
+}
+
+void InputPresenter::handleIntent(SemanticParsingResult result)
+{
+    qDebug().noquote().nospace() << "================================================";
+    qDebug().noquote().nospace() << "structure:" << result.structure;
+    qDebug().noquote().nospace() << "serviceCategory:" << result.serviceCategory;
+    qDebug().noquote().nospace() << "serviceModel:" << result.serviceModel;
+    qDebug().noquote().nospace() << "saveService:" << result.saveService;
+    qDebug().noquote().nospace() << "isSearch:" << result.isSearch;
+    qDebug().noquote().nospace() << "enableUrl:" << result.enableUrl;
+    qDebug().noquote().nospace() << "website:" << result.website;
+    qDebug().noquote().nospace() << "searchUrl:" << result.searchUrl;
+    qDebug().noquote().nospace() << "searchWord:" << result.searchWord;
+
+    if (result.saveService != 0 && !result.searchUrl.isEmpty())
+        mUserHabits = PreferencesUtils::getInstance()->updateUserHabit(result.serviceCategory, result.website,
+                                                                       result.searchUrl);
+
+    if (result.serviceCategory == kSearchCategory && result.isSearch != 0) {
+        const QString engine = searchEngineAddress(mUserPreferences.searchEngines, true);
+        if (!engine.isEmpty())
+            result.searchUrl = engine;
+        qDebug().noquote().nospace() << "&&: " << result.searchUrl;
+    }
+
+    switch (result.serviceCategory) {
+    case 19:
+        clickExtraButton();
+        startNamedProgram(result.website);
+        mInputView->setInputText(tr("Opening..."));
+        return;
+    case 20: {
+        clickExtraButton();
+        const QStringList parts = result.website.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
+        mInputView->setInputText(tr("Opening the %1").arg(parts.first()));
+        if (parts.size() == 2 && startInstalledProgram(parts.at(0), parts.at(1)))
+            return;
+        if (!result.searchUrl.isEmpty()) {
+            openWebAddress(result.searchUrl);
+            return;
+        }
+        const QString address = mUserHabits.contains(kSearchCategory)
+                                    ? mUserHabits.value(kSearchCategory).searchUrl
+                                    : searchEngineAddress(mUserPreferences.searchEngines, true);
+        openWebAddress(searchForm(address, mCommandText));
+        return;
+    }
+    case 21:
+        clickExtraButton();
+        openWebAddress(result.website);
+        mInputView->setInputText(tr("Opening..."));
+        return;
+    case 23: {
+        const QStringList parts = result.searchWord.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
+        if (parts.size() == 3) {
+            QString address = result.searchUrl;
+            address.replace(QStringLiteral("*from*"), encodedWords(parts.at(0)))
+                .replace(QStringLiteral("*to*"), encodedWords(parts.at(1)))
+                .replace(QStringLiteral("*date*"), encodedWords(parts.at(2)));
+            openWebAddress(address);
+        }
+        mInputView->setInputText(tr("Checking: tickets from %1 to %2").arg(parts.value(0), parts.value(1)));
+        return;
+    }
+    case 0:
+        mInputView->setInputText(QString());
+        mInputView->setInputFrameStyle(1);
+        mInputView->showFace(0);
+        return;
+    default:
+        break;
+    }
+
+    const auto habit = mUserHabits.constFind(result.serviceCategory);
+    const bool hasHabit = habit != mUserHabits.constEnd();
+    const bool isSearch = result.isSearch != 0;
+    QString address;
+    QString logPrefix;
+    switch (result.serviceModel) {
+    case 1:
+    case 3:
+        logPrefix = result.serviceModel == 1 ? QStringLiteral("通用搜索主题url:") : QStringLiteral("保留当前主题url:");
+        if (!isSearch) {
+            if (!hasHabit)
+                address = result.website;
+            else if (!habit->website.isEmpty())
+                address = habit->website;
+        } else if (result.serviceModel == 3 && result.searchWord.isEmpty()) {
+            address = result.website;
+            qDebug().noquote().nospace() << "url: " << address;
+        } else if (result.serviceModel == 3) {
+            if (hasHabit)
+                qDebug().noquote().nospace() << "habit.searchUrl: " << habit->searchUrl;
+            const bool useHabit = hasHabit && !habit->searchUrl.isEmpty();
+            address = searchForm(useHabit ? habit->searchUrl : result.searchUrl, result.searchWord);
+            qDebug().noquote().nospace() << "url: " << address;
+        } else {
+            address = searchForm(hasHabit ? habit->searchUrl : result.searchUrl, result.searchWord);
+        }
+        break;
+    case 2: {
+        mServiceCategory = result.serviceCategory;
+        logPrefix = QStringLiteral("切换对应主题url:");
+        const bool useService = result.enableUrl != 0 || !hasHabit;
+        if (!isSearch)
+            address = useService ? result.website : habit->website;
+        else
+            address = searchForm(useService ? result.searchUrl : habit->searchUrl, result.searchWord);
+        break;
+    }
+    default:
+        return;
+    }
+    if (isSearch)
+        mInputView->setInputText(tr("Searching:%1").arg(result.searchWord));
+    else
+        mInputView->setInputText(tr("Opening the Website..."));
+    qDebug().noquote().nospace() << logPrefix << address;
+    openWebAddress(address);
+}
+
+void InputPresenter::clickExtraButton()
+{
+    InputSynth *input = InputSynth::instance();
+    input->xButton1Event(false);
+    input->xButton1Event(true);
+}
+
+// Only a program's name or path, never a command line: no shell and no
+// arguments, and only a file that exists and may be run.
+void InputPresenter::startNamedProgram(const QString &program)
+{
+    const QString name = program.trimmed();
+    QString path;
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
+        const QFileInfo info(name);
+        if (info.isFile() && info.isExecutable())
+            path = info.absoluteFilePath();
+    } else if (!name.isEmpty()) {
+        path = QStandardPaths::findExecutable(name);
+    }
+    if (path.isEmpty()) {
+        qDebug().noquote().nospace() << "refused to start, not an executable program: " << program;
+        return;
+    }
+    Shell::instance()->open(path, QStringList());
+}
+
+bool InputPresenter::startInstalledProgram(const QString &name, const QString &file)
+{
+    for (const RegeditApp &app : qAsConst(mRegeditApps)) {
+        if (app.name != name)
+            continue;
+        const QString path = app.folder + QStringLiteral("/") + file;
+        qDebug().noquote().nospace() << "path:" << path;
+        const QFileInfo info(path);
+        if (!info.exists())
+            return false;
+        const QString folder = QFileInfo(app.folder).canonicalFilePath();
+        const QString canonical = info.canonicalFilePath();
+        if (!isPlainRelativePath(file) || folder.isEmpty() || !canonical.startsWith(folder + QLatin1Char('/'))
+            || !QFileInfo(canonical).isFile() || !QFileInfo(canonical).isExecutable()) {
+            qDebug().noquote().nospace() << "refused to start, not a program inside its folder: " << path;
+            return false;
+        }
+        qDebug().noquote().nospace() << "path:" << path;
+        Shell::instance()->open(canonical, QStringList());
+        return true;
+    }
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// The default search
+
+QString InputPresenter::searchEngineAddress(int engine, bool intentForm)
+{
+    ServiceSettings *services = ServiceSettings::getInstance();
+    switch (engine) {
+    case 0:
+        return QStringLiteral("https://") + services->value(ServiceKey::SearchBingHost)
+               + (intentForm ? QStringLiteral("/search?q=*") : QStringLiteral("/search?q=%1"));
+    case 1:
+        return QStringLiteral("http://") + services->value(ServiceKey::SearchGoogleHost)
+               + (intentForm ? QStringLiteral("/ncr#newwindow=1&q=*") : QStringLiteral("/ncr#newwindow=1&q=%1"));
+    case 2:
+        return QStringLiteral("https://") + services->value(ServiceKey::SearchBaiduHost)
+               + (intentForm ? QStringLiteral("/s?wd=*") : QStringLiteral("/s?wd=%1"));
+    case 3:
+        return QStringLiteral("https://") + services->value(ServiceKey::SearchYahooHost)
+               + (intentForm ? QStringLiteral("/search?p=*") : QStringLiteral("/search?p=%1"));
+    default:
+        return QString();
+    }
+}
+
+void InputPresenter::defaultSearch()
+{
+    const QString text = withoutCommandSigns(toTraditional(joinedText()));
+    const QString page = searchEngineAddress(mUserPreferences.searchEngines, false);
+    if (!page.isEmpty())
+        openAddress(page.arg(encodedWords(text)));
+    mIsRecognizing = false;
+    delayHide();
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+// The modal file and folder dialogs behind the command-word pickers; the
+// window layer supplies the real ones, tests a scripted answer. An empty
+// answer means the user cancelled.
+class PathPicker
+{
+public:
+    virtual ~PathPicker() = default;
+    virtual QString pickFile(const QString &title, const QString &folder, const QString &filter) = 0;
+    virtual QString pickFolder(const QString &title, const QString &folder) = 0;
+};

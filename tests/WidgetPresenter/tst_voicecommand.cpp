@@ -1,0 +1,812 @@
+#include "PresenterRig.h"
+
+#include "Http/HttpManager.h"
+#include "LogCapture.h"
+#include "Platform/Registry.h"
+#include "Platform/ShellJournal.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+#include "Utils/LanguageTables.h"
+#include "Utils/OfficeUtils.h"
+#include "Utils/PreferencesUtils.h"
+#include "Utils/RegeditManager.h"
+#include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/TypingQueue.h"
+#include "ZevazoViv/ZevazovivWSSpeech.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QUrl>
+
+Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+
+const QString kParsingPath = QStringLiteral("/DravelVoxmiraV2EN/semanticParsing/semanticParsing");
+
+// What the desktop services were asked to open.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QStringList urls;
+public slots:
+    void open(const QUrl &url) { urls << QString::fromLatin1(url.toEncoded()); }
+};
+
+QByteArray intentReply(const QJsonObject &data)
+{
+    QJsonObject reply{{QStringLiteral("code"), 1}, {QStringLiteral("msg"), QStringLiteral("ok")},
+                      {QStringLiteral("data"), data}};
+    return QJsonDocument(reply).toJson(QJsonDocument::Compact);
+}
+
+// An intent as the service sends it: "category model isSearch" plus the texts.
+QJsonObject intent(int category, int model, int isSearch, const QString &website = QString(),
+                   const QString &searchUrl = QString(), const QString &searchWord = QString(),
+                   int enableUrl = 0, int saveService = 0)
+{
+    return QJsonObject{{QStringLiteral("structure"), QStringLiteral("s")},
+                       {QStringLiteral("serviceCategory"), category},
+                       {QStringLiteral("serviceModel"), model},
+                       {QStringLiteral("saveService"), saveService},
+                       {QStringLiteral("isSearch"), isSearch},
+                       {QStringLiteral("enableUrl"), enableUrl},
+                       {QStringLiteral("website"), website},
+                       {QStringLiteral("searchUrl"), searchUrl},
+                       {QStringLiteral("searchWord"), searchWord},
+                       {QStringLiteral("hintContent"), QString()}};
+}
+
+int rowOf(const QString &shortCode)
+{
+    for (int i = 0; i < SpeechLanguageCount; ++i) {
+        if (SpeechLanguages[i].shortCode == shortCode && SpeechLanguages[i].engine != 0)
+            return i;
+    }
+    return -1;
+}
+
+QString encoded(const QString &address)
+{
+    return QString::fromLatin1(QUrl(address, QUrl::TolerantMode).toEncoded());
+}
+
+} // namespace
+
+class TestVoiceCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void builtInPhrases_data();
+    void builtInPhrases();
+    void officeRows_data();
+    void officeRows();
+    void userWords_data();
+    void userWords();
+    void contentWordTypedWhenBarHides();
+
+    void parsingRequest();
+    void intents_data();
+    void intents();
+    void modelTwoSwitchesTopic();
+    void parsingFallsBack_data();
+    void parsingFallsBack();
+    void lateAnswerIsDropped();
+    void languagesWithoutParsing_data();
+    void languagesWithoutParsing();
+    void defaultSearch_data();
+    void defaultSearch();
+    void barHidesAfterCommand_data();
+    void barHidesAfterCommand();
+    void commandKey_data();
+    void commandKey();
+
+private:
+    // Speaks text as one final result and ends the command; the chain runs.
+    void speak(const QString &text);
+    QStringList keys() const;
+    // The view's actions since the command ended, without the meter, the
+    // microphone image and the bar showing the final text once more.
+    QStringList chainActions(const QString &spoken) const;
+
+    PresenterRig mRig;
+    ZevazovivWSSpeech *mEngine = nullptr;
+    UrlCatcher mUrls;
+    JournalShell mShell;
+};
+
+void TestVoiceCommand::initTestCase()
+{
+    QVERIFY(mRig.setUp());
+    mEngine = ZevazovivWSSpeech::getInstance();
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    for (const char *scheme : {"http", "https", "file", "ftp", "javascript"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &mUrls, "open");
+    Shell::setInstanceForTest(&mShell);
+}
+
+void TestVoiceCommand::init()
+{
+    mRig.ws->setTranscript({}, QString());
+    mRig.http.clearRequests();
+    mRig.http.setReply(kParsingPath, FakeReply::json("{\"code\":0,\"msg\":\"no\"}"));
+    HttpManager::getInstance()->setTimeout(5000);
+    mUrls.urls.clear();
+    mShell.clear();
+}
+
+void TestVoiceCommand::cleanup()
+{
+    mRig.dropPresenter();
+}
+
+void TestVoiceCommand::speak(const QString &text)
+{
+    QSignalSpy begin(mEngine, &ZevazovivWSSpeech::signalBegin);
+    mRig.presenter->startVoiceCommand();
+    QVERIFY(begin.wait(3000));
+    emit mEngine->signalResult(text);
+    mRig.view->clear();
+    mRig.journal.clear();
+    QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+    mRig.presenter->stopVoiceCommand();
+    QVERIFY(end.wait(3000));
+}
+
+QStringList TestVoiceCommand::chainActions(const QString &spoken) const
+{
+    QStringList out = mRig.view->actions().filter(QRegularExpression(QStringLiteral("^(?!updateVolume|setMicImage)")));
+    if (!out.isEmpty() && out.first() == QStringLiteral("setInputText(") + spoken + QLatin1Char(')'))
+        out.removeFirst();
+    return out;
+}
+
+QStringList TestVoiceCommand::keys() const
+{
+    return mRig.journal.describe();
+}
+
+// ---------------------------------------------------------------------------
+// Built-in phrases and command words
+
+void TestVoiceCommand::builtInPhrases_data()
+{
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QStringList>("actions");  // view actions, no queries
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("parsed");          // went on to semantic parsing
+
+    const QStringList none;
+    QTest::newRow("drive C, full stop dropped")
+        << QStringLiteral("打开C盘。") << QStringList{"setInputText(正在打开c盘...)"} << none
+        << QStringLiteral("file:///c:") << false;
+    QTest::newRow("drive C with a trailing blank")
+        << QStringLiteral("打开C盘 ") << QStringList{"setInputText(\"打开C盘 \" :I didn't understand you.)"} << none
+        << QString() << true;
+    QTest::newRow("drive J has no row")
+        << QStringLiteral("打开J盘") << QStringList{"setInputText(\"打开J盘\" :I didn't understand you.)"} << none
+        << QString() << true;
+    QTest::newRow("drive Z") << QStringLiteral("Z盘") << QStringList{"setInputText(正在打开Z盘...)"} << none
+                             << QStringLiteral("file:///z:") << false;
+    QTest::newRow("desktop") << QStringLiteral("桌面") << QStringList{"setInputText(正在返回桌面...)"}
+                             << QStringList{"key 0x5B down", "key 0x44 down", "key 0x44 up", "key 0x5B up"}
+                             << QString() << false;
+    QTest::newRow("select all") << QStringLiteral("全选文字。") << QStringList{"setInputText(正在全选...)"}
+                                << QStringList{"key 0xA2 down", "key 0x41 down", "key 0x41 up", "key 0xA2 up"}
+                                << QString() << false;
+    QTest::newRow("delete text") << QStringLiteral("删除") << QStringList{"setInputText(正在删除...)"}
+                                 << QStringList{"key 0x08 down", "key 0x08 up"} << QString() << false;
+    QTest::newRow("delete file") << QStringLiteral("删除文件") << QStringList{"setInputText(正在删除文件...)"}
+                                 << QStringList{"key 0x2E down", "key 0x2E up"} << QString() << false;
+    QTest::newRow("mouse resolution") << QStringLiteral("鼠标分辨率") << QStringList{"showMainView(3)"} << none
+                                      << QString() << false;
+    QTest::newRow("manual") << QStringLiteral("设备说明书") << QStringList{"showExplainView"} << none << QString()
+                            << false;
+    QTest::newRow("power phrase does nothing more")
+        << QStringLiteral("关机") << QStringList{"showSystemOperation(0)"} << none << QString() << false;
+    QTest::newRow("lock") << QStringLiteral("锁定电脑") << QStringList{"showSystemOperation(4)"} << none << QString()
+                          << false;
+    QTest::newRow("one character after the signs go")
+        << QStringLiteral("好。") << QStringList{"setInputText()", "setInputFrameStyle(1)", "showFace(1)"} << none
+        << QString() << false;
+    QTest::newRow("one character")
+        << QStringLiteral("好") << QStringList{"setInputText(\"好\":It's too short!)", "toHide"} << none << QString()
+        << false;
+}
+
+void TestVoiceCommand::builtInPhrases()
+{
+    QFETCH(QString, spoken);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, url);
+    QFETCH(bool, parsed);
+    mRig.newPresenter();
+    speak(spoken);
+    QTRY_COMPARE(chainActions(spoken), actions);
+    QCOMPARE(this->keys(), keys);
+    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), parsed ? 1 : 0);
+}
+
+void TestVoiceCommand::officeRows_data()
+{
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("started");  // the shell's start, or the command word's address
+    QTest::newRow("word processor") << true << QStringLiteral("word") << QStringLiteral("WINWORD.EXE");
+    QTest::newRow("capital Word is a command word") << true << QStringLiteral("Word")
+                                                    << QStringLiteral("https://word.test/");
+    QTest::newRow("no suite: the command word") << false << QStringLiteral("打开word")
+                                                << QStringLiteral("https://open-word.test/");
+}
+
+void TestVoiceCommand::officeRows()
+{
+    QFETCH(bool, installed);
+    QFETCH(QString, spoken);
+    QFETCH(QString, started);
+    QFile::remove(Registry::hiveFile(QStringLiteral("HKEY_LOCAL_MACHINE")));
+    if (installed) {
+        Registry registry(OfficeUtils::appPathsKey() + QStringLiteral("WINWORD.EXE"));
+        registry.setValue(QStringLiteral("."), QStringLiteral("C:\\Office\\WINWORD.EXE"));
+        registry.setValue(QStringLiteral("Path"), QStringLiteral("C:\\Office\\"));
+        QVERIFY(registry.sync());
+    }
+    OfficeUtils::getInstance()->refresh();
+    QCOMPARE(OfficeUtils::getInstance()->hasOffice(), installed);
+    mRig.newPresenter();
+    CommandWord word;
+    word.keyword = QStringLiteral("word");
+    word.target = QStringLiteral("https://word.test/");
+    CommandWord open;
+    open.keyword = QStringLiteral("打开word");
+    open.target = QStringLiteral("https://open-word.test/");
+    mRig.presenter->onGetUserCommandWord({word, open});
+    speak(spoken);
+    if (started.startsWith(QLatin1String("https"))) {
+        QCOMPARE(mUrls.urls, QStringList{started});
+        QVERIFY(mShell.starts().isEmpty());
+    } else {
+        QCOMPARE(mShell.starts().size(), 1);
+        QVERIFY2(mShell.starts().first().file.endsWith(started), qPrintable(mShell.starts().first().file));
+        QVERIFY(mUrls.urls.isEmpty());
+    }
+    QFile::remove(Registry::hiveFile(QStringLiteral("HKEY_LOCAL_MACHINE")));
+    OfficeUtils::getInstance()->refresh();
+}
+
+void TestVoiceCommand::userWords_data()
+{
+    QTest::addColumn<QList<CommandWord>>("words");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QStringList>("actions");
+    QTest::addColumn<QStringList>("keys");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<bool>("parsed");
+
+    const auto word = [](const QString &keyword, int type, const QString &target, const QString &pro = QString()) {
+        CommandWord w;
+        w.keyword = keyword;
+        w.type = type;
+        w.target = target;
+        w.pro = pro;
+        return w;
+    };
+    const QStringList none;
+    QTest::newRow("web site, keyword case ignored")
+        << QList<CommandWord>{word(QStringLiteral("Open Mail"), 0, QStringLiteral("https://mail.test/in?x=1"))}
+        << QStringLiteral("open mail") << QStringList{"setInputText(正在打开网站)"} << none
+        << QStringLiteral("https://mail.test/in?x=1") << false;
+    QTest::newRow("file") << QList<CommandWord>{word(QStringLiteral("report"), 1, QStringLiteral("C:/docs/r.txt"))}
+                          << QStringLiteral("report。") << QStringList{"setInputText(正在打开文件...)"} << none
+                          << QStringLiteral("file:///C:/docs/r.txt") << false;
+    QTest::newRow("folder") << QList<CommandWord>{word(QStringLiteral("docs"), 2, QStringLiteral("C:/docs"))}
+                            << QStringLiteral("docs") << QStringList{"setInputText(正在打开文件夹...)"} << none
+                            << QStringLiteral("file:///C:/docs") << false;
+    QTest::newRow("shortcut pressed in order, released in reverse")
+        << QList<CommandWord>{word(QStringLiteral("save as"), 3, QString(), QStringLiteral("17#,#16#,#83"))}
+        << QStringLiteral("save as") << none
+        << QStringList{"key 0x11 down", "key 0x10 down", "key 0x53 down", "key 0x53 up", "key 0x10 up", "key 0x11 up"}
+        << QString() << false;
+    QTest::newRow("shortcut part that is no number, code above 255")
+        << QList<CommandWord>{word(QStringLiteral("odd keys"), 3, QString(), QStringLiteral("x#,#273"))}
+        << QStringLiteral("odd keys") << none
+        << QStringList{"key 0x00 down", "key 0x11 down", "key 0x11 up", "key 0x00 up"} << QString() << false;
+    QTest::newRow("content") << QList<CommandWord>{word(QStringLiteral("sign"), 4, QStringLiteral("Best, Ann"))}
+                             << QStringLiteral("sign") << QStringList{"setInputText(Best, Ann)"} << none << QString()
+                             << false;
+    QTest::newRow("first of two equal keywords")
+        << QList<CommandWord>{word(QStringLiteral("news"), 0, QStringLiteral("https://one.test/")),
+                              word(QStringLiteral("news"), 0, QStringLiteral("https://two.test/"))}
+        << QStringLiteral("news") << QStringList{"setInputText(正在打开网站)"} << none
+        << QStringLiteral("https://one.test/") << false;
+    QTest::newRow("unknown type goes on to parsing")
+        << QList<CommandWord>{word(QStringLiteral("strange"), 7, QStringLiteral("https://x.test/"))}
+        << QStringLiteral("strange") << QStringList{"setInputText(\"strange\" :I didn't understand you.)"} << none
+        << QString() << true;
+    QTest::newRow("keyword with a comma never matches")
+        << QList<CommandWord>{word(QStringLiteral("a,b"), 0, QStringLiteral("https://x.test/"))}
+        << QStringLiteral("a,b") << QStringList{"setInputText(\"ab\" :I didn't understand you.)"} << none << QString()
+        << true;
+}
+
+void TestVoiceCommand::userWords()
+{
+    QFETCH(QList<CommandWord>, words);
+    QFETCH(QString, spoken);
+    QFETCH(QStringList, actions);
+    QFETCH(QStringList, keys);
+    QFETCH(QString, url);
+    QFETCH(bool, parsed);
+    mRig.newPresenter();
+    mRig.presenter->onGetUserCommandWord(words);
+    speak(spoken);
+    QTRY_COMPARE(chainActions(spoken), actions);
+    QCOMPARE(this->keys(), keys);
+    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), parsed ? 1 : 0);
+}
+
+void TestVoiceCommand::contentWordTypedWhenBarHides()
+{
+    // The text waits for the bar to hide, so it reaches the application
+    // that had the focus; a second match replaces it.
+    mRig.newPresenter();
+    CommandWord first;
+    first.keyword = QStringLiteral("one");
+    first.type = 4;
+    first.target = QStringLiteral("first");
+    CommandWord second = first;
+    second.keyword = QStringLiteral("two");
+    second.target = QStringLiteral("中文 text");
+    mRig.presenter->onGetUserCommandWord({first, second});
+    speak(QStringLiteral("one"));
+    speak(QStringLiteral("two"));
+    QVERIFY(mRig.typedStream().isEmpty());
+    mRig.presenter->outputCommandContent();
+    QVERIFY(mRig.waitTyped());
+    QCOMPARE(mRig.typedStream(), QStringLiteral("中文 text"));
+    mRig.journal.clear();
+    mRig.presenter->outputCommandContent();
+    QVERIFY(mRig.waitTyped());
+    QVERIFY(mRig.typedStream().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Semantic intents
+
+void TestVoiceCommand::parsingRequest()
+{
+    mRig.newPresenter();
+    mRig.presenter->onLocalIpId(42);
+    speak(QStringLiteral("Weather in Paris?"));
+    QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 1);
+    const RecordedRequest request = mRig.http.requestsTo(kParsingPath).first();
+    QCOMPARE(request.method, QByteArray("POST"));
+    const QJsonObject body = QJsonDocument::fromJson(request.body).object();
+    QCOMPARE(body, (QJsonObject{{QStringLiteral("content"), QStringLiteral("Weather in Paris")},
+                                {QStringLiteral("serviceCategory"), 18},
+                                {QStringLiteral("ip"), 42},
+                                {QStringLiteral("version"), QStringLiteral("2.1.3.0")}}));
+}
+
+void TestVoiceCommand::intents_data()
+{
+    QTest::addColumn<QJsonObject>("habit");   // a first intent that saves a habit for category 5
+    QTest::addColumn<QJsonObject>("result");
+    QTest::addColumn<QString>("bar");
+    QTest::addColumn<QString>("url");         // empty: nothing opens
+    QTest::addColumn<QString>("start");       // the shell's start: "-" none, "program", "installed"
+    QTest::addColumn<bool>("xbutton");
+
+    const QString site = QStringLiteral("https://site.test/");
+    const QString search = QStringLiteral("https://site.test/find?q=*");
+    const QJsonObject noHabit;
+    // First intents that save a habit (model 1 opens the site, if any).
+    const QJsonObject habit = intent(5, 1, 0, QStringLiteral("https://habit.test/"),
+                                     QStringLiteral("https://habit.test/s?k=*"), QString(), 0, 1);
+    const QJsonObject emptyHabit = intent(5, 1, 0, QString(), QStringLiteral("https://habit.test/s?k=*"), QString(), 0, 1);
+    const QJsonObject otherHabit = intent(6, 1, 0, QString(), QStringLiteral("https://six.test/?q=*"), QString(), 0, 1);
+    const QString opening = QStringLiteral("Opening the Website...");
+    const QString searching = QStringLiteral("Searching:C# & more");
+    const QString words = QStringLiteral("C# & more");
+    const QString wordsUrl = QStringLiteral("C%23%20%26%20more");
+
+    QTest::newRow("model 1, site, no habit") << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false;
+    QTest::newRow("model 1, site, habit") << habit << intent(5, 1, 0, site, search) << opening
+                                          << QStringLiteral("https://habit.test/") << "-" << false;
+    QTest::newRow("no habit saved without a search address")
+        << intent(5, 1, 0, QStringLiteral("https://habit.test/"), QString(), QString(), 0, 1)
+        << intent(5, 1, 0, site, search) << opening << site << "-" << false;
+    QTest::newRow("model 1, site, habit without site") << emptyHabit << intent(5, 1, 0, site, search) << opening
+                                                       << QString() << "-" << false;
+    QTest::newRow("model 1, search, no habit") << noHabit << intent(5, 1, 1, site, search, words) << searching
+                                               << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
+    QTest::newRow("model 1, search, habit") << habit << intent(5, 1, 1, site, search, words) << searching
+                                            << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+    QTest::newRow("model 2, site, service address") << habit << intent(5, 2, 0, site, search, QString(), 1) << opening
+                                                    << site << "-" << false;
+    QTest::newRow("model 2, site, habit") << habit << intent(5, 2, 0, site, search) << opening
+                                          << QStringLiteral("https://habit.test/") << "-" << false;
+    QTest::newRow("model 2, search, habit") << habit << intent(5, 2, 1, site, search, words) << searching
+                                            << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+    QTest::newRow("model 3, search without words") << habit << intent(5, 3, 1, site, search) << "Searching:" << site
+                                                   << "-" << false;
+    QTest::newRow("model 3, search, habit without search address")
+        << otherHabit << intent(5, 3, 1, site, search, words)
+        << searching << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
+    QTest::newRow("model 3, search, habit") << habit << intent(5, 3, 1, site, search, words) << searching
+                                            << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+    QTest::newRow("other model does nothing") << noHabit << intent(5, 7, 0, site, search) << QString() << QString()
+                                              << "-" << false;
+    QTest::newRow("search category takes the engine") << noHabit << intent(18, 1, 1, site, search, words) << searching
+                                                      << QStringLiteral("https://bing.invalid/search?q=") + wordsUrl
+                                                      << "-" << false;
+    QTest::newRow("server address that is no web page")
+        << noHabit << intent(5, 1, 0, QStringLiteral("file:///etc/passwd"), search) << opening << QString() << "-"
+        << false;
+    QTest::newRow("category 0 clears the bar") << noHabit << intent(0, 1, 0, site) << QString() << QString() << "-"
+                                               << false;
+    QTest::newRow("category 21, web page") << noHabit << intent(21, 1, 0, QStringLiteral("http://link.test/a b"))
+                                           << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b")
+                                           << "-" << true;
+    QTest::newRow("category 21, other scheme refused")
+        << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x")) << QStringLiteral("Opening...")
+        << QString() << "-" << true;
+    QTest::newRow("category 21, local file refused")
+        << noHabit << intent(21, 1, 0, QStringLiteral("C:/Windows/system32/cmd.exe")) << QStringLiteral("Opening...")
+        << QString() << "-" << true;
+    QTest::newRow("category 19, program") << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM"))
+                                          << QStringLiteral("Opening...") << QString() << "program" << true;
+    QTest::newRow("category 19, command line refused")
+        << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM --flag; rm -rf x")) << QStringLiteral("Opening...")
+        << QString() << "-" << true;
+    QTest::newRow("category 19, missing program refused")
+        << noHabit << intent(19, 1, 0, QStringLiteral("/no/such/program")) << QStringLiteral("Opening...") << QString()
+        << "-" << true;
+    QTest::newRow("category 20, installed program")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc")) << QStringLiteral("Opening the Calc")
+        << QString() << "installed" << true;
+    QTest::newRow("category 20, traversal refused, engine search")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#../outside")) << QStringLiteral("Opening the Calc")
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
+    QTest::newRow("category 20, file not executable")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#readme.txt")) << QStringLiteral("Opening the Calc")
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
+    QTest::newRow("category 20, missing file, service search")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("https://apps.test/?q=calc"))
+        << QStringLiteral("Opening the Calc") << QStringLiteral("https://apps.test/?q=calc") << "-" << true;
+    QTest::newRow("category 20, service search that is no web page")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("file:///bin/sh"))
+        << QStringLiteral("Opening the Calc") << QString() << "-" << true;
+    QTest::newRow("category 20 without separator, learned search")
+        << otherHabit << intent(20, 1, 0, QStringLiteral("Calc"))
+        << QStringLiteral("Opening the Calc") << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-"
+        << true;
+    QTest::newRow("ticket, three parts")
+        << noHabit
+        << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*&t=*to*&d=*date*"),
+                  QStringLiteral("北京#,#上海#,#2026-12-20"))
+        << QStringLiteral("Checking: tickets from 北京 to 上海")
+        << encoded(QStringLiteral("https://trains.test/?f=北京&t=上海&d=2026-12-20")) << "-" << false;
+    QTest::newRow("ticket, two parts") << noHabit
+                                       << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*"),
+                                                 QStringLiteral("北京#,#上海"))
+                                       << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-"
+                                       << false;
+}
+
+void TestVoiceCommand::intents()
+{
+    QFETCH(QJsonObject, habit);
+    QFETCH(QJsonObject, result);
+    QFETCH(QString, bar);
+    QFETCH(QString, url);
+    QFETCH(QString, start);
+    QFETCH(bool, xbutton);
+
+    // An installed program "Calc" with one program file and one plain file,
+    // and a program for category 19.
+    const QString folder = Sandbox::root() + QStringLiteral("/apps/calc");
+    QVERIFY(QDir().mkpath(folder + QStringLiteral("/bin")));
+    QFile program(folder + QStringLiteral("/bin/calc"));
+    QVERIFY(program.open(QIODevice::WriteOnly));
+    program.write("#!/bin/sh\n");
+    program.close();
+    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    QFile readme(folder + QStringLiteral("/readme.txt"));
+    QVERIFY(readme.open(QIODevice::WriteOnly));
+    readme.close();
+    QFile outside(Sandbox::root() + QStringLiteral("/apps/outside"));
+    QVERIFY(outside.open(QIODevice::WriteOnly));
+    outside.close();
+    outside.setPermissions(outside.permissions() | QFileDevice::ExeOwner);
+    Registry uninstall(RegeditManager::uninstallKey() + QStringLiteral("\\Calc"));
+    uninstall.setValue(QStringLiteral("DisplayName"), QStringLiteral("Calc"));
+    uninstall.setValue(QStringLiteral("InstallLocation"), folder);
+    QVERIFY(uninstall.sync());
+    QString website = result.value(QStringLiteral("website")).toString();
+    website.replace(QStringLiteral("PROGRAM"), program.fileName());
+    result.insert(QStringLiteral("website"), website);
+
+    // A habit of category 5 with no addresses, for the rows whose first
+    // intent saves another category.
+    PreferencesUtils::getInstance()->updateUserHabit(5, QString(), QString());
+    mRig.newPresenter();
+    if (!habit.isEmpty()) {
+        mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(habit)));
+        speak(QStringLiteral("learn"));
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setInputText(Opening the Website...)")));
+        mUrls.urls.clear();
+        mShell.clear();
+    }
+    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(result)));
+    const int before = mRig.http.requestsTo(kParsingPath).size();
+    speak(QStringLiteral("open calc"));
+    QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), before + 1);
+    // The intent has run once the bar text (or the cleared bar) is set.
+    const int category = result.value(QStringLiteral("serviceCategory")).toInt();
+    const int model = result.value(QStringLiteral("serviceModel")).toInt();
+    if (category == 0)
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showFace(0)")));
+    else if (model != 7)
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setInputText(") + bar + QStringLiteral(")")));
+    else
+        QTest::qWait(300);
+    const QStringList texts = chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText"));
+    if (category == 0) {
+        QCOMPARE(chainActions(QStringLiteral("open calc")).filter(QRegularExpression(QStringLiteral("^(setInputText|setInputFrameStyle|showFace)"))),
+                 (QStringList{"setInputText()", "setInputFrameStyle(1)", "showFace(0)"}));
+    } else {
+        QCOMPARE(texts, bar.isEmpty() ? QStringList() : QStringList{QStringLiteral("setInputText(") + bar + ")"});
+    }
+    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    if (start == QLatin1String("-")) {
+        QVERIFY(mShell.starts().isEmpty());
+    } else {
+        QCOMPARE(mShell.starts().size(), 1);
+        const QString file = start == QLatin1String("program") ? QFileInfo(program).absoluteFilePath()
+                                                                : QFileInfo(folder + "/bin/calc").canonicalFilePath();
+        QCOMPARE(mShell.starts().first().file, file);
+        QVERIFY(mShell.starts().first().arguments.isEmpty());
+    }
+    const QStringList clicks = xbutton ? QStringList{"xbutton1 down", "xbutton1 up"} : QStringList();
+    QCOMPARE(keys().filter(QStringLiteral("xbutton1")), clicks);
+}
+
+void TestVoiceCommand::modelTwoSwitchesTopic()
+{
+    // A model-2 intent makes its category the topic of the next requests;
+    // models 1 and 3 keep it.
+    mRig.newPresenter();
+    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(intent(7, 1, 0, QStringLiteral("https://a.test/")))));
+    speak(QStringLiteral("first"));
+    QTRY_COMPARE(mUrls.urls.size(), 1);
+    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(intent(9, 2, 0, QStringLiteral("https://b.test/")))));
+    speak(QStringLiteral("second"));
+    QTRY_COMPARE(mUrls.urls.size(), 2);
+    speak(QStringLiteral("third"));
+    QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 3);
+    QList<int> categories;
+    for (const RecordedRequest &r : mRig.http.requestsTo(kParsingPath))
+        categories << QJsonDocument::fromJson(r.body).object().value(QStringLiteral("serviceCategory")).toInt();
+    QCOMPARE(categories, (QList<int>{18, 18, 9}));
+}
+
+void TestVoiceCommand::parsingFallsBack_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("bar");   // empty: no text of its own
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("log");
+
+    FakeReply slow = FakeReply::json(intentReply(intent(5, 1, 0, QStringLiteral("https://late.test/"))));
+    slow.delayMs = 1500;
+    const QString search = QStringLiteral("https://bing.invalid/search?q=C%23%20tutorial");
+    QTest::newRow("time-out") << slow << QString() << search << QStringLiteral("语义解析请求超时，进入默认搜索");
+    QTest::newRow("server error") << FakeReply::json("{}", 500) << QString() << search
+                                  << QStringLiteral("语义解析请求错误，进入默认搜索");
+    QTest::newRow("not understood") << FakeReply::json("{\"code\":0,\"msg\":\"no\"}")
+                                    << QStringLiteral("\"C# tutorial\" :I didn't understand you.") << QString()
+                                    << QString();
+    QTest::newRow("reply without data") << FakeReply::json("{\"code\":1}")
+                                        << QStringLiteral("\"C# tutorial\" :I didn't understand you.") << QString()
+                                        << QString();
+}
+
+void TestVoiceCommand::parsingFallsBack()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, bar);
+    QFETCH(QString, url);
+    QFETCH(QString, log);
+    HttpManager::getInstance()->setTimeout(500);
+    mRig.http.setReply(kParsingPath, reply);
+    mRig.newPresenter();
+    LogCapture capture;
+    speak(QStringLiteral("C# tutorial."));
+    if (!url.isEmpty())
+        QTRY_COMPARE_WITH_TIMEOUT(mUrls.urls, QStringList{url}, 3000);
+    if (!bar.isEmpty())
+        QTRY_COMPARE(chainActions(QStringLiteral("C# tutorial.")).filter(QStringLiteral("setInputText")),
+                     QStringList{QStringLiteral("setInputText(") + bar + ")"});
+    if (!log.isEmpty())
+        QVERIFY(capture.lines().contains(log));
+    // Every end, the not-understood one included, hides the bar.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    QTest::qWait(1200);  // a late reply changes nothing
+    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+}
+
+void TestVoiceCommand::lateAnswerIsDropped()
+{
+    // The user starts something else before the answer arrives: the answer,
+    // its time-out included, must not act on the new recognition.
+    FakeReply slow = FakeReply::json(intentReply(intent(5, 1, 0, QStringLiteral("https://late.test/"))));
+    slow.delayMs = 400;
+    for (int timeout : {5000, 200}) {
+        HttpManager::getInstance()->setTimeout(timeout);
+        mRig.http.setReply(kParsingPath, slow);
+        mRig.newPresenter();
+        speak(QStringLiteral("news please"));
+        QSignalSpy begin(mEngine, &ZevazovivWSSpeech::signalBegin);
+        mRig.presenter->startDictation();
+        QVERIFY(begin.wait(3000));
+        mRig.view->clear();
+        QTest::qWait(800);
+        QVERIFY2(mUrls.urls.isEmpty(), qPrintable(mUrls.urls.join(' ')));
+        QVERIFY(mRig.view->actions().filter(QStringLiteral("setInputText")).isEmpty());
+        QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+        mRig.presenter->stopLongDictation();
+        QVERIFY(end.wait(3000));
+        mRig.dropPresenter();
+    }
+}
+
+void TestVoiceCommand::languagesWithoutParsing_data()
+{
+    QTest::addColumn<QString>("shortCode");
+    QTest::addColumn<bool>("parsed");
+    QTest::newRow("en") << QStringLiteral("en") << true;
+    QTest::newRow("zh") << QStringLiteral("zh") << true;
+    QTest::newRow("zhT") << QStringLiteral("zhT") << false;
+    QTest::newRow("canT") << QStringLiteral("canT") << false;
+    QTest::newRow("ja") << QStringLiteral("ja") << false;
+}
+
+void TestVoiceCommand::languagesWithoutParsing()
+{
+    QFETCH(QString, shortCode);
+    QFETCH(bool, parsed);
+    const int row = rowOf(shortCode);
+    QVERIFY(row >= 0);
+    mRig.newPresenter([row](UserPreferences &p) { p.recognitionLanguage = row; });
+    LogCapture capture;
+    speak(QStringLiteral("hello there"));
+    if (parsed) {
+        QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 1);
+    } else {
+        QTRY_COMPARE(mUrls.urls, QStringList{QStringLiteral("https://bing.invalid/search?q=hello%20there")});
+        QVERIFY(capture.lines().contains(QStringLiteral("语言不支持语义解析，进入默认搜索")));
+        QTest::qWait(100);
+        QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), 0);
+    }
+}
+
+void TestVoiceCommand::defaultSearch_data()
+{
+    QTest::addColumn<int>("engine");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<QString>("unencoded");  // the address the words gave before they were encoded
+
+    QTest::newRow("Bing") << 0 << QStringLiteral("C# tutorial") << QStringLiteral("https://bing.invalid/search?q=C%23%20tutorial")
+                          << QString();
+    QTest::newRow("Google") << 1 << QStringLiteral("a+b & c")
+                            << QStringLiteral("http://google.invalid/ncr#newwindow=1&q=a%2Bb%20%26%20c") << QString();
+    QTest::newRow("Baidu, CJK as before") << 2 << QStringLiteral("你好，世界。")
+                                          << QStringLiteral("https://baidu.invalid/s?wd=%E4%BD%A0%E5%A5%BD%E4%B8%96%E7%95%8C")
+                                          << QStringLiteral("https://baidu.invalid/s?wd=你好世界");
+    QTest::newRow("Yahoo, plain words as before") << 3 << QStringLiteral("hello world?")
+                                                  << QStringLiteral("https://search.yahoo.invalid/search?p=hello%20world")
+                                                  << QStringLiteral("https://search.yahoo.invalid/search?p=hello world");
+}
+
+void TestVoiceCommand::defaultSearch()
+{
+    QFETCH(int, engine);
+    QFETCH(QString, spoken);
+    QFETCH(QString, url);
+    QFETCH(QString, unencoded);
+    const int row = rowOf(QStringLiteral("ja"));
+    mRig.newPresenter([row, engine](UserPreferences &p) {
+        p.recognitionLanguage = row;
+        p.searchEngines = engine;
+    });
+    speak(spoken);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    if (!unencoded.isEmpty())
+        QCOMPARE(encoded(unencoded), url);
+}
+
+void TestVoiceCommand::barHidesAfterCommand_data()
+{
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("built-in phrase") << QStringLiteral("桌面") << QByteArray("{\"code\":0}");
+    QTest::newRow("intent") << QStringLiteral("news")
+                            << intentReply(intent(5, 1, 0, QStringLiteral("https://news.test/")));
+    QTest::newRow("not understood") << QStringLiteral("news") << QByteArray("{\"code\":0}");
+}
+
+void TestVoiceCommand::barHidesAfterCommand()
+{
+    QFETCH(QString, spoken);
+    QFETCH(QByteArray, reply);
+    mRig.http.setReply(kParsingPath, FakeReply::json(reply));
+    mRig.newPresenter();
+    speak(spoken);
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    // Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestVoiceCommand::commandKey_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("runs");
+    QTest::newRow("held: the release ends it and the command runs") << 900 << true;
+    QTest::newRow("clicked: the click cancels it") << 300 << false;
+}
+
+void TestVoiceCommand::commandKey()
+{
+    // Key 5 from the receiver: the bar's speak prompt, the recognised text,
+    // the command, and the bar hiding 2000 ms after the command.
+    QFETCH(int, holdMs);
+    QFETCH(bool, runs);
+    mRig.newPresenter();
+    mRig.ws->setTranscript({}, QStringLiteral("桌面。"));
+    mRig.view->clear();
+    QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+    mRig.pushKey(5, 1);
+    QTest::qWait(holdMs);
+    mRig.pushKey(5, 0);
+    QVERIFY(end.wait(3000));
+    QElapsedTimer clock;
+    clock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    const QStringList actions = mRig.view->actions();
+    QVERIFY(actions.contains(QStringLiteral("showPlsSpeak")));
+    const QStringList desktop{"key 0x5B down", "key 0x44 down", "key 0x44 up", "key 0x5B up"};
+    if (runs) {
+        QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY(actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
+        QCOMPARE(keys(), desktop);
+    } else {
+        QVERIFY(!actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
+        QVERIFY(keys().isEmpty());
+    }
+}
+
+VOXMIRA_TEST_MAIN(TestVoiceCommand)
+#include "tst_voicecommand.moc"
