@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what the build and the tests need on Debian 12, only what is missing.
+#   tools/install-deps.sh [--checks]
 set -euo pipefail
 
 PACKAGES=(
@@ -21,6 +22,11 @@ PACKAGES=(
   # the signature check of downloaded installers (program and tests)
   osslsigncode
 )
+# --checks: the sanitizer build and the fuzz targets (tools/sanitize.sh,
+# tools/fuzz.sh) need clang and its runtime libraries.
+if [ "${1:-}" = "--checks" ]; then
+  PACKAGES+=(clang libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -7,7 +7,7 @@ void AdpcmDecoder(const unsigned char *block, short *samples, int count);
 
 // Decodes one SBC frame. *outputSize: capacity in bytes on entry, bytes written on return.
 // Returns the frame bytes read, or -1 short input, -2 output too small (*outputSize = needed),
-// -3 no syncword, -4 CRC mismatch.
+// -3 no syncword, -4 CRC mismatch, -5 a bitpool larger than the subbands carry.
 int SbcDecoder(const unsigned char *frame, int length, unsigned char *output, int *outputSize);
 
 // Clears the SBC synthesis history shared by every call.

@@ -246,6 +246,9 @@ int SbcDecoder(const unsigned char *frame, int length, unsigned char *output, in
     gState.allocation = allocation;
     gState.subbands = subbands;
     gState.bitpool = bitpool;
+    // More bits than the subbands can hold would never finish the allocation.
+    if (bitpool > (mode == 0 || mode == 1 ? 16 : 32) * subbands)
+        return -5;
 
     int frameLength = 0;
     switch (mode) {

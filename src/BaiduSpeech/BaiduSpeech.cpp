@@ -15,6 +15,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -33,7 +34,10 @@ int jsonInt(const QJsonObject &object, const QString &key)
     const QJsonValue v = object.value(key);
     if (!v.isDouble())
         return 0;
+    // Out of range first: casting such a double to int is undefined.
     const double d = v.toDouble();
+    if (!(d >= std::numeric_limits<int>::min() && d <= std::numeric_limits<int>::max()))
+        return 0;
     return d == static_cast<double>(static_cast<int>(d)) ? static_cast<int>(d) : 0;
 }
 

@@ -26,6 +26,8 @@ OpenFn sOpen = nullptr;
 CloseFn sClose = nullptr;
 ConvertFn sConvert = nullptr;
 FreeFn sFree = nullptr;  // optional: releases with the library's own allocator
+// Never unloaded: the entry points stay valid until the process ends.
+QLibrary *sLibrary = nullptr;
 
 bool isOpenHandle(void *handle)
 {
@@ -48,12 +50,13 @@ void Converter::initialize()
 {
     sInitialized = true;
 
-    // Never unloaded: the entry points stay valid until the process ends.
     auto *library = new QLibrary(libraryName());
     if (!library->load()) {
         qDebug().noquote().nospace() << "lib openCC dll load fail";
+        delete library;
         return;
     }
+    sLibrary = library;
     sOpen = reinterpret_cast<OpenFn>(library->resolve("opencc_open"));
     if (!sOpen) {
         qDebug().noquote().nospace() << "dll resolve opencc_open fail";

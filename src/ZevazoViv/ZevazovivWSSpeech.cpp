@@ -208,17 +208,24 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
         connectFailed();
         return;
     }
-    mServerList = utf8UpToNul(reply).split(QLatin1Char(','));
-    const QString address = QStringLiteral("ws://") + mServerList.first();
-    const QUrl url(address, QUrl::StrictMode);
-    if (mServerList.first().isEmpty() || !url.isValid() || url.host().isEmpty()) {
+    const QUrl url = serverUrl(reply, &mServerList);
+    if (!url.isValid()) {
         qDebug().noquote().nospace() << "unusable server entry: " << mServerList.first();
         connectFailed();
         return;
     }
-    qDebug().noquote().nospace() << "url: " << address;
+    qDebug().noquote().nospace() << "url: " << QStringLiteral("ws://") + mServerList.first();
     mOpening = true;
     mWebSocket->open(url);
+}
+
+QUrl ZevazovivWSSpeech::serverUrl(const QByteArray &reply, QStringList *servers)
+{
+    *servers = utf8UpToNul(reply).split(QLatin1Char(','));
+    const QUrl url(QStringLiteral("ws://") + servers->first(), QUrl::StrictMode);
+    if (servers->first().isEmpty() || !url.isValid() || url.host().isEmpty())
+        return QUrl();
+    return url;
 }
 
 void ZevazovivWSSpeech::connectFailed()

@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QUrl>
 
 class QThread;
 class QTimer;
@@ -87,6 +88,9 @@ private:
     void createWebsocket();
     void getIpPool();
     void onServerList(const QByteArray &reply);
+    // The first entry of the server list as the address to open; invalid
+    // when it names no host.
+    static QUrl serverUrl(const QByteArray &reply, QStringList *servers);
     void connectFailed();
     // Ends a started recognition that the service cannot go on with: one error, the
     // recorder off, no more audio.

@@ -153,7 +153,7 @@ private slots:
 
     void sbcErrors_data()
     {
-        QTest::addColumn<int>("change");  // 0 none, 1 short, 2 sync, 3 crc
+        QTest::addColumn<int>("change");  // 0 none, 1 short, 2 sync, 3 crc, 4 bitpool
         QTest::addColumn<int>("capacity");
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("sizeAfter");
@@ -162,6 +162,8 @@ private slots:
         QTest::newRow("19 bytes") << 1 << 256 << -1 << 256;
         QTest::newRow("no syncword") << 2 << 256 << -3 << 0;
         QTest::newRow("wrong crc") << 3 << 256 << -4 << 0;
+        // Mono with 8 subbands carries at most 128; the frame is long enough for 129.
+        QTest::newRow("bitpool beyond the subbands") << 4 << 256 << -5 << 256;
     }
     void sbcErrors()
     {
@@ -179,6 +181,8 @@ private slots:
             frame[0] = char(0x9D);
         else if (change == 3)
             frame[3] = char(frame[3] ^ 0x5A);
+        else if (change == 4)
+            frame = frame.left(2) + char(129) + frame.mid(3) + QByteArray(300, '\x55');
         QByteArray out(256, '\0');
         int size = capacity;
         SbcDecoderReset();

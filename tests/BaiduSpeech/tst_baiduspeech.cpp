@@ -8,6 +8,7 @@
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -367,10 +368,10 @@ private slots:
         QElapsedTimer timer;
         timer.start();
         bs->start(1537);
-        QVERIFY(begin.wait(10000));
+        QVERIFY(begin.wait(TestTiming::ms(10000)));
         // Reading the whole reply again at every read took seconds here; one pass takes well
-        // under a tenth of this bound.
-        QVERIFY2(timer.elapsed() < 1500, qPrintable(QString::number(timer.elapsed())));
+        // under a tenth of this bound (instrumented builds run the same pass slower).
+        QVERIFY2(timer.elapsed() < TestTiming::ms(1500), qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(mServer->connections(port), 1);
     }
 

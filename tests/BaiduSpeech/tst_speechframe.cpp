@@ -90,6 +90,8 @@ private slots:
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("not an object, fraction, string")
             << QByteArray(R"([5,{"port":9001.5,"count":"3"}])") << "0/0 0/0";
+        QTest::newRow("numbers out of range")
+            << QByteArray(R"([{"port":1e10,"count":-3e9},{"port":2147483648}])") << "0/0 0/0";
     }
     void serverList()
     {
@@ -135,6 +137,7 @@ private slots:
         QTest::newRow("not json") << QByteArray("type=3") << 0 << 0 << "";
         QTest::newRow("array") << QByteArray("[51]") << 0 << 0 << "";
         QTest::newRow("error code") << QByteArray(R"({"type":54,"code":-3001})") << 54 << -3001 << "";
+        QTest::newRow("numbers out of range") << QByteArray(R"({"type":3e9,"code":-1e300})") << 0 << 0 << "";
     }
     void message()
     {

@@ -26,6 +26,7 @@ private slots:
 
 private:
     Display *mDisplay = nullptr;
+    std::unique_ptr<GlobalInputHook> mBackend;
     HookManager *mHook = nullptr;
 };
 
@@ -39,7 +40,9 @@ void TestHookX11::initTestCase()
     int event = 0, error = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(mDisplay, &event, &error, &major, &minor))
         QSKIP("X server without XTEST");
-    mHook = new HookManager(createX11InputHook());
+    // The manager does not own the backend it is given.
+    mBackend.reset(createX11InputHook());
+    mHook = new HookManager(mBackend.get());
     HookManager::setInstanceForTest(mHook);
     mHook->startHook();
     QTest::qWait(200);  // the recording context starts on its own thread
@@ -49,6 +52,8 @@ void TestHookX11::cleanupTestCase()
 {
     HookManager::setInstanceForTest(nullptr);
     delete mHook;
+    mHook = nullptr;
+    mBackend.reset();
     if (mDisplay)
         XCloseDisplay(mDisplay);
 }

@@ -2,6 +2,7 @@
 #include "Platform/InputSynth.h"
 #include "Platform/InputSynthJournal.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/WinUtils.h"
 
 #include <QElapsedTimer>
@@ -18,7 +19,7 @@ class TestX11Typing : public QObject
     {
         mTarget.write("quit\n");
         mTarget.closeWriteChannel();
-        if (!mTarget.waitForFinished(5000))
+        if (!mTarget.waitForFinished(TestTiming::ms(5000)))
             return QStringLiteral("<no exit>");
         const QString output = QString::fromUtf8(mTarget.readAllStandardOutput());
         const int at = output.indexOf(QLatin1String("text:"));
@@ -119,7 +120,7 @@ private slots:
             text += pieces;
         text.truncate(200);
         WinUtils::getInstance()->sendUnicodeString(text);
-        QTest::qWait(100);
+        QTest::qWait(TestTiming::ms(100));
         QCOMPARE(finish(), text);
     }
 

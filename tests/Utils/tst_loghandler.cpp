@@ -357,7 +357,7 @@ private slots:
 
         // Each run that cannot store the day says so in the log.
         const int warnings = condition == QLatin1String("readOnly") ? 1 : 0;
-        auto withoutWarnings = [warnings](const QStringList &all) {
+        auto withoutWarnings = [](const QStringList &all) {
             QStringList lines;
             int found = 0;
             for (const QString &line : all) {
@@ -431,9 +431,9 @@ private slots:
 
     void threadsNeverInterleave()
     {
-        const int perThread = 150;
-        auto writer = [perThread](char tag) {
-            return QThread::create([perThread, tag] {
+        constexpr int perThread = 150;
+        auto writer = [](char tag) {
+            return QThread::create([tag] {
                 for (int i = 0; i < perThread; ++i)
                     qDebug().noquote().nospace() << tag << "-" << i << "-" << QString(60, QLatin1Char(tag));
             });

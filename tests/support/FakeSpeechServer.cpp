@@ -82,7 +82,7 @@ void FakeSpeechServer::setFinishOnEnd(bool on, const QString &finalText)
 
 quint16 FakeSpeechServer::addRecognitionServer(Behaviour behaviour, int count)
 {
-    auto *r = new Recognition{new QTcpServer, behaviour, count, nullptr, QByteArray()};
+    auto *r = new Recognition{new QTcpServer(this), behaviour, count, nullptr, QByteArray()};
     mServers.append(r);
     r->server->listen(QHostAddress::LocalHost);
     connect(r->server, &QTcpServer::newConnection, this, [this, r] {

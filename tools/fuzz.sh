@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of fuzz/ (or the ones named) for a while,
+# starting from its seed corpus in fuzz/corpus/<target>/. Builds them in
+# build-san/ (tools/sanitize.sh's tree) first.
+#   tools/fuzz.sh [-t seconds per target] [target...]   (default 15 s, or $VOXMIRA_FUZZ_SECONDS)
+# New inputs go to build-san/fuzz-work/<target>/; an input that crashes,
+# leaks or hangs is left in build-san/fuzz-artifacts/<target>/ and the run
+# fails: mend the fault, then add the input to fuzz/corpus/<target>/ so it
+# stays a regression seed.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+seconds=${VOXMIRA_FUZZ_SECONDS:-15}
+if [ "${1:-}" = "-t" ]; then seconds=$2; shift 2; fi
+targets=("$@")
+[ ${#targets[@]} -eq 0 ] && targets=($(cd fuzz/corpus && ls))
+dir=${VOXMIRA_SAN_DIR:-build-san}
+tools/sanitize.sh --build-only "${targets[@]/#/fuzz_}"
+
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0}
+export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+failed=()
+for t in "${targets[@]}"; do
+  work="$dir/fuzz-work/$t"
+  artifacts="$dir/fuzz-artifacts/$t"
+  mkdir -p "$work" "$artifacts"
+  echo "== fuzz_$t: ${seconds}s"
+  if ! "$dir/fuzz/fuzz_$t" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+       -print_final_stats=1 -artifact_prefix="$artifacts/" "$work" "fuzz/corpus/$t" \
+       >"$dir/fuzz-work/$t.log" 2>&1; then
+    tail -n 60 "$dir/fuzz-work/$t.log"
+    failed+=("$t")
+  else
+    grep -E "^stat::(number_of_executed_units|new_units_added)" "$dir/fuzz-work/$t.log" | tr '\n' ' '
+    echo
+  fi
+done
+if [ ${#failed[@]} -gt 0 ]; then
+  echo "fuzz failures: ${failed[*]} (inputs in $dir/fuzz-artifacts/)"
+  exit 1
+fi
