@@ -370,7 +370,6 @@ public slots:
     void recvMenuSignalIntoMainView(int index);
     void recvMenuSignalIntoHelpView();
     void onGetPlugIn();
-    void onUpdateWords();
     void onPreferencesChange(UserPreferences preferences);
     void onIntoMainWindow();
     void onKeyEvent(int key, int status);

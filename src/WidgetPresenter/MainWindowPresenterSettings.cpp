@@ -528,12 +528,6 @@ void MainWindowPresenter::setRestRemind(bool on)
     });
 }
 
-void MainWindowPresenter::onUpdateWords()
-{
-    SpeechRecognition::getInstance()->updateUserWordsFromFile(AppPaths::programDir()
-                                                              + QStringLiteral("/res/userwords.txt"));
-}
-
 // ---- command words -------------------------------------------------------------------------
 
 void MainWindowPresenter::loadUserCommand()
