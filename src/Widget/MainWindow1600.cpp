@@ -5,8 +5,11 @@
 #include "Platform/DeviceNotifier.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/WinUtils.h"
+#include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
 #include "Widget/FileDialogPathPicker.h"
+#include "Widget/LowbatDialog1600.h"
+#include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
@@ -100,7 +103,15 @@ void MainWindow1600::registerNative()
 void MainWindow1600::initDialogs()
 {
     mLastMousePosition = QPoint(0, 0);
+    mLowbatDialog = LowbatDialog1600::getInstance();
     mSystemTrayIcon = nullptr;
+    UpdateDialog1600 *update = UpdateDialog1600::getInstance();
+    connect(mPresenter, &MainWindowPresenter::signalAppVersion, update, &UpdateDialog1600::onVersion);
+    connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
+            [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
+    connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
+            [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
+    connect(update, &UpdateDialog1600::signalNoUpdate, this, [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
     ui->stackedWidget->setCurrentIndex(0);
 }
 
@@ -141,6 +152,9 @@ void MainWindow1600::checkAppAutoRun()
         return;
     }
     ui->mCheckAutoRunOnOff->setChecked(false);
+    AppAutoRunDialog1600 *prompt = AppAutoRunDialog1600::getInstance();
+    prompt->setCheckAutoRun(true);
+    prompt->show();
 }
 
 int MainWindow1600::getDeviceType()
@@ -574,11 +588,25 @@ void MainWindow1600::showConnectType(bool isBle)
 
 void MainWindow1600::showLowbatView(int type)
 {
-    Q_UNUSED(type)
+    // Charging replaces whatever the notice shows; the other pages never
+    // replace a notice the user has not dismissed yet.
+    if (type == 3) {
+        mLowbatDialog->showMouseChargingView();
+        return;
+    }
+    if (!mLowbatDialog->isHidden())
+        return;
+    if (type == 0)
+        mLowbatDialog->showLowbatView();
+    else if (type == 1)
+        mLowbatDialog->showMinLowbatView();
+    else if (type == 2)
+        mLowbatDialog->showMouseShutdownView();
 }
 
 void MainWindow1600::hideLowbatView()
 {
+    mLowbatDialog->hideView();
 }
 
 void MainWindow1600::setCalendarPhrases(CalendarPhrases phrases)
@@ -659,12 +687,15 @@ void MainWindow1600::showLightingEffect(bool show)
 
 void MainWindow1600::showUpdateViewPage(int page)
 {
-    Q_UNUSED(page)
+    UpdateDialog1600 *update = UpdateDialog1600::getInstance();
+    update->setCurrentPage(page);
+    update->show();
+    update->activateWindow();
 }
 
 void MainWindow1600::setUpdateContent(QString text)
 {
-    Q_UNUSED(text)
+    UpdateDialog1600::getInstance()->setVersionDescription(text);
 }
 
 void MainWindow1600::setClickModeEnabled(bool enabled)

@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 class DeviceNotifier;
+class LowbatDialog1600;
 class MainWindowPresenter;
 class QAbstractButton;
 class QAction;
@@ -195,6 +196,7 @@ private:
     MainWindowPresenter *mPresenter = nullptr;
     DeviceNotifier *mDeviceNotifier = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
+    LowbatDialog1600 *mLowbatDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;

@@ -7,7 +7,10 @@
 #include "TestMain.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/PreferencesUtils.h"
+#include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
+#include "Widget/LowbatDialog1600.h"
+#include "Widget/UpdateDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
@@ -95,6 +98,10 @@ private slots:
     void dragging();
     void pointerEnterAndLeave();
     void autoStartSwitch();
+    void autoStartPromptAtStart();
+    void updateDialogPages();
+    void lowbatPages_data();
+    void lowbatPages();
 
 private:
     template <typename T>
@@ -633,6 +640,56 @@ void TestMainWindow1600::autoStartSwitch()
     }
     QVERIFY(!AppAutoRunUtils::getInstance()->isAutoRun());
     QTRY_VERIFY_WITH_TIMEOUT(!autoRun->isChecked(), 3000);
+}
+
+// Auto start is off in the sandbox, so the window offers it once at start.
+void TestMainWindow1600::autoStartPromptAtStart()
+{
+    QVERIFY(AppAutoRunDialog1600::getInstance()->isVisible());
+    AppAutoRunDialog1600::getInstance()->hide();
+}
+
+void TestMainWindow1600::updateDialogPages()
+{
+    UpdateDialog1600 *update = UpdateDialog1600::getInstance();
+    update->hide();
+    mWindow->setUpdateContent(QStringLiteral("New Version:9.9.9.9"));
+    mWindow->showUpdateViewPage(1);
+    QVERIFY(update->isVisible());
+    QCOMPARE(update->currentPage(), 1);
+    mWindow->showUpdateViewPage(0);
+    QCOMPARE(update->currentPage(), 0);
+    update->hide();
+}
+
+void TestMainWindow1600::lowbatPages_data()
+{
+    QTest::addColumn<int>("shownBefore");  // -1: the notice is hidden
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("pageAfter");    // -1: still hidden
+    QTest::newRow("hidden, low battery") << -1 << 0 << 0;
+    QTest::newRow("hidden, power shortage") << -1 << 1 << 1;
+    QTest::newRow("hidden, shut down") << -1 << 2 << 2;
+    QTest::newRow("hidden, charging") << -1 << 3 << 3;
+    QTest::newRow("hidden, unknown type") << -1 << 7 << -1;
+    QTest::newRow("shown, power shortage keeps the page") << 0 << 1 << 0;
+    QTest::newRow("shown, charging replaces the page") << 0 << 3 << 3;
+}
+
+void TestMainWindow1600::lowbatPages()
+{
+    QFETCH(int, shownBefore);
+    QFETCH(int, type);
+    QFETCH(int, pageAfter);
+    LowbatDialog1600 *notice = LowbatDialog1600::getInstance();
+    notice->hide();
+    if (shownBefore >= 0)
+        notice->showView(shownBefore);
+    mWindow->showLowbatView(type);
+    QCOMPARE(notice->isHidden(), pageAfter < 0);
+    if (pageAfter >= 0)
+        QCOMPARE(notice->currentPage(), pageAfter);
+    notice->hide();
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindow1600)

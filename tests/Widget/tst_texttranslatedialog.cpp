@@ -164,8 +164,9 @@ private slots:
         QCOMPARE(mBubble->resizePanes(toS, toT), duration);
         QTRY_COMPARE_WITH_TIMEOUT(ui()->mTextEditTarget->height(), toT, duration + 1000);
         QVERIFY(clock.elapsed() >= duration * 9 / 10);
-        QCOMPARE(ui()->mTextEditSource->height(), toS);
-        QCOMPARE(ui()->mTextEditTarget->y(), targetTop + toS - fromS);
+        // Both panes' animations end together; under load either may take the last step first.
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->mTextEditSource->height(), toS, 1000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->mTextEditTarget->y(), targetTop + toS - fromS, 1000);
         QCOMPARE(ui()->line->y(), 135 + (toS - 70));
         QCOMPARE(mBubble->height(), height);
         QCOMPARE(ui()->Bg->height(), height - 38);
