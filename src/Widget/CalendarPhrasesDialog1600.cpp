@@ -9,9 +9,6 @@ CalendarPhrasesDialog1600::CalendarPhrasesDialog1600(QWidget *parent)
     : QDialog(parent), ui(new Ui::CalendarPhrasesDialog1600)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setWindowTitle(QStringLiteral("Voxmira"));
     mSlide = new SlideBox(this, ui->Shadow->height());
     mSlide->place();
     connect(ui->mButtonClose, &QPushButton::clicked, this, &CalendarPhrasesDialog1600::startHideAnimation);

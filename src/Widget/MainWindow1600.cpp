@@ -231,23 +231,7 @@ void MainWindow1600::onButtonClose()
 
 void MainWindow1600::onShowMainView(int index)
 {
-    switch (index) {
-    case 0:
-        ui->mRadioVoxmira->setChecked(true);
-        break;
-    case 1:
-        ui->mRadioCustomSetting->setChecked(true);
-        break;
-    case 2:
-        ui->mRadioAppSetting->setChecked(true);
-        break;
-    case 3:
-        ui->mRadioMouseSetting->setChecked(true);
-        break;
-    default:
-        break;
-    }
-    ui->stackedWidget->setCurrentIndex(index);
+    changeView(index);
     show();
     if (!isHidden())
         showNormal();

@@ -6,9 +6,6 @@
 RestDialog1600::RestDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::RestDialog1600)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
-    setWindowTitle(QStringLiteral("Voxmira"));
     mSlide = new SlideBox(this, ui->Shadow->height());
     mSlide->place();
     connect(ui->mButtonClose, &QPushButton::clicked, this, &RestDialog1600::startHideAnimation);

@@ -10,6 +10,10 @@
 SlideBox::SlideBox(QDialog *window, int height)
     : QObject(window), mWindow(window), mHeight(height), mTimerAutoHide(new QTimer(this))
 {
+    // A corner card: on top, never taking the focus from the user's work.
+    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                           | Qt::WindowDoesNotAcceptFocus);
+    window->setWindowTitle(QStringLiteral("Voxmira"));
     mTimerAutoHide->setInterval(kAutoHideIntervalMs);
     connect(mTimerAutoHide, &QTimer::timeout, this, [this]() { autoHideCheck(QCursor::pos()); });
 }

@@ -16,7 +16,8 @@ public:
     static constexpr int kAutoHideTicks = 50;
     static constexpr int kSlideMs = 800;
 
-    // height: the card's full height (that of its Shadow frame).
+    // Gives window the corner card's flags and title. height: the card's full
+    // height (that of its Shadow frame).
     SlideBox(QDialog *window, int height);
 
     // Two pixels off the corner of the work area, collapsed to height 0.
