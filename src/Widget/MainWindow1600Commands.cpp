@@ -5,7 +5,6 @@
 
 #include "Database/DBManager.h"
 #include "Utils/LanguageTables.h"
-#include "Widget/ComboBox.h"
 #include "Widget/LineEdit.h"
 #include "Widget/MainWindow1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
