@@ -141,6 +141,8 @@ public slots:
     void showNetworkProxySetting();
     void onChangeProxyType(int type);
     void recvUpdataSignalNoUpdata();
+    // Uploads the program's user-word file to the speech SDK recogniser; nothing connects it.
+    void onUpdateWords();
     void onInternetStateChange(bool state);
     void onCheckVersion();
     void onTimerHttpController();

@@ -4,6 +4,8 @@
 
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "Http/HttpManager.h"
+#include "Platform/AppPaths.h"
+#include "SpeechRec/SpeechRecognition.h"
 #include "Utils/AppVersion.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
@@ -483,6 +485,12 @@ void MainWindowPresenter::checkNewestAppVersion()
                 offerUpdate(QStringLiteral("发现新版本:"), info);
         },
         mHttpTimeoutFunc, mHttpErrorFunc);
+}
+
+void MainWindowPresenter::onUpdateWords()
+{
+    SpeechRecognition::getInstance()->updateUserWordsFromFile(AppPaths::programDir()
+                                                              + QStringLiteral("/res/userwords.txt"));
 }
 
 void MainWindowPresenter::onCheckVersion()
