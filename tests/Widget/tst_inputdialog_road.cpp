@@ -42,16 +42,17 @@ void TestInputDialogRoad::initTestCase()
     const QString prefix = QStringLiteral("/DravelVoxmiraV2EN/");
     mRig.http.setReply(prefix + QStringLiteral("deviceOpenTime/query"),
                        FakeReply::json(R"({"code":1,"data":{"id":2,"time":100}})"));
-    mRig.http.setReply(prefix + QStringLiteral("deviceInfo/query"),
-                       FakeReply::json(QStringLiteral(R"({"code":1,"data":[{"id":1,"vid":"%1","pid":"%2",)"
-                                                      R"("customerName":"M1","enable":1}]})")
-                                           .arg(receiver.vendorId, 4, 16, QLatin1Char('0'))
-                                           .arg(receiver.productId, 4, 16, QLatin1Char('0'))
-                                           .toUtf8()));
+    mRig.http.setReply(
+        prefix + QStringLiteral("deviceInfo/query"),
+        FakeReply::json(QStringLiteral(R"({"code":1,"data":[{"id":1,"vid":"%1","pid":"%2",)"
+                                       R"("customerName":"M1","enable":1}]})")
+                            .arg(receiver.vendorId, 4, 16, QLatin1Char('0'))
+                            .arg(receiver.productId, 4, 16, QLatin1Char('0'))
+                            .toUtf8()));
     mRig.setPreferences([receiver](UserPreferences &p) {
         p.saveVid = receiver.vendorId;
         p.savePid = receiver.productId;
-        p.recognitionLanguage = 31; // English (United States), streaming service
+        p.recognitionLanguage = 31;  // English (United States), streaming service
         p.voiceTranslateMode = 0;
         p.isClickMode = 0;
     });
