@@ -17,6 +17,7 @@
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
+#include "ui_InputDialog1600.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
@@ -28,6 +29,7 @@ class TestInputDialogRoad : public QObject
 private slots:
     void initTestCase();
     void dictationThroughTheHub();
+    void voiceCommandOnTheBar();
 
 private:
     PresenterRig mRig;
@@ -93,6 +95,35 @@ void TestInputDialogRoad::dictationThroughTheHub()
     QVERIFY(QTest::qWaitFor([hub] { return hub->presenter()->typingQueue()->isIdle(); }, 10000));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.screen(), QStringLiteral("Hello world."), 5000);
     QTRY_VERIFY_WITH_TIMEOUT(box->isHidden(), 5000);
+}
+
+void TestInputDialogRoad::voiceCommandOnTheBar()
+{
+    InputDialog1600 *hub = InputDialog1600::getInstance();
+    QVERIFY(hub->isDeviceInfoReady());
+    mRig.ws->setTranscript({"hello", "hello world"}, QStringLiteral("Hello world."));
+    QSignalSpy begin(ZevazovivWSSpeech::getInstance(), &ZevazovivWSSpeech::signalBegin);
+    // The receiver reports ready-made gestures: a double press of the voice
+    // key starts a voice command.
+    mRig.pushKey(6, 1);
+    QTest::qWait(60);
+    mRig.pushKey(6, 0);
+    QTest::qWait(60);
+    QElapsedTimer held;
+    held.start();
+    mRig.pushKey(6, 1);
+    QVERIFY(begin.wait(5000));
+    QTRY_VERIFY(hub->isVisible());
+    QVERIFY(NoFocusFollowDialog1600::getInstance()->isHidden());
+    QTRY_VERIFY_WITH_TIMEOUT(hub->form()->mTextInputOut->text().contains(
+                                 QStringLiteral("hello world"), Qt::CaseInsensitive),
+                             5000);
+    QVERIFY(hub->form()->mFramePlsSpeak->isHidden());
+    QTest::qWait(qMax<qint64>(0, 1000 - held.elapsed()));
+    mRig.pushKey(6, 0);
+    // The command runs; the bar hides and is reset.
+    QTRY_VERIFY_WITH_TIMEOUT(hub->isHidden(), 10000);
+    QVERIFY(hub->form()->mTextInputOut->text().isEmpty());
 }
 
 VOXMIRA_TEST_MAIN(TestInputDialogRoad)
