@@ -14,11 +14,13 @@
 #include "Widget/InputDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
+#include "Widget/PaddleWordsDialog1600.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 #include "ui_InputDialog1600.h"
 
+#include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -30,6 +32,8 @@ private slots:
     void initTestCase();
     void dictationThroughTheHub();
     void voiceCommandOnTheBar();
+    void mainWindowSide_data();
+    void mainWindowSide();
 
 private:
     PresenterRig mRig;
@@ -124,6 +128,41 @@ void TestInputDialogRoad::voiceCommandOnTheBar()
     // The command runs; the bar hides and is reset.
     QTRY_VERIFY_WITH_TIMEOUT(hub->isHidden(), 10000);
     QVERIFY(hub->form()->mTextInputOut->text().isEmpty());
+}
+
+void TestInputDialogRoad::mainWindowSide_data()
+{
+    QTest::addColumn<bool>("textTranslateOn");
+    QTest::newRow("text translation switched off") << false;
+    QTest::newRow("text translation switched on") << true;
+}
+
+void TestInputDialogRoad::mainWindowSide()
+{
+    QFETCH(bool, textTranslateOn);
+    MainWindow1600 *window = MainWindow1600::getInstance();
+    InputDialog1600 *hub = InputDialog1600::getInstance();
+    mRig.desktop.foreground.className = QStringLiteral("Editor");
+    QVERIFY(hub->canShowPaddleWordsView());
+    // The pointer over the main window keeps the toolbar away.
+    QEvent enter(QEvent::Enter);
+    QCoreApplication::sendEvent(window, &enter);
+    QVERIFY(!hub->canShowPaddleWordsView());
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(window, &leave);
+    QVERIFY(hub->canShowPaddleWordsView());
+
+    // Switching text translation off on the main window hides the toolbar.
+    auto *check = window->findChild<QAbstractButton *>(QStringLiteral("mCheckTextTranslateOnOff"));
+    QVERIFY(check);
+    check->setChecked(!textTranslateOn);
+    PaddleWordsDialog1600 *toolbar = PaddleWordsDialog1600::getInstance();
+    toolbar->show();
+    check->click();
+    QCOMPARE(check->isChecked(), textTranslateOn);
+    QCOMPARE(toolbar->isVisible(), textTranslateOn);
+    toolbar->hide();
+    QCOMPARE(window->getAudioVolume(), hub->getAudioVolume());
 }
 
 VOXMIRA_TEST_MAIN(TestInputDialogRoad)
