@@ -1,7 +1,9 @@
 // The windows of the program that the input hub reaches and that are built
 // apart from it: each is reached through its accessor in one function here.
 // A window not built yet answers null (hidden, nowhere under the pointer).
+#include "Widget/ExplainDialog1600.h"
 #include "Widget/InputDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 
 // The tray panel: MenuDialog1600::getInstance().
 QWidget *InputDialog1600::trayPanel()
@@ -16,14 +18,12 @@ bool InputDialog1600::hideTrayPanel()
     return false;
 }
 
-// The quit confirmation: QuitDialog1600::getInstance().
 QWidget *InputDialog1600::quitDialog()
 {
-    return nullptr;
+    return QuitDialog1600::getInstance();
 }
 
-// The manual viewer: ExplainDialog1600::getInstance().
 QWidget *InputDialog1600::explainDialog()
 {
-    return nullptr;
+    return ExplainDialog1600::getInstance();
 }

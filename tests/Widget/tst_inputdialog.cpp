@@ -7,11 +7,13 @@
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "Widget/ExplainDialog1600.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
@@ -71,6 +73,7 @@ private slots:
     void gate_data();
     void gate();
     void fixedBoxPreparationOrder();
+    void manualShownOnlyWhenHidden();
 
 private:
     QWidget *window(const QString &name) const;
@@ -101,7 +104,9 @@ void TestInputDialog::initTestCase()
     SoftKeyboardDialog1600::getInstance()->move(680, 20);
     InputMenu1Dialog1600::getInstance()->move(700, 420);
     PaddleWordsDialog1600::getInstance()->move(420, 520);
-    const QStringList names{"bar", "caret", "fixed", "bubble", "keyboard", "panel", "toolbar"};
+    QuitDialog1600::getInstance()->move(1000, 420);
+    const QStringList names{"bar",      "caret", "fixed",   "bubble",
+                            "keyboard", "panel", "toolbar", "quit"};
     for (const QString &a : names) {
         QVERIFY2(!window(a)->geometry().contains(kOutside), qPrintable(a));
         for (const QString &b : names) {
@@ -120,7 +125,8 @@ void TestInputDialog::cleanupTestCase()
 
 void TestInputDialog::init()
 {
-    for (const char *name : {"bar", "caret", "fixed", "bubble", "toolbar", "panel", "keyboard"})
+    for (const char *name :
+         {"bar", "caret", "fixed", "bubble", "toolbar", "panel", "keyboard", "quit"})
         window(QLatin1String(name))->hide();
     mHub->shortMenu()->hide();
     mHub->onMouseLeaveMainwindow();
@@ -146,6 +152,8 @@ QWidget *TestInputDialog::window(const QString &name) const
         return InputMenu1Dialog1600::getInstance();
     if (name == QLatin1String("keyboard"))
         return SoftKeyboardDialog1600::getInstance();
+    if (name == QLatin1String("quit"))
+        return QuitDialog1600::getInstance();
     return nullptr;
 }
 
@@ -502,6 +510,10 @@ void TestInputDialog::clickAway_data()
     QTest::newRow("bubble and fixed box shown, press outside")
         << QStringList{"bubble", "fixed"} << "outside" << true;
     QTest::newRow("option panel shown alone") << QStringList{"panel"} << "outside" << false;
+    QTest::newRow("press where the hidden quit confirmation was")
+        << QStringList{"bar"} << "quit" << false;
+    QTest::newRow("quit confirmation and bar shown, press outside")
+        << QStringList{"quit", "bar"} << "outside" << true;
 }
 
 void TestInputDialog::clickAway()
@@ -638,6 +650,19 @@ void TestInputDialog::fixedBoxPreparationOrder()
              QStringList({"InputDialog1600::initNoFoDictationView()", "InputDialog1600::toHide()",
                           "MMMMMMMMMMMMMMM", "InputDialog1600::toHideFocusView()"}));
     NoFocusFollowDialog1600::getInstance()->hide();
+}
+
+void TestInputDialog::manualShownOnlyWhenHidden()
+{
+    ExplainDialog1600 *manual = ExplainDialog1600::getInstance();
+    manual->hide();
+    mHub->showExplainView();
+    QVERIFY(manual->isVisible());
+    // A manual already shown stays where it is.
+    manual->move(40, 60);
+    mHub->showExplainView();
+    QCOMPARE(manual->pos(), QPoint(40, 60));
+    manual->hide();
 }
 
 VOXMIRA_TEST_MAIN(TestInputDialog)
