@@ -15,12 +15,14 @@
 #include "Widget/MainWindow1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
+#include "Widget/SoftKeyboardDialog1600.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 #include "ui_InputDialog1600.h"
 
 #include <QAbstractButton>
+#include <QCursor>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 
@@ -143,6 +145,12 @@ void TestInputDialogRoad::mainWindowSide()
     MainWindow1600 *window = MainWindow1600::getInstance();
     InputDialog1600 *hub = InputDialog1600::getInstance();
     mRig.desktop.foreground.className = QStringLiteral("Editor");
+    // The shared display's pointer may rest where an earlier test left it,
+    // over the keyboard's place for instance.
+    const QPoint away(2, 798);
+    QVERIFY(!SoftKeyboardDialog1600::getInstance()->geometry().contains(away));
+    QCursor::setPos(away);
+    QTRY_COMPARE(QCursor::pos(), away);
     QVERIFY(hub->canShowPaddleWordsView());
     // The pointer over the main window keeps the toolbar away.
     QEvent enter(QEvent::Enter);
