@@ -95,6 +95,14 @@ void TestInputDialogRoad::dictationThroughTheHub()
     QVERIFY(FocusFollowDialog1600::getInstance()->isHidden());
     QVERIFY(hub->isHidden());
     QTRY_COMPARE_WITH_TIMEOUT(mRig.screen(), QStringLiteral("hello world"), 5000);
+    // A press elsewhere while the voice key is held changes nothing.
+    const QPoint away(2, 798);
+    QCursor::setPos(away);
+    QTRY_COMPARE(QCursor::pos(), away);
+    QVERIFY(!box->geometry().contains(away));
+    hub->forceFinish();
+    QTest::qWait(80);
+    QVERIFY(box->isVisible());
 
     QTest::qWait(qMax<qint64>(0, 1000 - held.elapsed()));
     mRig.pushKey(6, 0);
