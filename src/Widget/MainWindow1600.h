@@ -14,6 +14,7 @@ class InputDialog1600;
 class LineEdit;
 class LowbatDialog1600;
 class MainWindowPresenter;
+class MenuDialog1600;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -197,12 +198,17 @@ private:
     void applyProxyFieldState(int type);
     void onProxySubmit();
     void returnToNavigationPage();
+    // The tray panel's side (MainWindow1600Panel.cpp).
+    void initMenuDialog();
+    void showMenuView();
+    void onMenuShowExplain();
 
     Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
     DeviceNotifier *mDeviceNotifier = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
+    MenuDialog1600 *mMenuDialog = nullptr;
     InputDialog1600 *mInputDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;

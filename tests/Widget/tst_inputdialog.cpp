@@ -11,6 +11,7 @@
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
+#include "Widget/MenuDialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/QuitDialog1600.h"
@@ -74,6 +75,8 @@ private slots:
     void gate();
     void fixedBoxPreparationOrder();
     void manualShownOnlyWhenHidden();
+    void hideMenuView_data();
+    void hideMenuView();
 
 private:
     QWidget *window(const QString &name) const;
@@ -154,6 +157,8 @@ QWidget *TestInputDialog::window(const QString &name) const
         return SoftKeyboardDialog1600::getInstance();
     if (name == QLatin1String("quit"))
         return QuitDialog1600::getInstance();
+    if (name == QLatin1String("tray"))
+        return MenuDialog1600::getInstance();
     return nullptr;
 }
 
@@ -512,6 +517,8 @@ void TestInputDialog::clickAway_data()
     QTest::newRow("option panel shown alone") << QStringList{"panel"} << "outside" << false;
     QTest::newRow("press where the hidden quit confirmation was")
         << QStringList{"bar"} << "quit" << false;
+    QTest::newRow("press where the hidden tray panel was") << QStringList{"bar"} << "tray" << false;
+    QTest::newRow("tray panel shown, press outside") << QStringList{"tray"} << "outside" << true;
     QTest::newRow("quit confirmation and bar shown, press outside")
         << QStringList{"quit", "bar"} << "outside" << true;
 }
@@ -663,6 +670,31 @@ void TestInputDialog::manualShownOnlyWhenHidden()
     mHub->showExplainView();
     QCOMPARE(manual->pos(), QPoint(40, 60));
     manual->hide();
+}
+
+void TestInputDialog::hideMenuView_data()
+{
+    QTest::addColumn<bool>("textTranslateMode");
+    QTest::addColumn<bool>("panelSwitch");
+    QTest::newRow("text translation off") << false << false;
+    QTest::newRow("text translation on") << true << true;
+}
+
+void TestInputDialog::hideMenuView()
+{
+    QFETCH(bool, textTranslateMode);
+    QFETCH(bool, panelSwitch);
+    UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
+    p.textTranslateMode = textTranslateMode ? 1 : 0;
+    PreferencesUtils::getInstance()->setUserPreferences(p);
+    MenuDialog1600 *tray = MenuDialog1600::getInstance();
+    tray->show();
+    QVERIFY(!mHub->isMenuViewHidden());
+    QCOMPARE(mHub->hideMenuView(), panelSwitch);
+    // Left alone while the presenter's text translation is off.
+    QCOMPARE(tray->isVisible(), !textTranslateMode);
+    QCOMPARE(mHub->isMenuViewHidden(), textTranslateMode);
+    tray->hide();
 }
 
 VOXMIRA_TEST_MAIN(TestInputDialog)
