@@ -10,6 +10,7 @@
 #include "Widget/DeletePopupDialog1600.h"
 #include "Widget/ExplainDialog1600.h"
 #include "Widget/FileDialogPathPicker.h"
+#include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
@@ -67,6 +68,10 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui
 
 MainWindow1600::~MainWindow1600()
 {
+    if (mInputDialog) {
+        mInputDialog->close();
+        mInputDialog->deleteLater();
+    }
     delete mPresenter;
     delete ui;
 }
@@ -118,6 +123,7 @@ void MainWindow1600::initDialogs()
     connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
             [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
     connect(update, &UpdateDialog1600::signalNoUpdate, this, [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
+    initInputDialog();
     ui->stackedWidget->setCurrentIndex(0);
 }
 
@@ -538,7 +544,8 @@ void MainWindow1600::setExplainImage(QString path)
 
 void MainWindow1600::setBatteryEnough(bool enough)
 {
-    Q_UNUSED(enough)
+    if (mInputDialog)
+        mInputDialog->setBatteryEnough(enough);
 }
 
 void MainWindow1600::setBleDataSize(int size)
@@ -664,7 +671,7 @@ void MainWindow1600::setClickModeEnabled(bool enabled)
 
 int MainWindow1600::getAudioVolume()
 {
-    return 0;
+    return mInputDialog ? mInputDialog->getAudioVolume() : 0;
 }
 
 int MainWindow1600::getCurrentPage()

@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 class DeviceNotifier;
+class InputDialog1600;
 class LineEdit;
 class LowbatDialog1600;
 class MainWindowPresenter;
@@ -179,6 +180,7 @@ private:
     explicit MainWindow1600(QWidget *parent = nullptr);
     void registerNative();
     void initDialogs();
+    void initInputDialog();
     void initViews();
     void checkAppAutoRun();
     void showExplainFromTray();
@@ -207,6 +209,7 @@ private:
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
     MenuDialog1600 *mMenuDialog = nullptr;
+    InputDialog1600 *mInputDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;
