@@ -2,6 +2,7 @@
 
 #include "Utils/WinUtils.h"
 #include "Widget/InputMenu1Dialog1600.h"
+#include "Widget/LastGeometry.h"
 #include "Widget/TextEdit.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
@@ -236,6 +237,9 @@ void FloatingBoxDialog::setListener()
 
 bool FloatingBoxDialog::isOnMouseEnter() const
 {
+    // A box about to show was just placed: its geometry is where it will be.
+    if (!hasBeenShown(this) && !mShowPending)
+        return false;
     return geometry().contains(QCursor::pos());
 }
 

@@ -4,6 +4,7 @@
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
+#include "Widget/LastGeometry.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
@@ -80,10 +81,11 @@ const QString kMenuStyle = QStringLiteral(
     "QMenu::item:selected{background-image:url(\":/zh_res/res1600_900/FocusFollow/Translate/"
     "voice_translation_to_word_frame_hover.png\");}");
 
-// A geometry test: the window's last geometry, shown or not.
+// A geometry test: the window's last geometry, shown now or not; a window
+// never shown has none.
 bool containsCursor(const QWidget *window)
 {
-    return window && window->geometry().contains(QCursor::pos());
+    return lastGeometryContains(window, QCursor::pos());
 }
 
 bool isShown(const QWidget *window)

@@ -1,6 +1,7 @@
 #include "Widget/PaddleWordsDialog1600.h"
 
 #include "Utils/PreferencesUtils.h"
+#include "Widget/LastGeometry.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QAction>
@@ -252,7 +253,7 @@ QStringList PaddleWordsDialog1600::terminalClasses()
 bool PaddleWordsDialog1600::isOnMouseEnter() const
 {
     const QPoint p = cursorPos();
-    return geometry().contains(p) || mPronPersonMenu->geometry().contains(p);
+    return lastGeometryContains(this, p) || lastGeometryContains(mPronPersonMenu, p);
 }
 
 void PaddleWordsDialog1600::setReadingLook(bool reading)

@@ -69,6 +69,8 @@ private slots:
     void failedReadAloudEnds();
     void textBeforeShown_data();
     void textBeforeShown();
+    void pointerOverTheBox_data();
+    void pointerOverTheBox();
 
 private:
     void setPreferences(const std::function<void(UserPreferences &)> &change);
@@ -491,6 +493,46 @@ void TestFloatingBoxes::textBeforeShown()
     fo ? fo->toHide() : nofo->toHide();
     QVERIFY(b->isHidden());
     QCOMPARE(typed(), QStringLiteral("bonjour"));
+}
+
+// A hidden box's last place counts, and so does the place a box about to show
+// was just given; a box never shown was nowhere, whatever geometry Qt gives it.
+void TestFloatingBoxes::pointerOverTheBox_data()
+{
+    QTest::addColumn<bool>("caret");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<bool>("inside");
+    for (bool caret : {true, false}) {
+        const char *name = caret ? "caret box" : "fixed box";
+        QTest::addRow("%s never shown", name) << caret << "never shown" << false;
+        QTest::addRow("%s about to show", name) << caret << "about to show" << true;
+        QTest::addRow("%s shown and hidden", name) << caret << "shown and hidden" << true;
+    }
+}
+
+void TestFloatingBoxes::pointerOverTheBox()
+{
+    QFETCH(bool, caret);
+    QFETCH(QString, state);
+    QFETCH(bool, inside);
+    // Fresh boxes: the shared ones were shown by the tests before.
+    FocusFollowDialog1600 fo;
+    NoFocusFollowDialog1600 nofo;
+    FloatingBoxDialog *b = caret ? static_cast<FloatingBoxDialog *>(&fo) : &nofo;
+    if (state == QLatin1String("about to show")) {
+        caret ? fo.setInitDictationView() : nofo.setInitDictationView();
+    } else if (state == QLatin1String("shown and hidden")) {
+        b->move(b->pos());
+        b->show();
+        b->hide();
+    }
+    const QPoint centre = b->geometry().center();
+    QCursor::setPos(centre);
+    QCOMPARE(QCursor::pos(), centre);
+    QVERIFY(b->isHidden());
+    QCOMPARE(b->isOnMouseEnter(), inside);
+    if (state == QLatin1String("about to show"))
+        QTRY_VERIFY(b->isVisible());
 }
 
 VOXMIRA_TEST_MAIN(TestFloatingBoxes)

@@ -33,11 +33,24 @@ namespace {
 
 const QString kImages = QStringLiteral(":/zh_res/res1600_900/Input/");
 const QPoint kOutside(20, 700);
+// Inside every window that has not been shown yet and Qt left at the origin.
+const QPoint kTopLeft(5, 5);
 
 bool samePicture(const QLabel *label, const QString &path)
 {
     return label->pixmap(Qt::ReturnByValue).toImage() == QPixmap(path).toImage();
 }
+
+// Puts the shared windows back in front when a test's own ones go.
+struct FrontWindowsReset
+{
+    ~FrontWindowsReset()
+    {
+        QuitDialog1600::setInstanceForTest(nullptr);
+        InputMenu1Dialog1600::setInstanceForTest(nullptr);
+        SoftKeyboardDialog1600::setInstanceForTest(nullptr);
+    }
+};
 
 }  // namespace
 
@@ -69,6 +82,8 @@ private slots:
     void contextMenu();
     void clickAway_data();
     void clickAway();
+    void clickAwayOverNeverShownWindows_data();
+    void clickAwayOverNeverShownWindows();
     void clickAwayHidingOrder_data();
     void clickAwayHidingOrder();
     void gate_data();
@@ -100,7 +115,8 @@ void TestInputDialog::initTestCase()
     PaddleWordsDialog1600::setCursorPosForTest(&mCursor);
     mHub = InputDialog1600::getInstance();
 
-    // Every window the rules test, apart from each other and from kOutside.
+    // Every window the rules test, apart from each other and from kOutside,
+    // and shown there once, as the rows' hidden windows were.
     FocusFollowDialog1600::getInstance()->move(20, 20);
     NoFocusFollowDialog1600::getInstance()->move(340, 20);
     TextTranslateDialog1600::getInstance()->move(20, 260);
@@ -110,7 +126,12 @@ void TestInputDialog::initTestCase()
     QuitDialog1600::getInstance()->move(1000, 420);
     const QStringList names{"bar",      "caret", "fixed",   "bubble",
                             "keyboard", "panel", "toolbar", "quit"};
+    for (const QString &name : names + QStringList{"tray"}) {
+        window(name)->show();
+        window(name)->hide();
+    }
     for (const QString &a : names) {
+        QVERIFY2(!window(a)->geometry().contains(kTopLeft), qPrintable(a));
         QVERIFY2(!window(a)->geometry().contains(kOutside), qPrintable(a));
         for (const QString &b : names) {
             if (a != b)
@@ -545,6 +566,66 @@ void TestInputDialog::clickAway()
     }
 }
 
+// A window never shown has no last place; Qt's default geometry for it, at
+// the screen's origin, is not one. Each row uses a fresh hub, whose context
+// menu never opened, and fresh windows in front of the shared ones.
+void TestInputDialog::clickAwayOverNeverShownWindows_data()
+{
+    QTest::addColumn<QStringList>("lying");   // never shown, at the top-left
+    QTest::addColumn<QString>("shownThere");  // one of them shown there and hidden
+    QTest::addColumn<bool>("finishes");
+    const QStringList all{"quit", "panel", "keyboard", "menu"};
+    QTest::newRow("only never-shown windows") << all << "" << true;
+    for (const QString &name : all) {
+        QTest::addRow("never-shown %s", qPrintable(name)) << QStringList{name} << "" << true;
+        QTest::addRow("%s shown there and hidden", qPrintable(name))
+            << QStringList{name} << name << false;
+    }
+}
+
+void TestInputDialog::clickAwayOverNeverShownWindows()
+{
+    QFETCH(QStringList, lying);
+    QFETCH(QString, shownThere);
+    QFETCH(bool, finishes);
+    InputDialog1600 hub;
+    hub.show();
+    QuitDialog1600 quit;
+    InputMenu1Dialog1600 panel;
+    SoftKeyboardDialog1600 keyboard;
+    const FrontWindowsReset reset;
+    if (lying.contains(QLatin1String("quit")))
+        QuitDialog1600::setInstanceForTest(&quit);
+    if (lying.contains(QLatin1String("panel")))
+        InputMenu1Dialog1600::setInstanceForTest(&panel);
+    if (lying.contains(QLatin1String("keyboard")))
+        SoftKeyboardDialog1600::setInstanceForTest(&keyboard);
+    const QMap<QString, QWidget *> fresh{
+        {"quit", &quit}, {"panel", &panel}, {"keyboard", &keyboard}, {"menu", hub.shortMenu()}};
+    if (shownThere == QLatin1String("menu")) {
+        hub.shortMenu()->addAction(QStringLiteral("Exit"));
+        hub.shortMenu()->popup(QPoint(0, 0));
+    } else if (!shownThere.isEmpty()) {
+        // Placed there, or a dialog centres itself when first shown.
+        fresh.value(shownThere)->move(0, 0);
+        fresh.value(shownThere)->show();
+    }
+    if (!shownThere.isEmpty()) {
+        QTRY_VERIFY(fresh.value(shownThere)->isVisible());
+        fresh.value(shownThere)->hide();
+    }
+    for (const QString &name : lying)
+        QVERIFY2(fresh.value(name)->geometry().contains(kTopLeft), qPrintable(name));
+    pointAt(kTopLeft);
+
+    LogCapture log;
+    hub.forceFinish();
+    const int finished = log.lines().filter(QStringLiteral("========forceFinish: ")).size();
+    QTest::qWait(80);
+    QCOMPARE(finished, finishes ? 1 : 0);
+    QCOMPARE(hub.isHidden(), finishes);
+}
+
 void TestInputDialog::clickAwayHidingOrder_data()
 {
     QTest::addColumn<bool>("clickMode");
@@ -615,6 +696,9 @@ void TestInputDialog::gate_data()
                                   << "bubble" << true;
     QTest::newRow("pointer over the keyboard") << "Editor"
                                                << "over keyboard" << false;
+    QTest::newRow("pointer over a never-shown keyboard's default place")
+        << "Editor"
+        << "over never-shown keyboard" << true;
 }
 
 void TestInputDialog::gate()
@@ -622,6 +706,8 @@ void TestInputDialog::gate()
     QFETCH(QString, className);
     QFETCH(QString, situation);
     QFETCH(bool, allowed);
+    SoftKeyboardDialog1600 freshKeyboard;
+    const FrontWindowsReset reset;
     mDesktop.foreground.className = className;
     if (situation.startsWith(QLatin1String("mainwindow"))) {
         mHub->onMouseEnterMainwindow();
@@ -629,6 +715,10 @@ void TestInputDialog::gate()
             mHub->onMouseLeaveMainwindow();
     } else if (situation == QLatin1String("over keyboard")) {
         pointAt(window(QStringLiteral("keyboard"))->geometry().center());
+    } else if (situation == QLatin1String("over never-shown keyboard")) {
+        SoftKeyboardDialog1600::setInstanceForTest(&freshKeyboard);
+        QVERIFY(freshKeyboard.geometry().contains(kTopLeft));
+        pointAt(kTopLeft);
     } else if (!situation.isEmpty()) {
         window(situation)->show();
     }

@@ -115,14 +115,57 @@ private slots:
         QVERIFY(!mBar->cursorTimer()->isActive());
     }
 
-    void menuRectangleCountsAsInside()
+    // Where the toolbar or its reader menu last were counts as inside, open
+    // or closed; a window never shown was nowhere, whatever geometry Qt gives it.
+    void lastPlacesCountAsInside_data()
     {
-        mBar->pronPersonMenu()->setGeometry(1000, 600, 120, 150);
-        mPointer = QPoint(1050, 700);
-        QVERIFY(!mBar->pronPersonMenu()->isVisible());
-        QVERIFY(mBar->isOnMouseEnter());
-        mPointer = QPoint(1200, 700);
-        QVERIFY(!mBar->isOnMouseEnter());
+        QTest::addColumn<bool>("menuOpened");
+        QTest::addColumn<bool>("barShown");
+        QTest::addColumn<QPoint>("pointer");
+        QTest::addColumn<bool>("inside");
+        const QPoint onMenu(1050, 700);
+        const QPoint besideMenu(1200, 700);
+        const QPoint topLeft(5, 5);  // inside the toolbar's default geometry
+        QTest::newRow("on the closed menu's last place") << true << false << onMenu << true;
+        QTest::newRow("beside the closed menu") << true << false << besideMenu << false;
+        QTest::newRow("on a never-opened menu's geometry") << false << false << onMenu << false;
+        QTest::newRow("on a never-shown toolbar's default place")
+            << false << false << topLeft << false;
+        QTest::newRow("on the hidden toolbar's last place") << false << true << topLeft << true;
+    }
+    void lastPlacesCountAsInside()
+    {
+        QFETCH(bool, menuOpened);
+        QFETCH(bool, barShown);
+        QFETCH(QPoint, pointer);
+        QFETCH(bool, inside);
+        QMenu *menu = mBar->pronPersonMenu();
+        if (menuOpened) {
+            menu->popup(QPoint(1000, 600));
+            QTRY_VERIFY(menu->isVisible());
+            menu->hide();
+        }
+        menu->setGeometry(1000, 600, 120, 150);
+        if (barShown) {
+            mBar->move(0, 0);
+            mBar->show();
+            mBar->hide();
+        }
+        QVERIFY(!menu->isVisible());
+        if (!menuOpened && !barShown)
+            QVERIFY(mBar->geometry().contains(pointer) || menu->geometry().contains(pointer));
+        mPointer = pointer;
+        QCOMPARE(mBar->isOnMouseEnter(), inside);
+    }
+
+    // The watch counts a never-shown menu's default place as outside.
+    void watchIgnoresNeverOpenedMenu()
+    {
+        mBar->toShow();
+        mPointer = mBar->pronPersonMenu()->geometry().center();
+        QVERIFY(!mBar->geometry().contains(mPointer));
+        ticks(25);
+        QVERIFY(mBar->isHidden());
     }
 
     void readingToggle()
