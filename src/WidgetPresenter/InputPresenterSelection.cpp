@@ -286,6 +286,12 @@ void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
 {
     reply->deleteLater();
     qDebug().noquote().nospace() << "onBaiduTranslateFinish";
+    // A failed request has no translation: an empty one would be shown and
+    // uploaded as if it were the answer.
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote().nospace() << "翻译错误:" << reply->errorString();
+        return;
+    }
     const QString text = utf8UpToNul(reply->readAll());
     qDebug().noquote().nospace() << "语音翻译结果:" << text;
     const BaiduTranslateMessage message = JsonUtils::jsonParse(text);

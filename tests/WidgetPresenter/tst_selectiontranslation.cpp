@@ -237,6 +237,7 @@ private slots:
                                         << "zh" << "甲\n" << QByteArray(R"({"code":0})") << "上传失败";
         QTest::newRow("row beyond the Baidu table") << 40 << QByteArray(R"({"from":"en","to":"en","trans_result":[{"src":"a","dst":"b"}]})")
                                                     << "en" << "b\n" << QByteArray(R"({"code":1})") << "上传成功";
+        QTest::newRow("service unavailable") << 6 << QByteArray() << "jp" << "" << QByteArray(R"({"code":1})") << "翻译错误:";
         QTest::newRow("error reply") << 6 << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})")
                                      << "jp" << "" << QByteArray(R"({"code":1})") << "翻译错误:error_code:54001, error_msg:Invalid Sign";
     }
@@ -250,7 +251,7 @@ private slots:
         QFETCH(QString, logLine);
         const QString baidu = QStringLiteral("/api/trans/vip/translate");
         const QString upload = QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload");
-        mBaidu.setReply(baidu, FakeReply::json(reply));
+        mBaidu.setReply(baidu, FakeReply::json(reply, reply.isEmpty() ? 503 : 200));
         mRig.http.setReply(upload, FakeReply::json(uploadReply));
         mRig.http.clearRequests();
         mBaidu.clearRequests();
