@@ -2,6 +2,7 @@
 
 #include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
+#include "Platform/PowerActions.h"
 #include "Utils/converter.h"
 
 #include <QDebug>
@@ -158,6 +159,61 @@ bool WinUtils::isWindows10()
 bool WinUtils::fileExists(const QString &name)
 {
     return QFileInfo::exists(QStringLiteral("./") + name);
+}
+
+bool WinUtils::exitWindows(unsigned flags, bool force)
+{
+    PowerActions::Action action;
+    switch (flags) {
+    case ExitLogOff:
+        action = PowerActions::Action::LogOff;
+        break;
+    case ExitShutdown:
+    case ExitPowerOff:
+        action = PowerActions::Action::PowerOff;
+        break;
+    case ExitReboot:
+        action = PowerActions::Action::Reboot;
+        break;
+    default:
+        return false;
+    }
+    return PowerActions::instance()->request(action, force);
+}
+
+bool WinUtils::enableShutdownPrivilege()
+{
+    return PowerActions::instance()->enablePrivilege();
+}
+
+bool WinUtils::logOff()
+{
+    enableShutdownPrivilege();
+    return exitWindows(ExitLogOff, false);
+}
+
+bool WinUtils::reboot()
+{
+    enableShutdownPrivilege();
+    return exitWindows(ExitReboot, true);
+}
+
+bool WinUtils::shutDown()
+{
+    enableShutdownPrivilege();
+    return exitWindows(ExitShutdown, true);
+}
+
+bool WinUtils::hibernate()
+{
+    enableShutdownPrivilege();
+    return PowerActions::instance()->request(PowerActions::Action::Hibernate, true);
+}
+
+bool WinUtils::lockScreen()
+{
+    enableShutdownPrivilege();
+    return PowerActions::instance()->request(PowerActions::Action::Lock, false);
 }
 
 // Both conversions go through OpenCC and Unicode text throughout: an 8-bit

@@ -46,6 +46,21 @@ public:
 
     bool fileExists(const QString &name);
 
+    // The exit flags a caller may give exitWindows (the force flags are
+    // added by exitWindows itself).
+    static constexpr unsigned ExitLogOff = 0;
+    static constexpr unsigned ExitShutdown = 1;
+    static constexpr unsigned ExitReboot = 2;
+    static constexpr unsigned ExitPowerOff = 8;
+    // False for any other flags, else whether the request was handed on.
+    bool exitWindows(unsigned flags, bool force);
+    bool enableShutdownPrivilege();
+    bool logOff();
+    bool reboot();
+    bool shutDown();
+    bool hibernate();
+    bool lockScreen();
+
     // The pause after each typed unit, 10 ms unless a test shortens it.
     static void setTypingPauseForTest(int milliseconds);
     // The work area that getScreenRect answers; a null rectangle ends it.

@@ -1071,3 +1071,223 @@ void FloatingBoxDialog::onFollowSpeakOver()
     toWaitingHide();
     setFollowSpeakLook(false);
 }
+
+// ---------------------------------------------------------------------------
+// Operations and context menus that nothing in the program reaches
+
+namespace {
+
+const char *const kLayoutOn2 = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_background_on0002.png";
+const char *const kLayoutOn4 = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_background_on0004.png";
+const char *const kArrow = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_angle.png";
+const char *const kArrowHover = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_angle_hover.png";
+
+QString menuItemRules()
+{
+    const QString style = QString::fromUtf8(kSendModeMenuStyle);
+    return style.mid(style.indexOf(QLatin1String("QMenu::item")));
+}
+
+void setBackground(QWidget *w, const char *path)
+{
+    w->setStyleSheet(QStringLiteral("QLabel#%1{background:url(%2);}").arg(w->objectName(), QLatin1String(path)));
+}
+
+QString withoutPunctuation(QString text)
+{
+    for (const char *sign : {"，", ",", "?", "？", "！", "!", ".", "。"})
+        text.remove(QString::fromUtf8(sign), Qt::CaseSensitive);
+    return text;
+}
+
+} // namespace
+
+void FloatingBoxDialog::showLevelFrame(QLabel *label, int level)
+{
+    if (level <= 2) {
+        label->hide();
+        return;
+    }
+    const int page = currentView();
+    if ((page == 0 && mDictationImageSpeak->isHidden()) || page == 1) {
+        setImage(label, QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white")
+                            + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0')) + QStringLiteral(".png"));
+        label->show();
+    }
+}
+
+void FloatingBoxDialog::stepMicLevel(QLabel *label, int level, int target)
+{
+    const int steps = qAbs(target - level);
+    if (steps == 0 || !label)
+        return;
+    // A timer instead of sleeping keeps the GUI thread serving meanwhile.
+    const int interval = qMax(0, int(30.0 / steps - 1));
+    auto *timer = new QTimer(this);
+    timer->setInterval(interval);
+    const int step = target > level ? 1 : -1;
+    connect(timer, &QTimer::timeout, this, [this, timer, label, level, target, step]() mutable {
+        level += step;
+        showLevelFrame(label, level);
+        if (level == target) {
+            timer->stop();
+            timer->deleteLater();
+        }
+    });
+    timer->start();
+}
+
+void FloatingBoxDialog::setLayoutStyle(int state)
+{
+    const int page = currentView();
+    if (page != 1 && page != 2)
+        return;
+    const bool highlighted = state == 1;
+    QWidget *pane = page == 1 ? mLayout2 : mLayout0;
+    const bool background = highlighted || !(mCaretBox && page == 1);
+    pane->setStyleSheet(QStringLiteral("QLabel#%1{%2border:1px solid %3;border-top-color:#ffffff;"
+                                       "border-bottom-left-radius:5px;border-bottom-right-radius:5px;}")
+                            .arg(pane->objectName(),
+                                 background ? QStringLiteral("background-color:#F6FCFE;") : QString(),
+                                 highlighted ? QStringLiteral("#34AEDC") : QStringLiteral("#96D9F2")));
+    setBackground(page == 1 ? findChild<QWidget *>(QStringLiteral("Layout1")) : mLayoutInit1,
+                  highlighted ? kLayoutOn4 : kLayoutOn2);
+    if (mCaretBox)
+        setBackground(page == 1 ? mTranslateImageTop : mTranslateImageInitTop, highlighted ? kArrowHover : kArrow);
+}
+
+void FloatingBoxDialog::onRemovePunctuation(QAction *action)
+{
+    const int page = currentView();
+    if (mBoxPresenter->isDelAllSign()) {
+        mBoxPresenter->setDelAllSign(false);
+        action->setIcon(QIcon());
+        if (page != 1) {
+            toHide();
+        } else if (!mSource->isReadOnly()) {
+            mSource->setFocus(Qt::OtherFocusReason);
+        }
+        return;
+    }
+    mBoxPresenter->setDelAllSign(true);
+    action->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+    if (page != 1) {
+        toHide();
+        return;
+    }
+    const QString source = mSource->toPlainText();
+    const QString target = mTarget->toPlainText();
+    if (source.size() < 2 || target.size() < 2) {
+        if (!mSource->isReadOnly())
+            mSource->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    mSource->clear();
+    mTarget->clear();
+    mSource->setPlainText(withoutPunctuation(source));
+    mTarget->setPlainText(withoutPunctuation(target));
+    if (!mSource->isReadOnly())
+        mSource->moveCursor(QTextCursor::End);
+}
+
+void FloatingBoxDialog::onClickModeEntry(QAction *action)
+{
+    const bool on = !mBoxPresenter->isClickMode();
+    mBoxPresenter->setClickMode(on);
+    action->setIcon(on ? QIcon(QString::fromLatin1(kTickIcon)) : QIcon());
+    toHide();
+    if (mCaretBox)
+        qDebug().noquote().nospace() << "singleClick::triggered::toHide()";
+}
+
+void FloatingBoxDialog::onExitEntry()
+{
+    toHide();
+    if (mCaretBox)
+        qDebug().noquote().nospace() << "closeView::triggered::toHide()";
+}
+
+void FloatingBoxDialog::onShortMenu(QPoint point)
+{
+    Q_UNUSED(point)
+    mShortMenu->clear();
+    QAction *sign = new QAction(QStringLiteral("Remove Punctuation"), mShortMenu);
+    if (mBoxPresenter->isDelAllSign())
+        sign->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+    connect(sign, &QAction::triggered, this, [this, sign] { onRemovePunctuation(sign); });
+    mShortMenu->addAction(sign);
+    if (mBoxPresenter->getKeyType() == 0) {
+        QAction *click = new QAction(QStringLiteral("Support for Click Mode"), mShortMenu);
+        if (mBoxPresenter->isClickMode())
+            click->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+        connect(click, &QAction::triggered, this, [this, click] { onClickModeEntry(click); });
+        mShortMenu->addAction(click);
+    }
+    QAction *exit = new QAction(QStringLiteral("Exit"), mShortMenu);
+    connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
+    mShortMenu->addAction(exit);
+    mShortMenu->setStyleSheet(QStringLiteral("QMenu{background-color: white;border: 0px solid #96D9F2;}")
+                              + menuItemRules());
+    mShortMenu->move(QCursor::pos());
+    mShortMenu->show();
+}
+
+void FloatingBoxDialog::onTargetMenu(QPoint point)
+{
+    Q_UNUSED(point)
+    mTargetMenu->clear();
+    QAction *sign = new QAction(QStringLiteral("Remove punctuation"), mTargetMenu);
+    if (mBoxPresenter->isDelAllSign())
+        sign->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+    connect(sign, &QAction::triggered, this, [this, sign] { onRemovePunctuation(sign); });
+    mTargetMenu->addAction(sign);
+    if (mBoxPresenter->getKeyType() == 0) {
+        QAction *click = new QAction(QStringLiteral("Support for click mode"), mTargetMenu);
+        if (mBoxPresenter->isClickMode())
+            click->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+        connect(click, &QAction::triggered, this, [this, click] { onClickModeEntry(click); });
+        mTargetMenu->addAction(click);
+    }
+    // The menu belongs to the translation pane, so that is the pane copied.
+    QAction *selectAll = new QAction(QStringLiteral("Select all and Copy"), mTargetMenu);
+    connect(selectAll, &QAction::triggered, this, [this] {
+        mIsSourcePane = false;
+        copyPane(true);
+    });
+    mTargetMenu->addAction(selectAll);
+    QAction *copy = new QAction(QStringLiteral("Copy"), mTargetMenu);
+    connect(copy, &QAction::triggered, this, [this] {
+        mIsSourcePane = false;
+        copyPane(false);
+    });
+    mTargetMenu->addAction(copy);
+    QAction *exit = new QAction(QStringLiteral("Exit"), mTargetMenu);
+    connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
+    mTargetMenu->addAction(exit);
+    mTargetMenu->setStyleSheet(QStringLiteral("QMenu{background-color: white;border: 1px solid white;}")
+                               + menuItemRules().replace(QLatin1String("margin:0px 5px;"),
+                                                         QLatin1String("margin:0px 0px;")));
+    mTargetMenu->exec(QCursor::pos());
+}
+
+void FloatingBoxDialog::fillSendModeMenu()
+{
+    // clear() would delete the kept actions, which the send-mode setters
+    // still update; only the entries of an earlier call go.
+    for (QAction *a : mSendModeMenu->actions()) {
+        mSendModeMenu->removeAction(a);
+        if (a != mActionEnterSend && a != mActionSpaceSend && a != mActionAutoSend)
+            a->deleteLater();
+    }
+    const char *const texts[] = {"Send by Enter key", "Send by Space key", "Automatic sending mode"};
+    const bool on[] = {mBoxPresenter->isEnterSend(), mBoxPresenter->isSpaceSend(), mBoxPresenter->isAutoSendMode()};
+    for (int i = 0; i < 3; ++i) {
+        QAction *action = new QAction(QString::fromLatin1(texts[i]), mSendModeMenu);
+        if (on[i])
+            action->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+        connect(action, &QAction::triggered, this, [this, i] { onSendModeToggle(i); });
+        mSendModeMenu->addAction(action);
+    }
+    mSendModeMenu->setStyleSheet(QString::fromUtf8(kSendModeMenuStyle));
+    mSendModeMenu->show();
+}

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
 #include <QList>
 #include <QPair>
 #include <QRect>
@@ -46,6 +47,11 @@ public:
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
 
+    // Moves label's level frame one step at a time from level to target.
+    void stepMicLevel(QLabel *label, int level, int target);
+    // state 0 normal, 1 highlighted; pages 1 and 2 only.
+    void setLayoutStyle(int state);
+
 signals:
     // Where the running recognition must stop: the input hub stops it and
     // sets both boxes' microphones idle.
@@ -55,6 +61,8 @@ public slots:
     void onRecVolume(int value);
     void textChange();
     void onEditView();
+    void onShortMenu(QPoint point);
+    void onTargetMenu(QPoint point);
 
 protected:
     FloatingBoxDialog(bool caretBox, QWidget *parent);
@@ -101,6 +109,11 @@ protected:
     void setLocalIpId(int id);
 
     void showMicLevel(int level);
+    void showLevelFrame(QLabel *label, int level);
+    void fillSendModeMenu();
+    void onRemovePunctuation(QAction *action);
+    void onClickModeEntry(QAction *action);
+    void onExitEntry();
     void setChangeTranslateView(int sourceHeight, int targetHeight);
     QString sendModeText(int entry) const;
     void retranslateSendModes();

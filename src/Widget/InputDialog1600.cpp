@@ -146,6 +146,8 @@ void InputDialog1600::setListener()
             &InputPresenter::onToShowTextTranslate);
     connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalReadingButtonPress, mPresenter,
             &InputPresenter::onToStartTextReading);
+    connect(mTextTranslateDialog, &TextTranslateDialog1600::signalToTextTranslate, mPresenter,
+            &InputPresenter::onToTextTranslate);
     connect(
         ui->mTextInputOut, &QLineEdit::textChanged, this, [this] { animateWidth(); },
         Qt::QueuedConnection);

@@ -4,6 +4,7 @@
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
 #include "ui_NoFocusFollowDialog1600.h"
 
+#include <QCursor>
 #include <QMouseEvent>
 #include <QStackedWidget>
 
@@ -91,4 +92,28 @@ void NoFocusFollowDialog1600::mouseReleaseEvent(QMouseEvent *event)
 void NoFocusFollowDialog1600::keyPressEvent(QKeyEvent *)
 {
     // Keys that reach the box itself are ignored; Escape does not close it.
+}
+
+bool NoFocusFollowDialog1600::isOnLayout()
+{
+    if (isHidden())
+        return false;
+    const int page = currentView();
+    const QStringList frames = page == 0   ? QStringList{QStringLiteral("DictationLayout")}
+                               : page == 1 ? QStringList{QStringLiteral("Layout1"), QStringLiteral("Layout2")}
+                                           : QStringList{QStringLiteral("Layout0"), QStringLiteral("LayoutInit1")};
+    // The frames' rectangles in screen coordinates, where the cursor is.
+    const QPoint cursor = QCursor::pos();
+    for (const QString &name : frames) {
+        const QWidget *frame = findChild<QWidget *>(name);
+        if (frame && QRect(frame->mapToGlobal(QPoint(0, 0)), frame->size()).contains(cursor))
+            return true;
+    }
+    return false;
+}
+
+void NoFocusFollowDialog1600::onSetSendModeMenu(QPoint point)
+{
+    Q_UNUSED(point)
+    fillSendModeMenu();
 }

@@ -28,6 +28,8 @@ public:
     NoFocusFollowPresenter *presenter() const { return mPresenter; }
     void toShow() { FloatingBoxDialog::toShow(); }
     void retranslateUi();
+    // Whether the cursor is over the current page's pane frames.
+    bool isOnLayout();
 
     void updateVolume() override { FloatingBoxDialog::updateVolume(); }
     void setDictationLanguage(const QString &name) override { FloatingBoxDialog::setDictationLanguage(name); }
@@ -59,6 +61,7 @@ signals:
 
 public slots:
     void onShowMenu();
+    void onSetSendModeMenu(QPoint point);
 
 protected:
     void mousePressEvent(QMouseEvent *event) override;

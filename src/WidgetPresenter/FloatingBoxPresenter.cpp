@@ -80,6 +80,22 @@ void FloatingBoxPresenter::start()
     connect(mTimerTranslate, &QTimer::timeout, this, &FloatingBoxPresenter::requestTranslation);
 }
 
+void FloatingBoxPresenter::rePreferences()
+{
+    mPreferences = PreferencesUtils::getInstance()->getUserPreferences();
+    qDebug().noquote().nospace() << mName << "->getUserPreferences";
+}
+
+void FloatingBoxPresenter::removeLastCharacter()
+{
+    if (mTranslateResult.isEmpty())
+        return;
+    const int size = mTranslateResult.size();
+    const bool pair = size >= 2 && mTranslateResult.at(size - 1).isLowSurrogate()
+                      && mTranslateResult.at(size - 2).isHighSurrogate();
+    mTranslateResult.chop(pair ? 2 : 1);
+}
+
 // Rows outside their tables (a hand-edited settings file) fall back to the default rows.
 const TranslateLanguage &FloatingBoxPresenter::targetRow() const
 {

@@ -109,6 +109,9 @@ public:
 
     // The text outputResult would type now.
     QString translateResult() const { return mTranslateResult; }
+    // A character outside the BMP goes as a whole.
+    void removeLastCharacter();
+    void resetVolume() { mVolume = 0; }
 
 public slots:
     void onChangePreferences(UserPreferences preferences);
@@ -120,6 +123,8 @@ protected:
     // Runs the steps that reach the view; the subclass calls it once its own
     // members are made.
     void start();
+    // Reads the stored settings again without telling the view.
+    void rePreferences();
 
 private:
     const TranslateLanguage &targetRow() const;

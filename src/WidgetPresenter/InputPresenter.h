@@ -19,6 +19,8 @@ class DeviceManager;
 class HookManager;
 class HttpManager;
 class InputView;
+class QNetworkAccessManager;
+class QNetworkReply;
 class QTimer;
 class TypingQueue;
 class ZevazovivWSSpeech;
@@ -128,6 +130,16 @@ public slots:
     void onClipboardDataChange();
     void onToShowTextTranslate();
     void onToStartTextReading(int pronPerson);
+    // The Baidu translation of the selection, reached only from the bubble.
+    void onToTextTranslate(QString text);
+    void onTextTranslateViewChangeLanguage();
+    void onToShowReviseSignView(int x, int y);
+    void onTextBaiduTranslateFinish(QNetworkReply *reply);
+    void onUploadTextRecordResult(QNetworkReply *reply);
+
+public:
+    void baiduTextTranslate(QString url);
+    void uploadTextRecord(TextRecord record);
 
 private:
     void initSelection();
@@ -143,6 +155,10 @@ private:
     QTimer *mTimerRevertClipboard = nullptr;
     QTimer *mTimerCheckClipboard = nullptr;
     int mClipboardCheckCount = 0;
+    QNetworkAccessManager *mBaiduNetwork = nullptr;
+    QNetworkAccessManager *mUploadNetwork = nullptr;
+    QString baiduTargetCode() const;
+    QNetworkAccessManager *textNetwork(bool upload);
     // End of the selection block.
 
 private:

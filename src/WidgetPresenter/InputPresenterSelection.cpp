@@ -8,13 +8,22 @@
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "Platform/AppPaths.h"
 #include "Platform/ClipboardBackend.h"
+#include "Http/BaiduTranslate.h"
+#include "Http/HttpManager.h"
 #include "Utils/ClipboardUtils.h"
+#include "Utils/CommonUtils.h"
+#include "Utils/JsonUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QDebug>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
 #include <QTextStream>
 #include <QTimer>
 
@@ -213,4 +222,126 @@ void InputPresenter::onToStartTextReading(int pronPerson)
         file.close();
     }
     emit tts->speechSynthesis(mClipboardText, row->code);
+}
+
+// The Baidu table is shorter than the Google table the setting indexes; a row
+// beyond it asks for the Baidu table's first language.
+QString InputPresenter::baiduTargetCode() const
+{
+    const BaiduLanguage *row = tableRow(BaiduTranslateLanguages, mUserPreferences.textTranslateLanguage);
+    return row ? row->code : BaiduTranslateLanguages.front().code;
+}
+
+// One manager per purpose, created on first use and kept for the
+// presenter's life, so a request does not leave a manager behind.
+QNetworkAccessManager *InputPresenter::textNetwork(bool upload)
+{
+    QNetworkAccessManager *&manager = upload ? mUploadNetwork : mBaiduNetwork;
+    if (!manager) {
+        manager = new QNetworkAccessManager(this);
+        connect(manager, &QNetworkAccessManager::finished, this,
+                upload ? &InputPresenter::onUploadTextRecordResult
+                       : &InputPresenter::onTextBaiduTranslateFinish);
+    }
+    return manager;
+}
+
+void InputPresenter::onToTextTranslate(QString text)
+{
+    const QString to = baiduTargetCode();
+    mTextRecord = TextRecord();
+    mTextRecord.from = QStringLiteral("auto");
+    mTextRecord.to = to;
+    mTextRecord.src = text;
+    mTextRecord.type = 2;
+    mTextRecord.ip = mLocalIpId;
+    qDebug().noquote().nospace() << "=====text: " << text;
+    baiduTextTranslate(BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, text));
+}
+
+void InputPresenter::onTextTranslateViewChangeLanguage()
+{
+    QTimer::singleShot(kClipboardWaitMs, this, [this] {
+        const QString to = baiduTargetCode();
+        mTextRecord = TextRecord();
+        mTextRecord.from = QStringLiteral("auto");
+        mTextRecord.to = to;
+        mTextRecord.src = mClipboardText;
+        mTextRecord.type = 2;
+        mTextRecord.ip = mLocalIpId;
+        qDebug().noquote().nospace() << "language: " << to;
+        const QString url =
+            BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, mClipboardText);
+        QTimer::singleShot(kClipboardWaitMs, this, [this, url] { baiduTextTranslate(url); });
+    });
+}
+
+void InputPresenter::baiduTextTranslate(QString url)
+{
+    qDebug().noquote().nospace() << "baiduTextTranslate:" << url;
+    textNetwork(false)->get(QNetworkRequest(QUrl(url)));
+}
+
+void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    qDebug().noquote().nospace() << "onBaiduTranslateFinish";
+    // A failed request has no translation: an empty one would be shown and
+    // uploaded as if it were the answer.
+    if (reply->error() != QNetworkReply::NoError) {
+        qDebug().noquote().nospace() << "翻译错误:" << reply->errorString();
+        return;
+    }
+    const QString text = utf8UpToNul(reply->readAll());
+    qDebug().noquote().nospace() << "语音翻译结果:" << text;
+    const BaiduTranslateMessage message = JsonUtils::jsonParse(text);
+    if (message.isError) {
+        qDebug().noquote().nospace()
+            << "翻译错误:"
+            << QStringLiteral("error_code:%1, error_msg:%2").arg(message.error_code, message.error_msg);
+        return;
+    }
+    QString translation;
+    for (const TransResult &entry : message.trans_result)
+        translation += entry.dst + QLatin1Char('\n');
+    qDebug().noquote().nospace() << "entry.result.size():" << message.trans_result.size();
+    qDebug().noquote().nospace() << "+++++++++++++++++++++: " << translation;
+    if (!mInputView->isMenuViewHidden())
+        mInputView->hideMenuView();
+    mInputView->setTextTranslateSourceText(mClipboardText);
+    if (mUserPreferences.textTranslateLanguage == 2 || mUserPreferences.textTranslateLanguage == 4)
+        translation = WinUtils::getInstance()->Simp2Trad(translation);
+    mInputView->setTextTranslateTargetText(translation);
+    qDebug().noquote().nospace() << "source: " << mClipboardText;
+    qDebug().noquote().nospace() << "target: " << translation;
+    mTextRecord.dst = translation;
+    uploadTextRecord(mTextRecord);
+}
+
+void InputPresenter::onToShowReviseSignView(int x, int y)
+{
+    if (!mClipboardText.isEmpty())
+        qDebug().noquote().nospace() << "&&&pos: x " << x << ", y " << y;
+}
+
+void InputPresenter::uploadTextRecord(TextRecord record)
+{
+    qDebug().noquote().nospace() << "uploadTextRecord";
+    QJsonObject body;
+    body.insert(QStringLiteral("ip"), record.ip);
+    body.insert(QStringLiteral("from"), record.from);
+    body.insert(QStringLiteral("to"), record.to);
+    body.insert(QStringLiteral("src"), record.src);
+    body.insert(QStringLiteral("dst"), record.dst);
+    body.insert(QStringLiteral("type"), record.type);
+    QNetworkRequest request(QUrl(HttpManager::serverUrl() + QStringLiteral("textrecord/upload")));
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+    textNetwork(true)->post(request, QJsonDocument(body).toJson());
+}
+
+void InputPresenter::onUploadTextRecordResult(QNetworkReply *reply)
+{
+    reply->deleteLater();
+    const HttpResult result = JsonUtils::parseBaseMsg(reply->readAll());
+    qDebug().noquote().nospace() << (result.code == 1 ? "上传成功" : "上传失败");
 }

@@ -10,4 +10,5 @@ class NoFocusFollowPresenter : public FloatingBoxPresenter
     Q_OBJECT
 public:
     explicit NoFocusFollowPresenter(NoFocusFollowView *view);
+    using FloatingBoxPresenter::rePreferences;
 };

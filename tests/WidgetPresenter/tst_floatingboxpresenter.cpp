@@ -98,6 +98,8 @@ private slots:
     void outputResult();
     void labels_data();
     void labels();
+    void removeLastCharacter_data();
+    void removeLastCharacter();
 
 private:
     template <typename Presenter>
@@ -456,6 +458,31 @@ void TestFloatingBoxPresenter::labels()
     mPresenter->setSpaceSend(true);
     QVERIFY(mView->calls.contains("setSpaceSendChecked(1)"));
     QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().isSpaceSend, 1);
+}
+
+void TestFloatingBoxPresenter::removeLastCharacter_data()
+{
+    QTest::addColumn<QString>("translation");
+    QTest::addColumn<QString>("left");
+    QTest::newRow("plain") << "bonjour" << "bonjou";
+    QTest::newRow("character outside the BMP") << QString::fromUtf8("ok\xF0\x9F\x98\x80") << "ok";
+    QTest::newRow("one character") << "a" << "";
+}
+
+void TestFloatingBoxPresenter::removeLastCharacter()
+{
+    QFETCH(QString, translation);
+    QFETCH(QString, left);
+    mHttp.setReply(kGooglePath, FakeReply::json(googleReply(translation)));
+    make<NoFocusFollowPresenter>();
+    mPresenter->translate(QStringLiteral("x"));
+    QTRY_VERIFY_WITH_TIMEOUT(mPresenter->isTranslateFinish(), 3000);
+    QCOMPARE(mPresenter->translateResult(), translation);
+    mPresenter->removeLastCharacter();
+    QCOMPARE(mPresenter->translateResult(), left);
+    mPresenter->removeLastCharacter();
+    mPresenter->removeLastCharacter();
+    QCOMPARE(mPresenter->translateResult().size(), qMax(0, left.size() - 2));
 }
 
 VOXMIRA_TEST_MAIN(TestFloatingBoxPresenter)

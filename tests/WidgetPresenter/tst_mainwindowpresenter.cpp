@@ -10,6 +10,7 @@
 #include "Hook/HookManager.h"
 #include "LogCapture.h"
 #include "MainWindowPresenterProbe.h"
+#include "Platform/AppPaths.h"
 #include "Platform/BleLibraryFake.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/DeviceNotifierFake.h"
@@ -24,7 +25,10 @@
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
+#include <QDir>
 #include <QFile>
+#include <QLibrary>
+#include <QTextCodec>
 #include <QSignalSpy>
 
 #include <functional>
@@ -66,6 +70,7 @@ private slots:
     void init();
     void cleanup();
 
+    void updateWordsUploadsTheProgramFile();
     void construction_data();
     void construction();
     void chainFirstRequests_data();
@@ -134,7 +139,9 @@ void TestMainWindowPresenter::initTestCase()
     QVERIFY(mServer.listen());
     Sandbox::writeServices({{QStringLiteral("bleWindowsVersion"), QStringLiteral("161")},
                             {QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())}});
+                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
+                            {QStringLiteral("speechSdkLibrary"), QStringLiteral(FAKE_SPEECH_SDK)},
+                            {QStringLiteral("speechSdkAppId"), QStringLiteral("1a2b3c4d")}});
     HidApi::setInstanceForTest(&mHid);
     BleLibrary::setInstanceForTest(&mBle);
     // No reports: the network state is what each test sets.
@@ -1085,6 +1092,29 @@ void TestMainWindowPresenter::settingsSwitchesWriteAtOnce()
     }
     QCOMPARE(firstOccurrences(sent, {"SetBleAudioEnable", "SetAudioEnable"}), written);
     QCOMPARE(sent.count(QStringLiteral("SetBleDataSize")), ble ? 2 : 0);
+}
+
+// The user-word slot hands the program's word file to the speech SDK.
+void TestMainWindowPresenter::updateWordsUploadsTheProgramFile()
+{
+    QLibrary sdk(QStringLiteral(FAKE_SPEECH_SDK));
+    QVERIFY2(sdk.load(), qPrintable(sdk.errorString()));
+    const auto sdkLog = reinterpret_cast<void (*)(char *, int)>(sdk.resolve("fake_log"));
+    QVERIFY(sdkLog);
+    QVERIFY(QDir().mkpath(AppPaths::programDir() + QStringLiteral("/res")));
+    QFile file(AppPaths::programDir() + QStringLiteral("/res/userwords.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QString::fromUtf8("鼠标,语音").toUtf8());
+    file.close();
+    start();
+    mP->onUpdateWords();
+    QByteArray buffer(65536, '\0');
+    sdkLog(buffer.data(), buffer.size());
+    const QStringList lines = QString::fromLatin1(buffer.constData()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QByteArray words = QTextCodec::codecForName("GB18030")->fromUnicode(QString::fromUtf8("鼠标,语音"));
+    QVERIFY2(!lines.isEmpty() && lines.last().startsWith(QLatin1String("upload userwords"))
+                 && lines.last().endsWith(QString::fromLatin1(words.toHex())),
+             qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindowPresenter)

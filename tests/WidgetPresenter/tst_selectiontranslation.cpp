@@ -10,6 +10,8 @@
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSignalSpy>
 
 using namespace InputHook;
@@ -43,13 +45,19 @@ class TestSelectionTranslation : public QObject
     // five empty checks and the worker's restore.
     void settle() { QTest::qWait(1200); }
     int mCopiesBefore = 0;
+    FakeHttpServer mBaidu;
     // Copy keys since the test began.
     int copyKeys() const { return mDesk->copies() - mCopiesBefore; }
 
 private slots:
     void initTestCase()
     {
-        QVERIFY(mRig.setUp());
+        QVERIFY(mBaidu.listen());
+        QVERIFY(mRig.setUp({}, {{QStringLiteral("baiduTranslateHost"), mBaidu.host()},
+                                {QStringLiteral("baiduTranslatePort"), QString::number(mBaidu.port())},
+                                {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")},
+                                {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")}}));
+
         mDesk = new FakeClipboardDesk(&mRig.journal);
         ClipboardBackend::setInstanceForTest(mDesk);
         InputSynth::setInstanceForTest(mDesk);
@@ -211,6 +219,91 @@ private slots:
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("hello world\n"));
         }
+    }
+
+    // The bubble's Baidu path: the request, what the bubble shows and the
+    // record uploaded afterwards.
+    void baiduTranslation_data()
+    {
+        QTest::addColumn<int>("row");
+        QTest::addColumn<QByteArray>("reply");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("shown");  // empty: nothing shown, nothing uploaded
+        QTest::addColumn<QByteArray>("uploadReply");
+        QTest::addColumn<QString>("logLine");
+        QTest::newRow("two segments") << 6 << QByteArray(R"({"from":"en","to":"jp","trans_result":[{"src":"a","dst":"A"},{"src":"b","dst":"B"}]})")
+                                      << "jp" << "A\nB\n" << QByteArray(R"({"code":1})") << "上传成功";
+        QTest::newRow("upload refused") << 1 << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})")
+                                        << "zh" << "甲\n" << QByteArray(R"({"code":0})") << "上传失败";
+        QTest::newRow("row beyond the Baidu table") << 40 << QByteArray(R"({"from":"en","to":"en","trans_result":[{"src":"a","dst":"b"}]})")
+                                                    << "en" << "b\n" << QByteArray(R"({"code":1})") << "上传成功";
+        QTest::newRow("service unavailable") << 6 << QByteArray() << "jp" << "" << QByteArray(R"({"code":1})") << "翻译错误:";
+        QTest::newRow("error reply") << 6 << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})")
+                                     << "jp" << "" << QByteArray(R"({"code":1})") << "翻译错误:error_code:54001, error_msg:Invalid Sign";
+    }
+    void baiduTranslation()
+    {
+        QFETCH(int, row);
+        QFETCH(QByteArray, reply);
+        QFETCH(QString, to);
+        QFETCH(QString, shown);
+        QFETCH(QByteArray, uploadReply);
+        QFETCH(QString, logLine);
+        const QString baidu = QStringLiteral("/api/trans/vip/translate");
+        const QString upload = QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload");
+        mBaidu.setReply(baidu, FakeReply::json(reply, reply.isEmpty() ? 503 : 200));
+        mRig.http.setReply(upload, FakeReply::json(uploadReply));
+        mRig.http.clearRequests();
+        mBaidu.clearRequests();
+        mRig.setPreferences([row](UserPreferences &p) { p.textTranslateLanguage = row; });
+        mRig.presenter->onLocalIpId(77);
+        drag(40);
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
+        mRig.view->clear();
+        LogCapture log;
+        mRig.presenter->onToTextTranslate(QStringLiteral("hello world"));
+        QTRY_COMPARE(mBaidu.requestsTo(baidu).size(), 1);
+        const RecordedRequest request = mBaidu.requestsTo(baidu).first();
+        QCOMPARE(request.queryValue(QStringLiteral("from")), QStringLiteral("auto"));
+        QCOMPARE(request.queryValue(QStringLiteral("to")), to);
+        QCOMPARE(request.queryValue(QStringLiteral("q")), QStringLiteral("hello world"));
+        QTRY_VERIFY2(!log.lines().filter(logLine).isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        if (shown.isEmpty()) {
+            QTest::qWait(200);
+            QVERIFY(mRig.http.requestsTo(upload).isEmpty());
+            QVERIFY(mRig.view->actions().filter(QStringLiteral("setTextTranslateTargetText")).isEmpty());
+            return;
+        }
+        QVERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateSourceText(hello world)")));
+        QVERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateTargetText(%1)").arg(shown)));
+        QCOMPARE(mRig.http.requestsTo(upload).size(), 1);
+        const RecordedRequest post = mRig.http.requestsTo(upload).first();
+        QCOMPARE(post.method, QByteArray("POST"));
+        QCOMPARE(post.headers.value("content-type"), QByteArray("application/json"));
+        const QJsonObject body = QJsonDocument::fromJson(post.body).object();
+        QCOMPARE(body.value(QStringLiteral("ip")).toInt(), 77);
+        QCOMPARE(body.value(QStringLiteral("from")).toString(), QStringLiteral("auto"));
+        QCOMPARE(body.value(QStringLiteral("to")).toString(), to);
+        QCOMPARE(body.value(QStringLiteral("src")).toString(), QStringLiteral("hello world"));
+        QCOMPARE(body.value(QStringLiteral("dst")).toString(), shown);
+        QCOMPARE(body.value(QStringLiteral("type")).toInt(), 2);
+    }
+
+    // The language change translates the copied selection again.
+    void baiduLanguageChangeUsesTheSelection()
+    {
+        const QString baidu = QStringLiteral("/api/trans/vip/translate");
+        mBaidu.setReply(baidu, FakeReply::json(R"({"trans_result":[{"src":"a","dst":"Hallo"}]})"));
+        mRig.http.clearRequests();
+        mBaidu.clearRequests();
+        mRig.setPreferences([](UserPreferences &p) { p.textTranslateLanguage = 14; });
+        drag(40);
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
+        mRig.presenter->onTextTranslateViewChangeLanguage();
+        QTRY_COMPARE(mBaidu.requestsTo(baidu).size(), 1);
+        QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("q")), QStringLiteral("hello world"));
+        QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("to")), QStringLiteral("de"));
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateTargetText(Hallo\n)")));
     }
 };
 
