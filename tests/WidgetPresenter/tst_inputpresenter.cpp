@@ -117,6 +117,16 @@ void TestInputPresenter::cleanup()
 {
     mRig.dropPresenter();
     WinUtils::setTypingPauseForTest(0);
+    // A row that broke the handshake gives it back even when it failed, so
+    // the rows after it do not all wait out their timeouts.
+    ReceiverProfile profile = mRig.receiver.profile();
+    DeviceManager *device = DeviceManager::getInstance();
+    if (!profile.goodHandshake || !device->isAuth()) {
+        profile.goodHandshake = true;
+        mRig.receiver.setProfile(profile);
+        device->deviceAuth();
+        QTRY_VERIFY(device->isAuth());
+    }
 }
 
 // Starts a recognition of the given mode and waits until the service took it.
@@ -462,9 +472,13 @@ void TestInputPresenter::gates()
     if (!authorised) {
         profile.goodHandshake = false;
         mRig.receiver.setProfile(profile);
-        QSignalSpy result(device, &DeviceManager::signalAuthResult);
+        // The answer comes on the reader thread, possibly before a spy's
+        // wait() would start; counted here on the test's thread instead.
+        QList<bool> results;
+        QObject context;
+        connect(device, &DeviceManager::signalAuthResult, &context, [&results](bool ok) { results << ok; });
         device->deviceAuth();
-        QVERIFY(result.wait(3000));
+        QTRY_COMPARE(results, QList<bool>{false});
         QVERIFY(!device->isAuth());
     }
     mRig.view->setAnswer(QStringLiteral("isDeviceInfoReady"), chainFinished);
@@ -477,12 +491,6 @@ void TestInputPresenter::gates()
     QTest::qWait(100);
     QCOMPARE(mRig.view->actions(), calls);
     QVERIFY(!log.lines().contains(QStringLiteral("mTimerCheckWrongClick::timeout")));
-    if (!authorised) {
-        profile.goodHandshake = true;
-        mRig.receiver.setProfile(profile);
-        device->deviceAuth();
-        QTRY_VERIFY(device->isAuth());
-    }
 }
 
 // ---------------------------------------------------------------------------
