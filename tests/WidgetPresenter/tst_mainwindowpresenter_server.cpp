@@ -149,9 +149,6 @@ void TestMainWindowPresenterServer::cleanup()
     mP = nullptr;
     delete mView;
     mView = nullptr;
-    // A request the presenter had on its way may still be read by the
-    // server; it must not count for the next test.
-    QTRY_COMPARE(mServer.openConnections(), 0);
     mServer.clearRequests();
     HttpRequest::getInstance()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));

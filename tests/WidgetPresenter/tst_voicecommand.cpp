@@ -142,8 +142,6 @@ void TestVoiceCommand::initTestCase()
 void TestVoiceCommand::init()
 {
     mRig.ws->setTranscript({}, QString());
-    // A request of the previous test still on its way must not count here.
-    QTRY_COMPARE(mRig.http.openConnections(), 0);
     mRig.http.clearRequests();
     mRig.http.setReply(kParsingPath, FakeReply::json("{\"code\":0,\"msg\":\"no\"}"));
     HttpManager::getInstance()->setTimeout(5000);

@@ -84,8 +84,6 @@ void FakeHttpServer::onNewConnection()
         auto buffer = std::make_shared<QByteArray>();
         auto done = std::make_shared<bool>(false);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-        ++mOpenConnections;
-        connect(socket, &QObject::destroyed, this, [this] { --mOpenConnections; });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, done]() {
             buffer->append(socket->readAll());
             if (*done)

@@ -57,9 +57,6 @@ public:
     QList<RecordedRequest> requestsTo(const QString &path) const;
     RecordedRequest lastRequest() const;
     void clearRequests() { mRequests.clear(); }
-    // Connections accepted and not yet closed; 0 once every request a
-    // client wrote has been read.
-    int openConnections() const { return mOpenConnections; }
 
 signals:
     void requestReceived(const RecordedRequest &request);
@@ -68,8 +65,6 @@ private:
     void onNewConnection();
     void answer(class QTcpSocket *socket, const FakeReply &reply);
 
-    // Before mServer: the sockets it destroys last still count down.
-    int mOpenConnections = 0;
     QTcpServer mServer;
     QHash<QString, FakeReply> mReplies;
     FakeReply mDefault;
