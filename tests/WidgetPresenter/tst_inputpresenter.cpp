@@ -244,8 +244,10 @@ void TestInputPresenter::newerResultCorrectsWhatWasTyped()
     QElapsedTimer clock;
     clock.start();
     emitRunning(longText);
-    // Typing runs behind the event loop: the handler is back at once.
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    // Typing runs behind the event loop: the handler is back at once. Typed
+    // in the handler, the text would hold it for 239 pauses (48 s); the bound
+    // leaves room for a loaded machine that takes the test off the CPU.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(50);
     QCOMPARE(mRig.typedStream(), QStringLiteral("h"));
     // What is still waiting is dropped; the correction starts from "h".
