@@ -25,6 +25,10 @@ Q_DECLARE_METATYPE(Settings)
 namespace {
 
 const QString kPreparing = QStringLiteral("The mouse device is being prepared, please wait...");
+// The first check of a press runs 90 ms after it, the judgement 710 ms
+// later. A click lets go in between: waiting for that check instead of a
+// fixed hold keeps it a click however late a loaded machine runs the timers.
+const QString kFirstCheck = QStringLiteral("mTimerCheckWrongClick::timeout");
 
 QByteArray commandBytes(DeviceCommand c, qint64 value)
 {
@@ -90,7 +94,7 @@ private:
     void start(int mode);
     void emitRunning(const QString &text);
     void emitFinal(const QString &text);
-    void clickKey(int key, int holdMs);
+    bool clickKey(int key, const LogCapture &log);
 
     PresenterRig mRig;
     ZevazovivWSSpeech *mEngine = nullptr;
@@ -117,6 +121,16 @@ void TestInputPresenter::cleanup()
 {
     mRig.dropPresenter();
     WinUtils::setTypingPauseForTest(0);
+    // A row that broke the handshake gives it back even when it failed, so
+    // the rows after it do not all wait out their timeouts.
+    ReceiverProfile profile = mRig.receiver.profile();
+    DeviceManager *device = DeviceManager::getInstance();
+    if (!profile.goodHandshake || !device->isAuth()) {
+        profile.goodHandshake = true;
+        mRig.receiver.setProfile(profile);
+        device->deviceAuth();
+        QTRY_VERIFY(device->isAuth());
+    }
 }
 
 // Starts a recognition of the given mode and waits until the service took it.
@@ -142,11 +156,12 @@ void TestInputPresenter::emitFinal(const QString &text)
     emit mEngine->signalResult(text);
 }
 
-void TestInputPresenter::clickKey(int key, int holdMs)
+bool TestInputPresenter::clickKey(int key, const LogCapture &log)
 {
     mRig.pushKey(key, 1);
-    QTest::qWait(holdMs);
+    const bool checked = QTest::qWaitFor([&log] { return log.lines().contains(kFirstCheck); }, 5000);
     mRig.pushKey(key, 0);
+    return checked;
 }
 
 // ---------------------------------------------------------------------------
@@ -229,8 +244,10 @@ void TestInputPresenter::newerResultCorrectsWhatWasTyped()
     QElapsedTimer clock;
     clock.start();
     emitRunning(longText);
-    // Typing runs behind the event loop: the handler is back at once.
-    QVERIFY2(clock.elapsed() < 100, qPrintable(QString::number(clock.elapsed())));
+    // Typing runs behind the event loop: the handler is back at once. Typed
+    // in the handler, the text would hold it for 239 pauses (48 s); the bound
+    // leaves room for a loaded machine that takes the test off the CPU.
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
     QTest::qWait(50);
     QCOMPARE(mRig.typedStream(), QStringLiteral("h"));
     // What is still waiting is dropped; the correction starts from "h".
@@ -311,21 +328,22 @@ void TestInputPresenter::voiceCommandText()
 
 void TestInputPresenter::keyTiming_data()
 {
-    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<QString>("releaseAfter");  // the log line awaited before the release; empty: at once
     QTest::addColumn<bool>("clickMode");
     QTest::addColumn<bool>("starts");
     QTest::addColumn<QString>("judged");
     QTest::addColumn<bool>("stops");
 
-    QTest::newRow("press under 90 ms") << 30 << false << false << QStringLiteral("a Wrong click") << false;
-    QTest::newRow("click") << 300 << false << true << QStringLiteral("a single click") << true;
-    QTest::newRow("click, click mode") << 300 << true << true << QStringLiteral("a single click") << false;
-    QTest::newRow("long press") << 900 << false << true << QStringLiteral("a Long click") << true;
+    const QString longClick = QStringLiteral("a Long click");
+    QTest::newRow("press under 90 ms") << QString() << false << false << QStringLiteral("a Wrong click") << false;
+    QTest::newRow("click") << kFirstCheck << false << true << QStringLiteral("a single click") << true;
+    QTest::newRow("click, click mode") << kFirstCheck << true << true << QStringLiteral("a single click") << false;
+    QTest::newRow("long press") << longClick << false << true << longClick << true;
 }
 
 void TestInputPresenter::keyTiming()
 {
-    QFETCH(int, holdMs);
+    QFETCH(QString, releaseAfter);
     QFETCH(bool, clickMode);
     QFETCH(bool, starts);
     QFETCH(QString, judged);
@@ -346,13 +364,14 @@ void TestInputPresenter::keyTiming()
             },
             Qt::DirectConnection);
     mRig.pushKey(6, 1);
-    QTest::qWait(holdMs);
+    if (!releaseAfter.isEmpty())
+        QTRY_VERIFY(log.lines().contains(releaseAfter));
     mRig.pushKey(6, 0);
     const QString started = QStringLiteral("initNoFoDictationView");
 
     if (starts) {
         QTRY_VERIFY(mRig.view->actions().contains(started));
-        QVERIFY(log.lines().indexOf(QStringLiteral("mTimerCheckWrongClick::timeout")) >= 0);
+        QVERIFY(log.lines().indexOf(kFirstCheck) >= 0);
     }
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(judged), 2000);
     if (!starts) {
@@ -397,7 +416,7 @@ void TestInputPresenter::keyTypeOneGestures()
     mRig.pushKey(6, 0);
     // The raw reports start nothing themselves.
     QTRY_VERIFY(!mRig.presenter->isKeyPress());
-    QVERIFY(!log.lines().contains(QStringLiteral("mTimerCheckWrongClick::timeout")));
+    QVERIFY(!log.lines().contains(kFirstCheck));
     QVERIFY(log.lines().filter(QStringLiteral("InputPresenter::onKeyEvent")).isEmpty());
     QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
 }
@@ -418,7 +437,7 @@ void TestInputPresenter::clickModeEnds()
     QFETCH(bool, ends);
     mRig.newPresenter([](UserPreferences &p) { p.isClickMode = 1; });
     LogCapture log;
-    clickKey(6, 200);
+    QVERIFY(clickKey(6, log));
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a single click")), 2000);
     QVERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
     mRig.view->clear();
@@ -462,9 +481,13 @@ void TestInputPresenter::gates()
     if (!authorised) {
         profile.goodHandshake = false;
         mRig.receiver.setProfile(profile);
-        QSignalSpy result(device, &DeviceManager::signalAuthResult);
+        // The answer comes on the reader thread, possibly before a spy's
+        // wait() would start; counted here on the test's thread instead.
+        QList<bool> results;
+        QObject context;
+        connect(device, &DeviceManager::signalAuthResult, &context, [&results](bool ok) { results << ok; });
         device->deviceAuth();
-        QVERIFY(result.wait(3000));
+        QTRY_COMPARE(results, QList<bool>{false});
         QVERIFY(!device->isAuth());
     }
     mRig.view->setAnswer(QStringLiteral("isDeviceInfoReady"), chainFinished);
@@ -476,13 +499,7 @@ void TestInputPresenter::gates()
     mRig.pushKey(6, 0);
     QTest::qWait(100);
     QCOMPARE(mRig.view->actions(), calls);
-    QVERIFY(!log.lines().contains(QStringLiteral("mTimerCheckWrongClick::timeout")));
-    if (!authorised) {
-        profile.goodHandshake = true;
-        mRig.receiver.setProfile(profile);
-        device->deviceAuth();
-        QTRY_VERIFY(device->isAuth());
-    }
+    QVERIFY(!log.lines().contains(kFirstCheck));
 }
 
 // ---------------------------------------------------------------------------
@@ -617,12 +634,11 @@ void TestInputPresenter::volume()
     // The judgement of the press decides whether silence ends a recognition.
     const int key = mode == 0 ? 5 : 6;
     mRig.view->setAnswer(QStringLiteral("isOnMouseEnter"), true);  // a click over the bar keeps the command
-    mRig.pushKey(key, 1);
-    QTest::qWait(held ? 800 : 200);
-    if (!held)
-        mRig.pushKey(key, 0);
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(held ? QStringLiteral("a Long click") : QStringLiteral("a single click")),
-                             2000);
+    if (held)
+        mRig.pushKey(key, 1);
+    else
+        QVERIFY(clickKey(key, log));
+    QTRY_VERIFY(log.lines().contains(held ? QStringLiteral("a Long click") : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
     for (int level : levels)

@@ -23,6 +23,8 @@
 #include <QNetworkProxy>
 #include <QSignalSpy>
 
+#include <functional>
+
 using Probe = MainWindowPresenterProbe;
 Q_DECLARE_METATYPE(FakeReply)
 
@@ -33,6 +35,7 @@ const QString kIpInfoPath = QStringLiteral("/service/getIpInfo.php");
 const QString kRemoteId = QStringLiteral("A1A2A3A4A5A6A7A8");
 const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
 constexpr int kShortTimeoutMs = 150;  // for the time-out cases only
+constexpr int kTimeoutMs = 3000;
 
 // The path of each stage, 1 to 9.
 const QStringList kStagePaths = {
@@ -51,6 +54,29 @@ const QStringList kStagePaths = {
 QJsonObject bodyOf(const RecordedRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
+}
+
+// Waits until count has stayed the same for quietMs and gives that value:
+// a request already on its way gets in first, however late a loaded machine
+// delivers it, while requests that keep coming never settle (-1).
+int settledCount(const std::function<int()> &count, int quietMs = 80, int timeoutMs = 3000)
+{
+    QElapsedTimer total;
+    total.start();
+    int last = count();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < timeoutMs) {
+        QTest::qWait(10);
+        const int now = count();
+        if (now != last) {
+            last = now;
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return last;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -86,7 +112,7 @@ private slots:
 
 private:
     void setGoodReplies(int delayMs = 0);
-    void start(UserPreferences prefs = UserPreferences(), int timeoutMs = 3000);
+    void start(UserPreferences prefs = UserPreferences(), int timeoutMs = kTimeoutMs);
     void goOnline();
     QStringList stagePathsSeen() const;
 
@@ -313,8 +339,23 @@ void TestMainWindowPresenterServer::limits()
     QFETCH(int, requests);
     QFETCH(QString, giveUp);
     mServer.setReply(kStagePaths[stage], reply);
+    // Only the requests of the stage under test meet the short time-out: it
+    // is set when the stage before is asked and lifted with the last request
+    // of the stage, so the other stages are answered in time however loaded
+    // the machine is.
+    const bool timesOut = reply.delayMs > 0;
+    HttpManager *http = HttpManager::getInstance();
+    QObject scope;
+    if (timesOut) {
+        connect(&mServer, &FakeHttpServer::requestReceived, &scope, [&, stage, requests](const RecordedRequest &r) {
+            if (stage > 1 && r.path == kStagePaths[stage - 1])
+                http->setTimeout(kShortTimeoutMs);
+            else if (r.path == kStagePaths[stage] && mServer.requestsTo(r.path).size() >= requests)
+                http->setTimeout(kTimeoutMs);
+        });
+    }
     LogCapture log;
-    start(UserPreferences(), kShortTimeoutMs);
+    start(UserPreferences(), timesOut && stage == 1 ? kShortTimeoutMs : kTimeoutMs);
     Probe::setDeviceInfoReady(mP);
     goOnline();
     QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(giveUp), 30000);
@@ -435,8 +476,8 @@ void TestMainWindowPresenterServer::heartbeat()
     // Offline the beats send nothing; errors of a beat change nothing.
     mServer.setReply(path, FakeReply::json("{}", 500));
     mP->onInternetStateChange(false);
-    QTest::qWait(40);  // a beat already on its way
-    const int sent = mServer.requestsTo(path).size();
+    const int sent = settledCount([&] { return mServer.requestsTo(path).size(); });
+    QVERIFY(sent >= 0);
     QTest::qWait(80);
     QCOMPARE(mServer.requestsTo(path).size(), sent);
     QCOMPARE(Probe::networkErrors(mP), 0);
@@ -523,8 +564,8 @@ void TestMainWindowPresenterServer::versionTimer()
     QTRY_VERIFY(mServer.requestsTo(kStagePaths[1]).size() >= 2);
     mP->recvUpdataSignalNoUpdata();
     QVERIFY(!timer->isActive());
-    QTest::qWait(40);  // a check already on its way
-    const int sent = mServer.requestsTo(kStagePaths[1]).size();
+    const int sent = settledCount([&] { return mServer.requestsTo(kStagePaths[1]).size(); });
+    QVERIFY(sent >= 0);
     QTest::qWait(80);
     QCOMPARE(mServer.requestsTo(kStagePaths[1]).size(), sent);
     // A failed manual check hands the version back to the start-up check.

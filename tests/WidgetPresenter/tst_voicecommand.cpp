@@ -636,10 +636,14 @@ void TestVoiceCommand::parsingFallsBack()
     QFETCH(QString, bar);
     QFETCH(QString, url);
     QFETCH(QString, log);
-    HttpManager::getInstance()->setTimeout(500);
+    // Only the slow reply meets the short time-out; the others must arrive
+    // in time however loaded the machine.
+    HttpManager::getInstance()->setTimeout(reply.delayMs > 0 ? 500 : 5000);
     mRig.http.setReply(kParsingPath, reply);
     mRig.newPresenter();
     LogCapture capture;
+    QElapsedTimer sinceSpoken;
+    sinceSpoken.start();
     speak(QStringLiteral("C# tutorial."));
     if (!url.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(mUrls.urls, QStringList{url}, 3000);
@@ -650,7 +654,9 @@ void TestVoiceCommand::parsingFallsBack()
         QVERIFY(capture.lines().contains(log));
     // Every end, the not-understood one included, hides the bar.
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
-    QTest::qWait(1200);  // a late reply changes nothing
+    // A late reply changes nothing: wait until it would have come (the bar
+    // hides 2000 ms after the time-out, mostly later than that already).
+    QTest::qWait(qMax<int>(0, reply.delayMs + 200 - int(sinceSpoken.elapsed())));
     QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
 }
 
@@ -772,25 +778,30 @@ void TestVoiceCommand::barHidesAfterCommand()
 
 void TestVoiceCommand::commandKey_data()
 {
-    QTest::addColumn<int>("holdMs");
+    // The log line awaited before the release: the judgement of a long
+    // press, or for a click the first check 90 ms after the press.
+    QTest::addColumn<QString>("releaseAfter");
     QTest::addColumn<bool>("runs");
-    QTest::newRow("held: the release ends it and the command runs") << 900 << true;
-    QTest::newRow("clicked: the click cancels it") << 300 << false;
+    QTest::newRow("held: the release ends it and the command runs") << QStringLiteral("a Long click") << true;
+    QTest::newRow("clicked: the click cancels it") << QStringLiteral("mTimerCheckWrongClick::timeout") << false;
 }
 
 void TestVoiceCommand::commandKey()
 {
     // Key 5 from the receiver: the bar's speak prompt, the recognised text,
     // the command, and the bar hiding 2000 ms after the command.
-    QFETCH(int, holdMs);
+    QFETCH(QString, releaseAfter);
     QFETCH(bool, runs);
     mRig.newPresenter();
     mRig.ws->setTranscript({}, QStringLiteral("桌面。"));
     mRig.view->clear();
     QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
-    mRig.pushKey(5, 1);
-    QTest::qWait(holdMs);
-    mRig.pushKey(5, 0);
+    {
+        LogCapture log;
+        mRig.pushKey(5, 1);
+        QTRY_VERIFY(log.lines().contains(releaseAfter));
+        mRig.pushKey(5, 0);
+    }
     QVERIFY(end.wait(3000));
     QElapsedTimer clock;
     clock.start();
