@@ -1,0 +1,95 @@
+#pragma once
+
+#include "FakeHttpServer.h"
+#include "FakeWebSocketServer.h"
+#include "TestCertificate.h"
+
+#include <QObject>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+// The whole program as a user meets it: VoxmiraIntl started as a second
+// process on this test's own X display, beside a tray host, the receiver
+// simulator, a text field of another program and a microphone (a private
+// PulseAudio daemon fed by espeak-ng, or the WAV source where no daemon
+// starts). Every outside service is a loopback fake in this process, and
+// services.ini points at them. What the program does is read from its log
+// file, the fakes' request logs, the text field and the settings file.
+class EndToEndRig : public QObject
+{
+    Q_OBJECT
+public:
+    EndToEndRig();
+    ~EndToEndRig() override;
+
+    // Fakes, settings files, tray host, simulator, microphone and text
+    // field; the program is started by startProgram().
+    bool setUp();
+    // Starts the program and waits until its tray icon is up.
+    bool startProgram();
+    // Waits until the receiver is open, its chain finished and the start-up
+    // sequence reached the registration (the mouse's identifiers known).
+    bool waitReady(int ms);
+    // Ends the program (SIGTERM when it is still running) and the helpers.
+    void tearDown();
+
+    // ---- the program's log ----
+    // The log text written since the program started.
+    QString log();
+    // Everything after the position mark() returned.
+    int mark() { return log().size(); }
+    QString logSince(int mark) { return log().mid(mark); }
+    bool waitLog(const QString &needle, int ms, int from = 0);
+
+    // ---- the receiver simulator ----
+    QString sim(const QString &line);
+
+    // ---- the text field of another program ----
+    bool focusField();
+    QString fieldText();
+    bool fieldCommand(const QByteArray &line);
+
+    // ---- observation ----
+    // A picture of the whole screen in the snapshot folder as e2e_<name>.png.
+    void snapshot(const QString &name);
+    // Lines the fake "xdg-open" was called with (the addresses opened).
+    QStringList openedAddresses() const;
+    // The settings file's value (group "General" unless a group is named).
+    QString preference(const QString &key) const;
+    // Paths at the application server, in the order they were asked.
+    QStringList appServerPaths() const;
+
+    // Speech for the microphone: plays it into the virtual microphone
+    // (PulseAudio) or makes it the WAV source's file (before the start).
+    bool haveMicrophoneDaemon() const { return mPulse; }
+
+    static QString appPrefix() { return QStringLiteral("/DravelVoxmiraV2EN/"); }
+    void answerStartUp(FakeHttpServer &server);
+
+    FakeHttpServer app;        // the maker's application server
+    FakeHttpServer ip;         // the IP-geolocation service
+    FakeHttpServer translate;  // Google, Baidu and ZevazoViv translation
+    FakeHttpServer tts;        // speech synthesis (ZevazoViv, Baidu and its token)
+    FakeWebSocketServer *ws = nullptr;
+    TestCertificate cert;
+    QProcess program;
+    QProcess receiver;
+    QProcess field;
+    QProcess tray;
+    QString simSocket;
+    QString logPath;
+    QStringList programOutput;
+
+private:
+    bool startPulse();
+    bool writeServices();
+    QProcessEnvironment programEnvironment() const;
+    bool readUntil(QProcess &process, const QByteArray &what, int ms, QByteArray *seen = nullptr);
+
+    QByteArray mFieldBuffer;
+    QString mFieldWindow;
+    bool mPulse = false;
+    QString mRuntime;
+    QString mBin;
+};
