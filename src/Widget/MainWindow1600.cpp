@@ -8,6 +8,7 @@
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
 #include "Widget/FileDialogPathPicker.h"
+#include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
@@ -63,6 +64,10 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui
 
 MainWindow1600::~MainWindow1600()
 {
+    if (mInputDialog) {
+        mInputDialog->close();
+        mInputDialog->deleteLater();
+    }
     delete mPresenter;
     delete ui;
 }
@@ -112,6 +117,7 @@ void MainWindow1600::initDialogs()
     connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
             [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
     connect(update, &UpdateDialog1600::signalNoUpdate, this, [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
+    initInputDialog();
     ui->stackedWidget->setCurrentIndex(0);
 }
 
@@ -553,7 +559,8 @@ void MainWindow1600::setExplainImage(QString path)
 
 void MainWindow1600::setBatteryEnough(bool enough)
 {
-    Q_UNUSED(enough)
+    if (mInputDialog)
+        mInputDialog->setBatteryEnough(enough);
 }
 
 void MainWindow1600::setBleDataSize(int size)
@@ -689,7 +696,7 @@ void MainWindow1600::setClickModeEnabled(bool enabled)
 
 int MainWindow1600::getAudioVolume()
 {
-    return 0;
+    return mInputDialog ? mInputDialog->getAudioVolume() : 0;
 }
 
 int MainWindow1600::getCurrentPage()

@@ -10,6 +10,7 @@
 #include <QTranslator>
 
 class DeviceNotifier;
+class InputDialog1600;
 class LowbatDialog1600;
 class MainWindowPresenter;
 class QAbstractButton;
@@ -176,6 +177,7 @@ private:
     explicit MainWindow1600(QWidget *parent = nullptr);
     void registerNative();
     void initDialogs();
+    void initInputDialog();
     void initViews();
     void checkAppAutoRun();
     void initSysTrayIcon();
@@ -197,6 +199,7 @@ private:
     DeviceNotifier *mDeviceNotifier = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
+    InputDialog1600 *mInputDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;
