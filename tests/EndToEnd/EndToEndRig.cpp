@@ -1,5 +1,6 @@
 #include "EndToEndRig.h"
 
+#include "Database/DBManager.h"
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Registry.h"
@@ -46,7 +47,7 @@ void EndToEndRig::answerStartUp(FakeHttpServer &server)
     // A short opening delay, so the receiver opens soon after the start.
     server.setReply(p + QStringLiteral("deviceOpenTime/query"), FakeReply::json(R"({"code":1,"data":{"id":2,"time":100}})"));
     server.setReply(p + QStringLiteral("version/appVersion"),
-                    FakeReply::json(R"({"code":1,"data":{"id":1,"version":"0.0.0.1","description":""}})"));
+                    FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":""}})"));
     server.setReply(p + QStringLiteral("deviceInfo/query"),
                     FakeReply::json(R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
                                     R"("url":"","enable":1}]})"));
@@ -95,6 +96,19 @@ bool EndToEndRig::setUp()
             return false;
     }
 
+    // A command word of the user's, in the database the program loads at start.
+    {
+        DBManager *db = DBManager::getInstance();
+        CommandWord word;
+        word.keyword = QStringLiteral("open news");
+        word.target = QStringLiteral("https://news.e2e.test/today");
+        word.type = CommandWord::WebSite;
+        const bool added = db->open() && db->addCommandWord(word);
+        db->close();
+        if (!added)
+            return false;
+    }
+
     // The address opener: Qt hands web addresses to "xdg-open", which here
     // writes them down.
     QFile opener(mBin + QStringLiteral("/xdg-open"));
@@ -127,6 +141,8 @@ bool EndToEndRig::setUp()
         return false;
 
     mPulse = startPulse();
+    if (!mPulse)
+        makeWavMicrophone();
 
     // The text field of another program, focused (no window manager runs).
     field.setProgram(QStringLiteral(TEXT_FIELD));
@@ -170,6 +186,24 @@ bool EndToEndRig::startPulse()
     if (up)
         QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("vspk")});
     return up;
+}
+
+// Without a sound server the WAV source stands in: speech made by
+// espeak-ng, at the recorder's 16 kHz.
+void EndToEndRig::makeWavMicrophone()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("sox")).isEmpty())
+        return;
+    const QString raw = QDir::tempPath() + QStringLiteral("/speech-22k.wav");
+    if (QProcess::execute(QStringLiteral("espeak-ng"),
+                          {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-w"), raw,
+                           QStringLiteral("hello world, this is the voxmira mouse speaking")})
+        != 0)
+        return;
+    QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                                              QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                                              Sandbox::root() + QStringLiteral("/microphone.wav")});
 }
 
 bool EndToEndRig::writeServices()
@@ -241,6 +275,37 @@ bool EndToEndRig::startProgram()
     return waitLog(QStringLiteral("tray tool tip: Voxmira"), 15000);
 }
 
+bool EndToEndRig::restartWith(const std::function<void(UserPreferences &)> &change)
+{
+    if (program.state() != QProcess::NotRunning) {
+        program.terminate();
+        if (!program.waitForFinished(10000))
+            return false;
+    }
+    UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
+    change(prefs);
+    PreferencesUtils::getInstance()->setUserPreferences(prefs);
+    app.clearRequests();
+    return startProgram() && waitReady(30000);
+}
+
+void EndToEndRig::speak(const QString &words)
+{
+    if (!mPulse || QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty())
+        return;
+    const QString wav = QDir::tempPath() + QStringLiteral("/speech.wav");
+    if (QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-s"),
+                                                        QStringLiteral("150"), QStringLiteral("-w"), wav, words})
+        != 0)
+        return;
+    // Played beside the run: the recorder takes what arrives meanwhile.
+    if (player.state() != QProcess::NotRunning) {
+        player.kill();
+        player.waitForFinished(2000);
+    }
+    player.start(QStringLiteral("paplay"), {QStringLiteral("--device=vmicsink"), wav});
+}
+
 bool EndToEndRig::waitReady(int ms)
 {
     return waitFor([this] { return !app.requestsTo(appPrefix() + QStringLiteral("device/register")).isEmpty(); }, ms);
@@ -248,7 +313,7 @@ bool EndToEndRig::waitReady(int ms)
 
 void EndToEndRig::tearDown()
 {
-    for (QProcess *p : {&program, &field, &receiver, &tray}) {
+    for (QProcess *p : {&program, &field, &receiver, &tray, &player}) {
         if (p->state() == QProcess::NotRunning)
             continue;
         if (p == &field || p == &receiver)

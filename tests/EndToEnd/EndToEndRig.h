@@ -3,11 +3,14 @@
 #include "FakeHttpServer.h"
 #include "FakeWebSocketServer.h"
 #include "TestCertificate.h"
+#include "Utils/UserPreferences.h"
 
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The whole program as a user meets it: VoxmiraIntl started as a second
 // process on this test's own X display, beside a tray host, the receiver
@@ -31,6 +34,9 @@ public:
     // Waits until the receiver is open, its chain finished and the start-up
     // sequence reached the registration (the mouse's identifiers known).
     bool waitReady(int ms);
+    // Ends the running program, changes the settings file while it is
+    // down, and starts it again (the settings are read at start).
+    bool restartWith(const std::function<void(UserPreferences &)> &change);
     // Ends the program (SIGTERM when it is still running) and the helpers.
     void tearDown();
 
@@ -60,6 +66,10 @@ public:
     // Paths at the application server, in the order they were asked.
     QStringList appServerPaths() const;
 
+    // Speech made by espeak-ng played into the virtual microphone (nothing
+    // without the daemon: the WAV source plays its file at every start).
+    void speak(const QString &words);
+
     // Speech for the microphone: plays it into the virtual microphone
     // (PulseAudio) or makes it the WAV source's file (before the start).
     bool haveMicrophoneDaemon() const { return mPulse; }
@@ -77,12 +87,14 @@ public:
     QProcess receiver;
     QProcess field;
     QProcess tray;
+    QProcess player;  // paplay, feeding the virtual microphone
     QString simSocket;
     QString logPath;
     QStringList programOutput;
 
 private:
     bool startPulse();
+    void makeWavMicrophone();
     bool writeServices();
     QProcessEnvironment programEnvironment() const;
     bool readUntil(QProcess &process, const QByteArray &what, int ms, QByteArray *seen = nullptr);

@@ -1,7 +1,7 @@
 // The text field of another program for the end-to-end runs: a line edit
 // that prints "window:<id>" and "ready" once it has the focus, and answers
 // lines on its standard input: "text" prints "text:<hex of the text>",
-// "select" selects the whole text, "clear" empties it, "focus" takes the
+// "select" selects the whole text, "set <text>" puts a text in, "clear" empties it, "focus" takes the
 // focus again, "quit" prints the text and exits.
 #include <QApplication>
 #include <QLineEdit>
@@ -52,6 +52,9 @@ int main(int argc, char *argv[])
             pending.remove(0, newline + 1);
             if (line == "select") {
                 edit.selectAll();
+                out << "ok" << Qt::endl;
+            } else if (line.startsWith("set ")) {
+                edit.setText(QString::fromUtf8(line.mid(4)));
                 out << "ok" << Qt::endl;
             } else if (line == "clear") {
                 edit.clear();

@@ -10,20 +10,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#if __has_include("Widget/InputDialog1600.h")
-#define VOXMIRA_E2E_HUB 1
-#else
-#define VOXMIRA_E2E_HUB 0
-#endif
-#if __has_include("Widget/MenuDialog1600.h")
-#define VOXMIRA_E2E_PANEL 1
-#else
-#define VOXMIRA_E2E_PANEL 0
-#endif
 
 namespace {
-const char kNoHub[] = "the voice input does not reach the floating boxes and typing in the program yet "
-                      "(no input hub window)";
 const char kNoPanel[] = "the program has no tray panel window yet";
 } // namespace
 
@@ -147,13 +135,10 @@ void TestEndToEnd::heartbeat()
 
 void TestEndToEnd::dictation()
 {
-    if (!VOXMIRA_E2E_HUB)
-        QSKIP(kNoHub);
     QVERIFY(ensureStarted());
-    // The mouse reports itself active: the streaming service is connected.
-    const int connections = mRig.ws->connections();
-    QCOMPARE(mRig.sim(QStringLiteral("link on")), QStringLiteral("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->connections() > connections, TestTiming::ms(10000));
+    // The mouse reported itself active during its chain: the streaming
+    // service is connected.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
 
     QVERIFY(mRig.fieldCommand("clear"));
     QVERIFY(mRig.focusField());
@@ -174,29 +159,112 @@ void TestEndToEnd::dictation()
     const QJsonObject record = QJsonDocument::fromJson(
                                    mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload")).last().body)
                                    .object();
-    QCOMPARE(record.value(QStringLiteral("sourceText")).toString(), QStringLiteral("hello world."));
+    QCOMPARE(record.value(QStringLiteral("src")).toString(), QStringLiteral("hello world."));
+    QCOMPARE(record.value(QStringLiteral("ip")).toInt(), 12);
     QCOMPARE(record.value(QStringLiteral("type")).toInt(), 3);
     expectRunning();
 }
 
 void TestEndToEnd::voiceTranslation()
 {
-    if (!VOXMIRA_E2E_HUB)
-        QSKIP(kNoHub);
-    QSKIP("not yet written against the input hub");
+    // The translation mode is a setting read at start.
+    QVERIFY(mRig.restartWith([](UserPreferences &p) {
+        p.recognitionLanguage = 31;  // English (United States), streaming service
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateSourceLanguage = 31;
+        p.voiceTranslateTargetLanguage = 15;  // French: Google
+        p.isAutoSendMode = 1;
+        p.isClickMode = 0;
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // Each text gets its own translation (set before the fake answers).
+    const QMetaObject::Connection translator =
+        connect(&mRig.translate, &FakeHttpServer::requestReceived, this, [this](const RecordedRequest &r) {
+            const QString q = r.queryValue(QStringLiteral("q"));
+            const QByteArray out = q == QLatin1String("Hello world.") ? "Bonjour le monde." : "[" + q.toUtf8() + " in French]";
+            mRig.translate.setReply(r.path, FakeReply::json("[[[\"" + out + "\",\"" + q.toUtf8() + "\",null,null,1]]]"));
+        });
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript({QStringLiteral("hello"), QStringLiteral("hello wor")}, QStringLiteral("Hello world."));
+    mRig.speak(QStringLiteral("hello world"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(QStringLiteral("hello"), 10000, mRig.mark()));
+    // Held past a long press: the release ends the input.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->commands().size() >= 3, TestTiming::ms(10000));
+    mRig.snapshot(QStringLiteral("3_translation_box"));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    // The final text is translated and, sent on its own, typed.
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("Bonjour le monde."), TestTiming::ms(15000));
+    const RecordedRequest asked = mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).last();
+    QCOMPARE(asked.queryValue(QStringLiteral("q")), QStringLiteral("Hello world."));
+    QCOMPARE(asked.queryValue(QStringLiteral("tl")), QStringLiteral("fr"));
+    const QString upload = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.app.requestsTo(upload).isEmpty(), TestTiming::ms(10000));
+    const QJsonObject record = QJsonDocument::fromJson(mRig.app.requestsTo(upload).last().body).object();
+    QCOMPARE(record.value(QStringLiteral("type")).toInt(), 1);
+    QCOMPARE(record.value(QStringLiteral("dst")).toString(), QStringLiteral("Bonjour le monde."));
+    disconnect(translator);
+    expectRunning();
+    // Back to plain dictation for the runs that follow.
+    QVERIFY(mRig.restartWith([](UserPreferences &p) { p.voiceTranslateMode = 0; }));
 }
 
 void TestEndToEnd::voiceCommand()
 {
-    if (!VOXMIRA_E2E_HUB)
-        QSKIP(kNoHub);
-    QSKIP("not yet written against the input hub");
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // This mouse reports the click-machine key type: a voice command is a
+    // double press of the voice button, held; the release ends it.
+    const auto command = [this](const QString &spoken) {
+        const int mark = mRig.mark();
+        mRig.ws->setTranscript({}, spoken);
+        for (const char *step : {"press 6", "release 6", "press 6"})
+            if (mRig.sim(QLatin1String(step)) != QLatin1String("ok"))
+                return false;
+        if (!mRig.waitLog(QStringLiteral("onDoubleClickListener:: key:6, status:1"), 5000, mark)
+            || !mRig.waitLog(QStringLiteral("ZevazovivWSSpeech::start"), 5000, mark))
+            return false;
+        const int sent = mRig.ws->commands().size();
+        if (!QTest::qWaitFor([&] { return mRig.ws->commands().size() > sent + 1; }, TestTiming::ms(5000)))
+            return false;
+        if (mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok"))
+            return false;
+        return mRig.waitLog(QStringLiteral("content: ") + spoken.left(2), 10000, mark);
+    };
+
+    // A built-in phrase acts in the focused program: select all, then
+    // delete, and the dictated text is gone.
+    QVERIFY(mRig.fieldCommand("set some dictated words"));
+    QVERIFY(mRig.focusField());
+    QVERIFY(command(QString::fromUtf8("全选。")));
+    mRig.snapshot(QStringLiteral("4_command_box"));
+    QVERIFY(command(QString::fromUtf8("删除")));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QString(), TestTiming::ms(5000));
+    expectRunning();
+
+    // A user command word opens its web site.
+    int opened = mRig.openedAddresses().size();
+    QVERIFY(command(QStringLiteral("open news")));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
+    QCOMPARE(mRig.openedAddresses().last(), QStringLiteral("https://news.e2e.test/today"));
+
+    // A search: nothing local matches, the parsing service answers a search
+    // intent, and the chosen engine's address is opened.
+    mRig.app.setReply(EndToEndRig::appPrefix() + QStringLiteral("semanticParsing/semanticParsing"),
+                      FakeReply::json(R"({"code":1,"msg":"ok","data":{"structure":"s","serviceCategory":18,)"
+                                      R"("serviceModel":1,"saveService":0,"isSearch":1,"enableUrl":0,"website":"",)"
+                                      R"("searchUrl":"","searchWord":"weather in Paris","hintContent":""}})"));
+    opened = mRig.openedAddresses().size();
+    QVERIFY(command(QStringLiteral("weather in Paris")));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
+    QCOMPARE(mRig.openedAddresses().last(), QStringLiteral("https://bing.e2e.test/search?q=weather%20in%20Paris"));
+    QVERIFY(!mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("semanticParsing/semanticParsing")).isEmpty());
+    expectRunning();
 }
 
 void TestEndToEnd::selection()
 {
-    if (!VOXMIRA_E2E_HUB)
-        QSKIP(kNoHub);
     QSKIP("not yet written against the input hub");
 }
 
@@ -204,15 +272,13 @@ void TestEndToEnd::selection()
 
 void TestEndToEnd::settings()
 {
-    if (!VOXMIRA_E2E_PANEL)
-        QSKIP(kNoPanel);
+    QSKIP(kNoPanel);
     QSKIP("not yet written against the tray panel");
 }
 
 void TestEndToEnd::quitFromPanel()
 {
-    if (!VOXMIRA_E2E_PANEL)
-        QSKIP(kNoPanel);
+    QSKIP(kNoPanel);
     QSKIP("not yet written against the tray panel");
 }
 
@@ -240,7 +306,7 @@ void TestEndToEnd::faultsAtTheApplicationServer()
     };
     connect(&mRig.app, &FakeHttpServer::requestReceived, this, [&, later](const RecordedRequest &r) {
         if (r.path == p + QStringLiteral("version/appVersion") && ++versions == 2)
-            later(r.path, FakeReply::json(R"({"code":1,"data":{"id":1,"version":"0.0.0.1"}})"));
+            later(r.path, FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0"}})"));
         if (r.path == p + QStringLiteral("deviceInfo/query") && ++lists == 1)
             later(r.path, list);
         if (r.path == p + QStringLiteral("ipinfo/upload") && ++uploads == 1)
@@ -264,8 +330,6 @@ void TestEndToEnd::faultsAtTheApplicationServer()
 
 void TestEndToEnd::faultsOfTheStreamingService()
 {
-    if (!VOXMIRA_E2E_HUB)
-        QSKIP(kNoHub);
     QVERIFY(ensureStarted());
     QSKIP("not yet written against the input hub");
 }
