@@ -180,6 +180,8 @@ private:
     void initInputDialog();
     void initViews();
     void checkAppAutoRun();
+    void showExplainFromTray();
+    void placeOverWindow(QWidget *dialog) const;
     void initSysTrayIcon();
     void onSysTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setTrayPicture(const QString &path);
