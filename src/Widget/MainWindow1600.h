@@ -13,6 +13,7 @@ class DeviceNotifier;
 class InputDialog1600;
 class LowbatDialog1600;
 class MainWindowPresenter;
+class MenuDialog1600;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -195,6 +196,10 @@ private:
     void applyProxyFieldState(int type);
     void onProxySubmit();
     void returnToNavigationPage();
+    // The tray panel's side (MainWindow1600Panel.cpp).
+    void initMenuDialog();
+    void showMenuView();
+    void onMenuShowExplain();
 
     Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
@@ -202,6 +207,7 @@ private:
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
     InputDialog1600 *mInputDialog = nullptr;
+    MenuDialog1600 *mMenuDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;
