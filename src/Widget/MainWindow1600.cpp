@@ -241,10 +241,6 @@ void MainWindow1600::onShowExplainView()
 {
 }
 
-void MainWindow1600::onChangeViewLanguage()
-{
-}
-
 void MainWindow1600::changeView(int index)
 {
     switch (index) {
@@ -830,9 +826,4 @@ void MainWindow1600::setProxyPassword(QString text)
 void MainWindow1600::setProxyRealm(QString text)
 {
     ui->mEditProxyRealm->setText(text);
-}
-
-void MainWindow1600::changeViewLanguage(int index)
-{
-    Q_UNUSED(index)
 }

@@ -191,6 +191,7 @@ private:
     void applyProxyFieldState(int type);
     void onProxySubmit();
     void returnToNavigationPage();
+    void retranslateViews();
 
     Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
