@@ -200,6 +200,7 @@ private:
     void initMenuDialog();
     void showMenuView();
     void onMenuShowExplain();
+    void retranslateViews();
 
     Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
