@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
@@ -398,6 +399,78 @@ bool EndToEndRig::readUntil(QProcess &process, const QByteArray &what, int ms, Q
         ms);
 }
 
+namespace {
+struct XWindow
+{
+    QString id;
+    QString title;
+    int depth;
+    QRect rect;  // on the screen
+};
+
+QList<XWindow> windowTree()
+{
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    if (!tree.waitForFinished(5000))
+        return {};
+    static const QRegularExpression line(
+        QStringLiteral(R"re(^(\s*)(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+    QList<XWindow> out;
+    for (const QString &text : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+        const QRegularExpressionMatch m = line.match(text);
+        if (m.hasMatch())
+            out.append({m.captured(2), m.captured(3), m.captured(1).size(),
+                        QRect(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt())});
+    }
+    return out;
+}
+
+bool viewable(const QString &id)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
+    return info.waitForFinished(5000) && info.readAllStandardOutput().contains("IsViewable");
+}
+} // namespace
+
+QRect EndToEndRig::shownWindow(const QString &title, const QSize &size) const
+{
+    for (const XWindow &w : windowTree())
+        if (w.title == title && w.rect.size() == size && viewable(w.id))
+            return w.rect;
+    return QRect();
+}
+
+QPoint EndToEndRig::trayIcon() const
+{
+    // Docked: a window of the program inside the tray host's panel.
+    const QList<XWindow> tree = windowTree();
+    for (int i = 0; i < tree.size(); ++i) {
+        if (tree[i].title != QLatin1String("panel"))
+            continue;
+        for (int j = i + 1; j < tree.size() && tree[j].depth > tree[i].depth; ++j)
+            if (tree[j].title == QLatin1String("VoxmiraIntl"))
+                return tree[j].rect.center();
+    }
+    return QPoint();
+}
+
+bool EndToEndRig::click(const QPoint &at, int button)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                              QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+}
+
+bool EndToEndRig::keys(const QStringList &names)
+{
+    QProcess xdotool;
+    xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + names);
+    return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
+}
+
 void EndToEndRig::snapshot(const QString &name)
 {
     QString dir = QString::fromLocal8Bit(qgetenv("VOXMIRA_SNAPSHOT_DIR"));
@@ -417,10 +490,10 @@ QStringList EndToEndRig::openedAddresses() const
     return QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-QString EndToEndRig::preference(const QString &key) const
+QString EndToEndRig::preference(const QString &key, const QString &byDefault) const
 {
     QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
-    return settings.value(QStringLiteral("config/") + key).toString();
+    return settings.value(QStringLiteral("config/") + key, byDefault).toString();
 }
 
 QStringList EndToEndRig::appServerPaths() const

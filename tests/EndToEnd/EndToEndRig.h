@@ -7,6 +7,7 @@
 
 #include <QObject>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -56,13 +57,23 @@ public:
     QString fieldText();
     bool fieldCommand(const QByteArray &line);
 
+    // ---- windows on the display (no window manager runs) ----
+    // The on-screen rectangle of a shown top-level window with this title
+    // and size; empty when there is none.
+    QRect shownWindow(const QString &title, const QSize &size) const;
+    // The centre of the program's icon in the tray host; null when it is not docked.
+    QPoint trayIcon() const;
+    bool click(const QPoint &at, int button = 1);
+    bool keys(const QStringList &names);
+
     // ---- observation ----
     // A picture of the whole screen in the snapshot folder as e2e_<name>.png.
     void snapshot(const QString &name);
     // Lines the fake "xdg-open" was called with (the addresses opened).
     QStringList openedAddresses() const;
-    // The settings file's value (group "General" unless a group is named).
-    QString preference(const QString &key) const;
+    // The settings file's value of a setting; a setting at its default is
+    // not written, so its default stands in.
+    QString preference(const QString &key, const QString &byDefault = QStringLiteral("0")) const;
     // Paths at the application server, in the order they were asked.
     QStringList appServerPaths() const;
 

@@ -276,8 +276,54 @@ void TestEndToEnd::selection()
 
 void TestEndToEnd::settings()
 {
-    QSKIP(kNoPanel);
-    QSKIP("not yet written against the tray panel");
+    QVERIFY(ensureStarted());
+    QCOMPARE(mRig.preference(QStringLiteral("voiceTranslateMode")), QStringLiteral("0"));
+    // A right click on the tray icon opens the panel.
+    QPoint icon;
+    QTRY_VERIFY_WITH_TIMEOUT(!(icon = mRig.trayIcon()).isNull(), TestTiming::ms(5000));
+    QVERIFY(mRig.click(icon, 3));
+    QRect panel;
+    QTRY_VERIFY_WITH_TIMEOUT((panel = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(236, 546))).isValid(),
+                             TestTiming::ms(5000));
+    mRig.snapshot(QStringLiteral("6_panel"));
+
+    // Its voice-translation switch reaches the settings file ...
+    const int mark = mRig.mark();
+    QVERIFY(mRig.click(panel.topLeft() + QPoint(8 + 168 + 21, 7 + 305 + 10)));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("voiceTranslateMode")), QStringLiteral("1"),
+                              TestTiming::ms(5000));
+    // ... and the main window's controller.
+    QVERIFY(mRig.waitLog(QStringLiteral("MainWindowPresenter::onPreferencesChange"), 5000, mark));
+
+    // The main window, from a click on the tray icon; its menu switches
+    // the view language to Japanese and back to English.
+    QVERIFY(mRig.click(icon, 1));
+    QRect window;
+    QTRY_VERIFY_WITH_TIMEOUT((window = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(436, 614))).isValid(),
+                             TestTiming::ms(5000));
+    const QPoint menu = window.topLeft() + QPoint(324 + 15, 7 + 17);
+    const auto chooseLanguage = [&](int row) {
+        if (!mRig.click(menu))
+            return false;
+        QStringList keys{QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                         QStringLiteral("Right")};
+        for (int i = 0; i < row; ++i)
+            keys << QStringLiteral("Down");
+        return mRig.keys(keys << QStringLiteral("Return"));
+    };
+    const int japanese = mRig.mark();
+    QVERIFY(chooseLanguage(3));
+    QVERIFY(mRig.waitLog(QString::fromUtf8("language name: 日本語"), 5000, japanese));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("viewLanguage")), QStringLiteral("3"), TestTiming::ms(5000));
+    mRig.snapshot(QStringLiteral("6_mainwindow_japanese"));
+    const int english = mRig.mark();
+    QVERIFY(chooseLanguage(0));
+    QVERIFY(mRig.waitLog(QStringLiteral("language name: Enlish"), 5000, english));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("viewLanguage")), QStringLiteral("0"), TestTiming::ms(5000));
+    // Its settings page shows the switch the panel turned on.
+    QVERIFY(mRig.click(window.topLeft() + QPoint(265, 575)));
+    mRig.snapshot(QStringLiteral("6_mainwindow_settings"));
+    expectRunning();
 }
 
 void TestEndToEnd::quitFromPanel()
