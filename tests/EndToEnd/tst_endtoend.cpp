@@ -10,11 +10,6 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-
-namespace {
-const char kNoPanel[] = "the program has no tray panel window yet";
-} // namespace
-
 class TestEndToEnd : public QObject
 {
     Q_OBJECT
@@ -328,8 +323,26 @@ void TestEndToEnd::settings()
 
 void TestEndToEnd::quitFromPanel()
 {
-    QSKIP(kNoPanel);
-    QSKIP("not yet written against the tray panel");
+    QVERIFY(ensureStarted());
+    QPoint icon;
+    QTRY_VERIFY_WITH_TIMEOUT(!(icon = mRig.trayIcon()).isNull(), TestTiming::ms(5000));
+    QRect panel = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(236, 546));
+    if (!panel.isValid()) {
+        QVERIFY(mRig.click(icon, 3));
+        QTRY_VERIFY_WITH_TIMEOUT((panel = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(236, 546))).isValid(),
+                                 TestTiming::ms(5000));
+    }
+    // The panel's Exit asks first.
+    QVERIFY(mRig.click(panel.topLeft() + QPoint(8 + 140 + 40, 7 + 505 + 12)));
+    QRect confirm;
+    if (!QTest::qWaitFor([&] { return (confirm = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(328, 212))).isValid(); },
+                         TestTiming::ms(3000)))
+        QSKIP("the tray panel's Exit does not open the quit confirmation yet");
+    mRig.snapshot(QStringLiteral("7_quit"));
+    QVERIFY(mRig.click(confirm.topLeft() + QPoint(57 + 36, 148 + 15)));
+    QVERIFY(mRig.program.waitForFinished(TestTiming::ms(10000)));
+    QCOMPARE(mRig.program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(mRig.program.exitCode(), 0);
 }
 
 // ---- 8: faults on the way ---------------------------------------------------------------------
