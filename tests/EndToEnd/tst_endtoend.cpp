@@ -365,9 +365,11 @@ void TestEndToEnd::faultsAtTheApplicationServer()
     mRig.app.setReply(p + QStringLiteral("ipinfo/upload"), FakeReply::json(R"({"code":0,"msg":"refused"})"));
     // Each change serves the requests after the one that caused it.
     const auto later = [this](const QString &path, const FakeReply &reply) {
-        QTimer::singleShot(0, this, [this, path, reply] { mRig.app.setReply(path, reply); });
+        QTimer::singleShot(0, &mRig.app, [this, path, reply] { mRig.app.setReply(path, reply); });
     };
-    connect(&mRig.app, &FakeHttpServer::requestReceived, this, [&, later](const RecordedRequest &r) {
+    // Bound to this run: nothing answers differently once it ends.
+    QObject scope;
+    connect(&mRig.app, &FakeHttpServer::requestReceived, &scope, [&, later](const RecordedRequest &r) {
         if (r.path == p + QStringLiteral("version/appVersion") && ++versions == 2)
             later(r.path, FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0"}})"));
         if (r.path == p + QStringLiteral("deviceInfo/query") && ++lists == 1)
@@ -394,7 +396,32 @@ void TestEndToEnd::faultsAtTheApplicationServer()
 void TestEndToEnd::faultsOfTheStreamingService()
 {
     QVERIFY(ensureStarted());
-    QSKIP("not yet written against the input hub");
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // The service goes away and refuses: the program asks again while the
+    // mouse is active, and keeps running.
+    const int lists = mRig.ws->serverListRequests();
+    const int mark = mRig.mark();
+    mRig.ws->setMode(FakeWebSocketServer::Refuse);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->serverListRequests() > lists, TestTiming::ms(10000));
+    QTest::qWait(TestTiming::ms(1500));
+    const int asked = mRig.ws->serverListRequests() - lists;
+    // Asking again is paced, not a storm.
+    QVERIFY2(asked < 50, qPrintable(QString::number(asked)));
+    expectRunning();
+    mRig.snapshot(QStringLiteral("8_streaming_refused"));
+
+    // It comes back: the program is connected again, and a dictation works.
+    mRig.ws->setMode(FakeWebSocketServer::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(15000));
+    QVERIFY(mRig.log().indexOf(QStringLiteral("ZevazovivWSSpeech::onConnected()"), mark) >= 0);
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back again"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")), TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back again"), TestTiming::ms(10000));
+    expectRunning();
 }
 
 void TestEndToEnd::receiverUnpluggedDuringDictation()
