@@ -427,17 +427,47 @@ void TestEndToEnd::faultsOfTheStreamingService()
 void TestEndToEnd::receiverUnpluggedDuringDictation()
 {
     QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript({QStringLiteral("one"), QStringLiteral("one two")}, QStringLiteral("one two three"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("one")), TestTiming::ms(10000));
+
+    // The receiver goes in the middle of it; its release never comes.
     const int mark = mRig.mark();
     QCOMPARE(mRig.sim(QStringLiteral("unplug")), QStringLiteral("ok"));
-    // The tray tells there is no data device; the program keeps running.
+    // The tray tells there is no data device; the program keeps running,
+    // and what was typed stays.
     QVERIFY(mRig.waitLog(QStringLiteral("tray status: 1"), 10000, mark));
     QVERIFY(mRig.waitLog(QStringLiteral("No data device"), 10000, mark));
+    QVERIFY(mRig.waitLog(QStringLiteral("Hid device close"), 10000, mark));
     mRig.snapshot(QStringLiteral("8_unplugged"));
     expectRunning();
+    QVERIFY(mRig.fieldText().startsWith(QStringLiteral("one")));
+
+    // Plugged in again: opened, past its handshake, and a new dictation works.
     const int plugged = mRig.mark();
     QCOMPARE(mRig.sim(QStringLiteral("plug")), QStringLiteral("ok"));
+    QVERIFY2(mRig.waitLog(QStringLiteral("onDeviceAuthResult:true"), 20000, plugged),
+             qPrintable(mRig.sim(QStringLiteral("status"))));
     QVERIFY(mRig.waitLog(QStringLiteral("tray status: 0"), 20000, plugged));
     QTRY_VERIFY_WITH_TIMEOUT(mRig.sim(QStringLiteral("status")).contains(QStringLiteral("links=2")), TestTiming::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // The chain has run again before the button counts.
+    QVERIFY(mRig.waitLog(QStringLiteral("onDeviceSoundEffect enable:"), 20000, plugged));
+    // The button let go on the receiver plugged in again ends the dictation
+    // that went on meanwhile: its whole text arrives, nothing typed is lost.
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("one two three"), TestTiming::ms(10000));
+
+    // And a new dictation works.
+    mRig.ws->setTranscript({QStringLiteral(" four")}, QStringLiteral(" four five"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(QStringLiteral("InputPresenter:startDictation"), 10000, plugged));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("one two three four")), TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("one two three four five"), TestTiming::ms(10000));
     expectRunning();
 }
 
