@@ -280,14 +280,25 @@ bool EndToEndRig::restartWith(const std::function<void(UserPreferences &)> &chan
 {
     if (program.state() != QProcess::NotRunning) {
         program.terminate();
-        if (!program.waitForFinished(10000))
+        if (!program.waitForFinished(10000)) {
+            qWarning("the program did not end");
             return false;
+        }
     }
     UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
     change(prefs);
     PreferencesUtils::getInstance()->setUserPreferences(prefs);
     app.clearRequests();
-    return startProgram() && waitReady(30000);
+    const int mark = log().size();
+    if (!startProgram() || !waitLog(QStringLiteral("tray tool tip: Voxmira"), 15000, mark)) {
+        qWarning("the program did not start again");
+        return false;
+    }
+    if (!waitReady(30000)) {
+        qWarning("the program did not register the mouse again");
+        return false;
+    }
+    return true;
 }
 
 void EndToEndRig::speak(const QString &words)

@@ -264,7 +264,26 @@ void TestEndToEnd::voiceCommand()
 
 void TestEndToEnd::selection()
 {
-    QSKIP("not yet written against the input hub");
+    // Selection translation is a setting read at start.
+    QVERIFY(mRig.restartWith([](UserPreferences &p) {
+        p.textTranslateMode = 1;
+        p.textTranslateLanguage = 12;  // English
+    }));
+    mRig.translate.setReply(QStringLiteral("/translate_a/single"),
+                            FakeReply::json("[[[\"hello everyone\",\"bonjour tout le monde\",null,null,1]]]"));
+    QVERIFY(mRig.fieldCommand("set bonjour tout le monde"));
+    QVERIFY(mRig.focusField());
+    // A double click selects a word in the other program; the program copies
+    // it and offers its toolbar.
+    int mark = mRig.mark();
+    QVERIFY(mRig.click(QPoint(70, 624)));
+    QVERIFY(mRig.click(QPoint(70, 624)));
+    QVERIFY(mRig.waitLog(QStringLiteral("Text: bonjour"), 5000, mark) || mRig.waitLog(QStringLiteral(": bonjour"), 5000, mark));
+    QProcess tree;
+    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
+    tree.waitForFinished();
+    qWarning().noquote() << tree.readAllStandardOutput();
+    mRig.snapshot(QStringLiteral("5_toolbar"));
 }
 
 // ---- 6-7: settings and quit -------------------------------------------------------------------
