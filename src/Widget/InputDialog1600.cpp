@@ -182,6 +182,8 @@ void InputDialog1600::resetLayout()
 
 void InputDialog1600::animateWidth()
 {
+    // The style sheet's font, also before the bar was first shown.
+    ui->mTextInputOut->ensurePolished();
     const int w = QFontMetrics(ui->mTextInputOut->font()).horizontalAdvance(mInputText);
     if (w < 215 || w > 594)
         return;

@@ -152,7 +152,7 @@ private:
     void hideAfterClickAway();
 
     // Windows of the program that the hub reaches only here
-    // (InputDialog1600Windows.cpp); a window not built yet answers null.
+    // (InputDialog1600Windows.cpp).
     static QWidget *trayPanel();
     static bool hideTrayPanel();
     static QWidget *quitDialog();

@@ -1,29 +1,27 @@
 // The windows of the program that the input hub reaches and that are built
 // apart from it: each is reached through its accessor in one function here.
-// A window not built yet answers null (hidden, nowhere under the pointer).
+#include "Widget/ExplainDialog1600.h"
 #include "Widget/InputDialog1600.h"
+#include "Widget/MenuDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 
-// The tray panel: MenuDialog1600::getInstance().
 QWidget *InputDialog1600::trayPanel()
 {
-    return nullptr;
+    return MenuDialog1600::getInstance();
 }
 
-// MenuView::hideView on the tray panel: hides it and answers whether its
-// text-translation switch is checked.
+// Hides the panel; answers whether its text-translation switch is checked.
 bool InputDialog1600::hideTrayPanel()
 {
-    return false;
+    return MenuDialog1600::getInstance()->hideView();
 }
 
-// The quit confirmation: QuitDialog1600::getInstance().
 QWidget *InputDialog1600::quitDialog()
 {
-    return nullptr;
+    return QuitDialog1600::getInstance();
 }
 
-// The manual viewer: ExplainDialog1600::getInstance().
 QWidget *InputDialog1600::explainDialog()
 {
-    return nullptr;
+    return ExplainDialog1600::getInstance();
 }
