@@ -278,12 +278,30 @@ void TestEndToEnd::selection()
     int mark = mRig.mark();
     QVERIFY(mRig.click(QPoint(70, 624)));
     QVERIFY(mRig.click(QPoint(70, 624)));
-    QVERIFY(mRig.waitLog(QStringLiteral("Text: bonjour"), 5000, mark) || mRig.waitLog(QStringLiteral(": bonjour"), 5000, mark));
-    QProcess tree;
-    tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
-    tree.waitForFinished();
-    qWarning().noquote() << tree.readAllStandardOutput();
+    QVERIFY(mRig.waitLog(QStringLiteral("onClipboardDataChange4: bonjour"), 5000, mark));
+    QRect toolbar;
+    QTRY_VERIFY_WITH_TIMEOUT((toolbar = mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26))).isValid(),
+                             TestTiming::ms(5000));
     mRig.snapshot(QStringLiteral("5_toolbar"));
+    // Translate: the bubble shows the translation of the selection.
+    QVERIFY(mRig.click(toolbar.topLeft() + QPoint(23 + 35, 13)));
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).isEmpty(),
+                             TestTiming::ms(10000));
+    const RecordedRequest asked = mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).last();
+    QCOMPARE(asked.queryValue(QStringLiteral("q")), QStringLiteral("bonjour"));
+    QCOMPARE(asked.queryValue(QStringLiteral("tl")), QStringLiteral("en"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.log().indexOf(QStringLiteral("hello everyone"), mark) >= 0, TestTiming::ms(10000));
+    mRig.snapshot(QStringLiteral("5_bubble"));
+    QRect bubble;
+    QTRY_VERIFY_WITH_TIMEOUT((bubble = mRig.shownWindow(QStringLiteral("Dialog"), QSize(380, 300))).isValid(),
+                             TestTiming::ms(5000));
+    // Read aloud: the translation goes to the speech synthesis.
+    QVERIFY(mRig.click(bubble.topLeft() + QPoint(340 + 12, 178 + 10)));
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.tts.requests().isEmpty(), TestTiming::ms(10000));
+    const RecordedRequest spoken = mRig.tts.requests().last();
+    QVERIFY2((spoken.target + QString::fromUtf8(spoken.body)).contains(QStringLiteral("hello")),
+             qPrintable(spoken.target + QLatin1Char(' ') + QString::fromUtf8(spoken.body)));
+    expectRunning();
 }
 
 // ---- 6-7: settings and quit -------------------------------------------------------------------
