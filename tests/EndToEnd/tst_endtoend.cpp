@@ -269,6 +269,8 @@ void TestEndToEnd::selection()
         p.textTranslateMode = 1;
         p.textTranslateLanguage = 12;  // English
     }));
+    mRig.translate.clearRequests();
+    mRig.tts.clearRequests();
     mRig.translate.setReply(QStringLiteral("/translate_a/single"),
                             FakeReply::json("[[[\"hello everyone\",\"bonjour tout le monde\",null,null,1]]]"));
     QVERIFY(mRig.fieldCommand("set bonjour tout le monde"));
