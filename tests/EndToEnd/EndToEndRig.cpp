@@ -4,9 +4,9 @@
 #include "Platform/AppPaths.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/Registry.h"
-#include "Utils/AppAutoRunUtils.h"
 #include "Sandbox.h"
 #include "TestTiming.h"
+#include "Utils/AppAutoRunUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 
@@ -25,14 +25,15 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("EndToEndAppKey01");
-const QString kSecret = QStringLiteral("e2e0123456789abcdef0123456789abcdef0123456789abcdef0123456789a");
+const QString kSecret =
+    QStringLiteral("e2e0123456789abcdef0123456789abcdef0123456789abcdef0123456789a");
 const QString kDeviceId = QStringLiteral("123456789012345");
 
 bool waitFor(const std::function<bool()> &done, int ms)
 {
     return QTest::qWaitFor(done, TestTiming::ms(ms));
 }
-} // namespace
+}  // namespace
 
 EndToEndRig::EndToEndRig() = default;
 
@@ -46,21 +47,31 @@ void EndToEndRig::answerStartUp(FakeHttpServer &server)
 {
     const QString p = appPrefix();
     // A short opening delay, so the receiver opens soon after the start.
-    server.setReply(p + QStringLiteral("deviceOpenTime/query"), FakeReply::json(R"({"code":1,"data":{"id":2,"time":100}})"));
-    server.setReply(p + QStringLiteral("version/appVersion"),
-                    FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":""}})"));
-    server.setReply(p + QStringLiteral("deviceInfo/query"),
-                    FakeReply::json(R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
-                                    R"("url":"","enable":1}]})"));
+    server.setReply(p + QStringLiteral("deviceOpenTime/query"),
+                    FakeReply::json(R"({"code":1,"data":{"id":2,"time":100}})"));
+    server.setReply(
+        p + QStringLiteral("version/appVersion"),
+        FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":""}})"));
+    server.setReply(
+        p + QStringLiteral("deviceInfo/query"),
+        FakeReply::json(
+            R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
+            R"("url":"","enable":1}]})"));
     server.setReply(p + QStringLiteral("server/ipAddress"), FakeReply::json("192.0.2.7"));
-    server.setReply(p + QStringLiteral("ipinfo/upload"), FakeReply::json(R"({"code":1,"data":{"id":12}})"));
-    server.setReply(p + QStringLiteral("device/register"), FakeReply::json(R"({"code":1,"data":{"id":34}})"));
+    server.setReply(p + QStringLiteral("ipinfo/upload"),
+                    FakeReply::json(R"({"code":1,"data":{"id":12}})"));
+    server.setReply(p + QStringLiteral("device/register"),
+                    FakeReply::json(R"({"code":1,"data":{"id":34}})"));
     server.setReply(p + QStringLiteral("calendarPhrases/getCalendarPhrases"),
                     FakeReply::json(R"({"code":1,"data":{"id":1}})"));
-    server.setReply(p + QStringLiteral("directui/queryAll"), FakeReply::json(R"({"code":1,"data":[]})"));
-    server.setReply(p + QStringLiteral("heartbeat/heartbeat"), FakeReply::json(R"({"code":1,"data":{}})"));
-    server.setReply(p + QStringLiteral("textrecord/upload"), FakeReply::json(R"({"code":1,"data":{"id":5}})"));
-    server.setReply(p + QStringLiteral("semanticParsing/semanticParsing"), FakeReply::json(R"({"code":0,"msg":"no"})"));
+    server.setReply(p + QStringLiteral("directui/queryAll"),
+                    FakeReply::json(R"({"code":1,"data":[]})"));
+    server.setReply(p + QStringLiteral("heartbeat/heartbeat"),
+                    FakeReply::json(R"({"code":1,"data":{}})"));
+    server.setReply(p + QStringLiteral("textrecord/upload"),
+                    FakeReply::json(R"({"code":1,"data":{"id":5}})"));
+    server.setReply(p + QStringLiteral("semanticParsing/semanticParsing"),
+                    FakeReply::json(R"({"code":0,"msg":"no"})"));
 }
 
 bool EndToEndRig::setUp()
@@ -74,11 +85,13 @@ bool EndToEndRig::setUp()
     if (!cert.make(Sandbox::root() + QStringLiteral("/tls")))
         return false;
     ws = new FakeWebSocketServer;
-    if (!ws->start(cert.certPath, cert.keyPath) || !app.listen() || !ip.listen() || !translate.listen() || !tts.listen())
+    if (!ws->start(cert.certPath, cert.keyPath) || !app.listen() || !ip.listen()
+        || !translate.listen() || !tts.listen())
         return false;
     ws->setCredentials(kAppKey, kSecret, kDeviceId);
     answerStartUp(app);
-    ip.setReply(QStringLiteral("/service/getIpInfo.php"), FakeReply::json(R"({"data":{"ip":"192.0.2.7"}})"));
+    ip.setReply(QStringLiteral("/service/getIpInfo.php"),
+                FakeReply::json(R"({"data":{"ip":"192.0.2.7"}})"));
     if (!writeServices())
         return false;
 
@@ -122,10 +135,11 @@ bool EndToEndRig::setUp()
     // The tray host.
     if (!QStandardPaths::findExecutable(QStringLiteral("trayer")).isEmpty()) {
         tray.setProgram(QStringLiteral("trayer"));
-        tray.setArguments({QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                           QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("pixel"),
-                           QStringLiteral("--width"), QStringLiteral("120"), QStringLiteral("--height"),
-                           QStringLiteral("28")});
+        tray.setArguments({QStringLiteral("--edge"), QStringLiteral("top"),
+                           QStringLiteral("--align"), QStringLiteral("right"),
+                           QStringLiteral("--widthtype"), QStringLiteral("pixel"),
+                           QStringLiteral("--width"), QStringLiteral("120"),
+                           QStringLiteral("--height"), QStringLiteral("28")});
         tray.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         tray.start();
         tray.waitForStarted(5000);
@@ -152,7 +166,12 @@ bool EndToEndRig::setUp()
     QByteArray out;
     if (!readUntil(field, "window:", 10000, &out))
         return false;
-    if (!waitFor([&] { return (out += field.readAllStandardOutput()).indexOf('\n', out.indexOf("window:")) > 0; }, 2000))
+    if (!waitFor(
+            [&] {
+                return (out += field.readAllStandardOutput()).indexOf('\n', out.indexOf("window:"))
+                       > 0;
+            },
+            2000))
         return false;
     const int at = out.indexOf("window:") + 7;
     mFieldWindow = QString::fromLatin1(out.mid(at, out.indexOf('\n', at) - at).trimmed());
@@ -168,13 +187,15 @@ bool EndToEndRig::startPulse()
         return false;
     QProcess daemon;
     daemon.setProcessChannelMode(QProcess::ForwardedChannels);
-    daemon.start(QStringLiteral("pulseaudio"),
-                 {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"), QStringLiteral("--exit-idle-time=-1"),
-                  QStringLiteral("--disable-shm=yes"), QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
-                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vspk"), QStringLiteral("-L"),
-                  QStringLiteral("module-null-sink sink_name=vmicsink"), QStringLiteral("-L"),
-                  QStringLiteral("module-remap-source source_name=Ulvanta_mic master=vmicsink.monitor"),
-                  QStringLiteral("-L"), QStringLiteral("module-always-sink")});
+    daemon.start(
+        QStringLiteral("pulseaudio"),
+        {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"),
+         QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--disable-shm=yes"),
+         QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"), QStringLiteral("-L"),
+         QStringLiteral("module-null-sink sink_name=vspk"), QStringLiteral("-L"),
+         QStringLiteral("module-null-sink sink_name=vmicsink"), QStringLiteral("-L"),
+         QStringLiteral("module-remap-source source_name=Ulvanta_mic master=vmicsink.monitor"),
+         QStringLiteral("-L"), QStringLiteral("module-always-sink")});
     if (!daemon.waitForFinished(10000) || daemon.exitCode() != 0)
         return false;
     const bool up = waitFor(
@@ -185,7 +206,8 @@ bool EndToEndRig::startPulse()
         },
         5000);
     if (up)
-        QProcess::execute(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("vspk")});
+        QProcess::execute(QStringLiteral("pactl"),
+                          {QStringLiteral("set-default-sink"), QStringLiteral("vspk")});
     return up;
 }
 
@@ -202,9 +224,10 @@ void EndToEndRig::makeWavMicrophone()
                            QStringLiteral("hello world, this is the voxmira mouse speaking")})
         != 0)
         return;
-    QProcess::execute(QStringLiteral("sox"), {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
-                                              QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
-                                              Sandbox::root() + QStringLiteral("/microphone.wav")});
+    QProcess::execute(QStringLiteral("sox"),
+                      {raw, QStringLiteral("-r"), QStringLiteral("16000"), QStringLiteral("-c"),
+                       QStringLiteral("1"), QStringLiteral("-b"), QStringLiteral("16"),
+                       Sandbox::root() + QStringLiteral("/microphone.wav")});
 }
 
 bool EndToEndRig::writeServices()
@@ -233,7 +256,8 @@ bool EndToEndRig::writeServices()
     };
     for (const char *prefix : {"googleTranslate", "baiduTranslate", "zevazovivTranslate"}) {
         v.append({QLatin1String(prefix) + QStringLiteral("Host"), host});
-        v.append({QLatin1String(prefix) + QStringLiteral("Port"), QString::number(translate.port())});
+        v.append(
+            {QLatin1String(prefix) + QStringLiteral("Port"), QString::number(translate.port())});
     }
     for (const char *prefix : {"zevazovivTts", "baiduTts", "baiduOauth"}) {
         v.append({QLatin1String(prefix) + QStringLiteral("Host"), host});
@@ -306,8 +330,9 @@ void EndToEndRig::speak(const QString &words)
     if (!mPulse || QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty())
         return;
     const QString wav = QDir::tempPath() + QStringLiteral("/speech.wav");
-    if (QProcess::execute(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-s"),
-                                                        QStringLiteral("150"), QStringLiteral("-w"), wav, words})
+    if (QProcess::execute(QStringLiteral("espeak-ng"),
+                          {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-s"),
+                           QStringLiteral("150"), QStringLiteral("-w"), wav, words})
         != 0)
         return;
     // Played beside the run: the recorder takes what arrives meanwhile.
@@ -320,7 +345,11 @@ void EndToEndRig::speak(const QString &words)
 
 bool EndToEndRig::waitReady(int ms)
 {
-    return waitFor([this] { return !app.requestsTo(appPrefix() + QStringLiteral("device/register")).isEmpty(); }, ms);
+    return waitFor(
+        [this] {
+            return !app.requestsTo(appPrefix() + QStringLiteral("device/register")).isEmpty();
+        },
+        ms);
 }
 
 void EndToEndRig::tearDown()
@@ -374,7 +403,8 @@ QString EndToEndRig::sim(const QString &line)
 bool EndToEndRig::focusField()
 {
     QProcess focus;
-    focus.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), mFieldWindow});
+    focus.start(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QStringLiteral("--sync"), mFieldWindow});
     return focus.waitForFinished(5000) && focus.exitCode() == 0;
 }
 
@@ -425,14 +455,16 @@ QList<XWindow> windowTree()
     tree.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")});
     if (!tree.waitForFinished(5000))
         return {};
-    static const QRegularExpression line(
-        QStringLiteral(R"re(^(\s*)(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
+    static const QRegularExpression line(QStringLiteral(
+        R"re(^(\s*)(0x[0-9a-f]+) "(.*)": \(.*\)\s+(\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+))re"));
     QList<XWindow> out;
-    for (const QString &text : QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
+    for (const QString &text :
+         QString::fromUtf8(tree.readAllStandardOutput()).split(QLatin1Char('\n'))) {
         const QRegularExpressionMatch m = line.match(text);
         if (m.hasMatch())
             out.append({m.captured(2), m.captured(3), m.captured(1).size(),
-                        QRect(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(), m.captured(5).toInt())});
+                        QRect(m.captured(6).toInt(), m.captured(7).toInt(), m.captured(4).toInt(),
+                              m.captured(5).toInt())});
     }
     return out;
 }
@@ -443,7 +475,7 @@ bool viewable(const QString &id)
     info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), id});
     return info.waitForFinished(5000) && info.readAllStandardOutput().contains("IsViewable");
 }
-} // namespace
+}  // namespace
 
 QRect EndToEndRig::shownWindow(const QString &title, const QSize &size) const
 {
@@ -470,15 +502,19 @@ QPoint EndToEndRig::trayIcon() const
 bool EndToEndRig::click(const QPoint &at, int button)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
-                                              QString::number(at.y()), QStringLiteral("click"), QString::number(button)});
+    xdotool.start(QStringLiteral("xdotool"),
+                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                   QStringLiteral("click"), QString::number(button)});
     return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
 }
 
 bool EndToEndRig::keys(const QStringList &names)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"), QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")} + names);
+    xdotool.start(
+        QStringLiteral("xdotool"),
+        QStringList{QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("80")}
+            + names);
     return xdotool.waitForFinished(10000) && xdotool.exitCode() == 0;
 }
 
