@@ -72,6 +72,8 @@ void TestEndToEnd::startUp()
     QVERIFY(mRig.startProgram());
     // The tray host is up, and the icon with its first tool tip is shown.
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), TestTiming::ms(5000));
+    // Docked in the tray host.
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.trayIcon().isNull(), TestTiming::ms(5000));
     QVERIFY(mRig.log().contains(
         QStringLiteral("tray icon: :/zh_res/res1600_900/SystemTrayIcon/VoxmiraIcon0002.png")));
 
