@@ -18,7 +18,7 @@ PACKAGES=(
   # with speech to play into it, input and tool programs, the SBC reference
   xvfb xauth trayer fonts-wqy-microhei
   pulseaudio pulseaudio-utils espeak-ng sox
-  xdotool sqlite3 openssl libsbc-dev
+  xdotool x11-utils sqlite3 openssl libsbc-dev
   # the signature check of downloaded installers (program and tests)
   osslsigncode
 )

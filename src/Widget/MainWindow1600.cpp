@@ -259,10 +259,6 @@ void MainWindow1600::onShowExplainView()
     ExplainDialog1600::getInstance()->show();
 }
 
-void MainWindow1600::onChangeViewLanguage()
-{
-}
-
 void MainWindow1600::changeView(int index)
 {
     switch (index) {
@@ -748,9 +744,4 @@ void MainWindow1600::setProxyPassword(QString text)
 void MainWindow1600::setProxyRealm(QString text)
 {
     ui->mEditProxyRealm->setText(text);
-}
-
-void MainWindow1600::changeViewLanguage(int index)
-{
-    Q_UNUSED(index)
 }

@@ -202,14 +202,15 @@ private:
     void initMenuDialog();
     void showMenuView();
     void onMenuShowExplain();
+    void retranslateViews();
 
     Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
     DeviceNotifier *mDeviceNotifier = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
-    MenuDialog1600 *mMenuDialog = nullptr;
     InputDialog1600 *mInputDialog = nullptr;
+    MenuDialog1600 *mMenuDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;

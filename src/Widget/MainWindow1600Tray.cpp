@@ -10,10 +10,14 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QDebug>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
+
+#include <functional>
 
 namespace {
 
@@ -49,6 +53,16 @@ QString oneLine(QString text)
     return text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
 }
 
+void afterButtonsUp(QObject *context, const std::function<void()> &action, int triesLeft = 300)
+{
+    if (QGuiApplication::mouseButtons() == Qt::NoButton || triesLeft <= 0) {
+        // One turn more, so the hook's report of the press comes first.
+        QTimer::singleShot(20, context, action);
+        return;
+    }
+    QTimer::singleShot(10, context, [=] { afterButtonsUp(context, action, triesLeft - 1); });
+}
+
 } // namespace
 
 void MainWindow1600::initSysTrayIcon()
@@ -68,7 +82,10 @@ void MainWindow1600::onSysTrayActivated(QSystemTrayIcon::ActivationReason reason
         showNormal();
         activateView();
     } else if (reason == QSystemTrayIcon::Context) {
-        showMenuView();
+        // X11 tells of the right click at the press (Windows at the release);
+        // the global hook's click-away rule would hide a panel shown before
+        // the button is up again.
+        afterButtonsUp(this, [this] { showMenuView(); });
     }
 }
 

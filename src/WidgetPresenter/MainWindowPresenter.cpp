@@ -336,8 +336,10 @@ void MainWindowPresenter::openDevice()
     UserPreferences saved;
     QList<DeviceInfo> list;
     bool tryBle = false;
+    bool taken = false;
     {
         QMutexLocker locker(&mMutex);
+        taken = mDeviceType != DeviceType::None;
         if (mOpenAttempts >= kOpenAttempts) {
             mOpenAttempts = kOpenAttempts + 1;
             mOpenGivenUp = true;
@@ -352,6 +354,11 @@ void MainWindowPresenter::openDevice()
     savePid = saved.savePid;
 
     qDebug().noquote().nospace() << "##############";
+    // A write to a closed link opens it again by itself (a receiver plugged
+    // back in during a dictation); a link this controller has not taken is
+    // opened afresh, or the receiver would never be used again.
+    if (!taken && mDeviceManager->isOpen())
+        mDeviceManager->close();
     if (!mDeviceManager->isOpen()) {
         const bool savedIds = saveVid >= 1 && saveVid <= 0xFFFF && savePid >= 1 && savePid <= 0xFFFF;
         if (savedIds && mDeviceManager->containsDev(saveVid, savePid) && mDeviceManager->open(saveVid, savePid)) {

@@ -2,11 +2,13 @@
 // reached through the "sim" HID backend chosen by VOXMIRA_HID.
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
+#include "Platform/DeviceNotifier.h"
 #include "Platform/HidApi.h"
 
 #include "TestMain.h"
 
 #include <QProcess>
+#include <QSignalSpy>
 
 class TestReceiverSim : public QObject
 {
@@ -22,6 +24,7 @@ private slots:
     void noticesOnCommand();
     void acknowledgesRemoteSet();
     void unplugAndReplug();
+    void replugAtOnceTellsRemovalFirst();
 
 private:
     QString command(const QString &line);
@@ -193,6 +196,28 @@ void TestReceiverSim::unplugAndReplug()
     QCOMPARE(command(QStringLiteral("key 3 1")), QStringLiteral("ok"));
     QTRY_COMPARE(keys.size(), 1);
     mManager->close();
+}
+
+// A plug right after the unplug (within the removal notice's delay) still
+// reaches the watchers as removal, then arrival, as USB would tell it.
+void TestReceiverSim::replugAtOnceTellsRemovalFirst()
+{
+    qputenv("VOXMIRA_DEVNOTIFY", "sim");
+    QScopedPointer<DeviceNotifier> notifier(DeviceNotifier::create());
+    QStringList order;
+    connect(notifier.data(), &DeviceNotifier::signalDeviceArrival, this, [&order] { order << QStringLiteral("in"); });
+    connect(notifier.data(), &DeviceNotifier::signalDeviceRemoval, this, [&order] { order << QStringLiteral("out"); });
+    QVERIFY(notifier->start());
+    // The watcher is registered once a status round trip has passed it.
+    QTest::qWait(200);
+    QCOMPARE(command(QStringLiteral("status")).left(9), QStringLiteral("plugged=1"));
+    QCOMPARE(command(QStringLiteral("unplug")), QStringLiteral("ok"));
+    QCOMPARE(command(QStringLiteral("plug")), QStringLiteral("ok"));
+    QTRY_COMPARE(order.size(), 2);
+    QCOMPARE(order, (QStringList{QStringLiteral("out"), QStringLiteral("in")}));
+    // Nothing late follows.
+    QTest::qWait(300);
+    QCOMPARE(order.size(), 2);
 }
 
 VOXMIRA_TEST_MAIN(TestReceiverSim)

@@ -23,6 +23,7 @@ private slots:
     void keys();
     void mouseOnlineKeysByKeyCode();
     void ownTypingIsInjected();
+    void stopRightAfterStart();
 
 private:
     Display *mDisplay = nullptr;
@@ -156,6 +157,24 @@ void TestHookX11::ownTypingIsInjected()
     QTRY_COMPARE(keys.size(), 6);
     QCOMPARE(keys, (QList<QVariantList>{{122, 1}, {123, 1}, {87, 1}, {87, 0}, {123, 0}, {122, 0}}));
     QCOMPARE(tray.size(), 1);
+}
+
+// A stop that follows a start at once (the hooks are put in afresh on every
+// change of settings) returns, and the hook still sees events afterwards.
+void TestHookX11::stopRightAfterStart()
+{
+    for (int i = 0; i < 40; ++i) {
+        mHook->stopHook();
+        mHook->startHook();
+    }
+    QSignalSpy mouse(mHook, &HookManager::signalMouseEvent);
+    QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                 XTestFakeButtonEvent(mDisplay, 3, True, 0);
+                                 XTestFakeButtonEvent(mDisplay, 3, False, 0);
+                                 XSync(mDisplay, False);
+                                 return mouse.size() >= 2;
+                             }()),
+                             5000);
 }
 
 VOXMIRA_TEST_MAIN(TestHookX11)

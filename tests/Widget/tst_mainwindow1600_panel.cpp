@@ -137,13 +137,15 @@ void TestMainWindow1600Panel::trayClicks()
     QVERIFY(tray);
     const int installsBefore = mHookBackend->installs;
     emit tray->activated(QSystemTrayIcon::ActivationReason(reason));
-    QCOMPARE(mPanel->isVisible(), panel);
+    // The panel comes once the mouse button is up again.
+    QTRY_COMPARE(mPanel->isVisible(), panel);
     QCOMPARE(mWindow->isVisible(), window);
     // Opening the panel puts both desktop hooks in afresh.
     QCOMPARE(mHookBackend->installs - installsBefore, panel ? 2 : 0);
     if (panel) {
         // A second right click shows it again where it is; it does not toggle.
         emit tray->activated(QSystemTrayIcon::Context);
+        QTest::qWait(50);
         QVERIFY(mPanel->isVisible());
         QCOMPARE(mPanel->pos(), QPoint(1920 - 236, 1040 - 546));
     }

@@ -192,13 +192,25 @@ QString ReceiverSimServer::command(const QString &line)
         p.goodHandshake = w[1] != QLatin1String("bad");
         mReceiver.setProfile(p);
     } else if (cmd == QLatin1String("unplug")) {
-        if (mPlugged)
-            QTimer::singleShot(kRemovalNoticeDelayMs, this, [this] { notifyWatchers(false); });
+        if (mPlugged) {
+            mRemovalPending = true;
+            QTimer::singleShot(kRemovalNoticeDelayMs, this, [this] {
+                if (mRemovalPending) {
+                    mRemovalPending = false;
+                    notifyWatchers(false);
+                }
+            });
+        }
         mPlugged = false;
         dropDeviceLinks();
     } else if (cmd == QLatin1String("plug")) {
         const bool wasPlugged = mPlugged;
         mPlugged = true;
+        // A receiver plugged in again at once is still removed first.
+        if (mRemovalPending) {
+            mRemovalPending = false;
+            notifyWatchers(false);
+        }
         if (!wasPlugged)
             notifyWatchers(true);
     } else if (cmd == QLatin1String("status")) {

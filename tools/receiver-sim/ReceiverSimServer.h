@@ -45,4 +45,5 @@ private:
     QHash<QLocalSocket *, int> mDeviceLinks;      // opened handles and their selector
     QList<QLocalSocket *> mWatchers;              // sockets told of plug and unplug
     bool mPlugged = true;
+    bool mRemovalPending = false;  // the removal notice, sent a little after the unplug
 };

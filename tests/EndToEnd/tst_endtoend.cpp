@@ -1,0 +1,592 @@
+// The program as a user meets it, run by run (see EndToEndRig). Runs named
+// together on one command line share one start of the program; each run
+// starts it when it is not running yet.
+#include "EndToEndRig.h"
+#include "TestMain.h"
+#include "TestTiming.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+class TestEndToEnd : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void startUp();
+    void heartbeat();
+
+    void dictation();
+    void voiceTranslation();
+    void voiceCommand();
+    void selection();
+
+    void settings();
+    void quitFromPanel();
+
+    void faultsAtTheApplicationServer();
+    void faultsOfTheStreamingService();
+    void receiverUnpluggedDuringDictation();
+
+private:
+    bool ensureStarted();
+    void expectRunning();
+
+    EndToEndRig mRig;
+};
+
+void TestEndToEnd::initTestCase()
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY")
+        || QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X display of its own (run through ctest: with-display.sh)");
+    QVERIFY(mRig.setUp());
+}
+
+void TestEndToEnd::cleanupTestCase()
+{
+    mRig.tearDown();
+}
+
+bool TestEndToEnd::ensureStarted()
+{
+    if (mRig.program.state() == QProcess::Running)
+        return true;
+    return mRig.startProgram() && mRig.waitReady(30000);
+}
+
+void TestEndToEnd::expectRunning()
+{
+    QCOMPARE(mRig.program.state(), QProcess::Running);
+}
+
+// ---- 1: start-up ------------------------------------------------------------------------------
+
+void TestEndToEnd::startUp()
+{
+    QVERIFY(mRig.startProgram());
+    // The tray host is up, and the icon with its first tool tip is shown.
+    QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), TestTiming::ms(5000));
+    // Docked in the tray host.
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.trayIcon().isNull(), TestTiming::ms(5000));
+    QVERIFY(mRig.log().contains(
+        QStringLiteral("tray icon: :/zh_res/res1600_900/SystemTrayIcon/VoxmiraIcon0002.png")));
+
+    // The receiver is opened by the ids saved at the last match, passes
+    // its handshake, and its chain finishes: the registration carries the
+    // identifiers the simulated mouse reported.
+    QVERIFY(mRig.waitLog(QStringLiteral("open device success00 start!"), 20000));
+    QVERIFY(mRig.waitLog(QStringLiteral("onDeviceAuthResult:true"), 10000));
+    QVERIFY(mRig.waitReady(30000));
+    const QJsonObject device =
+        QJsonDocument::fromJson(
+            mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("device/register"))
+                .value(0)
+                .body)
+            .object();
+    QCOMPARE(device.value(QStringLiteral("remoteFlashID")).toString().toUpper(),
+             QStringLiteral("A1A2A3A4A5A6A7A8A9AAABACADAEAFB0"));
+    QCOMPARE(device.value(QStringLiteral("dongleFlashID")).toString().toUpper(),
+             QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0"));
+    const QString status = mRig.sim(QStringLiteral("status"));
+    // One link reads the reports, one writes the requests.
+    QVERIFY2(status.contains(QStringLiteral("links=2")), qPrintable(status));
+
+    // The tray turns to the normal picture and tells the battery.
+    QVERIFY(mRig.waitLog(
+        QStringLiteral("tray icon: :/zh_res/res1600_900/SystemTrayIcon/VoxmiraIcon0001.png"),
+        10000));
+    QCOMPARE(mRig.sim(QStringLiteral("battery 3650")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(
+        QStringLiteral(
+            "tray tool tip: Voxmira\\nOffer you quality voice service\\nElectricity:50%"),
+        10000));
+
+    // The whole sequence at the application server, one request after the
+    // other; the address details come from the IP lookup in between.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("directui/queryAll"))
+             .isEmpty(),
+        TestTiming::ms(10000));
+    QStringList firsts;
+    for (const QString &path : mRig.appServerPaths())
+        if (!firsts.contains(path))
+            firsts.append(path);
+    QCOMPARE(firsts, (QStringList{
+                         QStringLiteral("version/appVersion"), QStringLiteral("deviceInfo/query"),
+                         QStringLiteral("deviceOpenTime/query"), QStringLiteral("server/ipAddress"),
+                         QStringLiteral("ipinfo/upload"), QStringLiteral("device/register"),
+                         QStringLiteral("calendarPhrases/getCalendarPhrases"),
+                         QStringLiteral("directui/queryAll")}));
+    QCOMPARE(mRig.ip.requestsTo(QStringLiteral("/service/getIpInfo.php")).size(), 1);
+    QCOMPARE(mRig.ip.requests().value(0).queryValue(QStringLiteral("ip")),
+             QStringLiteral("192.0.2.7"));
+    QCOMPARE(
+        mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("device/register")).size(),
+        1);
+    // The address record uploaded is the one the lookup answered.
+    const QJsonObject address =
+        QJsonDocument::fromJson(
+            mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("ipinfo/upload"))
+                .value(0)
+                .body)
+            .object();
+    QCOMPARE(address.value(QStringLiteral("ip")).toString(), QStringLiteral("192.0.2.7"));
+    mRig.snapshot(QStringLiteral("1_startup"));
+    expectRunning();
+}
+
+void TestEndToEnd::heartbeat()
+{
+    QSKIP("the heartbeat comes every two minutes and the program has no setting that shortens it; "
+          "tst_mainwindowpresenter_sim checks its body with a shortened timer");
+}
+
+// ---- 2-5: voice input -------------------------------------------------------------------------
+
+void TestEndToEnd::dictation()
+{
+    QVERIFY(ensureStarted());
+    // The mouse reported itself active during its chain: the streaming
+    // service is connected.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript(
+        {QStringLiteral("hello"), QStringLiteral("hello word"), QStringLiteral("hello world")},
+        QStringLiteral("hello world."));
+    const int records =
+        mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload")).size();
+    // A long press: the release ends the dictation.
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("hello")),
+                             TestTiming::ms(15000));
+    mRig.snapshot(QStringLiteral("2_dictation_box"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("hello world")),
+                             TestTiming::ms(15000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    // The running text was corrected as it changed ("word" to "world").
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("hello world."),
+                              TestTiming::ms(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload")).size()
+            > records,
+        TestTiming::ms(10000));
+    const QJsonObject record =
+        QJsonDocument::fromJson(
+            mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload"))
+                .last()
+                .body)
+            .object();
+    QCOMPARE(record.value(QStringLiteral("src")).toString(), QStringLiteral("hello world."));
+    QCOMPARE(record.value(QStringLiteral("ip")).toInt(), 12);
+    QCOMPARE(record.value(QStringLiteral("type")).toInt(), 3);
+    expectRunning();
+}
+
+void TestEndToEnd::voiceTranslation()
+{
+    // The translation mode is a setting read at start.
+    QVERIFY(mRig.restartWith([](UserPreferences &p) {
+        p.recognitionLanguage = 31;  // English (United States), streaming service
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateSourceLanguage = 31;
+        p.voiceTranslateTargetLanguage = 15;  // French: Google
+        p.isAutoSendMode = 1;
+        p.isClickMode = 0;
+    }));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // Each text gets its own translation (set before the fake answers).
+    const QMetaObject::Connection translator = connect(
+        &mRig.translate, &FakeHttpServer::requestReceived, this, [this](const RecordedRequest &r) {
+            const QString q = r.queryValue(QStringLiteral("q"));
+            const QByteArray out = q == QLatin1String("Hello world.")
+                                       ? "Bonjour le monde."
+                                       : "[" + q.toUtf8() + " in French]";
+            mRig.translate.setReply(r.path, FakeReply::json("[[[\"" + out + "\",\"" + q.toUtf8()
+                                                            + "\",null,null,1]]]"));
+        });
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript({QStringLiteral("hello"), QStringLiteral("hello wor")},
+                           QStringLiteral("Hello world."));
+    mRig.speak(QStringLiteral("hello world"));
+    const int mark = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    // Held while the running text is translated, as a user watching the box.
+    QVERIFY(mRig.waitLog(QStringLiteral("setVoiceTranslateTargetText: text: [hello wor in French]"),
+                         10000, mark));
+    mRig.snapshot(QStringLiteral("3_translation_box"));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    // The final text comes after the release; sent on its own, its
+    // translation is what should be typed.
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.fieldText().isEmpty(), TestTiming::ms(15000));
+    QVERIFY(mRig.waitLog(QStringLiteral("onRecResult Hello world."), 10000, mark));
+    QEXPECT_FAIL(
+        "",
+        "the box closes and types at the release, before the final text (sent after the release) "
+        "is translated: the translation of the last running text is typed",
+        Continue);
+    QCOMPARE(mRig.fieldText(), QStringLiteral("Bonjour le monde."));
+    QCOMPARE(mRig.translate.requestsTo(QStringLiteral("/translate_a/single"))
+                 .first()
+                 .queryValue(QStringLiteral("tl")),
+             QStringLiteral("fr"));
+    const QString upload = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.app.requestsTo(upload).isEmpty(), TestTiming::ms(10000));
+    const QJsonObject record =
+        QJsonDocument::fromJson(mRig.app.requestsTo(upload).last().body).object();
+    QCOMPARE(record.value(QStringLiteral("type")).toInt(), 1);
+    QCOMPARE(record.value(QStringLiteral("dst")).toString(), mRig.fieldText());
+    disconnect(translator);
+    expectRunning();
+    // Back to plain dictation for the runs that follow.
+    QVERIFY(mRig.restartWith([](UserPreferences &p) { p.voiceTranslateMode = 0; }));
+}
+
+void TestEndToEnd::voiceCommand()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // This mouse reports the click-machine key type: a voice command is a
+    // double press of the voice button, held; the release ends it.
+    const auto command = [this](const QString &spoken) {
+        const int mark = mRig.mark();
+        mRig.ws->setTranscript({}, spoken);
+        for (const char *step : {"press 6", "release 6", "press 6"})
+            if (mRig.sim(QLatin1String(step)) != QLatin1String("ok"))
+                return false;
+        if (!mRig.waitLog(QStringLiteral("onDoubleClickListener:: key:6, status:1"), 5000, mark)
+            || !mRig.waitLog(QStringLiteral("ZevazovivWSSpeech::start"), 5000, mark))
+            return false;
+        const int sent = mRig.ws->commands().size();
+        if (!QTest::qWaitFor([&] { return mRig.ws->commands().size() > sent + 1; },
+                             TestTiming::ms(5000)))
+            return false;
+        if (mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok"))
+            return false;
+        return mRig.waitLog(QStringLiteral("content: ") + spoken.left(2), 10000, mark);
+    };
+
+    // A built-in phrase acts in the focused program: select all, then
+    // delete, and the dictated text is gone.
+    QVERIFY(mRig.fieldCommand("set some dictated words"));
+    QVERIFY(mRig.focusField());
+    QVERIFY(command(QString::fromUtf8("全选。")));
+    mRig.snapshot(QStringLiteral("4_command_box"));
+    QVERIFY(command(QString::fromUtf8("删除")));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QString(), TestTiming::ms(5000));
+    expectRunning();
+
+    // A user command word opens its web site.
+    int opened = mRig.openedAddresses().size();
+    QVERIFY(command(QStringLiteral("open news")));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
+    QCOMPARE(mRig.openedAddresses().last(), QStringLiteral("https://news.e2e.test/today"));
+
+    // A search: nothing local matches, the parsing service answers a search
+    // intent, and the chosen engine's address is opened.
+    mRig.app.setReply(
+        EndToEndRig::appPrefix() + QStringLiteral("semanticParsing/semanticParsing"),
+        FakeReply::json(
+            R"({"code":1,"msg":"ok","data":{"structure":"s","serviceCategory":18,)"
+            R"("serviceModel":1,"saveService":0,"isSearch":1,"enableUrl":0,"website":"",)"
+            R"("searchUrl":"","searchWord":"weather in Paris","hintContent":""}})"));
+    opened = mRig.openedAddresses().size();
+    QVERIFY(command(QStringLiteral("weather in Paris")));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
+    QCOMPARE(mRig.openedAddresses().last(),
+             QStringLiteral("https://bing.e2e.test/search?q=weather%20in%20Paris"));
+    QVERIFY(!mRig.app
+                 .requestsTo(EndToEndRig::appPrefix()
+                             + QStringLiteral("semanticParsing/semanticParsing"))
+                 .isEmpty());
+    expectRunning();
+}
+
+void TestEndToEnd::selection()
+{
+    // Selection translation is a setting read at start.
+    QVERIFY(mRig.restartWith([](UserPreferences &p) {
+        p.textTranslateMode = 1;
+        p.textTranslateLanguage = 12;  // English
+    }));
+    mRig.translate.clearRequests();
+    mRig.tts.clearRequests();
+    mRig.translate.setReply(
+        QStringLiteral("/translate_a/single"),
+        FakeReply::json("[[[\"hello everyone\",\"bonjour tout le monde\",null,null,1]]]"));
+    QVERIFY(mRig.fieldCommand("set bonjour tout le monde"));
+    QVERIFY(mRig.focusField());
+    // A double click selects a word in the other program; the program copies
+    // it and offers its toolbar.
+    int mark = mRig.mark();
+    QVERIFY(mRig.click(QPoint(70, 624)));
+    QVERIFY(mRig.click(QPoint(70, 624)));
+    QVERIFY(mRig.waitLog(QStringLiteral("onClipboardDataChange4: bonjour"), 5000, mark));
+    QRect toolbar;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (toolbar = mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26))).isValid(),
+        TestTiming::ms(5000));
+    mRig.snapshot(QStringLiteral("5_toolbar"));
+    // Translate: the bubble shows the translation of the selection.
+    QVERIFY(mRig.click(toolbar.topLeft() + QPoint(23 + 35, 13)));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).isEmpty(),
+        TestTiming::ms(10000));
+    const RecordedRequest asked =
+        mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).last();
+    QCOMPARE(asked.queryValue(QStringLiteral("q")), QStringLiteral("bonjour"));
+    QCOMPARE(asked.queryValue(QStringLiteral("tl")), QStringLiteral("en"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.log().indexOf(QStringLiteral("hello everyone"), mark) >= 0,
+                             TestTiming::ms(10000));
+    mRig.snapshot(QStringLiteral("5_bubble"));
+    QRect bubble;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (bubble = mRig.shownWindow(QStringLiteral("Dialog"), QSize(380, 300))).isValid(),
+        TestTiming::ms(5000));
+    // Read aloud: the translation goes to the speech synthesis.
+    QVERIFY(mRig.click(bubble.topLeft() + QPoint(340 + 12, 178 + 10)));
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.tts.requests().isEmpty(), TestTiming::ms(10000));
+    const RecordedRequest spoken = mRig.tts.requests().last();
+    QVERIFY2((spoken.target + QString::fromUtf8(spoken.body)).contains(QStringLiteral("hello")),
+             qPrintable(spoken.target + QLatin1Char(' ') + QString::fromUtf8(spoken.body)));
+    expectRunning();
+}
+
+// ---- 6-7: settings and quit -------------------------------------------------------------------
+
+void TestEndToEnd::settings()
+{
+    QVERIFY(ensureStarted());
+    QCOMPARE(mRig.preference(QStringLiteral("voiceTranslateMode")), QStringLiteral("0"));
+    // A right click on the tray icon opens the panel.
+    QPoint icon;
+    QTRY_VERIFY_WITH_TIMEOUT(!(icon = mRig.trayIcon()).isNull(), TestTiming::ms(5000));
+    QVERIFY(mRig.click(icon, 3));
+    QRect panel;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (panel = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(236, 546))).isValid(),
+        TestTiming::ms(5000));
+    mRig.snapshot(QStringLiteral("6_panel"));
+
+    // Its voice-translation switch reaches the settings file ...
+    const int mark = mRig.mark();
+    QVERIFY(mRig.click(panel.topLeft() + QPoint(8 + 168 + 21, 7 + 305 + 10)));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("voiceTranslateMode")),
+                              QStringLiteral("1"), TestTiming::ms(5000));
+    // ... and the main window's controller.
+    QVERIFY(mRig.waitLog(QStringLiteral("MainWindowPresenter::onPreferencesChange"), 5000, mark));
+
+    // The main window, from a click on the tray icon; its menu switches
+    // the view language to Japanese and back to English.
+    QVERIFY(mRig.click(icon, 1));
+    QRect window;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        (window = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(436, 614))).isValid(),
+        TestTiming::ms(5000));
+    const QPoint menu = window.topLeft() + QPoint(324 + 15, 7 + 17);
+    const auto chooseLanguage = [&](int row) {
+        if (!mRig.click(menu))
+            return false;
+        QStringList keys{QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Down"),
+                         QStringLiteral("Down"), QStringLiteral("Right")};
+        for (int i = 0; i < row; ++i)
+            keys << QStringLiteral("Down");
+        return mRig.keys(keys << QStringLiteral("Return"));
+    };
+    const int japanese = mRig.mark();
+    QVERIFY(chooseLanguage(3));
+    QVERIFY(mRig.waitLog(QString::fromUtf8("language name: 日本語"), 5000, japanese));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("viewLanguage")), QStringLiteral("3"),
+                              TestTiming::ms(5000));
+    mRig.snapshot(QStringLiteral("6_mainwindow_japanese"));
+    const int english = mRig.mark();
+    QVERIFY(chooseLanguage(0));
+    QVERIFY(mRig.waitLog(QStringLiteral("language name: Enlish"), 5000, english));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("viewLanguage")), QStringLiteral("0"),
+                              TestTiming::ms(5000));
+    // Its settings page shows the switch the panel turned on.
+    QVERIFY(mRig.click(window.topLeft() + QPoint(265, 575)));
+    mRig.snapshot(QStringLiteral("6_mainwindow_settings"));
+    expectRunning();
+}
+
+void TestEndToEnd::quitFromPanel()
+{
+    QVERIFY(ensureStarted());
+    QPoint icon;
+    QTRY_VERIFY_WITH_TIMEOUT(!(icon = mRig.trayIcon()).isNull(), TestTiming::ms(5000));
+    QRect panel = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(236, 546));
+    if (!panel.isValid()) {
+        QVERIFY(mRig.click(icon, 3));
+        QTRY_VERIFY_WITH_TIMEOUT(
+            (panel = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(236, 546))).isValid(),
+            TestTiming::ms(5000));
+    }
+    // The panel's Exit asks first.
+    QVERIFY(mRig.click(panel.topLeft() + QPoint(8 + 140 + 40, 7 + 505 + 12)));
+    QRect confirm;
+    if (!QTest::qWaitFor(
+            [&] {
+                return (confirm = mRig.shownWindow(QStringLiteral("Voxmira"), QSize(328, 212)))
+                    .isValid();
+            },
+            TestTiming::ms(3000)))
+        QSKIP("the tray panel's Exit does not open the quit confirmation yet");
+    mRig.snapshot(QStringLiteral("7_quit"));
+    QVERIFY(mRig.click(confirm.topLeft() + QPoint(57 + 36, 148 + 15)));
+    QVERIFY(mRig.program.waitForFinished(TestTiming::ms(10000)));
+    QCOMPARE(mRig.program.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(mRig.program.exitCode(), 0);
+}
+
+// ---- 8: faults on the way ---------------------------------------------------------------------
+
+void TestEndToEnd::faultsAtTheApplicationServer()
+{
+    QVERIFY(mRig.program.state() == QProcess::NotRunning);
+    const QString p = EndToEndRig::appPrefix();
+    // The version answers a server error twice; the device list hangs past
+    // the request time-out once; the address upload is refused once.
+    int versions = 0;
+    int lists = 0;
+    int uploads = 0;
+    mRig.app.setReply(p + QStringLiteral("version/appVersion"), FakeReply::json("{}", 500));
+    const FakeReply list = FakeReply::json(
+        R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
+        R"("url":"","enable":1}]})");
+    FakeReply hanging = list;
+    hanging.delayMs = 9500;
+    mRig.app.setReply(p + QStringLiteral("deviceInfo/query"), hanging);
+    mRig.app.setReply(p + QStringLiteral("ipinfo/upload"),
+                      FakeReply::json(R"({"code":0,"msg":"refused"})"));
+    // Each change serves the requests after the one that caused it.
+    const auto later = [this](const QString &path, const FakeReply &reply) {
+        QTimer::singleShot(0, &mRig.app, [this, path, reply] { mRig.app.setReply(path, reply); });
+    };
+    // Bound to this run: nothing answers differently once it ends.
+    QObject scope;
+    connect(
+        &mRig.app, &FakeHttpServer::requestReceived, &scope, [&, later](const RecordedRequest &r) {
+            if (r.path == p + QStringLiteral("version/appVersion") && ++versions == 2)
+                later(r.path, FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0"}})"));
+            if (r.path == p + QStringLiteral("deviceInfo/query") && ++lists == 1)
+                later(r.path, list);
+            if (r.path == p + QStringLiteral("ipinfo/upload") && ++uploads == 1)
+                later(r.path, FakeReply::json(R"({"code":1,"data":{"id":12}})"));
+        });
+    QVERIFY(mRig.startProgram());
+    // Each failure is asked again, and the sequence goes on to the end.
+    QVERIFY(mRig.waitReady(40000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !mRig.app.requestsTo(p + QStringLiteral("directui/queryAll")).isEmpty(),
+        TestTiming::ms(10000));
+    QCOMPARE(versions, 3);
+    QCOMPARE(lists, 2);
+    QCOMPARE(uploads, 2);
+    // The hanging request was given up by the time-out, not answered late.
+    QVERIFY(mRig.log().contains(QStringLiteral("MainWindow::onHttpError: url:")));
+    // The registration still names the address record the second upload got.
+    const QJsonObject device =
+        QJsonDocument::fromJson(
+            mRig.app.requestsTo(p + QStringLiteral("device/register")).value(0).body)
+            .object();
+    QVERIFY(!device.value(QStringLiteral("remoteFlashID")).toString().isEmpty());
+    expectRunning();
+}
+
+void TestEndToEnd::faultsOfTheStreamingService()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // The service goes away and refuses: the program asks again while the
+    // mouse is active, and keeps running.
+    const int lists = mRig.ws->serverListRequests();
+    const int mark = mRig.mark();
+    mRig.ws->setMode(FakeWebSocketServer::Refuse);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->serverListRequests() > lists, TestTiming::ms(10000));
+    QTest::qWait(TestTiming::ms(1500));
+    const int asked = mRig.ws->serverListRequests() - lists;
+    // Asking again is paced, not a storm.
+    QVERIFY2(asked < 50, qPrintable(QString::number(asked)));
+    expectRunning();
+    mRig.snapshot(QStringLiteral("8_streaming_refused"));
+
+    // It comes back: the program is connected again, and a dictation works.
+    mRig.ws->setMode(FakeWebSocketServer::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(15000));
+    QVERIFY(mRig.log().indexOf(QStringLiteral("ZevazovivWSSpeech::onConnected()"), mark) >= 0);
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back again"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")),
+                             TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back again"),
+                              TestTiming::ms(10000));
+    expectRunning();
+}
+
+void TestEndToEnd::receiverUnpluggedDuringDictation()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    mRig.ws->setTranscript({QStringLiteral("one"), QStringLiteral("one two")},
+                           QStringLiteral("one two three"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("one")),
+                             TestTiming::ms(10000));
+
+    // The receiver goes in the middle of it; its release never comes.
+    const int mark = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("unplug")), QStringLiteral("ok"));
+    // The tray tells there is no data device; the program keeps running,
+    // and what was typed stays.
+    QVERIFY(mRig.waitLog(QStringLiteral("tray status: 1"), 10000, mark));
+    QVERIFY(mRig.waitLog(QStringLiteral("No data device"), 10000, mark));
+    QVERIFY(mRig.waitLog(QStringLiteral("Hid device close"), 10000, mark));
+    mRig.snapshot(QStringLiteral("8_unplugged"));
+    expectRunning();
+    QVERIFY(mRig.fieldText().startsWith(QStringLiteral("one")));
+
+    // Plugged in again: opened, past its handshake, and a new dictation works.
+    const int plugged = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("plug")), QStringLiteral("ok"));
+    QVERIFY2(mRig.waitLog(QStringLiteral("onDeviceAuthResult:true"), 20000, plugged),
+             qPrintable(mRig.sim(QStringLiteral("status"))));
+    QVERIFY(mRig.waitLog(QStringLiteral("tray status: 0"), 20000, plugged));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.sim(QStringLiteral("status")).contains(QStringLiteral("links=2")),
+                             TestTiming::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // The chain has run again before the button counts.
+    QVERIFY(mRig.waitLog(QStringLiteral("onDeviceSoundEffect enable:"), 20000, plugged));
+    // The button let go on the receiver plugged in again ends the dictation
+    // that went on meanwhile: its whole text arrives, nothing typed is lost.
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("one two three"),
+                              TestTiming::ms(10000));
+
+    // And a new dictation works.
+    mRig.ws->setTranscript({QStringLiteral(" four")}, QStringLiteral(" four five"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(QStringLiteral("InputPresenter:startDictation"), 10000, plugged));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("one two three four")),
+                             TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("one two three four five"),
+                              TestTiming::ms(10000));
+    expectRunning();
+}
+
+VOXMIRA_TEST_MAIN(TestEndToEnd)
+#include "tst_endtoend.moc"

@@ -1,0 +1,62 @@
+// Windows in each of the four view languages, switched through the main
+// window's language menu. A window joins with one row of kWindows.
+
+#include "../MainWindow1600Probe.h"
+#include "Snapshot.h"
+#include "Widget/MainWindow1600.h"
+
+#include <QAction>
+
+namespace {
+
+MainWindow1600 *mainWindow()
+{
+    for (const char *name :
+         {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_BLE", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER"})
+        if (qEnvironmentVariableIsEmpty(name))
+            qputenv(name, "fake");
+    if (qEnvironmentVariableIsEmpty("VOXMIRA_HOOK"))
+        qputenv("VOXMIRA_HOOK", "none");
+    return MainWindow1600::getInstance();
+}
+
+struct LanguageWindow
+{
+    const char *name;
+    QWidget *(*show)();
+};
+
+const LanguageWindow kWindows[] = {
+    {"MainWindow1600_home",
+     []() -> QWidget * {
+         MainWindow1600 *window = mainWindow();
+         window->changeView(0);
+         return window;
+     }},
+};
+
+// English last, so the pictures taken after these see the source texts.
+const char *const kLanguages[] = {"1_zh", "2_zhTW", "3_ja", "4_en"};
+const int kRows[] = {1, 2, 3, 0};
+
+bool addAll()
+{
+    for (const LanguageWindow &w : kWindows) {
+        for (int i = 0; i < 4; ++i) {
+            const int row = kRows[i];
+            auto show = w.show;
+            Snapshots::add(
+                QStringLiteral("Languages_") + QLatin1String(w.name) + QLatin1Char('_')
+                    + QLatin1String(kLanguages[i]),
+                [row, show](Snapshots::Shot &) -> QWidget * {
+                    MainWindow1600Probe(mainWindow()).languageMenu()->actions().at(row)->trigger();
+                    return show();
+                });
+        }
+    }
+    return true;
+}
+
+const bool kAdded = addAll();
+
+}  // namespace

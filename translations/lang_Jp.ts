@@ -1,0 +1,2011 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ja_JP">
+<context>
+    <name>AboutUsDialog1600</name>
+    <message>
+        <source>About us</source>
+        <translation type="vanished">私達に関して</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="vanished">確定</translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation type="vanished">バージョン番号：</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="vanished">%1</translation>
+    </message>
+</context>
+<context>
+    <name>AppAutoRunDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>Auto Start</source>
+        <translation>起動する自己開始</translation>
+    </message>
+    <message>
+        <source>For normal use of Voxmira, please set:</source>
+        <translation>Voxmiraのために正常に使って、設けてください：</translation>
+    </message>
+</context>
+<context>
+    <name>AppGuidanceDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CalendarPhrasesDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>DeletePopupDialog1600</name>
+    <message>
+        <source>Delete or not?</source>
+        <translation type="vanished">削除しますか？</translation>
+    </message>
+</context>
+<context>
+    <name>ExplainDialog1600</name>
+    <message>
+        <source>Manual</source>
+        <translation type="vanished">マウスの指示</translation>
+    </message>
+</context>
+<context>
+    <name>FeedbackDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Submit</source>
+        <translation>提出する</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Title:</source>
+        <translation>役職：</translation>
+    </message>
+    <message>
+        <source>Content:</source>
+        <translation>内容：</translation>
+    </message>
+    <message>
+        <source>&lt;!DOCTYPE HTML PUBLIC &quot;-//W3C//DTD HTML 4.0//EN&quot; &quot;http://www.w3.org/TR/REC-html40/strict.dtd&quot;&gt;
+&lt;html&gt;&lt;head&gt;&lt;meta name=&quot;qrichtext&quot; content=&quot;1&quot; /&gt;&lt;style type=&quot;text/css&quot;&gt;
+p, li { white-space: pre-wrap; }
+&lt;/style&gt;&lt;/head&gt;&lt;body style=&quot; font-family:&apos;Segoe UI Semibold&apos;; font-size:15px; font-weight:600; font-style:normal;&quot;&gt;
+&lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-family:&apos;方正兰亭黑简体&apos;; font-size:14px; font-weight:400;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>FloatingBoxDialog</name>
+    <message>
+        <source>Recognizing...</source>
+        <translation>認識中...</translation>
+    </message>
+    <message>
+        <source>Recognize error!</source>
+        <translation>認識エラー！</translation>
+    </message>
+    <message>
+        <source>Translating...</source>
+        <translation>翻訳中...</translation>
+    </message>
+    <message>
+        <source>Translate error!</source>
+        <translation>翻訳エラー！</translation>
+    </message>
+    <message>
+        <source>Send by Enter key</source>
+        <translation>Enterキーで送信</translation>
+    </message>
+    <message>
+        <source>Send by Space key</source>
+        <translation>スペースキーで送信</translation>
+    </message>
+    <message>
+        <source>Automatic sending mode</source>
+        <translation>自動送信モード</translation>
+    </message>
+</context>
+<context>
+    <name>FocusFollowDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pls speak!</source>
+        <translation>話してください！</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>Translating...</source>
+        <translation>翻訳中...</translation>
+    </message>
+    <message>
+        <source>please speak!</source>
+        <translation>話してください！</translation>
+    </message>
+</context>
+<context>
+    <name>InputDialog1600</name>
+    <message>
+        <source>please speak!</source>
+        <translation type="vanished">話してください！</translation>
+    </message>
+</context>
+<context>
+    <name>InputMenu1Dialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit voice typing</source>
+        <translation>音声入力を終了</translation>
+    </message>
+    <message>
+        <source>Quick editing keyboard</source>
+        <translation>クイック編集キーボード</translation>
+    </message>
+    <message>
+        <source>Remove punctuation</source>
+        <translation>句読点を削除</translation>
+    </message>
+    <message>
+        <source>Support click mode</source>
+        <translation>クリックで連続入力</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Select all and copy</source>
+        <translation>すべて選択してコピー</translation>
+    </message>
+</context>
+<context>
+    <name>InputPresenter</name>
+    <message>
+        <source>The mouse device is being prepared, please wait...</source>
+        <translation>マウスデバイスを準備しています。しばらくお待ちください...</translation>
+    </message>
+    <message>
+        <source>Being identified.</source>
+        <translation>認識中.</translation>
+    </message>
+    <message>
+        <source>Being identified..</source>
+        <translation>認識中..</translation>
+    </message>
+    <message>
+        <source>Being identified...</source>
+        <translation>認識中...</translation>
+    </message>
+    <message>
+        <source>Being identified....</source>
+        <translation>認識中....</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; :I didn&apos;t understand you.</source>
+        <translation>「%1」：よく分かりませんでした。</translation>
+    </message>
+    <message>
+        <source>Opening...</source>
+        <translation>開いています...</translation>
+    </message>
+    <message>
+        <source>Opening the %1</source>
+        <translation>%1を開いています</translation>
+    </message>
+    <message>
+        <source>Checking: tickets from %1 to %2</source>
+        <translation>検索中：%1から%2までの切符</translation>
+    </message>
+    <message>
+        <source>Searching:%1</source>
+        <translation>検索中：%1</translation>
+    </message>
+    <message>
+        <source>Opening the Website...</source>
+        <translation>ウェブサイトを開いています...</translation>
+    </message>
+</context>
+<context>
+    <name>LowbatDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>MainWindow1600</name>
+    <message>
+        <source>Custom Setting</source>
+        <translation>カスタム設定</translation>
+    </message>
+    <message>
+        <source>App Setting</source>
+        <translation>APP設定</translation>
+    </message>
+    <message>
+        <source>Dev Manage</source>
+        <translation>設備管理</translation>
+    </message>
+    <message>
+        <source>Voxmira</source>
+        <translation>Voxmira</translation>
+    </message>
+    <message>
+        <source>User language</source>
+        <translation>ユーザーの言語</translation>
+    </message>
+    <message>
+        <source>Arabic(Egypt)</source>
+        <translation>アラビア語（エジプト）</translation>
+    </message>
+    <message>
+        <source>Arabic(Iraq)</source>
+        <translation>アラビア語（イラク）</translation>
+    </message>
+    <message>
+        <source>Arabic(Israel)</source>
+        <translation>アラビア語（イスラエル）</translation>
+    </message>
+    <message>
+        <source>Arabic(Jordan)</source>
+        <translation>アラビア語（ヨルダン）</translation>
+    </message>
+    <message>
+        <source>Arabic(Kuwait)</source>
+        <translation>アラビア語（クウェート）</translation>
+    </message>
+    <message>
+        <source>Arabic(Lebanon)</source>
+        <translation>アラビア語（レバノン）</translation>
+    </message>
+    <message>
+        <source>Arabic(Oman)</source>
+        <translation>アラビア語（オマーン）</translation>
+    </message>
+    <message>
+        <source>Arabic(Qatar)</source>
+        <translation>アラビア語（カタール）</translation>
+    </message>
+    <message>
+        <source>Arabic(Saudi Arabia)</source>
+        <translation>アラビア語（サウジアラビア）</translation>
+    </message>
+    <message>
+        <source>Arabic(Tunisia)</source>
+        <translation>アラビア語（チュニジア）</translation>
+    </message>
+    <message>
+        <source>Arabic(United Arab Emirates)</source>
+        <translation>アラビア語（アラブ首長国連邦）</translation>
+    </message>
+    <message>
+        <source>Armenian(Armenia)</source>
+        <translation>アルメニア語（アルメニア）</translation>
+    </message>
+    <message>
+        <source>Bengali(Bangladesh)</source>
+        <translation>ベンガル語（バングラデシュ）</translation>
+    </message>
+    <message>
+        <source>Bulgarian(Bulgaria)</source>
+        <translation>ブルガリア語（ブルガリア）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Simplified, HongKong)</source>
+        <translation>広東語（簡体字、香港）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Traditional, HongKong)</source>
+        <translation>広東語（繁体字、香港）</translation>
+    </message>
+    <message>
+        <source>Chinese(Simplified, China)</source>
+        <translation>中国語（簡体字、中国）</translation>
+    </message>
+    <message>
+        <source>Chinese 1(Simplified, China)</source>
+        <translation>中国語 1（簡体字、中国）</translation>
+    </message>
+    <message>
+        <source>Chinese(Traditional, Taiwan)</source>
+        <translation>中国語（繁体字、台湾）</translation>
+    </message>
+    <message>
+        <source>Croatian(Croatia)</source>
+        <translation>クロアチア語（クロアチア）</translation>
+    </message>
+    <message>
+        <source>Czech(Czech Republic)</source>
+        <translation>チェコ語（チェコ）</translation>
+    </message>
+    <message>
+        <source>Danish(Denmark)</source>
+        <translation>デンマーク語（デンマーク）</translation>
+    </message>
+    <message>
+        <source>Dutch(Netherlands)</source>
+        <translation>オランダ語（オランダ）</translation>
+    </message>
+    <message>
+        <source>English(Australia)</source>
+        <translation>英語（オーストラリア）</translation>
+    </message>
+    <message>
+        <source>English(Canada)</source>
+        <translation>英語（カナダ）</translation>
+    </message>
+    <message>
+        <source>English(India)</source>
+        <translation>英語（インド）</translation>
+    </message>
+    <message>
+        <source>English(Kenya)</source>
+        <translation>英語（ケニア）</translation>
+    </message>
+    <message>
+        <source>English(Nigeria)</source>
+        <translation>英語（ナイジェリア）</translation>
+    </message>
+    <message>
+        <source>English(South Africa)</source>
+        <translation>英語（南アフリカ）</translation>
+    </message>
+    <message>
+        <source>English(Tanzania)</source>
+        <translation>英語（タンザニア）</translation>
+    </message>
+    <message>
+        <source>English(United Kingdom)</source>
+        <translation>英語（イギリス）</translation>
+    </message>
+    <message>
+        <source>English(United States)</source>
+        <translation>英語（アメリカ）</translation>
+    </message>
+    <message>
+        <source>Filipino(Philippines)</source>
+        <translation>フィリピン語（フィリピン）</translation>
+    </message>
+    <message>
+        <source>Finnish(Finland)</source>
+        <translation>フィンランド語（フィンランド）</translation>
+    </message>
+    <message>
+        <source>French(France)</source>
+        <translation>フランス語（フランス）</translation>
+    </message>
+    <message>
+        <source>German(Germany)</source>
+        <translation>ドイツ語（ドイツ）</translation>
+    </message>
+    <message>
+        <source>Greek(Greece)</source>
+        <translation>ギリシャ語（ギリシャ）</translation>
+    </message>
+    <message>
+        <source>Hebrew(Israel)</source>
+        <translation>ヘブライ語（イスラエル）</translation>
+    </message>
+    <message>
+        <source>Hindi(India)</source>
+        <translation>ヒンディー語（インド）</translation>
+    </message>
+    <message>
+        <source>Hungarian(Hungary)</source>
+        <translation>ハンガリー語（ハンガリー）</translation>
+    </message>
+    <message>
+        <source>Icelandic(Iceland)</source>
+        <translation>アイスランド語（アイスランド）</translation>
+    </message>
+    <message>
+        <source>Indonesian(Indonesia)</source>
+        <translation>インドネシア語（インドネシア）</translation>
+    </message>
+    <message>
+        <source>Italian(Italy)</source>
+        <translation>イタリア語（イタリア）</translation>
+    </message>
+    <message>
+        <source>Japanese(Japan)</source>
+        <translation>日本語（日本）</translation>
+    </message>
+    <message>
+        <source>Khmer(Cambodia)</source>
+        <translation>クメール語（カンボジア）</translation>
+    </message>
+    <message>
+        <source>Korean(South Korea)</source>
+        <translation>韓国語（韓国）</translation>
+    </message>
+    <message>
+        <source>Latvian(Latvia)</source>
+        <translation>ラトビア語（ラトビア）</translation>
+    </message>
+    <message>
+        <source>Malay(Malaysia)</source>
+        <translation>マレー語（マレーシア）</translation>
+    </message>
+    <message>
+        <source>Nepali(Nepal)</source>
+        <translation>ネパール語（ネパール）</translation>
+    </message>
+    <message>
+        <source>Norwegian Bokmål(Norway)</source>
+        <translation>ノルウェー語（ブークモール、ノルウェー）</translation>
+    </message>
+    <message>
+        <source>Polish(Poland)</source>
+        <translation>ポーランド語（ポーランド）</translation>
+    </message>
+    <message>
+        <source>Portuguese(Brazil)</source>
+        <translation>ポルトガル語（ブラジル）</translation>
+    </message>
+    <message>
+        <source>Portuguese(Portugal)</source>
+        <translation>ポルトガル語（ポルトガル）</translation>
+    </message>
+    <message>
+        <source>Romanian(Romania)</source>
+        <translation>ルーマニア語（ルーマニア）</translation>
+    </message>
+    <message>
+        <source>Russian(Russia)</source>
+        <translation>ロシア語（ロシア）</translation>
+    </message>
+    <message>
+        <source>Serbian(Serbia)</source>
+        <translation>セルビア語（セルビア）</translation>
+    </message>
+    <message>
+        <source>Sinhala(Sri Lanka)</source>
+        <translation>シンハラ語（スリランカ）</translation>
+    </message>
+    <message>
+        <source>Slovak(Slovakia)</source>
+        <translation>スロバキア語（スロバキア）</translation>
+    </message>
+    <message>
+        <source>Slovenian(Slovenia)</source>
+        <translation>スロベニア語（スロベニア）</translation>
+    </message>
+    <message>
+        <source>Spanish(Argentina)</source>
+        <translation>スペイン語（アルゼンチン）</translation>
+    </message>
+    <message>
+        <source>Spanish(Bolivia)</source>
+        <translation>スペイン語（ボリビア）</translation>
+    </message>
+    <message>
+        <source>Spanish(Chile)</source>
+        <translation>スペイン語（チリ）</translation>
+    </message>
+    <message>
+        <source>Spanish(Mexico)</source>
+        <translation>スペイン語（メキシコ）</translation>
+    </message>
+    <message>
+        <source>Spanish(Peru)</source>
+        <translation>スペイン語（ペルー）</translation>
+    </message>
+    <message>
+        <source>Spanish(Spain)</source>
+        <translation>スペイン語（スペイン）</translation>
+    </message>
+    <message>
+        <source>Swahili(Kenya)</source>
+        <translation>スワヒリ語（ケニア）</translation>
+    </message>
+    <message>
+        <source>Swahili(Tanzania)</source>
+        <translation>スワヒリ語（タンザニア）</translation>
+    </message>
+    <message>
+        <source>Swedish(Sweden)</source>
+        <translation>スウェーデン語（スウェーデン）</translation>
+    </message>
+    <message>
+        <source>Tamil(India)</source>
+        <translation>タミル語（インド）</translation>
+    </message>
+    <message>
+        <source>Tamil(Malaysia)</source>
+        <translation>タミル語（マレーシア）</translation>
+    </message>
+    <message>
+        <source>Tamil(Sri Lanka)</source>
+        <translation>タミル語（スリランカ）</translation>
+    </message>
+    <message>
+        <source>Thai(Thailand)</source>
+        <translation>タイ語（タイ）</translation>
+    </message>
+    <message>
+        <source>Turkish(Turkey)</source>
+        <translation>トルコ語（トルコ）</translation>
+    </message>
+    <message>
+        <source>Ukrainian(Ukraine)</source>
+        <translation>ウクライナ語（ウクライナ）</translation>
+    </message>
+    <message>
+        <source>Vietnamese(Vietnam)</source>
+        <translation>ベトナム語（ベトナム）</translation>
+    </message>
+    <message>
+        <source>Voice translate typing</source>
+        <translation>音声翻訳</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>アラビア語</translation>
+    </message>
+    <message>
+        <source>Armenian</source>
+        <translation>アルメニア語</translation>
+    </message>
+    <message>
+        <source>Bengali</source>
+        <translation>ベンガル語</translation>
+    </message>
+    <message>
+        <source>Bulgarian</source>
+        <translation>ブルガリア語</translation>
+    </message>
+    <message>
+        <source>Cantonese(Simplified)</source>
+        <translation>広東語（簡体字）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Traditional)</source>
+        <translation>広東語（繁体字）</translation>
+    </message>
+    <message>
+        <source>Chinese(Simplified)</source>
+        <translation>中国語（簡体字）</translation>
+    </message>
+    <message>
+        <source>Chinese(Traditional)</source>
+        <translation>中国語（繁体字）</translation>
+    </message>
+    <message>
+        <source>Croatian</source>
+        <translation>クロアチア語</translation>
+    </message>
+    <message>
+        <source>Czech</source>
+        <translation>チェコ語</translation>
+    </message>
+    <message>
+        <source>Danish</source>
+        <translation>デンマーク語</translation>
+    </message>
+    <message>
+        <source>Dutch</source>
+        <translation>オランダ語</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message>
+        <source>Filipino</source>
+        <translation>フィリピン語</translation>
+    </message>
+    <message>
+        <source>Finnish</source>
+        <translation>フィンランド語</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>フランス語</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>ドイツ語</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>ギリシャ語</translation>
+    </message>
+    <message>
+        <source>Hebrew</source>
+        <translation>ヘブライ語</translation>
+    </message>
+    <message>
+        <source>Hindi</source>
+        <translation>ヒンディー語</translation>
+    </message>
+    <message>
+        <source>Hungarian</source>
+        <translation>ハンガリー語</translation>
+    </message>
+    <message>
+        <source>Icelandic</source>
+        <translation>アイスランド語</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>インドネシア語</translation>
+    </message>
+    <message>
+        <source>Italian</source>
+        <translation>イタリア語</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>Khmer</source>
+        <translation>クメール語</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation>韓国語</translation>
+    </message>
+    <message>
+        <source>Latvian</source>
+        <translation>ラトビア語</translation>
+    </message>
+    <message>
+        <source>Malay</source>
+        <translation>マレー語</translation>
+    </message>
+    <message>
+        <source>Nepali</source>
+        <translation>ネパール語</translation>
+    </message>
+    <message>
+        <source>Norwegian Bokmål</source>
+        <translation>ノルウェー語（ブークモール）</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>ポーランド語</translation>
+    </message>
+    <message>
+        <source>Portuguese</source>
+        <translation>ポルトガル語</translation>
+    </message>
+    <message>
+        <source>Romanian</source>
+        <translation>ルーマニア語</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>ロシア語</translation>
+    </message>
+    <message>
+        <source>Serbian</source>
+        <translation>セルビア語</translation>
+    </message>
+    <message>
+        <source>Sinhala</source>
+        <translation>シンハラ語</translation>
+    </message>
+    <message>
+        <source>Slovak</source>
+        <translation>スロバキア語</translation>
+    </message>
+    <message>
+        <source>Slovenian</source>
+        <translation>スロベニア語</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation>スペイン語</translation>
+    </message>
+    <message>
+        <source>Swahili</source>
+        <translation>スワヒリ語</translation>
+    </message>
+    <message>
+        <source>Swedish</source>
+        <translation>スウェーデン語</translation>
+    </message>
+    <message>
+        <source>Tamil</source>
+        <translation>タミル語</translation>
+    </message>
+    <message>
+        <source>Thai</source>
+        <translation>タイ語</translation>
+    </message>
+    <message>
+        <source>Turkish</source>
+        <translation>トルコ語</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>ウクライナ語</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>ベトナム語</translation>
+    </message>
+    <message>
+        <source>Text translate/TTS</source>
+        <translation>単語の翻訳/読み</translation>
+    </message>
+    <message>
+        <source>Lang</source>
+        <translation>言語</translation>
+    </message>
+    <message>
+        <source>Search engine</source>
+        <translation>検索エンジン</translation>
+    </message>
+    <message>
+        <source>Web</source>
+        <translation>ウェブサイト</translation>
+    </message>
+    <message>
+        <source>Other settings</source>
+        <translation>その他の設定</translation>
+    </message>
+    <message>
+        <source>Update notice</source>
+        <translation>お知らせを更新</translation>
+    </message>
+    <message>
+        <source>Auto start</source>
+        <translation>起動する</translation>
+    </message>
+    <message>
+        <source>Preference settings</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Mouse Resolution</source>
+        <translation>マウス移動速度</translation>
+    </message>
+    <message>
+        <source>Lighting effects</source>
+        <translation>ライト効果</translation>
+    </message>
+    <message>
+        <source>Third party app mic permission</source>
+        <translation>サードパーティアプリのマイクのアクセス許可</translation>
+    </message>
+    <message>
+        <source>Low Voltage</source>
+        <translation>ローバッテリーリマインダー</translation>
+    </message>
+    <message>
+        <source>震动</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>声效</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mouse manual</source>
+        <translation>ネズミ解説</translation>
+    </message>
+    <message>
+        <source>Preferences</source>
+        <translation>設定</translation>
+    </message>
+    <message>
+        <source>Voice typing</source>
+        <translation>音声翻字</translation>
+    </message>
+    <message>
+        <source>Support click</source>
+        <translation>連続単語をクリック</translation>
+    </message>
+    <message>
+        <source>Voice tranlsate/</source>
+        <translation>音声翻訳/</translation>
+    </message>
+    <message>
+        <source>Manual send</source>
+        <translation>手動で送信</translation>
+    </message>
+    <message>
+        <source>Auto send</source>
+        <translation>自動送信</translation>
+    </message>
+    <message>
+        <source>Enter key to send</source>
+        <translation>送信するキーを入力してください</translation>
+    </message>
+    <message>
+        <source>Space key to send</source>
+        <translation>送るスペースバー</translation>
+    </message>
+    <message>
+        <source>Speech effect</source>
+        <translation>音声効果</translation>
+    </message>
+    <message>
+        <source>Stabilization</source>
+        <translation>安定している</translation>
+    </message>
+    <message>
+        <source>Extremely fast</source>
+        <translation>極端なスピード</translation>
+    </message>
+    <message>
+        <source>Punctuation</source>
+        <translation>句読点</translation>
+    </message>
+    <message>
+        <source>Remove punctuation</source>
+        <translation>句読点を削除</translation>
+    </message>
+    <message>
+        <source>Voice assistant</source>
+        <translation>ボイスアシスタント</translation>
+    </message>
+    <message>
+        <source>Cortana(win10)</source>
+        <translation>Cortana(win10)</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>決定する</translation>
+    </message>
+    <message>
+        <source>Network proxy settings</source>
+        <translation>ネットワークプロキシ設定</translation>
+    </message>
+    <message>
+        <source>Type:</source>
+        <translation>タイプ：</translation>
+    </message>
+    <message>
+        <source>Address:</source>
+        <translation>アドレス:</translation>
+    </message>
+    <message>
+        <source>Port:</source>
+        <translation>ポート:</translation>
+    </message>
+    <message>
+        <source>Area:</source>
+        <translation>ドメイン:</translation>
+    </message>
+    <message>
+        <source>Username:</source>
+        <translation>ユーザー名：</translation>
+    </message>
+    <message>
+        <source>Password:</source>
+        <translation>パスワード：</translation>
+    </message>
+    <message>
+        <source>Show Password</source>
+        <translation>パスワードを表示</translation>
+    </message>
+    <message>
+        <source>Save</source>
+        <translation>保存する</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Do not use a proxy</source>
+        <translation>プロキシを使用しない</translation>
+    </message>
+    <message>
+        <source>HTTP proxy</source>
+        <translation>HTTPプロキシ</translation>
+    </message>
+    <message>
+        <source>SOCKS5 proxy</source>
+        <translation>SOCKS 5エージェント</translation>
+    </message>
+    <message>
+        <source>Using a browser proxy</source>
+        <translation>ブラウザプロキシを使用する</translation>
+    </message>
+    <message>
+        <source>Offer you quality voice service</source>
+        <translation>高品質な音声サービスをお届けします</translation>
+    </message>
+    <message>
+        <source>No data device</source>
+        <translation>データデバイスがありません</translation>
+    </message>
+    <message>
+        <source>No audio device</source>
+        <translation>オーディオデバイスがありません</translation>
+    </message>
+    <message>
+        <source>No network</source>
+        <translation>ネットワークに接続されていません</translation>
+    </message>
+    <message>
+        <source>Power shortage</source>
+        <translation>バッテリー残量が少なくなっています</translation>
+    </message>
+    <message>
+        <source>Severe lack of electricity</source>
+        <translation>バッテリー残量がほとんどありません</translation>
+    </message>
+    <message>
+        <source>Charging</source>
+        <translation>充電中</translation>
+    </message>
+    <message>
+        <source>Electricity:%1</source>
+        <translation>バッテリー残量：%1</translation>
+    </message>
+    <message>
+        <source>Check Version</source>
+        <translation>バージョンを確認</translation>
+    </message>
+    <message>
+        <source>Proxy Settings</source>
+        <translation>プロキシ設定</translation>
+    </message>
+    <message>
+        <source>About Us</source>
+        <translation>私達に関して</translation>
+    </message>
+    <message>
+        <source>View Language</source>
+        <translation>表示言語</translation>
+    </message>
+    <message>
+        <source>Voice Command</source>
+        <translation type="vanished">命令語</translation>
+    </message>
+    <message>
+        <source>Content</source>
+        <translation type="vanished">内容</translation>
+    </message>
+    <message>
+        <source>Pls select command word!</source>
+        <translation type="vanished">命令語を選んでください！</translation>
+    </message>
+    <message>
+        <source>Add</source>
+        <translation type="vanished">追加する</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation type="vanished">削除する</translation>
+    </message>
+    <message>
+        <source>Edit</source>
+        <translation type="vanished">編集する</translation>
+    </message>
+    <message>
+        <source>Add Command</source>
+        <translation type="vanished">コマンドワードを追加する</translation>
+    </message>
+    <message>
+        <source>Edit Command</source>
+        <translation type="vanished">コマンドワードを編集</translation>
+    </message>
+    <message>
+        <source>Command</source>
+        <translation type="vanished">命令語</translation>
+    </message>
+    <message>
+        <source>Website</source>
+        <translation type="vanished">Webページ</translation>
+    </message>
+    <message>
+        <source>File</source>
+        <translation type="vanished">ファイル</translation>
+    </message>
+    <message>
+        <source>Folder</source>
+        <translation type="vanished">フォルダ</translation>
+    </message>
+    <message>
+        <source>ShortcutKey</source>
+        <translation type="vanished">ショートカットキー</translation>
+    </message>
+    <message>
+        <source>Text</source>
+        <translation type="vanished">テキスト</translation>
+    </message>
+    <message>
+        <source>Tips: Please press the shortcut key you want to set!</source>
+        <translation type="vanished">ヒント：設定したいショートカットキーを押してください!</translation>
+    </message>
+    <message>
+        <source>Clear Shortcuts</source>
+        <translation type="vanished">空です</translation>
+    </message>
+    <message>
+        <source>*Command length must be greater than one word!</source>
+        <translation type="vanished">*命令語は1語より長くなければなりません！</translation>
+    </message>
+    <message>
+        <source>*The content must not be empty!</source>
+        <translation type="vanished">*コンテンツを空にすることはできません!</translation>
+    </message>
+    <message>
+        <source>* open data fail!!!</source>
+        <translation type="vanished">*データを開けませんでした!</translation>
+    </message>
+    <message>
+        <source>* add data fail!!!</source>
+        <translation type="vanished">*データの追加に失敗しました!</translation>
+    </message>
+    <message>
+        <source>I want to search</source>
+        <translation type="vanished">検索したい</translation>
+    </message>
+    <message>
+        <source>work</source>
+        <translation type="vanished">作業ディレクトリ</translation>
+    </message>
+    <message>
+        <source>check all</source>
+        <translation type="vanished">すべて選択</translation>
+    </message>
+    <message>
+        <source>phone number</source>
+        <translation type="vanished">携帯電話番号</translation>
+    </message>
+</context>
+<context>
+    <name>MainWindowPresenter</name>
+    <message>
+        <source>The receiver is plugged in, please switch the device to 2.4G mode</source>
+        <translation>レシーバーが接続されています。デバイスを2.4Gモードに切り替えてください</translation>
+    </message>
+    <message>
+        <source>Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode</source>
+        <translation>デバイスがBluetoothモードに切り替わりました。レシーバーを取り外すか、2.4Gモードに戻してください</translation>
+    </message>
+    <message>
+        <source>Device is Connected</source>
+        <translation>デバイスが接続されました</translation>
+    </message>
+    <message>
+        <source>Device is Disconnected</source>
+        <translation>デバイスが切断されました</translation>
+    </message>
+    <message>
+        <source>Please Select file</source>
+        <translation>ファイルを選択してください</translation>
+    </message>
+    <message>
+        <source>Please Select folder</source>
+        <translation>フォルダを選択してください</translation>
+    </message>
+</context>
+<context>
+    <name>MenuDialog1600</name>
+    <message>
+        <source>Arabic(Egypt)</source>
+        <translation type="vanished">アラビア語（エジプト）</translation>
+    </message>
+    <message>
+        <source>Arabic(Iraq)</source>
+        <translation type="vanished">アラビア語（イラク）</translation>
+    </message>
+    <message>
+        <source>Arabic(Israel)</source>
+        <translation type="vanished">アラビア語（イスラエル）</translation>
+    </message>
+    <message>
+        <source>Arabic(Jordan)</source>
+        <translation type="vanished">アラビア語（ヨルダン）</translation>
+    </message>
+    <message>
+        <source>Arabic(Kuwait)</source>
+        <translation type="vanished">アラビア語（クウェート）</translation>
+    </message>
+    <message>
+        <source>Arabic(Lebanon)</source>
+        <translation type="vanished">アラビア語（レバノン）</translation>
+    </message>
+    <message>
+        <source>Arabic(Oman)</source>
+        <translation type="vanished">アラビア語（オマーン）</translation>
+    </message>
+    <message>
+        <source>Arabic(Qatar)</source>
+        <translation type="vanished">アラビア語（カタール）</translation>
+    </message>
+    <message>
+        <source>Arabic(Saudi Arabia)</source>
+        <translation type="vanished">アラビア語（サウジアラビア）</translation>
+    </message>
+    <message>
+        <source>Arabic(Tunisia)</source>
+        <translation type="vanished">アラビア語（チュニジア）</translation>
+    </message>
+    <message>
+        <source>Arabic(United Arab Emirates)</source>
+        <translation type="vanished">アラビア語（アラブ首長国連邦）</translation>
+    </message>
+    <message>
+        <source>Armenian(Armenia)</source>
+        <translation type="vanished">アルメニア語（アルメニア）</translation>
+    </message>
+    <message>
+        <source>Bengali(Bangladesh)</source>
+        <translation type="vanished">ベンガル語（バングラデシュ）</translation>
+    </message>
+    <message>
+        <source>Bulgarian(Bulgaria)</source>
+        <translation type="vanished">ブルガリア語（ブルガリア）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Simplified, HongKong)</source>
+        <translation type="vanished">広東語（簡体字、香港）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Traditional, HongKong)</source>
+        <translation type="vanished">広東語（繁体字、香港）</translation>
+    </message>
+    <message>
+        <source>Chinese(Simplified, China)</source>
+        <translation type="vanished">中国語（簡体字、中国）</translation>
+    </message>
+    <message>
+        <source>Chinese 1(Simplified, China)</source>
+        <translation type="vanished">中国語 1（簡体字、中国）</translation>
+    </message>
+    <message>
+        <source>Chinese(Traditional, Taiwan)</source>
+        <translation type="vanished">中国語（繁体字、台湾）</translation>
+    </message>
+    <message>
+        <source>Croatian(Croatia)</source>
+        <translation type="vanished">クロアチア語（クロアチア）</translation>
+    </message>
+    <message>
+        <source>Czech(Czech Republic)</source>
+        <translation type="vanished">チェコ語（チェコ）</translation>
+    </message>
+    <message>
+        <source>Danish(Denmark)</source>
+        <translation type="vanished">デンマーク語（デンマーク）</translation>
+    </message>
+    <message>
+        <source>Dutch(Netherlands)</source>
+        <translation type="vanished">オランダ語（オランダ）</translation>
+    </message>
+    <message>
+        <source>English(Australia)</source>
+        <translation type="vanished">英語（オーストラリア）</translation>
+    </message>
+    <message>
+        <source>English(Canada)</source>
+        <translation type="vanished">英語（カナダ）</translation>
+    </message>
+    <message>
+        <source>English(India)</source>
+        <translation type="vanished">英語（インド）</translation>
+    </message>
+    <message>
+        <source>English(Kenya)</source>
+        <translation type="vanished">英語（ケニア）</translation>
+    </message>
+    <message>
+        <source>English(Nigeria)</source>
+        <translation type="vanished">英語（ナイジェリア）</translation>
+    </message>
+    <message>
+        <source>English(South Africa)</source>
+        <translation type="vanished">英語（南アフリカ）</translation>
+    </message>
+    <message>
+        <source>English(Tanzania)</source>
+        <translation type="vanished">英語（タンザニア）</translation>
+    </message>
+    <message>
+        <source>English(United Kingdom)</source>
+        <translation type="vanished">英語（イギリス）</translation>
+    </message>
+    <message>
+        <source>English(United States)</source>
+        <translation type="vanished">英語（アメリカ）</translation>
+    </message>
+    <message>
+        <source>Filipino(Philippines)</source>
+        <translation type="vanished">フィリピン語（フィリピン）</translation>
+    </message>
+    <message>
+        <source>Finnish(Finland)</source>
+        <translation type="vanished">フィンランド語（フィンランド）</translation>
+    </message>
+    <message>
+        <source>French(France)</source>
+        <translation type="vanished">フランス語（フランス）</translation>
+    </message>
+    <message>
+        <source>German(Germany)</source>
+        <translation type="vanished">ドイツ語（ドイツ）</translation>
+    </message>
+    <message>
+        <source>Greek(Greece)</source>
+        <translation type="vanished">ギリシャ語（ギリシャ）</translation>
+    </message>
+    <message>
+        <source>Hebrew(Israel)</source>
+        <translation type="vanished">ヘブライ語（イスラエル）</translation>
+    </message>
+    <message>
+        <source>Hindi(India)</source>
+        <translation type="vanished">ヒンディー語（インド）</translation>
+    </message>
+    <message>
+        <source>Hungarian(Hungary)</source>
+        <translation type="vanished">ハンガリー語（ハンガリー）</translation>
+    </message>
+    <message>
+        <source>Icelandic(Iceland)</source>
+        <translation type="vanished">アイスランド語（アイスランド）</translation>
+    </message>
+    <message>
+        <source>Indonesian(Indonesia)</source>
+        <translation type="vanished">インドネシア語（インドネシア）</translation>
+    </message>
+    <message>
+        <source>Italian(Italy)</source>
+        <translation type="vanished">イタリア語（イタリア）</translation>
+    </message>
+    <message>
+        <source>Japanese(Japan)</source>
+        <translation type="vanished">日本語（日本）</translation>
+    </message>
+    <message>
+        <source>Khmer(Cambodia)</source>
+        <translation type="vanished">クメール語（カンボジア）</translation>
+    </message>
+    <message>
+        <source>Korean(South Korea)</source>
+        <translation type="vanished">韓国語（韓国）</translation>
+    </message>
+    <message>
+        <source>Latvian(Latvia)</source>
+        <translation type="vanished">ラトビア語（ラトビア）</translation>
+    </message>
+    <message>
+        <source>Malay(Malaysia)</source>
+        <translation type="vanished">マレー語（マレーシア）</translation>
+    </message>
+    <message>
+        <source>Nepali(Nepal)</source>
+        <translation type="vanished">ネパール語（ネパール）</translation>
+    </message>
+    <message>
+        <source>Norwegian Bokmål(Norway)</source>
+        <translation type="vanished">ノルウェー語（ブークモール、ノルウェー）</translation>
+    </message>
+    <message>
+        <source>Polish(Poland)</source>
+        <translation type="vanished">ポーランド語（ポーランド）</translation>
+    </message>
+    <message>
+        <source>Portuguese(Brazil)</source>
+        <translation type="vanished">ポルトガル語（ブラジル）</translation>
+    </message>
+    <message>
+        <source>Portuguese(Portugal)</source>
+        <translation type="vanished">ポルトガル語（ポルトガル）</translation>
+    </message>
+    <message>
+        <source>Romanian(Romania)</source>
+        <translation type="vanished">ルーマニア語（ルーマニア）</translation>
+    </message>
+    <message>
+        <source>Russian(Russia)</source>
+        <translation type="vanished">ロシア語（ロシア）</translation>
+    </message>
+    <message>
+        <source>Serbian(Serbia)</source>
+        <translation type="vanished">セルビア語（セルビア）</translation>
+    </message>
+    <message>
+        <source>Sinhala(Sri Lanka)</source>
+        <translation type="vanished">シンハラ語（スリランカ）</translation>
+    </message>
+    <message>
+        <source>Slovak(Slovakia)</source>
+        <translation type="vanished">スロバキア語（スロバキア）</translation>
+    </message>
+    <message>
+        <source>Slovenian(Slovenia)</source>
+        <translation type="vanished">スロベニア語（スロベニア）</translation>
+    </message>
+    <message>
+        <source>Spanish(Argentina)</source>
+        <translation type="vanished">スペイン語（アルゼンチン）</translation>
+    </message>
+    <message>
+        <source>Spanish(Bolivia)</source>
+        <translation type="vanished">スペイン語（ボリビア）</translation>
+    </message>
+    <message>
+        <source>Spanish(Chile)</source>
+        <translation type="vanished">スペイン語（チリ）</translation>
+    </message>
+    <message>
+        <source>Spanish(Mexico)</source>
+        <translation type="vanished">スペイン語（メキシコ）</translation>
+    </message>
+    <message>
+        <source>Spanish(Peru)</source>
+        <translation type="vanished">スペイン語（ペルー）</translation>
+    </message>
+    <message>
+        <source>Spanish(Spain)</source>
+        <translation type="vanished">スペイン語（スペイン）</translation>
+    </message>
+    <message>
+        <source>Swahili(Kenya)</source>
+        <translation type="vanished">スワヒリ語（ケニア）</translation>
+    </message>
+    <message>
+        <source>Swahili(Tanzania)</source>
+        <translation type="vanished">スワヒリ語（タンザニア）</translation>
+    </message>
+    <message>
+        <source>Swedish(Sweden)</source>
+        <translation type="vanished">スウェーデン語（スウェーデン）</translation>
+    </message>
+    <message>
+        <source>Tamil(India)</source>
+        <translation type="vanished">タミル語（インド）</translation>
+    </message>
+    <message>
+        <source>Tamil(Malaysia)</source>
+        <translation type="vanished">タミル語（マレーシア）</translation>
+    </message>
+    <message>
+        <source>Tamil(Sri Lanka)</source>
+        <translation type="vanished">タミル語（スリランカ）</translation>
+    </message>
+    <message>
+        <source>Thai(Thailand)</source>
+        <translation type="vanished">タイ語（タイ）</translation>
+    </message>
+    <message>
+        <source>Turkish(Turkey)</source>
+        <translation type="vanished">トルコ語（トルコ）</translation>
+    </message>
+    <message>
+        <source>Ukrainian(Ukraine)</source>
+        <translation type="vanished">ウクライナ語（ウクライナ）</translation>
+    </message>
+    <message>
+        <source>Vietnamese(Vietnam)</source>
+        <translation type="vanished">ベトナム語（ベトナム）</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation type="vanished">アラビア語</translation>
+    </message>
+    <message>
+        <source>Armenian</source>
+        <translation type="vanished">アルメニア語</translation>
+    </message>
+    <message>
+        <source>Bengali</source>
+        <translation type="vanished">ベンガル語</translation>
+    </message>
+    <message>
+        <source>Bulgarian</source>
+        <translation type="vanished">ブルガリア語</translation>
+    </message>
+    <message>
+        <source>Cantonese(Simplified)</source>
+        <translation type="vanished">広東語（簡体字）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Traditional)</source>
+        <translation type="vanished">広東語（繁体字）</translation>
+    </message>
+    <message>
+        <source>Chinese(Simplified)</source>
+        <translation type="vanished">中国語（簡体字）</translation>
+    </message>
+    <message>
+        <source>Chinese(Traditional)</source>
+        <translation type="vanished">中国語（繁体字）</translation>
+    </message>
+    <message>
+        <source>Croatian</source>
+        <translation type="vanished">クロアチア語</translation>
+    </message>
+    <message>
+        <source>Czech</source>
+        <translation type="vanished">チェコ語</translation>
+    </message>
+    <message>
+        <source>Danish</source>
+        <translation type="vanished">デンマーク語</translation>
+    </message>
+    <message>
+        <source>Dutch</source>
+        <translation type="vanished">オランダ語</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation type="vanished">英語</translation>
+    </message>
+    <message>
+        <source>Filipino</source>
+        <translation type="vanished">フィリピン語</translation>
+    </message>
+    <message>
+        <source>Finnish</source>
+        <translation type="vanished">フィンランド語</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation type="vanished">フランス語</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation type="vanished">ドイツ語</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation type="vanished">ギリシャ語</translation>
+    </message>
+    <message>
+        <source>Hebrew</source>
+        <translation type="vanished">ヘブライ語</translation>
+    </message>
+    <message>
+        <source>Hindi</source>
+        <translation type="vanished">ヒンディー語</translation>
+    </message>
+    <message>
+        <source>Hungarian</source>
+        <translation type="vanished">ハンガリー語</translation>
+    </message>
+    <message>
+        <source>Icelandic</source>
+        <translation type="vanished">アイスランド語</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation type="vanished">インドネシア語</translation>
+    </message>
+    <message>
+        <source>Italian</source>
+        <translation type="vanished">イタリア語</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation type="vanished">日本語</translation>
+    </message>
+    <message>
+        <source>Khmer</source>
+        <translation type="vanished">クメール語</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation type="vanished">韓国語</translation>
+    </message>
+    <message>
+        <source>Latvian</source>
+        <translation type="vanished">ラトビア語</translation>
+    </message>
+    <message>
+        <source>Malay</source>
+        <translation type="vanished">マレー語</translation>
+    </message>
+    <message>
+        <source>Nepali</source>
+        <translation type="vanished">ネパール語</translation>
+    </message>
+    <message>
+        <source>Norwegian Bokmål</source>
+        <translation type="vanished">ノルウェー語（ブークモール）</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation type="vanished">ポーランド語</translation>
+    </message>
+    <message>
+        <source>Portuguese</source>
+        <translation type="vanished">ポルトガル語</translation>
+    </message>
+    <message>
+        <source>Romanian</source>
+        <translation type="vanished">ルーマニア語</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation type="vanished">ロシア語</translation>
+    </message>
+    <message>
+        <source>Serbian</source>
+        <translation type="vanished">セルビア語</translation>
+    </message>
+    <message>
+        <source>Sinhala</source>
+        <translation type="vanished">シンハラ語</translation>
+    </message>
+    <message>
+        <source>Slovak</source>
+        <translation type="vanished">スロバキア語</translation>
+    </message>
+    <message>
+        <source>Slovenian</source>
+        <translation type="vanished">スロベニア語</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation type="vanished">スペイン語</translation>
+    </message>
+    <message>
+        <source>Swahili</source>
+        <translation type="vanished">スワヒリ語</translation>
+    </message>
+    <message>
+        <source>Swedish</source>
+        <translation type="vanished">スウェーデン語</translation>
+    </message>
+    <message>
+        <source>Tamil</source>
+        <translation type="vanished">タミル語</translation>
+    </message>
+    <message>
+        <source>Thai</source>
+        <translation type="vanished">タイ語</translation>
+    </message>
+    <message>
+        <source>Turkish</source>
+        <translation type="vanished">トルコ語</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation type="vanished">ウクライナ語</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation type="vanished">ベトナム語</translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="vanished">終了</translation>
+    </message>
+    <message>
+        <source>Feed</source>
+        <translation type="vanished">ご意見</translation>
+    </message>
+    <message>
+        <source>Voxmira</source>
+        <translation type="vanished">Voxmira</translation>
+    </message>
+    <message>
+        <source>App setting</source>
+        <translation type="vanished">アプリ設定</translation>
+    </message>
+    <message>
+        <source>Custom setting</source>
+        <translation type="vanished">カスタム設定</translation>
+    </message>
+    <message>
+        <source>Mouse Website</source>
+        <translation type="vanished">ウェブサイト</translation>
+    </message>
+    <message>
+        <source>User language</source>
+        <translation type="vanished">ユーザーの言語</translation>
+    </message>
+    <message>
+        <source>Voice transl typing</source>
+        <translation type="vanished">音声翻訳</translation>
+    </message>
+    <message>
+        <source>Text transl/TTS</source>
+        <translation type="vanished">単語の翻訳/読み</translation>
+    </message>
+    <message>
+        <source>Device name:</source>
+        <translation type="vanished">デバイス名：</translation>
+    </message>
+    <message>
+        <source>Lang</source>
+        <translation type="vanished">言語</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation type="vanished">%1</translation>
+    </message>
+</context>
+<context>
+    <name>MessageDialog</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>VOXMIRA</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>NoFocusFollowDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>pls speak!</source>
+        <translation>話してください！</translation>
+    </message>
+    <message>
+        <source>Send</source>
+        <translation>送信</translation>
+    </message>
+    <message>
+        <source>Translating...</source>
+        <translation>翻訳中...</translation>
+    </message>
+    <message>
+        <source>please speak!</source>
+        <translation>話してください！</translation>
+    </message>
+</context>
+<context>
+    <name>PaddleWordsDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻訳</translation>
+    </message>
+    <message>
+        <source>Lady</source>
+        <translation>女性の声</translation>
+    </message>
+    <message>
+        <source>Man</source>
+        <translation>男性の声</translation>
+    </message>
+    <message>
+        <source>Loby</source>
+        <translation>Loby</translation>
+    </message>
+    <message>
+        <source>Panggu</source>
+        <translation>Panggu</translation>
+    </message>
+</context>
+<context>
+    <name>QuitDialog1600</name>
+    <message>
+        <source>Confirm whether to exit?</source>
+        <translation type="vanished">閉じるかどうか?</translation>
+    </message>
+</context>
+<context>
+    <name>RestDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SoftKeyboardDialog1600</name>
+    <message>
+        <source>Quick editing keyboard</source>
+        <translation>クイック編集キーボード</translation>
+    </message>
+</context>
+<context>
+    <name>TextTranslateDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Translate</source>
+        <translation>翻訳</translation>
+    </message>
+    <message>
+        <source>Text:</source>
+        <translation>原文：</translation>
+    </message>
+    <message>
+        <source>Translated Text:</source>
+        <translation>訳文：</translation>
+    </message>
+    <message>
+        <source>Translating...</source>
+        <translation>翻訳中...</translation>
+    </message>
+    <message>
+        <source>Translate error!</source>
+        <translation>翻訳エラー！</translation>
+    </message>
+    <message>
+        <source>Copy success!</source>
+        <translation>コピーしました！</translation>
+    </message>
+    <message>
+        <source>Select all and Copy</source>
+        <translation>すべて選択してコピー</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>コピー</translation>
+    </message>
+    <message>
+        <source>Arabic</source>
+        <translation>アラビア語</translation>
+    </message>
+    <message>
+        <source>Armenian</source>
+        <translation>アルメニア語</translation>
+    </message>
+    <message>
+        <source>Bengali</source>
+        <translation>ベンガル語</translation>
+    </message>
+    <message>
+        <source>Bulgarian</source>
+        <translation>ブルガリア語</translation>
+    </message>
+    <message>
+        <source>Cantonese(Simplified)</source>
+        <translation>広東語（簡体字）</translation>
+    </message>
+    <message>
+        <source>Cantonese(Traditional)</source>
+        <translation>広東語（繁体字）</translation>
+    </message>
+    <message>
+        <source>Chinese(Simplified)</source>
+        <translation>中国語（簡体字）</translation>
+    </message>
+    <message>
+        <source>Chinese(Traditional)</source>
+        <translation>中国語（繁体字）</translation>
+    </message>
+    <message>
+        <source>Croatian</source>
+        <translation>クロアチア語</translation>
+    </message>
+    <message>
+        <source>Czech</source>
+        <translation>チェコ語</translation>
+    </message>
+    <message>
+        <source>Danish</source>
+        <translation>デンマーク語</translation>
+    </message>
+    <message>
+        <source>Dutch</source>
+        <translation>オランダ語</translation>
+    </message>
+    <message>
+        <source>English</source>
+        <translation>英語</translation>
+    </message>
+    <message>
+        <source>Filipino</source>
+        <translation>フィリピン語</translation>
+    </message>
+    <message>
+        <source>Finnish</source>
+        <translation>フィンランド語</translation>
+    </message>
+    <message>
+        <source>French</source>
+        <translation>フランス語</translation>
+    </message>
+    <message>
+        <source>German</source>
+        <translation>ドイツ語</translation>
+    </message>
+    <message>
+        <source>Greek</source>
+        <translation>ギリシャ語</translation>
+    </message>
+    <message>
+        <source>Hebrew</source>
+        <translation>ヘブライ語</translation>
+    </message>
+    <message>
+        <source>Hindi</source>
+        <translation>ヒンディー語</translation>
+    </message>
+    <message>
+        <source>Hungarian</source>
+        <translation>ハンガリー語</translation>
+    </message>
+    <message>
+        <source>Icelandic</source>
+        <translation>アイスランド語</translation>
+    </message>
+    <message>
+        <source>Indonesian</source>
+        <translation>インドネシア語</translation>
+    </message>
+    <message>
+        <source>Italian</source>
+        <translation>イタリア語</translation>
+    </message>
+    <message>
+        <source>Japanese</source>
+        <translation>日本語</translation>
+    </message>
+    <message>
+        <source>Khmer</source>
+        <translation>クメール語</translation>
+    </message>
+    <message>
+        <source>Korean</source>
+        <translation>韓国語</translation>
+    </message>
+    <message>
+        <source>Latvian</source>
+        <translation>ラトビア語</translation>
+    </message>
+    <message>
+        <source>Malay</source>
+        <translation>マレー語</translation>
+    </message>
+    <message>
+        <source>Nepali</source>
+        <translation>ネパール語</translation>
+    </message>
+    <message>
+        <source>Norwegian Bokmål</source>
+        <translation>ノルウェー語（ブークモール）</translation>
+    </message>
+    <message>
+        <source>Polish</source>
+        <translation>ポーランド語</translation>
+    </message>
+    <message>
+        <source>Portuguese</source>
+        <translation>ポルトガル語</translation>
+    </message>
+    <message>
+        <source>Romanian</source>
+        <translation>ルーマニア語</translation>
+    </message>
+    <message>
+        <source>Russian</source>
+        <translation>ロシア語</translation>
+    </message>
+    <message>
+        <source>Serbian</source>
+        <translation>セルビア語</translation>
+    </message>
+    <message>
+        <source>Sinhala</source>
+        <translation>シンハラ語</translation>
+    </message>
+    <message>
+        <source>Slovak</source>
+        <translation>スロバキア語</translation>
+    </message>
+    <message>
+        <source>Slovenian</source>
+        <translation>スロベニア語</translation>
+    </message>
+    <message>
+        <source>Spanish</source>
+        <translation>スペイン語</translation>
+    </message>
+    <message>
+        <source>Swahili</source>
+        <translation>スワヒリ語</translation>
+    </message>
+    <message>
+        <source>Swedish</source>
+        <translation>スウェーデン語</translation>
+    </message>
+    <message>
+        <source>Tamil</source>
+        <translation>タミル語</translation>
+    </message>
+    <message>
+        <source>Thai</source>
+        <translation>タイ語</translation>
+    </message>
+    <message>
+        <source>Turkish</source>
+        <translation>トルコ語</translation>
+    </message>
+    <message>
+        <source>Ukrainian</source>
+        <translation>ウクライナ語</translation>
+    </message>
+    <message>
+        <source>Vietnamese</source>
+        <translation>ベトナム語</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Version:</source>
+        <translation>バージョン番号：</translation>
+    </message>
+    <message>
+        <source>Your Voxmira is already the latest version!</source>
+        <translation>お使いのVoxmiraは最新バージョンです！</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>確定</translation>
+    </message>
+    <message>
+        <source>updated immediately</source>
+        <translation>今すぐ更新</translation>
+    </message>
+    <message>
+        <source>talk about later</source>
+        <translation>後で</translation>
+    </message>
+    <message>
+        <source>Downloading the application...</source>
+        <translation>アプリケーションをダウンロードしています...</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>キャンセル</translation>
+    </message>
+    <message>
+        <source>Updated</source>
+        <translation>更新</translation>
+    </message>
+    <message>
+        <source>%1</source>
+        <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>VoxmiraMessageDialog1600</name>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+</TS>
