@@ -1082,6 +1082,10 @@ p, li { white-space: pre-wrap; }
         <source>phone number</source>
         <translation type="vanished">携帯電話番号</translation>
     </message>
+    <message>
+        <source>notepad</source>
+        <translation type="vanished">メモ帳</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>

@@ -1082,6 +1082,10 @@ p, li { white-space: pre-wrap; }
         <source>phone number</source>
         <translation type="vanished">手機號碼</translation>
     </message>
+    <message>
+        <source>notepad</source>
+        <translation type="vanished">記事本</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>
