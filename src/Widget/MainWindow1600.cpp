@@ -7,6 +7,8 @@
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
+#include "Widget/DeletePopupDialog1600.h"
+#include "Widget/ExplainDialog1600.h"
 #include "Widget/FileDialogPathPicker.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
@@ -239,6 +241,7 @@ void MainWindow1600::onShowMainView(int index)
 
 void MainWindow1600::onShowExplainView()
 {
+    ExplainDialog1600::getInstance()->show();
 }
 
 void MainWindow1600::changeView(int index)
@@ -511,11 +514,23 @@ void MainWindow1600::setCommandTableItem(int row, CommandWord word)
 
 void MainWindow1600::showUpdateView()
 {
+    UpdateDialog1600 *update = UpdateDialog1600::getInstance();
+    if (isVisible()) {
+        placeOverWindow(update);
+    } else {
+        // Over a hidden window it could land anywhere; keep it on the screen.
+        const QRect area = WinUtils::getInstance()->getScreenRect();
+        update->move(area.center() - update->rect().center());
+    }
+    update->show();
+    update->activateWindow();
 }
 
 bool MainWindow1600::showDeletePopupView()
 {
-    return false;
+    DeletePopupDialog1600 *popup = DeletePopupDialog1600::getInstance();
+    placeOverWindow(popup);
+    return popup->exec() != 0;
 }
 
 void MainWindow1600::setKeyEvent(int key, int status)
@@ -544,7 +559,7 @@ void MainWindow1600::showExplainButton(bool show)
 
 void MainWindow1600::setExplainImage(QString path)
 {
-    Q_UNUSED(path)
+    ExplainDialog1600::getInstance()->setExplainImage(path);
 }
 
 void MainWindow1600::setBatteryEnough(bool enough)

@@ -178,6 +178,8 @@ private:
     void initDialogs();
     void initViews();
     void checkAppAutoRun();
+    void showExplainFromTray();
+    void placeOverWindow(QWidget *dialog) const;
     void initSysTrayIcon();
     void onSysTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setTrayPicture(const QString &path);

@@ -2,7 +2,9 @@
 
 #include "SingleApplication.h"
 #include "Utils/LanguageTables.h"
+#include "Widget/AboutUsDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
 
@@ -161,7 +163,11 @@ void MainWindow1600::createMenu()
 void MainWindow1600::onManualCheckAppVersion()
 {
     qDebug().noquote().nospace() << "open check app version";
+    UpdateDialog1600 *update = UpdateDialog1600::getInstance();
+    placeOverWindow(update);
     mPresenter->checkNewestAppVersion();
+    update->show();
+    update->activateWindow();
 }
 
 void MainWindow1600::onProxySetting()
@@ -173,6 +179,9 @@ void MainWindow1600::onProxySetting()
 void MainWindow1600::onIntoAboutUsView()
 {
     qDebug().noquote().nospace() << "open about us";
+    AboutUsDialog1600 *about = AboutUsDialog1600::getInstance();
+    placeOverWindow(about);
+    about->show();
 }
 
 void MainWindow1600::onChangeRestTime(int index)

@@ -17,6 +17,7 @@ public:
     QMenu *menu() const { return mWindow->mMenu; }
     QMenu *languageMenu() const { return mWindow->mMenuViewLanguage; }
     MainWindowPresenter *presenter() const { return mWindow->mPresenter; }
+    void showExplainFromTray() { mWindow->showExplainFromTray(); }
 
 private:
     MainWindow1600 *mWindow;

@@ -45,6 +45,11 @@ public:
         QMutexLocker locker(&p->mMutex);
         return p->mCurDevInf;
     }
+    static void setCurrentDevice(MainWindowPresenter *p, const DeviceInfo &info)
+    {
+        QMutexLocker locker(&p->mMutex);
+        p->mCurDevInf = info;
+    }
     static DeviceOpenTime openTime(MainWindowPresenter *p)
     {
         QMutexLocker locker(&p->mMutex);
