@@ -1,0 +1,42 @@
+#include "Platform/NativeWindowStyle.h"
+
+#include <QGuiApplication>
+#include <QWindow>
+
+NativeWindowStyle *NativeWindowStyle::instance()
+{
+    return sharedInstance([]() -> NativeWindowStyle * {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (NativeWindowStyle *x11 = createX11NativeWindowStyle())
+                return x11;
+        }
+        return new QtNativeWindowStyle;
+    });
+}
+
+quint64 QtNativeWindowStyle::findTopLevelWindow(const QString &title)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *window : windows) {
+        if (window->title() == title && window->handle())
+            return quint64(window->winId());
+    }
+    return 0;
+}
+
+bool QtNativeWindowStyle::addNoActivateStyle(quint64 window)
+{
+    const QWindowList windows = QGuiApplication::topLevelWindows();
+    for (QWindow *w : windows) {
+        if (w->handle() && quint64(w->winId()) == window) {
+            mStyled.insert(window);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool QtNativeWindowStyle::hasNoActivateStyle(quint64 window)
+{
+    return mStyled.contains(window);
+}

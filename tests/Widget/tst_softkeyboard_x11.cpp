@@ -1,0 +1,144 @@
+#include "Platform/InputSynth.h"
+#include "Platform/InputSynthJournal.h"
+#include "Platform/NativeWindowStyle.h"
+#include "TestMain.h"
+#include "TestTiming.h"
+#include "Widget/SoftKeyboardDialog1600.h"
+
+#include <QCheckBox>
+#include <QProcess>
+#include <QPushButton>
+
+// The keyboard on a real X display, clicked with the real pointer, typing
+// into a line edit of another process that keeps the focus throughout.
+class TestSoftKeyboardX11 : public QObject
+{
+    Q_OBJECT
+    QProcess mTarget;
+    QByteArray mTargetWindow;
+    SoftKeyboardDialog1600 *mKeyboard = nullptr;
+
+    static bool xdotool(const QStringList &arguments, QByteArray *output = nullptr)
+    {
+        QProcess tool;
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(5000) || tool.exitCode() != 0)
+            return false;
+        if (output)
+            *output = tool.readAllStandardOutput().trimmed();
+        return true;
+    }
+
+    QByteArray focusedWindow()
+    {
+        QByteArray id;
+        return xdotool({QStringLiteral("getwindowfocus")}, &id) ? id : QByteArray();
+    }
+
+    // A click of the real pointer, as short as the system makes it.
+    void click(const QString &name)
+    {
+        auto *widget = mKeyboard->findChild<QWidget *>(name);
+        QVERIFY2(widget, qPrintable(name));
+        const QPoint at = widget->mapToGlobal(widget->rect().center());
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
+        // Let the press and release arrive and the typed text go out.
+        QTest::qWait(120);
+    }
+
+    QString finish()
+    {
+        QTest::qWait(100);
+        mTarget.write("quit\n");
+        mTarget.closeWriteChannel();
+        if (!mTarget.waitForFinished(TestTiming::ms(5000)))
+            return QStringLiteral("<no exit>");
+        const QString output = QString::fromUtf8(mTarget.readAllStandardOutput());
+        const int at = output.indexOf(QLatin1String("text:"));
+        if (at < 0)
+            return QStringLiteral("<no text>");
+        return QString::fromUtf8(QByteArray::fromHex(output.mid(at + 5).trimmed().toLatin1()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY")
+            || QGuiApplication::platformName() != QLatin1String("xcb"))
+            QSKIP("needs an X display (run under xvfb-run)");
+        if (dynamic_cast<JournalInputSynth *>(InputSynth::instance()))
+            QSKIP("XTest is not available on this display");
+        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            QSKIP("needs xdotool for the pointer and the focus");
+    }
+
+    void init()
+    {
+        mTarget.setProgram(QStringLiteral(TYPING_TARGET));
+        mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mTarget.start();
+        QVERIFY(mTarget.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
+                                 10000);
+        const int at = output.indexOf("window:") + 7;
+        mTargetWindow = output.mid(at, output.indexOf('\n', at) - at).trimmed();
+        // No window manager runs under Xvfb: focus the window ourselves.
+        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::fromLatin1(mTargetWindow)}));
+        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
+                                 10000);
+
+        mKeyboard = new SoftKeyboardDialog1600;
+        mKeyboard->move(420, 300);
+        mKeyboard->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mKeyboard));
+        QCOMPARE(focusedWindow(), mTargetWindow);
+    }
+    void cleanup()
+    {
+        delete mKeyboard;
+        mKeyboard = nullptr;
+        if (mTarget.state() != QProcess::NotRunning) {
+            mTarget.kill();
+            mTarget.waitForFinished(2000);
+        }
+    }
+
+    void typesIntoTheFocusedWindow()
+    {
+        click(QStringLiteral("mButton01"));
+        // Once the pointer has been over the keyboard, its window carries the style.
+        QVERIFY(NativeWindowStyle::instance()->hasNoActivateStyle(quint64(mKeyboard->winId())));
+        click(QStringLiteral("mButton24"));
+        click(QStringLiteral("mCheckChangeSignOnOff"));
+        QVERIFY(mKeyboard->findChild<QCheckBox *>(QStringLiteral("mCheckChangeSignOnOff"))
+                    ->isChecked());
+        click(QStringLiteral("mButton01"));
+        click(QStringLiteral("mButton29"));
+        click(QStringLiteral("mButtonPreviousSign"));
+        click(QStringLiteral("mButton27"));
+        click(QStringLiteral("mButtonSpace"));
+        click(QStringLiteral("mButtonBackspace"));
+        click(QStringLiteral("mButtonNextSign"));
+        click(QStringLiteral("mButton10"));
+
+        QCOMPARE(focusedWindow(), mTargetWindow);
+        QVERIFY(!mKeyboard->isActiveWindow());
+        QVERIFY(QGuiApplication::focusWindow() != mKeyboard->windowHandle());
+        QCOMPARE(finish(), QString::fromUtf8("。…….+@'"));
+    }
+
+    // The undo key is the focused application's own Ctrl+Z.
+    void undoesInTheFocusedWindow()
+    {
+        click(QStringLiteral("mButton02"));
+        click(QStringLiteral("mButtonSpace"));
+        click(QStringLiteral("mButtonReturnLast"));
+        QCOMPARE(focusedWindow(), mTargetWindow);
+        QCOMPARE(finish(), QString());
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestSoftKeyboardX11)
+#include "tst_softkeyboard_x11.moc"
