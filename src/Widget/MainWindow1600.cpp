@@ -109,6 +109,7 @@ void MainWindow1600::initDialogs()
     mSystemTrayIcon = nullptr;
     UpdateDialog1600 *update = UpdateDialog1600::getInstance();
     connect(mPresenter, &MainWindowPresenter::signalAppVersion, update, &UpdateDialog1600::onVersion);
+    initMenuDialog();
     connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
             [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
     connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
@@ -617,16 +618,6 @@ void MainWindow1600::showMessage(QString text)
 WId MainWindow1600::getWinId()
 {
     return winId();
-}
-
-void MainWindow1600::setMenuDeviceName(QString name)
-{
-    Q_UNUSED(name)
-}
-
-void MainWindow1600::setMenuWebsite(QString url)
-{
-    Q_UNUSED(url)
 }
 
 void MainWindow1600::setRestTime(int index)

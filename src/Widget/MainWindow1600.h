@@ -12,6 +12,7 @@
 class DeviceNotifier;
 class LowbatDialog1600;
 class MainWindowPresenter;
+class MenuDialog1600;
 class QAbstractButton;
 class QAction;
 class QMenu;
@@ -194,12 +195,17 @@ private:
     void onProxySubmit();
     void returnToNavigationPage();
     void retranslateViews();
+    // The tray panel's side (MainWindow1600Panel.cpp).
+    void initMenuDialog();
+    void showMenuView();
+    void onMenuShowExplain();
 
     Ui::MainWindow1600 *ui;
     MainWindowPresenter *mPresenter = nullptr;
     DeviceNotifier *mDeviceNotifier = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
+    MenuDialog1600 *mMenuDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;

@@ -67,6 +67,8 @@ void MainWindow1600::onSysTrayActivated(QSystemTrayIcon::ActivationReason reason
     if (reason == QSystemTrayIcon::Trigger) {
         showNormal();
         activateView();
+    } else if (reason == QSystemTrayIcon::Context) {
+        showMenuView();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "MainWindow1600Probe.h"
 #include "TestMain.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
 
 #include <QProcess>
 #include <QPushButton>
@@ -19,6 +20,7 @@ private slots:
     void cleanupTestCase();
     void startsIntoTheTray();
     void leftClickShowsAndCloseHides();
+    void rightClickShowsPanel();
 
 private:
     QProcess mTrayHost;
@@ -81,6 +83,25 @@ void TestMainWindow1600Tray::leftClickShowsAndCloseHides()
     QTest::qWait(300);
     QCOMPARE(quitting.count(), 0);
     QVERIFY(tray->isVisible());
+}
+
+void TestMainWindow1600Tray::rightClickShowsPanel()
+{
+    QSystemTrayIcon *tray = MainWindow1600Probe(mWindow).trayIcon();
+    MenuDialog1600 *panel = MenuDialog1600::getInstance();
+    QVERIFY(panel->isHidden());
+    const QPoint centre = tray->geometry().center();
+    QProcess click;
+    // A --sync move to where the pointer already is never ends: leave first.
+    click.start(QStringLiteral("xdotool"), {"mousemove", "0", "0", "sleep", "0.1", "mousemove", "--sync",
+                                            QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.2",
+                                            "click", "3"});
+    QVERIFY(click.waitForFinished(5000));
+    QCOMPARE(click.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);
+    QVERIFY(QTest::qWaitForWindowExposed(panel));
+    QVERIFY(mWindow->isHidden());
+    panel->hideView();
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindow1600Tray)

@@ -27,6 +27,8 @@
 //   card <fill> <ink> [<radius>] [@bottom] [<words>...]  a rounded card with centred words
 //                                       ("_" for a blank); hover and pressed shaded darker
 //   battery <colour>                    a battery whose charge follows the state (animation frames)
+//   tile <glyph> <colour>               a see-through tile with the glyph in its upper half (a caption
+//                                       under it shows through); hover and pressed tinted
 // Glyphs: send chevron pencil swap arrow left right up down speaker close copy
 // keyboard selectall exit undo backspace space delete enter tick minus menu home
 // gear mouse.
@@ -573,6 +575,21 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.setBrush(e.state % 12 < 6 || level > 0.25 ? c : c.lighter(150));
         p.drawRoundedRect(QRectF(inner.left(), inner.top(), qMax(4.0, inner.width() * (0.1 + 0.9 * level)),
                                  inner.height()), 3, 3);
+    } else if (kind == QLatin1String("tile")) {
+        if (!knownGlyph(arg(0))) {
+            *error = QStringLiteral("unknown glyph ") + arg(0);
+            return false;
+        }
+        const QColor c = colour(arg(1));
+        QColor tint = c;
+        tint.setAlpha(e.state == 0 ? 0 : e.state == 1 ? 36 : 72);
+        QColor edge = c;
+        edge.setAlpha(e.state == 0 ? 70 : 140);
+        p.setPen(QPen(edge, 1));
+        p.setBrush(tint);
+        p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 6, 6);
+        const qreal s = qMin(r.width(), r.height()) * 0.42;
+        drawGlyph(p, arg(0), QRectF(r.center().x() - s / 2, r.height() * 0.08, s, s), e.state == 2 ? c.darker(120) : c);
     } else {
         *error = QStringLiteral("unknown kind ") + kind;
         return false;

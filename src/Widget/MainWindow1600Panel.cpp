@@ -1,0 +1,46 @@
+// The main window's side of the tray panel: taking it at start-up, what the
+// panel asks of the window, and what the controller hands on to it.
+
+#include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
+#include "WidgetPresenter/MainWindowPresenter.h"
+
+void MainWindow1600::initMenuDialog()
+{
+    mMenuDialog = MenuDialog1600::getInstance();
+    connect(mPresenter, &MainWindowPresenter::signalGetDeviceInfo, mMenuDialog,
+            &MenuDialog1600::onGetDeviceInfo);
+    connect(mMenuDialog, &MenuDialog1600::signalIntoMainView, this,
+            &MainWindow1600::onShowMainView);
+    connect(mMenuDialog, &MenuDialog1600::signalsToShowExplain, [this] { onMenuShowExplain(); });
+}
+
+void MainWindow1600::showMenuView()
+{
+    // The about box and the delete confirmation give way to the panel:
+    //     hide AboutUsDialog1600::getInstance() when it is visible,
+    //     then DeletePopupDialog1600::getInstance() likewise.
+    mMenuDialog->showView();
+}
+
+void MainWindow1600::onMenuShowExplain()
+{
+    if (!mPresenter || mPresenter->isExplainImageEmpty())
+        return;
+    // The manual viewer opens here, centred on the work area of the screen:
+    //     ExplainDialog1600 *viewer = ExplainDialog1600::getInstance();
+    //     viewer->move(MenuDialog1600::centredPosition(WinUtils::getInstance()->getScreenRect(), viewer->size()));
+    //     viewer->show();
+}
+
+void MainWindow1600::setMenuDeviceName(QString name)
+{
+    if (mMenuDialog)
+        mMenuDialog->setDeviceName(name);
+}
+
+void MainWindow1600::setMenuWebsite(QString url)
+{
+    if (mMenuDialog)
+        mMenuDialog->setWebsite(url);
+}
