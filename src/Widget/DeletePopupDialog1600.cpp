@@ -2,9 +2,9 @@
 
 #include "ui_DeletePopupDialog1600.h"
 
-DeletePopupDialog1600 *DeletePopupDialog1600::getInstance()
+DeletePopupDialog1600 *DeletePopupDialog1600::getInstance(QWidget *parent)
 {
-    return sharedInstance([] { return new DeletePopupDialog1600; });
+    return sharedInstance([&] { return new DeletePopupDialog1600(parent); });
 }
 
 DeletePopupDialog1600::DeletePopupDialog1600(QWidget *parent)

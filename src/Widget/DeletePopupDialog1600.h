@@ -14,8 +14,8 @@ class DeletePopupDialog1600 : public QDialog, public SingleInstance<DeletePopupD
 {
     Q_OBJECT
 public:
-    // Made without a parent on first use.
-    static DeletePopupDialog1600 *getInstance();
+    // The parent counts on first use only; every caller passes none.
+    static DeletePopupDialog1600 *getInstance(QWidget *parent = nullptr);
 
     explicit DeletePopupDialog1600(QWidget *parent = nullptr);
     ~DeletePopupDialog1600() override;

@@ -10,6 +10,7 @@
 #include "Widget/DeletePopupDialog1600.h"
 #include "Widget/ExplainDialog1600.h"
 #include "Widget/FileDialogPathPicker.h"
+#include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
@@ -59,12 +60,18 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui
     initDialogs();
     initViews();
     initSettingView();
+    initAddCommandView();
+    initEditCommandView();
     initPreferenceView();
     setAcceptDrops(true);
 }
 
 MainWindow1600::~MainWindow1600()
 {
+    if (mInputDialog) {
+        mInputDialog->close();
+        mInputDialog->deleteLater();
+    }
     delete mPresenter;
     delete ui;
 }
@@ -82,6 +89,7 @@ void MainWindow1600::retranslateUi()
                                             QCoreApplication::translate("MainWindow1600", "HTTP proxy"),
                                             QCoreApplication::translate("MainWindow1600", "SOCKS5 proxy"),
                                             QCoreApplication::translate("MainWindow1600", "Using a browser proxy")});
+    retranslateCommandPages();
 }
 
 void MainWindow1600::registerNative()
@@ -115,6 +123,7 @@ void MainWindow1600::initDialogs()
     connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
             [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
     connect(update, &UpdateDialog1600::signalNoUpdate, this, [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
+    initInputDialog();
     ui->stackedWidget->setCurrentIndex(0);
 }
 
@@ -178,7 +187,8 @@ bool MainWindow1600::eventFilter(QObject *watched, QEvent *event)
         } else if (event->type() == QEvent::Leave) {
             // The pointer moving into an open list has not left the window.
             if (!ui->mComboVoiceTranslateSrcLanguage->isPopupShown()
-                && !ui->mComboVoiceTranslateTarLanguage->isPopupShown())
+                && !ui->mComboVoiceTranslateTarLanguage->isPopupShown()
+                && !ui->mACComboCommandType->isPopupShown() && !ui->mECComboCommandType->isPopupShown())
                 emit signalsMouseLeave();
         }
     }
@@ -220,7 +230,11 @@ void MainWindow1600::onButtonClose()
 {
     switch (ui->stackedWidget->currentIndex()) {
     case 4:
+        resetCommandPage(false);
+        ui->stackedWidget->setCurrentIndex(1);
+        break;
     case 5:
+        resetCommandPage(true);
         ui->stackedWidget->setCurrentIndex(1);
         break;
     case 6:
@@ -462,39 +476,6 @@ void MainWindow1600::setTextTranslateLanguageToolTip(QString text)
     ui->mComboTextTranslateLanguage->setToolTip(QStringLiteral("Translation language: ") + text);
 }
 
-void MainWindow1600::clearCommandTable()
-{
-}
-
-void MainWindow1600::setCommandTableRowCount(int rows)
-{
-    Q_UNUSED(rows)
-}
-
-void MainWindow1600::scrollCommandTableToBottom()
-{
-}
-
-QList<QTableWidgetItem *> MainWindow1600::getSelectedCommandItems()
-{
-    return {};
-}
-
-int MainWindow1600::getCommandItemRow(QTableWidgetItem *item)
-{
-    return item ? item->row() : -1;
-}
-
-int MainWindow1600::getCommandTableCurrentRow()
-{
-    return -1;
-}
-
-int MainWindow1600::getCommandTableMinRowCount()
-{
-    return 12;
-}
-
 void MainWindow1600::showInScreenCenter()
 {
     const QRect area = WinUtils::getInstance()->getScreenRect();
@@ -505,12 +486,6 @@ void MainWindow1600::showInScreenCenter()
 void MainWindow1600::activateView()
 {
     activateWindow();
-}
-
-void MainWindow1600::setCommandTableItem(int row, CommandWord word)
-{
-    Q_UNUSED(row)
-    Q_UNUSED(word)
 }
 
 void MainWindow1600::showUpdateView()
@@ -565,7 +540,8 @@ void MainWindow1600::setExplainImage(QString path)
 
 void MainWindow1600::setBatteryEnough(bool enough)
 {
-    Q_UNUSED(enough)
+    if (mInputDialog)
+        mInputDialog->setBatteryEnough(enough);
 }
 
 void MainWindow1600::setBleDataSize(int size)
@@ -691,76 +667,12 @@ void MainWindow1600::setClickModeEnabled(bool enabled)
 
 int MainWindow1600::getAudioVolume()
 {
-    return 0;
+    return mInputDialog ? mInputDialog->getAudioVolume() : 0;
 }
 
 int MainWindow1600::getCurrentPage()
 {
     return ui->stackedWidget->currentIndex();
-}
-
-void MainWindow1600::setAddCommandContent(QString text)
-{
-    Q_UNUSED(text)
-}
-
-void MainWindow1600::setEditCommandContent(QString text)
-{
-    Q_UNUSED(text)
-}
-
-int MainWindow1600::getAddCommandType()
-{
-    return 0;
-}
-
-int MainWindow1600::getEditCommandType()
-{
-    return 0;
-}
-
-QString MainWindow1600::getAddCommandKeyword()
-{
-    return QString();
-}
-
-QString MainWindow1600::getEditCommandKeyword()
-{
-    return QString();
-}
-
-QString MainWindow1600::getAddCommandContent()
-{
-    return QString();
-}
-
-QString MainWindow1600::getEditCommandContent()
-{
-    return QString();
-}
-
-void MainWindow1600::showAddCommandWarning(QString key)
-{
-    Q_UNUSED(key)
-}
-
-void MainWindow1600::showEditCommandWarning(QString key)
-{
-    Q_UNUSED(key)
-}
-
-void MainWindow1600::clearCommandWarning()
-{
-}
-
-bool MainWindow1600::checkAddCommandShortcut()
-{
-    return false;
-}
-
-bool MainWindow1600::checkEditCommandShortcut()
-{
-    return false;
 }
 
 void MainWindow1600::setCheckClickMode(bool on)

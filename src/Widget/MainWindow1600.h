@@ -10,12 +10,15 @@
 #include <QTranslator>
 
 class DeviceNotifier;
+class InputDialog1600;
+class LineEdit;
 class LowbatDialog1600;
 class MainWindowPresenter;
 class MenuDialog1600;
 class QAbstractButton;
 class QAction;
 class QMenu;
+class QTimer;
 
 namespace Ui {
 class MainWindow1600;
@@ -177,6 +180,7 @@ private:
     explicit MainWindow1600(QWidget *parent = nullptr);
     void registerNative();
     void initDialogs();
+    void initInputDialog();
     void initViews();
     void checkAppAutoRun();
     void showExplainFromTray();
@@ -206,6 +210,7 @@ private:
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
     MenuDialog1600 *mMenuDialog = nullptr;
+    InputDialog1600 *mInputDialog = nullptr;
     QPoint mLastMousePosition;
     bool mMousePressed = false;
     QTranslator mTranslator;
@@ -216,4 +221,32 @@ private:
     QAction *mActionViewLanguage = nullptr;
     QMenu *mMenuViewLanguage = nullptr;
     QList<QAction *> mViewLanguageActions;
+
+    // Command-word pages (MainWindow1600Commands.cpp).
+private slots:
+    void onAddCommandChangeType(int index);
+    void onEditCommandChangeType(int index);
+
+private:
+    void initAddCommandView();
+    void initEditCommandView();
+    void retranslateCommandPages();
+    void layoutCommandPage(bool edit, int type);
+    void connectShortcutChain(bool edit);
+    QList<LineEdit *> shortcutFields(bool edit) const;
+    QList<int *> shortcutKeyCodes();
+    void clearShortcutFields(bool edit);
+    bool collectShortcutKeys(bool edit);
+    void resetCommandPage(bool edit);
+    void saveCommandPage(bool edit);
+    void openEditCommandPage();
+    void showCommandHint();
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+    int mShortcutKey1 = 0;
+    int mShortcutKey2 = 0;
+    int mShortcutKey3 = 0;
+    int mShortcutKey4 = 0;
+    QTimer *mTimerCommandHint = nullptr;
 };

@@ -1,6 +1,8 @@
 // The main window's side of the tray panel: taking it at start-up, what the
 // panel asks of the window, and what the controller hands on to it.
 
+#include "Widget/AboutUsDialog1600.h"
+#include "Widget/DeletePopupDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
@@ -17,20 +19,17 @@ void MainWindow1600::initMenuDialog()
 
 void MainWindow1600::showMenuView()
 {
-    // The about box and the delete confirmation give way to the panel:
-    //     hide AboutUsDialog1600::getInstance() when it is visible,
-    //     then DeletePopupDialog1600::getInstance() likewise.
+    // The about box and the delete confirmation give way to the panel.
+    for (QWidget *dialog : {static_cast<QWidget *>(AboutUsDialog1600::getInstance()),
+                            static_cast<QWidget *>(DeletePopupDialog1600::getInstance())})
+        if (dialog->isVisible())
+            dialog->hide();
     mMenuDialog->showView();
 }
 
 void MainWindow1600::onMenuShowExplain()
 {
-    if (!mPresenter || mPresenter->isExplainImageEmpty())
-        return;
-    // The manual viewer opens here, centred on the work area of the screen:
-    //     ExplainDialog1600 *viewer = ExplainDialog1600::getInstance();
-    //     viewer->move(MenuDialog1600::centredPosition(WinUtils::getInstance()->getScreenRect(), viewer->size()));
-    //     viewer->show();
+    showExplainFromTray();
 }
 
 void MainWindow1600::setMenuDeviceName(QString name)

@@ -3,6 +3,7 @@
 // which stores it and sets the widgets back through the view operations.
 
 #include "Widget/MainWindow1600.h"
+#include "Widget/PaddleWordsDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 #include "ui_MainWindow1600.h"
@@ -120,6 +121,9 @@ void MainWindow1600::onCheckTextTranslate(bool checked)
     ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
     if (tts->isPlaying())
         tts->stop();
+    PaddleWordsDialog1600 *toolbar = PaddleWordsDialog1600::getInstance();
+    if (toolbar->isVisible())
+        toolbar->toHide();
 }
 
 void MainWindow1600::onCheckAudioOnOff(bool checked)

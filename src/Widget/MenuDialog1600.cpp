@@ -3,6 +3,7 @@
 #include "Hook/HookManager.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FeedbackDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
@@ -118,9 +119,8 @@ void MenuDialog1600::setListener()
 
 void MenuDialog1600::showQuitView()
 {
-    // The quit confirmation opens here, centred on the screen, and the panel
-    // stays open:
-    //     showCentred(QuitDialog1600::getInstance());
+    // Centred on the screen; the panel stays open behind it.
+    showCentred(QuitDialog1600::getInstance());
 }
 
 void MenuDialog1600::reinstallHooks()

@@ -618,6 +618,10 @@ void MainWindowPresenter::warnCommand(bool addPage, const QString &key)
 
 int MainWindowPresenter::submitCommand(bool addPage)
 {
+    // A new word is built from nothing: never with the keys or target of
+    // the word edited before.
+    if (addPage)
+        mEditCommandWord = CommandWord();
     const int type = addPage ? mView->getAddCommandType() : mView->getEditCommandType();
     const QString keyword =
         withoutPunctuation(addPage ? mView->getAddCommandKeyword() : mView->getEditCommandKeyword());

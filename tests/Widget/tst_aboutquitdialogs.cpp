@@ -10,10 +10,12 @@
 #include "Widget/DeletePopupDialog1600.h"
 #include "Widget/ExplainDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/QuitDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -100,6 +102,8 @@ private slots:
     void manualFromTray();
     void quitInSecondProcess_data();
     void quitInSecondProcess();
+    void textTranslateSwitchAndToolbar_data();
+    void textTranslateSwitchAndToolbar();
 
 private:
     MainWindow1600 *mWindow = nullptr;
@@ -430,6 +434,28 @@ void TestAboutQuitDialogs::quitInSecondProcess()
              qPrintable(lines.join(QLatin1Char('|'))));
     if (!afterCancel.isEmpty())
         QVERIFY2(lines.contains(afterCancel), qPrintable(lines.join(QLatin1Char('|'))));
+}
+
+void TestAboutQuitDialogs::textTranslateSwitchAndToolbar_data()
+{
+    QTest::addColumn<bool>("switchOn");
+    QTest::addColumn<bool>("toolbarAfter");
+    QTest::newRow("off hides the toolbar") << false << false;
+    QTest::newRow("on leaves it") << true << true;
+}
+
+void TestAboutQuitDialogs::textTranslateSwitchAndToolbar()
+{
+    QFETCH(bool, switchOn);
+    QFETCH(bool, toolbarAfter);
+    auto *box = child<QCheckBox>(mWindow, "mCheckTextTranslateOnOff");
+    box->setChecked(!switchOn);
+    PaddleWordsDialog1600 *toolbar = PaddleWordsDialog1600::getInstance();
+    toolbar->show();
+    box->click();
+    QCOMPARE(box->isChecked(), switchOn);
+    QCOMPARE(toolbar->isVisible(), toolbarAfter);
+    toolbar->hide();
 }
 
 VOXMIRA_TEST_MAIN(TestAboutQuitDialogs)

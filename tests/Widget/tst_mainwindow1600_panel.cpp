@@ -9,8 +9,11 @@
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "Widget/AboutUsDialog1600.h"
+#include "Widget/DeletePopupDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QCheckBox>
@@ -18,6 +21,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 
 namespace {
 
@@ -68,6 +72,8 @@ private slots:
     void switchChosenInPanelShownInMainWindow_data();
     void switchChosenInPanelShownInMainWindow();
     void deviceNameAndWebsiteReachPanel();
+    void rightClickHidesAboutAndDeleteConfirmation();
+    void exitTileAsksToQuit();
 
 private:
     template <typename T>
@@ -255,6 +261,37 @@ void TestMainWindow1600Panel::deviceNameAndWebsiteReachPanel()
     // Nothing to show without a manual picture for the device.
     emit mPanel->signalsToShowExplain();
     QVERIFY(mWindow->isHidden());
+}
+
+void TestMainWindow1600Panel::rightClickHidesAboutAndDeleteConfirmation()
+{
+    AboutUsDialog1600 *about = AboutUsDialog1600::getInstance();
+    DeletePopupDialog1600 *confirm = DeletePopupDialog1600::getInstance();
+    about->show();
+    int result = -1;
+    // The confirmation runs its own loop; the right click comes from inside it.
+    QTimer::singleShot(0, this, [&] {
+        QVERIFY(confirm->isVisible());
+        emit MainWindow1600Probe(mWindow).trayIcon()->activated(QSystemTrayIcon::Context);
+    });
+    result = confirm->exec();
+    QCOMPARE(result, 0);
+    QVERIFY(about->isHidden());
+    QVERIFY(confirm->isHidden());
+    QVERIFY(mPanel->isVisible());
+}
+
+void TestMainWindow1600Panel::exitTileAsksToQuit()
+{
+    mPanel->showView();
+    QuitDialog1600 *quit = QuitDialog1600::getInstance();
+    QVERIFY(quit->isHidden());
+    find<QPushButton>(mPanel, QStringLiteral("mButtonQuit"))->click();
+    QTRY_VERIFY(quit->isVisible());
+    // Centred on the screen; the panel stays open behind it.
+    QCOMPARE(quit->geometry().center().x() / 10, QRect(0, 0, 1920, 1040).center().x() / 10);
+    QVERIFY(mPanel->isVisible());
+    quit->hide();
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindow1600Panel)

@@ -18,6 +18,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QTranslator>
 
 #include <functional>
 
@@ -69,6 +70,18 @@ int storedField(const QString &key)
     return fields.contains(key) ? fields.value(key)(p) : -100;
 }
 
+// Answers every lookup with "[context]source", so a test sees both.
+class TaggingTranslator : public QTranslator
+{
+public:
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
+               + QString::fromUtf8(sourceText);
+    }
+    bool isEmpty() const override { return false; }
+};
+
 const QStringList kReinstall{QStringLiteral("remove"), QStringLiteral("remove"),
                              QStringLiteral("install mouse"), QStringLiteral("install keyboard")};
 
@@ -99,6 +112,7 @@ private slots:
     void broadcastReachesPanel();
     void hideViewAnswersTextSwitch();
     void deviceNameSurvivesRetranslation();
+    void textsGoThroughTheTranslator();
     void hooksReinstalled_data();
     void hooksReinstalled();
     void textTranslationOffStopsReading();
@@ -423,6 +437,45 @@ void TestMenuDialog1600::deviceNameSurvivesRetranslation()
     mPanel->setDeviceName(QString());
     mPanel->retranslateUi();
     QCOMPARE(name->text(), QString());
+}
+
+void TestMenuDialog1600::textsGoThroughTheTranslator()
+{
+    mPanel->setDeviceName(QStringLiteral("Voxmira M5"));
+    TaggingTranslator tagging;
+    QCoreApplication::installTranslator(&tagging);
+    mPanel->retranslateUi();
+    const QString tag = QStringLiteral("[MenuDialog1600]");
+    QCOMPARE(widget<QPushButton>(QStringLiteral("mButtonQuit"))->text(),
+             tag + QStringLiteral("Exit"));
+    QCOMPARE(widget<QPushButton>(QStringLiteral("mButtonFeedback"))->text(),
+             tag + QStringLiteral("Feed"));
+    for (const char *name : {"label", "label_2", "label_3", "label_4", "label_5", "label_6",
+                             "label_7", "label_8", "label_9"})
+        QVERIFY2(widget<QLabel>(QString::fromLatin1(name))->text().startsWith(tag), name);
+    QCOMPARE(widget<QLabel>(QStringLiteral("label_6"))->text(),
+             tag + QStringLiteral("Voice transl typing"));
+    for (const char *name : {"mComboDictationLanguage", "mComboVoiceTranslateSrcLanguage",
+                             "mComboVoiceTranslateTarLanguage", "mComboTextTranslateLanguage"}) {
+        auto *combo = widget<QComboBox>(QString::fromLatin1(name));
+        for (int i = 0; i < combo->count(); ++i)
+            QVERIFY2(combo->itemText(i).startsWith(tag), qPrintable(combo->itemText(i)));
+    }
+    QCOMPARE(widget<QComboBox>(QStringLiteral("mComboDictationLanguage"))->itemText(0),
+             tag + QStringLiteral("Arabic(Egypt)"));
+    // The device name goes through "%1"; the title and the tool tips stay as they are.
+    QCOMPARE(widget<QLabel>(QStringLiteral("mTextDeviceName"))->text(),
+             tag + QStringLiteral("Voxmira M5"));
+    QCOMPARE(mPanel->windowTitle(), QStringLiteral("Voxmira"));
+    QCOMPARE(widget<QComboBox>(QStringLiteral("mComboTextTranslateLanguage"))->toolTip(),
+             QStringLiteral("Translation language"));
+    QVERIFY(widget<QPushButton>(QStringLiteral("mButtonVoxmira"))->text().isEmpty());
+
+    QCoreApplication::removeTranslator(&tagging);
+    mPanel->retranslateUi();
+    QCOMPARE(widget<QPushButton>(QStringLiteral("mButtonQuit"))->text(), QStringLiteral("Exit"));
+    QCOMPARE(widget<QLabel>(QStringLiteral("mTextDeviceName"))->text(),
+             QStringLiteral("Voxmira M5"));
 }
 
 void TestMenuDialog1600::hooksReinstalled_data()

@@ -89,6 +89,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
                                  10000);
 
+        // The pointer starts away from where the keyboard will be.
+        QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("700")}));
         mKeyboard = new SoftKeyboardDialog1600;
         mKeyboard->move(420, 300);
         mKeyboard->show();
@@ -107,9 +109,11 @@ private slots:
 
     void typesIntoTheFocusedWindow()
     {
-        click(QStringLiteral("mButton01"));
         // Once the pointer has been over the keyboard, its window carries the style.
-        QVERIFY(NativeWindowStyle::instance()->hasNoActivateStyle(quint64(mKeyboard->winId())));
+        const quint64 native = quint64(mKeyboard->winId());
+        QVERIFY(!NativeWindowStyle::instance()->hasNoActivateStyle(native));
+        click(QStringLiteral("mButton01"));
+        QVERIFY(NativeWindowStyle::instance()->hasNoActivateStyle(native));
         click(QStringLiteral("mButton24"));
         click(QStringLiteral("mCheckChangeSignOnOff"));
         QVERIFY(mKeyboard->findChild<QCheckBox *>(QStringLiteral("mCheckChangeSignOnOff"))
