@@ -26,7 +26,8 @@ if [ "$#" -eq 0 ]; then
     set -- "$root/translations/lang_Zh.ts" "$root/translations/lang_Zh_Tw.ts" "$root/translations/lang_Jp.ts"
 fi
 
-# tr1600 is the main window's shorthand for its own context. No source
+# tr1600 is the main window's shorthand for its own context. No guessed
+# translations: a text that stays as written must stay empty. No source
 # locations: lines that move would otherwise touch every catalogue.
 cd "$root"
-exec "$lupdate" -locations none -tr-function-alias tr+=tr1600 -recursive src -ts "$@"
+exec "$lupdate" -locations none -disable-heuristic sametext -disable-heuristic similartext -tr-function-alias tr+=tr1600 -recursive src -ts "$@"

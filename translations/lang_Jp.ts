@@ -5,19 +5,27 @@
     <name>AboutUsDialog1600</name>
     <message>
         <source>About us</source>
-        <translation type="vanished">私達に関して</translation>
+        <translation>私達に関して</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="vanished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="vanished">バージョン番号：</translation>
+        <translation>バージョン番号：</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="vanished">%1</translation>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -57,14 +65,18 @@
     <name>DeletePopupDialog1600</name>
     <message>
         <source>Delete or not?</source>
-        <translation type="vanished">削除しますか？</translation>
+        <translation>削除しますか？</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ExplainDialog1600</name>
     <message>
         <source>Manual</source>
-        <translation type="vanished">マウスの指示</translation>
+        <translation>マウスの指示</translation>
     </message>
 </context>
 <context>
@@ -156,7 +168,27 @@ p, li { white-space: pre-wrap; }
     <name>InputDialog1600</name>
     <message>
         <source>please speak!</source>
-        <translation type="vanished">話してください！</translation>
+        <translation>話してください！</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>can</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Punctuation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Support for Click Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -988,99 +1020,103 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>Voice Command</source>
-        <translation type="vanished">命令語</translation>
+        <translation>命令語</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation type="vanished">内容</translation>
+        <translation>内容</translation>
     </message>
     <message>
         <source>Pls select command word!</source>
-        <translation type="vanished">命令語を選んでください！</translation>
+        <translation>命令語を選んでください！</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="vanished">追加する</translation>
+        <translation>追加する</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">削除する</translation>
+        <translation>削除する</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="vanished">編集する</translation>
+        <translation>編集する</translation>
     </message>
     <message>
         <source>Add Command</source>
-        <translation type="vanished">コマンドワードを追加する</translation>
+        <translation>コマンドワードを追加する</translation>
     </message>
     <message>
         <source>Edit Command</source>
-        <translation type="vanished">コマンドワードを編集</translation>
+        <translation>コマンドワードを編集</translation>
     </message>
     <message>
         <source>Command</source>
-        <translation type="vanished">命令語</translation>
+        <translation>命令語</translation>
     </message>
     <message>
         <source>Website</source>
-        <translation type="vanished">Webページ</translation>
+        <translation>Webページ</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="vanished">ファイル</translation>
+        <translation>ファイル</translation>
     </message>
     <message>
         <source>Folder</source>
-        <translation type="vanished">フォルダ</translation>
+        <translation>フォルダ</translation>
     </message>
     <message>
         <source>ShortcutKey</source>
-        <translation type="vanished">ショートカットキー</translation>
+        <translation>ショートカットキー</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="vanished">テキスト</translation>
+        <translation>テキスト</translation>
     </message>
     <message>
         <source>Tips: Please press the shortcut key you want to set!</source>
-        <translation type="vanished">ヒント：設定したいショートカットキーを押してください!</translation>
+        <translation>ヒント：設定したいショートカットキーを押してください!</translation>
     </message>
     <message>
         <source>Clear Shortcuts</source>
-        <translation type="vanished">空です</translation>
+        <translation>空です</translation>
     </message>
     <message>
         <source>*Command length must be greater than one word!</source>
-        <translation type="vanished">*命令語は1語より長くなければなりません！</translation>
+        <translation>*命令語は1語より長くなければなりません！</translation>
     </message>
     <message>
         <source>*The content must not be empty!</source>
-        <translation type="vanished">*コンテンツを空にすることはできません!</translation>
+        <translation>*コンテンツを空にすることはできません!</translation>
     </message>
     <message>
         <source>* open data fail!!!</source>
-        <translation type="vanished">*データを開けませんでした!</translation>
+        <translation>*データを開けませんでした!</translation>
     </message>
     <message>
         <source>* add data fail!!!</source>
-        <translation type="vanished">*データの追加に失敗しました!</translation>
+        <translation>*データの追加に失敗しました!</translation>
     </message>
     <message>
         <source>I want to search</source>
-        <translation type="vanished">検索したい</translation>
+        <translation>検索したい</translation>
     </message>
     <message>
         <source>work</source>
-        <translation type="vanished">作業ディレクトリ</translation>
+        <translation>作業ディレクトリ</translation>
     </message>
     <message>
         <source>check all</source>
-        <translation type="vanished">すべて選択</translation>
+        <translation>すべて選択</translation>
     </message>
     <message>
         <source>phone number</source>
-        <translation type="vanished">携帯電話番号</translation>
+        <translation>携帯電話番号</translation>
+    </message>
+    <message>
+        <source>notepad</source>
+        <translation>メモ帳</translation>
     </message>
 </context>
 <context>
@@ -1114,539 +1150,539 @@ p, li { white-space: pre-wrap; }
     <name>MenuDialog1600</name>
     <message>
         <source>Arabic(Egypt)</source>
-        <translation type="vanished">アラビア語（エジプト）</translation>
+        <translation>アラビア語（エジプト）</translation>
     </message>
     <message>
         <source>Arabic(Iraq)</source>
-        <translation type="vanished">アラビア語（イラク）</translation>
+        <translation>アラビア語（イラク）</translation>
     </message>
     <message>
         <source>Arabic(Israel)</source>
-        <translation type="vanished">アラビア語（イスラエル）</translation>
+        <translation>アラビア語（イスラエル）</translation>
     </message>
     <message>
         <source>Arabic(Jordan)</source>
-        <translation type="vanished">アラビア語（ヨルダン）</translation>
+        <translation>アラビア語（ヨルダン）</translation>
     </message>
     <message>
         <source>Arabic(Kuwait)</source>
-        <translation type="vanished">アラビア語（クウェート）</translation>
+        <translation>アラビア語（クウェート）</translation>
     </message>
     <message>
         <source>Arabic(Lebanon)</source>
-        <translation type="vanished">アラビア語（レバノン）</translation>
+        <translation>アラビア語（レバノン）</translation>
     </message>
     <message>
         <source>Arabic(Oman)</source>
-        <translation type="vanished">アラビア語（オマーン）</translation>
+        <translation>アラビア語（オマーン）</translation>
     </message>
     <message>
         <source>Arabic(Qatar)</source>
-        <translation type="vanished">アラビア語（カタール）</translation>
+        <translation>アラビア語（カタール）</translation>
     </message>
     <message>
         <source>Arabic(Saudi Arabia)</source>
-        <translation type="vanished">アラビア語（サウジアラビア）</translation>
+        <translation>アラビア語（サウジアラビア）</translation>
     </message>
     <message>
         <source>Arabic(Tunisia)</source>
-        <translation type="vanished">アラビア語（チュニジア）</translation>
+        <translation>アラビア語（チュニジア）</translation>
     </message>
     <message>
         <source>Arabic(United Arab Emirates)</source>
-        <translation type="vanished">アラビア語（アラブ首長国連邦）</translation>
+        <translation>アラビア語（アラブ首長国連邦）</translation>
     </message>
     <message>
         <source>Armenian(Armenia)</source>
-        <translation type="vanished">アルメニア語（アルメニア）</translation>
+        <translation>アルメニア語（アルメニア）</translation>
     </message>
     <message>
         <source>Bengali(Bangladesh)</source>
-        <translation type="vanished">ベンガル語（バングラデシュ）</translation>
+        <translation>ベンガル語（バングラデシュ）</translation>
     </message>
     <message>
         <source>Bulgarian(Bulgaria)</source>
-        <translation type="vanished">ブルガリア語（ブルガリア）</translation>
+        <translation>ブルガリア語（ブルガリア）</translation>
     </message>
     <message>
         <source>Cantonese(Simplified, HongKong)</source>
-        <translation type="vanished">広東語（簡体字、香港）</translation>
+        <translation>広東語（簡体字、香港）</translation>
     </message>
     <message>
         <source>Cantonese(Traditional, HongKong)</source>
-        <translation type="vanished">広東語（繁体字、香港）</translation>
+        <translation>広東語（繁体字、香港）</translation>
     </message>
     <message>
         <source>Chinese(Simplified, China)</source>
-        <translation type="vanished">中国語（簡体字、中国）</translation>
+        <translation>中国語（簡体字、中国）</translation>
     </message>
     <message>
         <source>Chinese 1(Simplified, China)</source>
-        <translation type="vanished">中国語 1（簡体字、中国）</translation>
+        <translation>中国語 1（簡体字、中国）</translation>
     </message>
     <message>
         <source>Chinese(Traditional, Taiwan)</source>
-        <translation type="vanished">中国語（繁体字、台湾）</translation>
+        <translation>中国語（繁体字、台湾）</translation>
     </message>
     <message>
         <source>Croatian(Croatia)</source>
-        <translation type="vanished">クロアチア語（クロアチア）</translation>
+        <translation>クロアチア語（クロアチア）</translation>
     </message>
     <message>
         <source>Czech(Czech Republic)</source>
-        <translation type="vanished">チェコ語（チェコ）</translation>
+        <translation>チェコ語（チェコ）</translation>
     </message>
     <message>
         <source>Danish(Denmark)</source>
-        <translation type="vanished">デンマーク語（デンマーク）</translation>
+        <translation>デンマーク語（デンマーク）</translation>
     </message>
     <message>
         <source>Dutch(Netherlands)</source>
-        <translation type="vanished">オランダ語（オランダ）</translation>
+        <translation>オランダ語（オランダ）</translation>
     </message>
     <message>
         <source>English(Australia)</source>
-        <translation type="vanished">英語（オーストラリア）</translation>
+        <translation>英語（オーストラリア）</translation>
     </message>
     <message>
         <source>English(Canada)</source>
-        <translation type="vanished">英語（カナダ）</translation>
+        <translation>英語（カナダ）</translation>
     </message>
     <message>
         <source>English(India)</source>
-        <translation type="vanished">英語（インド）</translation>
+        <translation>英語（インド）</translation>
     </message>
     <message>
         <source>English(Kenya)</source>
-        <translation type="vanished">英語（ケニア）</translation>
+        <translation>英語（ケニア）</translation>
     </message>
     <message>
         <source>English(Nigeria)</source>
-        <translation type="vanished">英語（ナイジェリア）</translation>
+        <translation>英語（ナイジェリア）</translation>
     </message>
     <message>
         <source>English(South Africa)</source>
-        <translation type="vanished">英語（南アフリカ）</translation>
+        <translation>英語（南アフリカ）</translation>
     </message>
     <message>
         <source>English(Tanzania)</source>
-        <translation type="vanished">英語（タンザニア）</translation>
+        <translation>英語（タンザニア）</translation>
     </message>
     <message>
         <source>English(United Kingdom)</source>
-        <translation type="vanished">英語（イギリス）</translation>
+        <translation>英語（イギリス）</translation>
     </message>
     <message>
         <source>English(United States)</source>
-        <translation type="vanished">英語（アメリカ）</translation>
+        <translation>英語（アメリカ）</translation>
     </message>
     <message>
         <source>Filipino(Philippines)</source>
-        <translation type="vanished">フィリピン語（フィリピン）</translation>
+        <translation>フィリピン語（フィリピン）</translation>
     </message>
     <message>
         <source>Finnish(Finland)</source>
-        <translation type="vanished">フィンランド語（フィンランド）</translation>
+        <translation>フィンランド語（フィンランド）</translation>
     </message>
     <message>
         <source>French(France)</source>
-        <translation type="vanished">フランス語（フランス）</translation>
+        <translation>フランス語（フランス）</translation>
     </message>
     <message>
         <source>German(Germany)</source>
-        <translation type="vanished">ドイツ語（ドイツ）</translation>
+        <translation>ドイツ語（ドイツ）</translation>
     </message>
     <message>
         <source>Greek(Greece)</source>
-        <translation type="vanished">ギリシャ語（ギリシャ）</translation>
+        <translation>ギリシャ語（ギリシャ）</translation>
     </message>
     <message>
         <source>Hebrew(Israel)</source>
-        <translation type="vanished">ヘブライ語（イスラエル）</translation>
+        <translation>ヘブライ語（イスラエル）</translation>
     </message>
     <message>
         <source>Hindi(India)</source>
-        <translation type="vanished">ヒンディー語（インド）</translation>
+        <translation>ヒンディー語（インド）</translation>
     </message>
     <message>
         <source>Hungarian(Hungary)</source>
-        <translation type="vanished">ハンガリー語（ハンガリー）</translation>
+        <translation>ハンガリー語（ハンガリー）</translation>
     </message>
     <message>
         <source>Icelandic(Iceland)</source>
-        <translation type="vanished">アイスランド語（アイスランド）</translation>
+        <translation>アイスランド語（アイスランド）</translation>
     </message>
     <message>
         <source>Indonesian(Indonesia)</source>
-        <translation type="vanished">インドネシア語（インドネシア）</translation>
+        <translation>インドネシア語（インドネシア）</translation>
     </message>
     <message>
         <source>Italian(Italy)</source>
-        <translation type="vanished">イタリア語（イタリア）</translation>
+        <translation>イタリア語（イタリア）</translation>
     </message>
     <message>
         <source>Japanese(Japan)</source>
-        <translation type="vanished">日本語（日本）</translation>
+        <translation>日本語（日本）</translation>
     </message>
     <message>
         <source>Khmer(Cambodia)</source>
-        <translation type="vanished">クメール語（カンボジア）</translation>
+        <translation>クメール語（カンボジア）</translation>
     </message>
     <message>
         <source>Korean(South Korea)</source>
-        <translation type="vanished">韓国語（韓国）</translation>
+        <translation>韓国語（韓国）</translation>
     </message>
     <message>
         <source>Latvian(Latvia)</source>
-        <translation type="vanished">ラトビア語（ラトビア）</translation>
+        <translation>ラトビア語（ラトビア）</translation>
     </message>
     <message>
         <source>Malay(Malaysia)</source>
-        <translation type="vanished">マレー語（マレーシア）</translation>
+        <translation>マレー語（マレーシア）</translation>
     </message>
     <message>
         <source>Nepali(Nepal)</source>
-        <translation type="vanished">ネパール語（ネパール）</translation>
+        <translation>ネパール語（ネパール）</translation>
     </message>
     <message>
         <source>Norwegian Bokmål(Norway)</source>
-        <translation type="vanished">ノルウェー語（ブークモール、ノルウェー）</translation>
+        <translation>ノルウェー語（ブークモール、ノルウェー）</translation>
     </message>
     <message>
         <source>Polish(Poland)</source>
-        <translation type="vanished">ポーランド語（ポーランド）</translation>
+        <translation>ポーランド語（ポーランド）</translation>
     </message>
     <message>
         <source>Portuguese(Brazil)</source>
-        <translation type="vanished">ポルトガル語（ブラジル）</translation>
+        <translation>ポルトガル語（ブラジル）</translation>
     </message>
     <message>
         <source>Portuguese(Portugal)</source>
-        <translation type="vanished">ポルトガル語（ポルトガル）</translation>
+        <translation>ポルトガル語（ポルトガル）</translation>
     </message>
     <message>
         <source>Romanian(Romania)</source>
-        <translation type="vanished">ルーマニア語（ルーマニア）</translation>
+        <translation>ルーマニア語（ルーマニア）</translation>
     </message>
     <message>
         <source>Russian(Russia)</source>
-        <translation type="vanished">ロシア語（ロシア）</translation>
+        <translation>ロシア語（ロシア）</translation>
     </message>
     <message>
         <source>Serbian(Serbia)</source>
-        <translation type="vanished">セルビア語（セルビア）</translation>
+        <translation>セルビア語（セルビア）</translation>
     </message>
     <message>
         <source>Sinhala(Sri Lanka)</source>
-        <translation type="vanished">シンハラ語（スリランカ）</translation>
+        <translation>シンハラ語（スリランカ）</translation>
     </message>
     <message>
         <source>Slovak(Slovakia)</source>
-        <translation type="vanished">スロバキア語（スロバキア）</translation>
+        <translation>スロバキア語（スロバキア）</translation>
     </message>
     <message>
         <source>Slovenian(Slovenia)</source>
-        <translation type="vanished">スロベニア語（スロベニア）</translation>
+        <translation>スロベニア語（スロベニア）</translation>
     </message>
     <message>
         <source>Spanish(Argentina)</source>
-        <translation type="vanished">スペイン語（アルゼンチン）</translation>
+        <translation>スペイン語（アルゼンチン）</translation>
     </message>
     <message>
         <source>Spanish(Bolivia)</source>
-        <translation type="vanished">スペイン語（ボリビア）</translation>
+        <translation>スペイン語（ボリビア）</translation>
     </message>
     <message>
         <source>Spanish(Chile)</source>
-        <translation type="vanished">スペイン語（チリ）</translation>
+        <translation>スペイン語（チリ）</translation>
     </message>
     <message>
         <source>Spanish(Mexico)</source>
-        <translation type="vanished">スペイン語（メキシコ）</translation>
+        <translation>スペイン語（メキシコ）</translation>
     </message>
     <message>
         <source>Spanish(Peru)</source>
-        <translation type="vanished">スペイン語（ペルー）</translation>
+        <translation>スペイン語（ペルー）</translation>
     </message>
     <message>
         <source>Spanish(Spain)</source>
-        <translation type="vanished">スペイン語（スペイン）</translation>
+        <translation>スペイン語（スペイン）</translation>
     </message>
     <message>
         <source>Swahili(Kenya)</source>
-        <translation type="vanished">スワヒリ語（ケニア）</translation>
+        <translation>スワヒリ語（ケニア）</translation>
     </message>
     <message>
         <source>Swahili(Tanzania)</source>
-        <translation type="vanished">スワヒリ語（タンザニア）</translation>
+        <translation>スワヒリ語（タンザニア）</translation>
     </message>
     <message>
         <source>Swedish(Sweden)</source>
-        <translation type="vanished">スウェーデン語（スウェーデン）</translation>
+        <translation>スウェーデン語（スウェーデン）</translation>
     </message>
     <message>
         <source>Tamil(India)</source>
-        <translation type="vanished">タミル語（インド）</translation>
+        <translation>タミル語（インド）</translation>
     </message>
     <message>
         <source>Tamil(Malaysia)</source>
-        <translation type="vanished">タミル語（マレーシア）</translation>
+        <translation>タミル語（マレーシア）</translation>
     </message>
     <message>
         <source>Tamil(Sri Lanka)</source>
-        <translation type="vanished">タミル語（スリランカ）</translation>
+        <translation>タミル語（スリランカ）</translation>
     </message>
     <message>
         <source>Thai(Thailand)</source>
-        <translation type="vanished">タイ語（タイ）</translation>
+        <translation>タイ語（タイ）</translation>
     </message>
     <message>
         <source>Turkish(Turkey)</source>
-        <translation type="vanished">トルコ語（トルコ）</translation>
+        <translation>トルコ語（トルコ）</translation>
     </message>
     <message>
         <source>Ukrainian(Ukraine)</source>
-        <translation type="vanished">ウクライナ語（ウクライナ）</translation>
+        <translation>ウクライナ語（ウクライナ）</translation>
     </message>
     <message>
         <source>Vietnamese(Vietnam)</source>
-        <translation type="vanished">ベトナム語（ベトナム）</translation>
+        <translation>ベトナム語（ベトナム）</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation type="vanished">アラビア語</translation>
+        <translation>アラビア語</translation>
     </message>
     <message>
         <source>Armenian</source>
-        <translation type="vanished">アルメニア語</translation>
+        <translation>アルメニア語</translation>
     </message>
     <message>
         <source>Bengali</source>
-        <translation type="vanished">ベンガル語</translation>
+        <translation>ベンガル語</translation>
     </message>
     <message>
         <source>Bulgarian</source>
-        <translation type="vanished">ブルガリア語</translation>
+        <translation>ブルガリア語</translation>
     </message>
     <message>
         <source>Cantonese(Simplified)</source>
-        <translation type="vanished">広東語（簡体字）</translation>
+        <translation>広東語（簡体字）</translation>
     </message>
     <message>
         <source>Cantonese(Traditional)</source>
-        <translation type="vanished">広東語（繁体字）</translation>
+        <translation>広東語（繁体字）</translation>
     </message>
     <message>
         <source>Chinese(Simplified)</source>
-        <translation type="vanished">中国語（簡体字）</translation>
+        <translation>中国語（簡体字）</translation>
     </message>
     <message>
         <source>Chinese(Traditional)</source>
-        <translation type="vanished">中国語（繁体字）</translation>
+        <translation>中国語（繁体字）</translation>
     </message>
     <message>
         <source>Croatian</source>
-        <translation type="vanished">クロアチア語</translation>
+        <translation>クロアチア語</translation>
     </message>
     <message>
         <source>Czech</source>
-        <translation type="vanished">チェコ語</translation>
+        <translation>チェコ語</translation>
     </message>
     <message>
         <source>Danish</source>
-        <translation type="vanished">デンマーク語</translation>
+        <translation>デンマーク語</translation>
     </message>
     <message>
         <source>Dutch</source>
-        <translation type="vanished">オランダ語</translation>
+        <translation>オランダ語</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="vanished">英語</translation>
+        <translation>英語</translation>
     </message>
     <message>
         <source>Filipino</source>
-        <translation type="vanished">フィリピン語</translation>
+        <translation>フィリピン語</translation>
     </message>
     <message>
         <source>Finnish</source>
-        <translation type="vanished">フィンランド語</translation>
+        <translation>フィンランド語</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="vanished">フランス語</translation>
+        <translation>フランス語</translation>
     </message>
     <message>
         <source>German</source>
-        <translation type="vanished">ドイツ語</translation>
+        <translation>ドイツ語</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation type="vanished">ギリシャ語</translation>
+        <translation>ギリシャ語</translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation type="vanished">ヘブライ語</translation>
+        <translation>ヘブライ語</translation>
     </message>
     <message>
         <source>Hindi</source>
-        <translation type="vanished">ヒンディー語</translation>
+        <translation>ヒンディー語</translation>
     </message>
     <message>
         <source>Hungarian</source>
-        <translation type="vanished">ハンガリー語</translation>
+        <translation>ハンガリー語</translation>
     </message>
     <message>
         <source>Icelandic</source>
-        <translation type="vanished">アイスランド語</translation>
+        <translation>アイスランド語</translation>
     </message>
     <message>
         <source>Indonesian</source>
-        <translation type="vanished">インドネシア語</translation>
+        <translation>インドネシア語</translation>
     </message>
     <message>
         <source>Italian</source>
-        <translation type="vanished">イタリア語</translation>
+        <translation>イタリア語</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="vanished">日本語</translation>
+        <translation>日本語</translation>
     </message>
     <message>
         <source>Khmer</source>
-        <translation type="vanished">クメール語</translation>
+        <translation>クメール語</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation type="vanished">韓国語</translation>
+        <translation>韓国語</translation>
     </message>
     <message>
         <source>Latvian</source>
-        <translation type="vanished">ラトビア語</translation>
+        <translation>ラトビア語</translation>
     </message>
     <message>
         <source>Malay</source>
-        <translation type="vanished">マレー語</translation>
+        <translation>マレー語</translation>
     </message>
     <message>
         <source>Nepali</source>
-        <translation type="vanished">ネパール語</translation>
+        <translation>ネパール語</translation>
     </message>
     <message>
         <source>Norwegian Bokmål</source>
-        <translation type="vanished">ノルウェー語（ブークモール）</translation>
+        <translation>ノルウェー語（ブークモール）</translation>
     </message>
     <message>
         <source>Polish</source>
-        <translation type="vanished">ポーランド語</translation>
+        <translation>ポーランド語</translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation type="vanished">ポルトガル語</translation>
+        <translation>ポルトガル語</translation>
     </message>
     <message>
         <source>Romanian</source>
-        <translation type="vanished">ルーマニア語</translation>
+        <translation>ルーマニア語</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="vanished">ロシア語</translation>
+        <translation>ロシア語</translation>
     </message>
     <message>
         <source>Serbian</source>
-        <translation type="vanished">セルビア語</translation>
+        <translation>セルビア語</translation>
     </message>
     <message>
         <source>Sinhala</source>
-        <translation type="vanished">シンハラ語</translation>
+        <translation>シンハラ語</translation>
     </message>
     <message>
         <source>Slovak</source>
-        <translation type="vanished">スロバキア語</translation>
+        <translation>スロバキア語</translation>
     </message>
     <message>
         <source>Slovenian</source>
-        <translation type="vanished">スロベニア語</translation>
+        <translation>スロベニア語</translation>
     </message>
     <message>
         <source>Spanish</source>
-        <translation type="vanished">スペイン語</translation>
+        <translation>スペイン語</translation>
     </message>
     <message>
         <source>Swahili</source>
-        <translation type="vanished">スワヒリ語</translation>
+        <translation>スワヒリ語</translation>
     </message>
     <message>
         <source>Swedish</source>
-        <translation type="vanished">スウェーデン語</translation>
+        <translation>スウェーデン語</translation>
     </message>
     <message>
         <source>Tamil</source>
-        <translation type="vanished">タミル語</translation>
+        <translation>タミル語</translation>
     </message>
     <message>
         <source>Thai</source>
-        <translation type="vanished">タイ語</translation>
+        <translation>タイ語</translation>
     </message>
     <message>
         <source>Turkish</source>
-        <translation type="vanished">トルコ語</translation>
+        <translation>トルコ語</translation>
     </message>
     <message>
         <source>Ukrainian</source>
-        <translation type="vanished">ウクライナ語</translation>
+        <translation>ウクライナ語</translation>
     </message>
     <message>
         <source>Vietnamese</source>
-        <translation type="vanished">ベトナム語</translation>
+        <translation>ベトナム語</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="vanished">終了</translation>
+        <translation>終了</translation>
     </message>
     <message>
         <source>Feed</source>
-        <translation type="vanished">ご意見</translation>
+        <translation>ご意見</translation>
     </message>
     <message>
         <source>Voxmira</source>
-        <translation type="vanished">Voxmira</translation>
+        <translation>Voxmira</translation>
     </message>
     <message>
         <source>App setting</source>
-        <translation type="vanished">アプリ設定</translation>
+        <translation>アプリ設定</translation>
     </message>
     <message>
         <source>Custom setting</source>
-        <translation type="vanished">カスタム設定</translation>
+        <translation>カスタム設定</translation>
     </message>
     <message>
         <source>Mouse Website</source>
-        <translation type="vanished">ウェブサイト</translation>
+        <translation>ウェブサイト</translation>
     </message>
     <message>
         <source>User language</source>
-        <translation type="vanished">ユーザーの言語</translation>
+        <translation>ユーザーの言語</translation>
     </message>
     <message>
         <source>Voice transl typing</source>
-        <translation type="vanished">音声翻訳</translation>
+        <translation>音声翻訳</translation>
     </message>
     <message>
         <source>Text transl/TTS</source>
-        <translation type="vanished">単語の翻訳/読み</translation>
+        <translation>単語の翻訳/読み</translation>
     </message>
     <message>
         <source>Device name:</source>
-        <translation type="vanished">デバイス名：</translation>
+        <translation>デバイス名：</translation>
     </message>
     <message>
         <source>Lang</source>
-        <translation type="vanished">言語</translation>
+        <translation>言語</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="vanished">%1</translation>
+        <translation>%1</translation>
     </message>
 </context>
 <context>
@@ -1714,7 +1750,11 @@ p, li { white-space: pre-wrap; }
     <name>QuitDialog1600</name>
     <message>
         <source>Confirm whether to exit?</source>
-        <translation type="vanished">閉じるかどうか?</translation>
+        <translation>閉じるかどうか?</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -5,19 +5,27 @@
     <name>AboutUsDialog1600</name>
     <message>
         <source>About us</source>
-        <translation type="vanished">关于我们</translation>
+        <translation>关于我们</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="vanished">确定</translation>
+        <translation>确定</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="vanished">版本号：</translation>
+        <translation>版本号：</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="vanished">%1</translation>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -57,14 +65,18 @@
     <name>DeletePopupDialog1600</name>
     <message>
         <source>Delete or not?</source>
-        <translation type="vanished">是否删除？</translation>
+        <translation>是否删除？</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ExplainDialog1600</name>
     <message>
         <source>Manual</source>
-        <translation type="vanished">设备说明书</translation>
+        <translation>设备说明书</translation>
     </message>
 </context>
 <context>
@@ -156,7 +168,27 @@ p, li { white-space: pre-wrap; }
     <name>InputDialog1600</name>
     <message>
         <source>please speak!</source>
-        <translation type="vanished">请说话！</translation>
+        <translation>请说话！</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>can</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Punctuation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Support for Click Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -988,99 +1020,103 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>Voice Command</source>
-        <translation type="vanished">命令词</translation>
+        <translation>命令词</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation type="vanished">内容</translation>
+        <translation>内容</translation>
     </message>
     <message>
         <source>Pls select command word!</source>
-        <translation type="vanished">请选择命令词！</translation>
+        <translation>请选择命令词！</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="vanished">添加</translation>
+        <translation>添加</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">删除</translation>
+        <translation>删除</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="vanished">编辑</translation>
+        <translation>编辑</translation>
     </message>
     <message>
         <source>Add Command</source>
-        <translation type="vanished">添加命令词</translation>
+        <translation>添加命令词</translation>
     </message>
     <message>
         <source>Edit Command</source>
-        <translation type="vanished">编辑命令词</translation>
+        <translation>编辑命令词</translation>
     </message>
     <message>
         <source>Command</source>
-        <translation type="vanished">命令词</translation>
+        <translation>命令词</translation>
     </message>
     <message>
         <source>Website</source>
-        <translation type="vanished">网页</translation>
+        <translation>网页</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="vanished">程序/文件</translation>
+        <translation>程序/文件</translation>
     </message>
     <message>
         <source>Folder</source>
-        <translation type="vanished">文件夹</translation>
+        <translation>文件夹</translation>
     </message>
     <message>
         <source>ShortcutKey</source>
-        <translation type="vanished">快捷键</translation>
+        <translation>快捷键</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="vanished">文字</translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>Tips: Please press the shortcut key you want to set!</source>
-        <translation type="vanished">Tips:请依次按下需要设置的快捷键！</translation>
+        <translation>Tips:请依次按下需要设置的快捷键！</translation>
     </message>
     <message>
         <source>Clear Shortcuts</source>
-        <translation type="vanished">清空快捷键</translation>
+        <translation>清空快捷键</translation>
     </message>
     <message>
         <source>*Command length must be greater than one word!</source>
-        <translation type="vanished">* 命令词长度必须要大于一个字！</translation>
+        <translation>* 命令词长度必须要大于一个字！</translation>
     </message>
     <message>
         <source>*The content must not be empty!</source>
-        <translation type="vanished">* 内容不能为空！</translation>
+        <translation>* 内容不能为空！</translation>
     </message>
     <message>
         <source>* open data fail!!!</source>
-        <translation type="vanished">* 打开数据失败！！！</translation>
+        <translation>* 打开数据失败！！！</translation>
     </message>
     <message>
         <source>* add data fail!!!</source>
-        <translation type="vanished">* 添加数据失败！！！</translation>
+        <translation>* 添加数据失败！！！</translation>
     </message>
     <message>
         <source>I want to search</source>
-        <translation type="vanished">我想搜索</translation>
+        <translation>我想搜索</translation>
     </message>
     <message>
         <source>work</source>
-        <translation type="vanished">工作目录</translation>
+        <translation>工作目录</translation>
     </message>
     <message>
         <source>check all</source>
-        <translation type="vanished">全选</translation>
+        <translation>全选</translation>
     </message>
     <message>
         <source>phone number</source>
-        <translation type="vanished">手机号码</translation>
+        <translation>手机号码</translation>
+    </message>
+    <message>
+        <source>notepad</source>
+        <translation>记事本</translation>
     </message>
 </context>
 <context>
@@ -1114,539 +1150,539 @@ p, li { white-space: pre-wrap; }
     <name>MenuDialog1600</name>
     <message>
         <source>Arabic(Egypt)</source>
-        <translation type="vanished">阿拉伯语（埃及）</translation>
+        <translation>阿拉伯语（埃及）</translation>
     </message>
     <message>
         <source>Arabic(Iraq)</source>
-        <translation type="vanished">阿拉伯语（伊拉克）</translation>
+        <translation>阿拉伯语（伊拉克）</translation>
     </message>
     <message>
         <source>Arabic(Israel)</source>
-        <translation type="vanished">阿拉伯语（以色列）</translation>
+        <translation>阿拉伯语（以色列）</translation>
     </message>
     <message>
         <source>Arabic(Jordan)</source>
-        <translation type="vanished">阿拉伯语（约旦）</translation>
+        <translation>阿拉伯语（约旦）</translation>
     </message>
     <message>
         <source>Arabic(Kuwait)</source>
-        <translation type="vanished">阿拉伯语（科威特）</translation>
+        <translation>阿拉伯语（科威特）</translation>
     </message>
     <message>
         <source>Arabic(Lebanon)</source>
-        <translation type="vanished">阿拉伯语（黎巴嫩）</translation>
+        <translation>阿拉伯语（黎巴嫩）</translation>
     </message>
     <message>
         <source>Arabic(Oman)</source>
-        <translation type="vanished">阿拉伯语（阿曼）</translation>
+        <translation>阿拉伯语（阿曼）</translation>
     </message>
     <message>
         <source>Arabic(Qatar)</source>
-        <translation type="vanished">阿拉伯语（卡塔尔）</translation>
+        <translation>阿拉伯语（卡塔尔）</translation>
     </message>
     <message>
         <source>Arabic(Saudi Arabia)</source>
-        <translation type="vanished">阿拉伯语（沙特阿拉伯）</translation>
+        <translation>阿拉伯语（沙特阿拉伯）</translation>
     </message>
     <message>
         <source>Arabic(Tunisia)</source>
-        <translation type="vanished">阿拉伯语（突尼斯）</translation>
+        <translation>阿拉伯语（突尼斯）</translation>
     </message>
     <message>
         <source>Arabic(United Arab Emirates)</source>
-        <translation type="vanished">阿拉伯语（阿联酋）</translation>
+        <translation>阿拉伯语（阿联酋）</translation>
     </message>
     <message>
         <source>Armenian(Armenia)</source>
-        <translation type="vanished">亚美尼亚语（亚美尼亚）</translation>
+        <translation>亚美尼亚语（亚美尼亚）</translation>
     </message>
     <message>
         <source>Bengali(Bangladesh)</source>
-        <translation type="vanished">孟加拉语（孟加拉国）</translation>
+        <translation>孟加拉语（孟加拉国）</translation>
     </message>
     <message>
         <source>Bulgarian(Bulgaria)</source>
-        <translation type="vanished">保加利亚语（保加利亚）</translation>
+        <translation>保加利亚语（保加利亚）</translation>
     </message>
     <message>
         <source>Cantonese(Simplified, HongKong)</source>
-        <translation type="vanished">粤语（简体，中国香港）</translation>
+        <translation>粤语（简体，中国香港）</translation>
     </message>
     <message>
         <source>Cantonese(Traditional, HongKong)</source>
-        <translation type="vanished">粤语（繁体，中国香港）</translation>
+        <translation>粤语（繁体，中国香港）</translation>
     </message>
     <message>
         <source>Chinese(Simplified, China)</source>
-        <translation type="vanished">普通话(简体，中国大陆)</translation>
+        <translation>普通话(简体，中国大陆)</translation>
     </message>
     <message>
         <source>Chinese 1(Simplified, China)</source>
-        <translation type="vanished">普通话 1（简体，中国大陆）</translation>
+        <translation>普通话 1（简体，中国大陆）</translation>
     </message>
     <message>
         <source>Chinese(Traditional, Taiwan)</source>
-        <translation type="vanished">普通话（繁体，中国台湾）</translation>
+        <translation>普通话（繁体，中国台湾）</translation>
     </message>
     <message>
         <source>Croatian(Croatia)</source>
-        <translation type="vanished">克罗地亚语（克罗地亚）</translation>
+        <translation>克罗地亚语（克罗地亚）</translation>
     </message>
     <message>
         <source>Czech(Czech Republic)</source>
-        <translation type="vanished">捷克语（捷克）</translation>
+        <translation>捷克语（捷克）</translation>
     </message>
     <message>
         <source>Danish(Denmark)</source>
-        <translation type="vanished">丹麦语（丹麦）</translation>
+        <translation>丹麦语（丹麦）</translation>
     </message>
     <message>
         <source>Dutch(Netherlands)</source>
-        <translation type="vanished">荷兰语（荷兰）</translation>
+        <translation>荷兰语（荷兰）</translation>
     </message>
     <message>
         <source>English(Australia)</source>
-        <translation type="vanished">英语（澳大利亚）</translation>
+        <translation>英语（澳大利亚）</translation>
     </message>
     <message>
         <source>English(Canada)</source>
-        <translation type="vanished">英语（加拿大）</translation>
+        <translation>英语（加拿大）</translation>
     </message>
     <message>
         <source>English(India)</source>
-        <translation type="vanished">英语（印度）</translation>
+        <translation>英语（印度）</translation>
     </message>
     <message>
         <source>English(Kenya)</source>
-        <translation type="vanished">英语（肯尼亚）</translation>
+        <translation>英语（肯尼亚）</translation>
     </message>
     <message>
         <source>English(Nigeria)</source>
-        <translation type="vanished">英语（尼日利亚）</translation>
+        <translation>英语（尼日利亚）</translation>
     </message>
     <message>
         <source>English(South Africa)</source>
-        <translation type="vanished">英语（南非）</translation>
+        <translation>英语（南非）</translation>
     </message>
     <message>
         <source>English(Tanzania)</source>
-        <translation type="vanished">英语（坦桑尼亚）</translation>
+        <translation>英语（坦桑尼亚）</translation>
     </message>
     <message>
         <source>English(United Kingdom)</source>
-        <translation type="vanished">英语（英国）</translation>
+        <translation>英语（英国）</translation>
     </message>
     <message>
         <source>English(United States)</source>
-        <translation type="vanished">英语（美国）</translation>
+        <translation>英语（美国）</translation>
     </message>
     <message>
         <source>Filipino(Philippines)</source>
-        <translation type="vanished">菲律宾语（菲律宾）</translation>
+        <translation>菲律宾语（菲律宾）</translation>
     </message>
     <message>
         <source>Finnish(Finland)</source>
-        <translation type="vanished">芬兰语（芬兰）</translation>
+        <translation>芬兰语（芬兰）</translation>
     </message>
     <message>
         <source>French(France)</source>
-        <translation type="vanished">法语（法国）</translation>
+        <translation>法语（法国）</translation>
     </message>
     <message>
         <source>German(Germany)</source>
-        <translation type="vanished">德语（德国）</translation>
+        <translation>德语（德国）</translation>
     </message>
     <message>
         <source>Greek(Greece)</source>
-        <translation type="vanished">希腊语（希腊）</translation>
+        <translation>希腊语（希腊）</translation>
     </message>
     <message>
         <source>Hebrew(Israel)</source>
-        <translation type="vanished">希伯来语（以色列）</translation>
+        <translation>希伯来语（以色列）</translation>
     </message>
     <message>
         <source>Hindi(India)</source>
-        <translation type="vanished">印地语（印度）</translation>
+        <translation>印地语（印度）</translation>
     </message>
     <message>
         <source>Hungarian(Hungary)</source>
-        <translation type="vanished">匈牙利语（匈牙利）</translation>
+        <translation>匈牙利语（匈牙利）</translation>
     </message>
     <message>
         <source>Icelandic(Iceland)</source>
-        <translation type="vanished">冰岛语（冰岛）</translation>
+        <translation>冰岛语（冰岛）</translation>
     </message>
     <message>
         <source>Indonesian(Indonesia)</source>
-        <translation type="vanished">印度尼西亚语（印度尼西亚）</translation>
+        <translation>印度尼西亚语（印度尼西亚）</translation>
     </message>
     <message>
         <source>Italian(Italy)</source>
-        <translation type="vanished">意大利语（意大利）</translation>
+        <translation>意大利语（意大利）</translation>
     </message>
     <message>
         <source>Japanese(Japan)</source>
-        <translation type="vanished">日语（日本）</translation>
+        <translation>日语（日本）</translation>
     </message>
     <message>
         <source>Khmer(Cambodia)</source>
-        <translation type="vanished">高棉语（柬埔寨）</translation>
+        <translation>高棉语（柬埔寨）</translation>
     </message>
     <message>
         <source>Korean(South Korea)</source>
-        <translation type="vanished">韩语（韩国）</translation>
+        <translation>韩语（韩国）</translation>
     </message>
     <message>
         <source>Latvian(Latvia)</source>
-        <translation type="vanished">拉脱维亚语（拉脱维亚）</translation>
+        <translation>拉脱维亚语（拉脱维亚）</translation>
     </message>
     <message>
         <source>Malay(Malaysia)</source>
-        <translation type="vanished">马来语（马来西亚）</translation>
+        <translation>马来语（马来西亚）</translation>
     </message>
     <message>
         <source>Nepali(Nepal)</source>
-        <translation type="vanished">尼泊尔语（尼泊尔）</translation>
+        <translation>尼泊尔语（尼泊尔）</translation>
     </message>
     <message>
         <source>Norwegian Bokmål(Norway)</source>
-        <translation type="vanished">书面挪威语（挪威）</translation>
+        <translation>书面挪威语（挪威）</translation>
     </message>
     <message>
         <source>Polish(Poland)</source>
-        <translation type="vanished">波兰语（波兰）</translation>
+        <translation>波兰语（波兰）</translation>
     </message>
     <message>
         <source>Portuguese(Brazil)</source>
-        <translation type="vanished">葡萄牙语（巴西）</translation>
+        <translation>葡萄牙语（巴西）</translation>
     </message>
     <message>
         <source>Portuguese(Portugal)</source>
-        <translation type="vanished">葡萄牙语（葡萄牙）</translation>
+        <translation>葡萄牙语（葡萄牙）</translation>
     </message>
     <message>
         <source>Romanian(Romania)</source>
-        <translation type="vanished">罗马尼亚语（罗马尼亚）</translation>
+        <translation>罗马尼亚语（罗马尼亚）</translation>
     </message>
     <message>
         <source>Russian(Russia)</source>
-        <translation type="vanished">俄语（俄罗斯）</translation>
+        <translation>俄语（俄罗斯）</translation>
     </message>
     <message>
         <source>Serbian(Serbia)</source>
-        <translation type="vanished">塞尔维亚语（塞尔维亚）</translation>
+        <translation>塞尔维亚语（塞尔维亚）</translation>
     </message>
     <message>
         <source>Sinhala(Sri Lanka)</source>
-        <translation type="vanished">僧伽罗语（斯里兰卡）</translation>
+        <translation>僧伽罗语（斯里兰卡）</translation>
     </message>
     <message>
         <source>Slovak(Slovakia)</source>
-        <translation type="vanished">斯洛伐克语（斯洛伐克）</translation>
+        <translation>斯洛伐克语（斯洛伐克）</translation>
     </message>
     <message>
         <source>Slovenian(Slovenia)</source>
-        <translation type="vanished">斯洛文尼亚语（斯洛文尼亚）</translation>
+        <translation>斯洛文尼亚语（斯洛文尼亚）</translation>
     </message>
     <message>
         <source>Spanish(Argentina)</source>
-        <translation type="vanished">西班牙语（阿根廷）</translation>
+        <translation>西班牙语（阿根廷）</translation>
     </message>
     <message>
         <source>Spanish(Bolivia)</source>
-        <translation type="vanished">西班牙语（玻利维亚）</translation>
+        <translation>西班牙语（玻利维亚）</translation>
     </message>
     <message>
         <source>Spanish(Chile)</source>
-        <translation type="vanished">西班牙语（智利）</translation>
+        <translation>西班牙语（智利）</translation>
     </message>
     <message>
         <source>Spanish(Mexico)</source>
-        <translation type="vanished">西班牙语（墨西哥）</translation>
+        <translation>西班牙语（墨西哥）</translation>
     </message>
     <message>
         <source>Spanish(Peru)</source>
-        <translation type="vanished">西班牙语（秘鲁）</translation>
+        <translation>西班牙语（秘鲁）</translation>
     </message>
     <message>
         <source>Spanish(Spain)</source>
-        <translation type="vanished">西班牙语（西班牙）</translation>
+        <translation>西班牙语（西班牙）</translation>
     </message>
     <message>
         <source>Swahili(Kenya)</source>
-        <translation type="vanished">斯瓦希里语（肯尼亚）</translation>
+        <translation>斯瓦希里语（肯尼亚）</translation>
     </message>
     <message>
         <source>Swahili(Tanzania)</source>
-        <translation type="vanished">斯瓦希里语（坦桑尼亚）</translation>
+        <translation>斯瓦希里语（坦桑尼亚）</translation>
     </message>
     <message>
         <source>Swedish(Sweden)</source>
-        <translation type="vanished">瑞典语（瑞典）</translation>
+        <translation>瑞典语（瑞典）</translation>
     </message>
     <message>
         <source>Tamil(India)</source>
-        <translation type="vanished">泰米尔语（印度）</translation>
+        <translation>泰米尔语（印度）</translation>
     </message>
     <message>
         <source>Tamil(Malaysia)</source>
-        <translation type="vanished">泰米尔语（马来西亚）</translation>
+        <translation>泰米尔语（马来西亚）</translation>
     </message>
     <message>
         <source>Tamil(Sri Lanka)</source>
-        <translation type="vanished">泰米尔语（斯里兰卡）</translation>
+        <translation>泰米尔语（斯里兰卡）</translation>
     </message>
     <message>
         <source>Thai(Thailand)</source>
-        <translation type="vanished">泰语（泰国）</translation>
+        <translation>泰语（泰国）</translation>
     </message>
     <message>
         <source>Turkish(Turkey)</source>
-        <translation type="vanished">土耳其语（土耳其）</translation>
+        <translation>土耳其语（土耳其）</translation>
     </message>
     <message>
         <source>Ukrainian(Ukraine)</source>
-        <translation type="vanished">乌克兰语（乌克兰）</translation>
+        <translation>乌克兰语（乌克兰）</translation>
     </message>
     <message>
         <source>Vietnamese(Vietnam)</source>
-        <translation type="vanished">越南语（越南）</translation>
+        <translation>越南语（越南）</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation type="vanished">阿拉伯语</translation>
+        <translation>阿拉伯语</translation>
     </message>
     <message>
         <source>Armenian</source>
-        <translation type="vanished">亚美尼亚语</translation>
+        <translation>亚美尼亚语</translation>
     </message>
     <message>
         <source>Bengali</source>
-        <translation type="vanished">孟加拉语</translation>
+        <translation>孟加拉语</translation>
     </message>
     <message>
         <source>Bulgarian</source>
-        <translation type="vanished">保加利亚语</translation>
+        <translation>保加利亚语</translation>
     </message>
     <message>
         <source>Cantonese(Simplified)</source>
-        <translation type="vanished">粤语（简体）</translation>
+        <translation>粤语（简体）</translation>
     </message>
     <message>
         <source>Cantonese(Traditional)</source>
-        <translation type="vanished">粤语（繁体）</translation>
+        <translation>粤语（繁体）</translation>
     </message>
     <message>
         <source>Chinese(Simplified)</source>
-        <translation type="vanished">简体中文</translation>
+        <translation>简体中文</translation>
     </message>
     <message>
         <source>Chinese(Traditional)</source>
-        <translation type="vanished">繁体中文</translation>
+        <translation>繁体中文</translation>
     </message>
     <message>
         <source>Croatian</source>
-        <translation type="vanished">克罗地亚语</translation>
+        <translation>克罗地亚语</translation>
     </message>
     <message>
         <source>Czech</source>
-        <translation type="vanished">捷克语</translation>
+        <translation>捷克语</translation>
     </message>
     <message>
         <source>Danish</source>
-        <translation type="vanished">丹麦语</translation>
+        <translation>丹麦语</translation>
     </message>
     <message>
         <source>Dutch</source>
-        <translation type="vanished">荷兰语</translation>
+        <translation>荷兰语</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="vanished">英语</translation>
+        <translation>英语</translation>
     </message>
     <message>
         <source>Filipino</source>
-        <translation type="vanished">菲律宾语</translation>
+        <translation>菲律宾语</translation>
     </message>
     <message>
         <source>Finnish</source>
-        <translation type="vanished">芬兰语</translation>
+        <translation>芬兰语</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="vanished">法语</translation>
+        <translation>法语</translation>
     </message>
     <message>
         <source>German</source>
-        <translation type="vanished">德语</translation>
+        <translation>德语</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation type="vanished">希腊语</translation>
+        <translation>希腊语</translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation type="vanished">希伯来语</translation>
+        <translation>希伯来语</translation>
     </message>
     <message>
         <source>Hindi</source>
-        <translation type="vanished">印地语</translation>
+        <translation>印地语</translation>
     </message>
     <message>
         <source>Hungarian</source>
-        <translation type="vanished">匈牙利语</translation>
+        <translation>匈牙利语</translation>
     </message>
     <message>
         <source>Icelandic</source>
-        <translation type="vanished">冰岛语</translation>
+        <translation>冰岛语</translation>
     </message>
     <message>
         <source>Indonesian</source>
-        <translation type="vanished">印度尼西亚语</translation>
+        <translation>印度尼西亚语</translation>
     </message>
     <message>
         <source>Italian</source>
-        <translation type="vanished">意大利语</translation>
+        <translation>意大利语</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="vanished">日语</translation>
+        <translation>日语</translation>
     </message>
     <message>
         <source>Khmer</source>
-        <translation type="vanished">高棉语</translation>
+        <translation>高棉语</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation type="vanished">韩语</translation>
+        <translation>韩语</translation>
     </message>
     <message>
         <source>Latvian</source>
-        <translation type="vanished">拉脱维亚语</translation>
+        <translation>拉脱维亚语</translation>
     </message>
     <message>
         <source>Malay</source>
-        <translation type="vanished">马来语</translation>
+        <translation>马来语</translation>
     </message>
     <message>
         <source>Nepali</source>
-        <translation type="vanished">尼泊尔语</translation>
+        <translation>尼泊尔语</translation>
     </message>
     <message>
         <source>Norwegian Bokmål</source>
-        <translation type="vanished">书面挪威语</translation>
+        <translation>书面挪威语</translation>
     </message>
     <message>
         <source>Polish</source>
-        <translation type="vanished">波兰语</translation>
+        <translation>波兰语</translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation type="vanished">葡萄牙语</translation>
+        <translation>葡萄牙语</translation>
     </message>
     <message>
         <source>Romanian</source>
-        <translation type="vanished">罗马尼亚语</translation>
+        <translation>罗马尼亚语</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="vanished">俄语</translation>
+        <translation>俄语</translation>
     </message>
     <message>
         <source>Serbian</source>
-        <translation type="vanished">塞尔维亚语</translation>
+        <translation>塞尔维亚语</translation>
     </message>
     <message>
         <source>Sinhala</source>
-        <translation type="vanished">僧伽罗语</translation>
+        <translation>僧伽罗语</translation>
     </message>
     <message>
         <source>Slovak</source>
-        <translation type="vanished">斯洛伐克语</translation>
+        <translation>斯洛伐克语</translation>
     </message>
     <message>
         <source>Slovenian</source>
-        <translation type="vanished">斯洛文尼亚语</translation>
+        <translation>斯洛文尼亚语</translation>
     </message>
     <message>
         <source>Spanish</source>
-        <translation type="vanished">西班牙语</translation>
+        <translation>西班牙语</translation>
     </message>
     <message>
         <source>Swahili</source>
-        <translation type="vanished">斯瓦希里语</translation>
+        <translation>斯瓦希里语</translation>
     </message>
     <message>
         <source>Swedish</source>
-        <translation type="vanished">瑞典语</translation>
+        <translation>瑞典语</translation>
     </message>
     <message>
         <source>Tamil</source>
-        <translation type="vanished">泰米尔语</translation>
+        <translation>泰米尔语</translation>
     </message>
     <message>
         <source>Thai</source>
-        <translation type="vanished">泰语</translation>
+        <translation>泰语</translation>
     </message>
     <message>
         <source>Turkish</source>
-        <translation type="vanished">土耳其语</translation>
+        <translation>土耳其语</translation>
     </message>
     <message>
         <source>Ukrainian</source>
-        <translation type="vanished">乌克兰语</translation>
+        <translation>乌克兰语</translation>
     </message>
     <message>
         <source>Vietnamese</source>
-        <translation type="vanished">越南语</translation>
+        <translation>越南语</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="vanished">退出</translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>Feed</source>
-        <translation type="vanished">反馈</translation>
+        <translation>反馈</translation>
     </message>
     <message>
         <source>Voxmira</source>
-        <translation type="vanished">Voxmira</translation>
+        <translation>Voxmira</translation>
     </message>
     <message>
         <source>App setting</source>
-        <translation type="vanished">应用设置</translation>
+        <translation>应用设置</translation>
     </message>
     <message>
         <source>Custom setting</source>
-        <translation type="vanished">个性设置</translation>
+        <translation>个性设置</translation>
     </message>
     <message>
         <source>Mouse Website</source>
-        <translation type="vanished">厂家网站</translation>
+        <translation>厂家网站</translation>
     </message>
     <message>
         <source>User language</source>
-        <translation type="vanished">用户语言</translation>
+        <translation>用户语言</translation>
     </message>
     <message>
         <source>Voice transl typing</source>
-        <translation type="vanished">语音翻译转字</translation>
+        <translation>语音翻译转字</translation>
     </message>
     <message>
         <source>Text transl/TTS</source>
-        <translation type="vanished">划词翻译/朗读</translation>
+        <translation>划词翻译/朗读</translation>
     </message>
     <message>
         <source>Device name:</source>
-        <translation type="vanished">设备名称：</translation>
+        <translation>设备名称：</translation>
     </message>
     <message>
         <source>Lang</source>
-        <translation type="vanished">语言</translation>
+        <translation>语言</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="vanished">%1</translation>
+        <translation>%1</translation>
     </message>
 </context>
 <context>
@@ -1714,7 +1750,11 @@ p, li { white-space: pre-wrap; }
     <name>QuitDialog1600</name>
     <message>
         <source>Confirm whether to exit?</source>
-        <translation type="vanished">确定是否退出？</translation>
+        <translation>确定是否退出？</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

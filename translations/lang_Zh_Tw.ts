@@ -5,19 +5,27 @@
     <name>AboutUsDialog1600</name>
     <message>
         <source>About us</source>
-        <translation type="vanished">關於我們</translation>
+        <translation>關於我們</translation>
     </message>
     <message>
         <source>OK</source>
-        <translation type="vanished">確定</translation>
+        <translation>確定</translation>
     </message>
     <message>
         <source>Version:</source>
-        <translation type="vanished">版本號：</translation>
+        <translation>版本號：</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="vanished">%1</translation>
+        <translation>%1</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&lt;html&gt;&lt;head/&gt;&lt;body&gt;&lt;p&gt;&lt;br/&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -57,14 +65,18 @@
     <name>DeletePopupDialog1600</name>
     <message>
         <source>Delete or not?</source>
-        <translation type="vanished">是否刪除？</translation>
+        <translation>是否刪除？</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>ExplainDialog1600</name>
     <message>
         <source>Manual</source>
-        <translation type="vanished">滑鼠說明書</translation>
+        <translation>滑鼠說明書</translation>
     </message>
 </context>
 <context>
@@ -156,7 +168,27 @@ p, li { white-space: pre-wrap; }
     <name>InputDialog1600</name>
     <message>
         <source>please speak!</source>
-        <translation type="vanished">請說話！</translation>
+        <translation>請說話！</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>can</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Remove Punctuation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Support for Click Mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Exit</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -988,99 +1020,103 @@ p, li { white-space: pre-wrap; }
     </message>
     <message>
         <source>Voice Command</source>
-        <translation type="vanished">命令詞</translation>
+        <translation>命令詞</translation>
     </message>
     <message>
         <source>Content</source>
-        <translation type="vanished">內容</translation>
+        <translation>內容</translation>
     </message>
     <message>
         <source>Pls select command word!</source>
-        <translation type="vanished">請選擇命令詞！</translation>
+        <translation>請選擇命令詞！</translation>
     </message>
     <message>
         <source>Add</source>
-        <translation type="vanished">新增</translation>
+        <translation>新增</translation>
     </message>
     <message>
         <source>Delete</source>
-        <translation type="vanished">刪除</translation>
+        <translation>刪除</translation>
     </message>
     <message>
         <source>Edit</source>
-        <translation type="vanished">編輯</translation>
+        <translation>編輯</translation>
     </message>
     <message>
         <source>Add Command</source>
-        <translation type="vanished">新增命令詞</translation>
+        <translation>新增命令詞</translation>
     </message>
     <message>
         <source>Edit Command</source>
-        <translation type="vanished">編輯命令詞</translation>
+        <translation>編輯命令詞</translation>
     </message>
     <message>
         <source>Command</source>
-        <translation type="vanished">命令詞</translation>
+        <translation>命令詞</translation>
     </message>
     <message>
         <source>Website</source>
-        <translation type="vanished">網頁</translation>
+        <translation>網頁</translation>
     </message>
     <message>
         <source>File</source>
-        <translation type="vanished">軟體/檔案</translation>
+        <translation>軟體/檔案</translation>
     </message>
     <message>
         <source>Folder</source>
-        <translation type="vanished">資料夾</translation>
+        <translation>資料夾</translation>
     </message>
     <message>
         <source>ShortcutKey</source>
-        <translation type="vanished">快捷鍵</translation>
+        <translation>快捷鍵</translation>
     </message>
     <message>
         <source>Text</source>
-        <translation type="vanished">文字</translation>
+        <translation>文字</translation>
     </message>
     <message>
         <source>Tips: Please press the shortcut key you want to set!</source>
-        <translation type="vanished">Tips:請依次按下需要設定的快捷鍵！</translation>
+        <translation>Tips:請依次按下需要設定的快捷鍵！</translation>
     </message>
     <message>
         <source>Clear Shortcuts</source>
-        <translation type="vanished">清空快捷鍵</translation>
+        <translation>清空快捷鍵</translation>
     </message>
     <message>
         <source>*Command length must be greater than one word!</source>
-        <translation type="vanished">* 命令詞長度必須要大於一個字！</translation>
+        <translation>* 命令詞長度必須要大於一個字！</translation>
     </message>
     <message>
         <source>*The content must not be empty!</source>
-        <translation type="vanished">* 內容不能為空！</translation>
+        <translation>* 內容不能為空！</translation>
     </message>
     <message>
         <source>* open data fail!!!</source>
-        <translation type="vanished">* 開啟資料失敗！！！</translation>
+        <translation>* 開啟資料失敗！！！</translation>
     </message>
     <message>
         <source>* add data fail!!!</source>
-        <translation type="vanished">* 新增資料失敗！！！</translation>
+        <translation>* 新增資料失敗！！！</translation>
     </message>
     <message>
         <source>I want to search</source>
-        <translation type="vanished">我想搜尋</translation>
+        <translation>我想搜尋</translation>
     </message>
     <message>
         <source>work</source>
-        <translation type="vanished">工作目錄</translation>
+        <translation>工作目錄</translation>
     </message>
     <message>
         <source>check all</source>
-        <translation type="vanished">全選</translation>
+        <translation>全選</translation>
     </message>
     <message>
         <source>phone number</source>
-        <translation type="vanished">手機號碼</translation>
+        <translation>手機號碼</translation>
+    </message>
+    <message>
+        <source>notepad</source>
+        <translation>記事本</translation>
     </message>
 </context>
 <context>
@@ -1114,539 +1150,539 @@ p, li { white-space: pre-wrap; }
     <name>MenuDialog1600</name>
     <message>
         <source>Arabic(Egypt)</source>
-        <translation type="vanished">阿拉伯語（埃及）</translation>
+        <translation>阿拉伯語（埃及）</translation>
     </message>
     <message>
         <source>Arabic(Iraq)</source>
-        <translation type="vanished">阿拉伯語（伊拉克）</translation>
+        <translation>阿拉伯語（伊拉克）</translation>
     </message>
     <message>
         <source>Arabic(Israel)</source>
-        <translation type="vanished">阿拉伯語（以色列）</translation>
+        <translation>阿拉伯語（以色列）</translation>
     </message>
     <message>
         <source>Arabic(Jordan)</source>
-        <translation type="vanished">阿拉伯語（約旦）</translation>
+        <translation>阿拉伯語（約旦）</translation>
     </message>
     <message>
         <source>Arabic(Kuwait)</source>
-        <translation type="vanished">阿拉伯語（科威特）</translation>
+        <translation>阿拉伯語（科威特）</translation>
     </message>
     <message>
         <source>Arabic(Lebanon)</source>
-        <translation type="vanished">阿拉伯語（黎巴嫩）</translation>
+        <translation>阿拉伯語（黎巴嫩）</translation>
     </message>
     <message>
         <source>Arabic(Oman)</source>
-        <translation type="vanished">阿拉伯語（阿曼）</translation>
+        <translation>阿拉伯語（阿曼）</translation>
     </message>
     <message>
         <source>Arabic(Qatar)</source>
-        <translation type="vanished">阿拉伯語（卡達）</translation>
+        <translation>阿拉伯語（卡達）</translation>
     </message>
     <message>
         <source>Arabic(Saudi Arabia)</source>
-        <translation type="vanished">阿拉伯語（沙烏地阿拉伯）</translation>
+        <translation>阿拉伯語（沙烏地阿拉伯）</translation>
     </message>
     <message>
         <source>Arabic(Tunisia)</source>
-        <translation type="vanished">阿拉伯語（突尼西亞）</translation>
+        <translation>阿拉伯語（突尼西亞）</translation>
     </message>
     <message>
         <source>Arabic(United Arab Emirates)</source>
-        <translation type="vanished">阿拉伯語（阿拉伯聯合大公國）</translation>
+        <translation>阿拉伯語（阿拉伯聯合大公國）</translation>
     </message>
     <message>
         <source>Armenian(Armenia)</source>
-        <translation type="vanished">亞美尼亞語（亞美尼亞）</translation>
+        <translation>亞美尼亞語（亞美尼亞）</translation>
     </message>
     <message>
         <source>Bengali(Bangladesh)</source>
-        <translation type="vanished">孟加拉語（孟加拉）</translation>
+        <translation>孟加拉語（孟加拉）</translation>
     </message>
     <message>
         <source>Bulgarian(Bulgaria)</source>
-        <translation type="vanished">保加利亞語（保加利亞）</translation>
+        <translation>保加利亞語（保加利亞）</translation>
     </message>
     <message>
         <source>Cantonese(Simplified, HongKong)</source>
-        <translation type="vanished">粵語（簡體，香港）</translation>
+        <translation>粵語（簡體，香港）</translation>
     </message>
     <message>
         <source>Cantonese(Traditional, HongKong)</source>
-        <translation type="vanished">粵語（繁體，香港）</translation>
+        <translation>粵語（繁體，香港）</translation>
     </message>
     <message>
         <source>Chinese(Simplified, China)</source>
-        <translation type="vanished">普通話(簡體，中國大陸)</translation>
+        <translation>普通話(簡體，中國大陸)</translation>
     </message>
     <message>
         <source>Chinese 1(Simplified, China)</source>
-        <translation type="vanished">普通話 1（簡體，中國大陸）</translation>
+        <translation>普通話 1（簡體，中國大陸）</translation>
     </message>
     <message>
         <source>Chinese(Traditional, Taiwan)</source>
-        <translation type="vanished">普通話（繁體，台灣）</translation>
+        <translation>普通話（繁體，台灣）</translation>
     </message>
     <message>
         <source>Croatian(Croatia)</source>
-        <translation type="vanished">克羅埃西亞語（克羅埃西亞）</translation>
+        <translation>克羅埃西亞語（克羅埃西亞）</translation>
     </message>
     <message>
         <source>Czech(Czech Republic)</source>
-        <translation type="vanished">捷克語（捷克）</translation>
+        <translation>捷克語（捷克）</translation>
     </message>
     <message>
         <source>Danish(Denmark)</source>
-        <translation type="vanished">丹麥語（丹麥）</translation>
+        <translation>丹麥語（丹麥）</translation>
     </message>
     <message>
         <source>Dutch(Netherlands)</source>
-        <translation type="vanished">荷蘭語（荷蘭）</translation>
+        <translation>荷蘭語（荷蘭）</translation>
     </message>
     <message>
         <source>English(Australia)</source>
-        <translation type="vanished">英語（澳洲）</translation>
+        <translation>英語（澳洲）</translation>
     </message>
     <message>
         <source>English(Canada)</source>
-        <translation type="vanished">英語（加拿大）</translation>
+        <translation>英語（加拿大）</translation>
     </message>
     <message>
         <source>English(India)</source>
-        <translation type="vanished">英語（印度）</translation>
+        <translation>英語（印度）</translation>
     </message>
     <message>
         <source>English(Kenya)</source>
-        <translation type="vanished">英語（肯亞）</translation>
+        <translation>英語（肯亞）</translation>
     </message>
     <message>
         <source>English(Nigeria)</source>
-        <translation type="vanished">英語（奈及利亞）</translation>
+        <translation>英語（奈及利亞）</translation>
     </message>
     <message>
         <source>English(South Africa)</source>
-        <translation type="vanished">英語（南非）</translation>
+        <translation>英語（南非）</translation>
     </message>
     <message>
         <source>English(Tanzania)</source>
-        <translation type="vanished">英語（坦尚尼亞）</translation>
+        <translation>英語（坦尚尼亞）</translation>
     </message>
     <message>
         <source>English(United Kingdom)</source>
-        <translation type="vanished">英語（英國）</translation>
+        <translation>英語（英國）</translation>
     </message>
     <message>
         <source>English(United States)</source>
-        <translation type="vanished">英語（美國）</translation>
+        <translation>英語（美國）</translation>
     </message>
     <message>
         <source>Filipino(Philippines)</source>
-        <translation type="vanished">菲律賓語（菲律賓）</translation>
+        <translation>菲律賓語（菲律賓）</translation>
     </message>
     <message>
         <source>Finnish(Finland)</source>
-        <translation type="vanished">芬蘭語（芬蘭）</translation>
+        <translation>芬蘭語（芬蘭）</translation>
     </message>
     <message>
         <source>French(France)</source>
-        <translation type="vanished">法語（法國）</translation>
+        <translation>法語（法國）</translation>
     </message>
     <message>
         <source>German(Germany)</source>
-        <translation type="vanished">德語（德國）</translation>
+        <translation>德語（德國）</translation>
     </message>
     <message>
         <source>Greek(Greece)</source>
-        <translation type="vanished">希臘語（希臘）</translation>
+        <translation>希臘語（希臘）</translation>
     </message>
     <message>
         <source>Hebrew(Israel)</source>
-        <translation type="vanished">希伯來語（以色列）</translation>
+        <translation>希伯來語（以色列）</translation>
     </message>
     <message>
         <source>Hindi(India)</source>
-        <translation type="vanished">印地語（印度）</translation>
+        <translation>印地語（印度）</translation>
     </message>
     <message>
         <source>Hungarian(Hungary)</source>
-        <translation type="vanished">匈牙利語（匈牙利）</translation>
+        <translation>匈牙利語（匈牙利）</translation>
     </message>
     <message>
         <source>Icelandic(Iceland)</source>
-        <translation type="vanished">冰島語（冰島）</translation>
+        <translation>冰島語（冰島）</translation>
     </message>
     <message>
         <source>Indonesian(Indonesia)</source>
-        <translation type="vanished">印尼語（印尼）</translation>
+        <translation>印尼語（印尼）</translation>
     </message>
     <message>
         <source>Italian(Italy)</source>
-        <translation type="vanished">義大利語（義大利）</translation>
+        <translation>義大利語（義大利）</translation>
     </message>
     <message>
         <source>Japanese(Japan)</source>
-        <translation type="vanished">日語（日本）</translation>
+        <translation>日語（日本）</translation>
     </message>
     <message>
         <source>Khmer(Cambodia)</source>
-        <translation type="vanished">高棉語（柬埔寨）</translation>
+        <translation>高棉語（柬埔寨）</translation>
     </message>
     <message>
         <source>Korean(South Korea)</source>
-        <translation type="vanished">韓語（南韓）</translation>
+        <translation>韓語（南韓）</translation>
     </message>
     <message>
         <source>Latvian(Latvia)</source>
-        <translation type="vanished">拉脫維亞語（拉脫維亞）</translation>
+        <translation>拉脫維亞語（拉脫維亞）</translation>
     </message>
     <message>
         <source>Malay(Malaysia)</source>
-        <translation type="vanished">馬來語（馬來西亞）</translation>
+        <translation>馬來語（馬來西亞）</translation>
     </message>
     <message>
         <source>Nepali(Nepal)</source>
-        <translation type="vanished">尼泊爾語（尼泊爾）</translation>
+        <translation>尼泊爾語（尼泊爾）</translation>
     </message>
     <message>
         <source>Norwegian Bokmål(Norway)</source>
-        <translation type="vanished">書面挪威語（挪威）</translation>
+        <translation>書面挪威語（挪威）</translation>
     </message>
     <message>
         <source>Polish(Poland)</source>
-        <translation type="vanished">波蘭語（波蘭）</translation>
+        <translation>波蘭語（波蘭）</translation>
     </message>
     <message>
         <source>Portuguese(Brazil)</source>
-        <translation type="vanished">葡萄牙語（巴西）</translation>
+        <translation>葡萄牙語（巴西）</translation>
     </message>
     <message>
         <source>Portuguese(Portugal)</source>
-        <translation type="vanished">葡萄牙語（葡萄牙）</translation>
+        <translation>葡萄牙語（葡萄牙）</translation>
     </message>
     <message>
         <source>Romanian(Romania)</source>
-        <translation type="vanished">羅馬尼亞語（羅馬尼亞）</translation>
+        <translation>羅馬尼亞語（羅馬尼亞）</translation>
     </message>
     <message>
         <source>Russian(Russia)</source>
-        <translation type="vanished">俄語（俄羅斯）</translation>
+        <translation>俄語（俄羅斯）</translation>
     </message>
     <message>
         <source>Serbian(Serbia)</source>
-        <translation type="vanished">塞爾維亞語（塞爾維亞）</translation>
+        <translation>塞爾維亞語（塞爾維亞）</translation>
     </message>
     <message>
         <source>Sinhala(Sri Lanka)</source>
-        <translation type="vanished">僧伽羅語（斯里蘭卡）</translation>
+        <translation>僧伽羅語（斯里蘭卡）</translation>
     </message>
     <message>
         <source>Slovak(Slovakia)</source>
-        <translation type="vanished">斯洛伐克語（斯洛伐克）</translation>
+        <translation>斯洛伐克語（斯洛伐克）</translation>
     </message>
     <message>
         <source>Slovenian(Slovenia)</source>
-        <translation type="vanished">斯洛維尼亞語（斯洛維尼亞）</translation>
+        <translation>斯洛維尼亞語（斯洛維尼亞）</translation>
     </message>
     <message>
         <source>Spanish(Argentina)</source>
-        <translation type="vanished">西班牙語（阿根廷）</translation>
+        <translation>西班牙語（阿根廷）</translation>
     </message>
     <message>
         <source>Spanish(Bolivia)</source>
-        <translation type="vanished">西班牙語（玻利維亞）</translation>
+        <translation>西班牙語（玻利維亞）</translation>
     </message>
     <message>
         <source>Spanish(Chile)</source>
-        <translation type="vanished">西班牙語（智利）</translation>
+        <translation>西班牙語（智利）</translation>
     </message>
     <message>
         <source>Spanish(Mexico)</source>
-        <translation type="vanished">西班牙語（墨西哥）</translation>
+        <translation>西班牙語（墨西哥）</translation>
     </message>
     <message>
         <source>Spanish(Peru)</source>
-        <translation type="vanished">西班牙語（秘魯）</translation>
+        <translation>西班牙語（秘魯）</translation>
     </message>
     <message>
         <source>Spanish(Spain)</source>
-        <translation type="vanished">西班牙語（西班牙）</translation>
+        <translation>西班牙語（西班牙）</translation>
     </message>
     <message>
         <source>Swahili(Kenya)</source>
-        <translation type="vanished">史瓦希里語（肯亞）</translation>
+        <translation>史瓦希里語（肯亞）</translation>
     </message>
     <message>
         <source>Swahili(Tanzania)</source>
-        <translation type="vanished">史瓦希里語（坦尚尼亞）</translation>
+        <translation>史瓦希里語（坦尚尼亞）</translation>
     </message>
     <message>
         <source>Swedish(Sweden)</source>
-        <translation type="vanished">瑞典語（瑞典）</translation>
+        <translation>瑞典語（瑞典）</translation>
     </message>
     <message>
         <source>Tamil(India)</source>
-        <translation type="vanished">坦米爾語（印度）</translation>
+        <translation>坦米爾語（印度）</translation>
     </message>
     <message>
         <source>Tamil(Malaysia)</source>
-        <translation type="vanished">坦米爾語（馬來西亞）</translation>
+        <translation>坦米爾語（馬來西亞）</translation>
     </message>
     <message>
         <source>Tamil(Sri Lanka)</source>
-        <translation type="vanished">坦米爾語（斯里蘭卡）</translation>
+        <translation>坦米爾語（斯里蘭卡）</translation>
     </message>
     <message>
         <source>Thai(Thailand)</source>
-        <translation type="vanished">泰語（泰國）</translation>
+        <translation>泰語（泰國）</translation>
     </message>
     <message>
         <source>Turkish(Turkey)</source>
-        <translation type="vanished">土耳其語（土耳其）</translation>
+        <translation>土耳其語（土耳其）</translation>
     </message>
     <message>
         <source>Ukrainian(Ukraine)</source>
-        <translation type="vanished">烏克蘭語（烏克蘭）</translation>
+        <translation>烏克蘭語（烏克蘭）</translation>
     </message>
     <message>
         <source>Vietnamese(Vietnam)</source>
-        <translation type="vanished">越南語（越南）</translation>
+        <translation>越南語（越南）</translation>
     </message>
     <message>
         <source>Arabic</source>
-        <translation type="vanished">阿拉伯語</translation>
+        <translation>阿拉伯語</translation>
     </message>
     <message>
         <source>Armenian</source>
-        <translation type="vanished">亞美尼亞語</translation>
+        <translation>亞美尼亞語</translation>
     </message>
     <message>
         <source>Bengali</source>
-        <translation type="vanished">孟加拉語</translation>
+        <translation>孟加拉語</translation>
     </message>
     <message>
         <source>Bulgarian</source>
-        <translation type="vanished">保加利亞語</translation>
+        <translation>保加利亞語</translation>
     </message>
     <message>
         <source>Cantonese(Simplified)</source>
-        <translation type="vanished">粵語（簡體）</translation>
+        <translation>粵語（簡體）</translation>
     </message>
     <message>
         <source>Cantonese(Traditional)</source>
-        <translation type="vanished">粵語（繁體）</translation>
+        <translation>粵語（繁體）</translation>
     </message>
     <message>
         <source>Chinese(Simplified)</source>
-        <translation type="vanished">簡體中文</translation>
+        <translation>簡體中文</translation>
     </message>
     <message>
         <source>Chinese(Traditional)</source>
-        <translation type="vanished">繁體中文</translation>
+        <translation>繁體中文</translation>
     </message>
     <message>
         <source>Croatian</source>
-        <translation type="vanished">克羅埃西亞語</translation>
+        <translation>克羅埃西亞語</translation>
     </message>
     <message>
         <source>Czech</source>
-        <translation type="vanished">捷克語</translation>
+        <translation>捷克語</translation>
     </message>
     <message>
         <source>Danish</source>
-        <translation type="vanished">丹麥語</translation>
+        <translation>丹麥語</translation>
     </message>
     <message>
         <source>Dutch</source>
-        <translation type="vanished">荷蘭語</translation>
+        <translation>荷蘭語</translation>
     </message>
     <message>
         <source>English</source>
-        <translation type="vanished">英語</translation>
+        <translation>英語</translation>
     </message>
     <message>
         <source>Filipino</source>
-        <translation type="vanished">菲律賓語</translation>
+        <translation>菲律賓語</translation>
     </message>
     <message>
         <source>Finnish</source>
-        <translation type="vanished">芬蘭語</translation>
+        <translation>芬蘭語</translation>
     </message>
     <message>
         <source>French</source>
-        <translation type="vanished">法語</translation>
+        <translation>法語</translation>
     </message>
     <message>
         <source>German</source>
-        <translation type="vanished">德語</translation>
+        <translation>德語</translation>
     </message>
     <message>
         <source>Greek</source>
-        <translation type="vanished">希臘語</translation>
+        <translation>希臘語</translation>
     </message>
     <message>
         <source>Hebrew</source>
-        <translation type="vanished">希伯來語</translation>
+        <translation>希伯來語</translation>
     </message>
     <message>
         <source>Hindi</source>
-        <translation type="vanished">印地語</translation>
+        <translation>印地語</translation>
     </message>
     <message>
         <source>Hungarian</source>
-        <translation type="vanished">匈牙利語</translation>
+        <translation>匈牙利語</translation>
     </message>
     <message>
         <source>Icelandic</source>
-        <translation type="vanished">冰島語</translation>
+        <translation>冰島語</translation>
     </message>
     <message>
         <source>Indonesian</source>
-        <translation type="vanished">印尼語</translation>
+        <translation>印尼語</translation>
     </message>
     <message>
         <source>Italian</source>
-        <translation type="vanished">義大利語</translation>
+        <translation>義大利語</translation>
     </message>
     <message>
         <source>Japanese</source>
-        <translation type="vanished">日語</translation>
+        <translation>日語</translation>
     </message>
     <message>
         <source>Khmer</source>
-        <translation type="vanished">高棉語</translation>
+        <translation>高棉語</translation>
     </message>
     <message>
         <source>Korean</source>
-        <translation type="vanished">韓語</translation>
+        <translation>韓語</translation>
     </message>
     <message>
         <source>Latvian</source>
-        <translation type="vanished">拉脫維亞語</translation>
+        <translation>拉脫維亞語</translation>
     </message>
     <message>
         <source>Malay</source>
-        <translation type="vanished">馬來語</translation>
+        <translation>馬來語</translation>
     </message>
     <message>
         <source>Nepali</source>
-        <translation type="vanished">尼泊爾語</translation>
+        <translation>尼泊爾語</translation>
     </message>
     <message>
         <source>Norwegian Bokmål</source>
-        <translation type="vanished">書面挪威語</translation>
+        <translation>書面挪威語</translation>
     </message>
     <message>
         <source>Polish</source>
-        <translation type="vanished">波蘭語</translation>
+        <translation>波蘭語</translation>
     </message>
     <message>
         <source>Portuguese</source>
-        <translation type="vanished">葡萄牙語</translation>
+        <translation>葡萄牙語</translation>
     </message>
     <message>
         <source>Romanian</source>
-        <translation type="vanished">羅馬尼亞語</translation>
+        <translation>羅馬尼亞語</translation>
     </message>
     <message>
         <source>Russian</source>
-        <translation type="vanished">俄語</translation>
+        <translation>俄語</translation>
     </message>
     <message>
         <source>Serbian</source>
-        <translation type="vanished">塞爾維亞語</translation>
+        <translation>塞爾維亞語</translation>
     </message>
     <message>
         <source>Sinhala</source>
-        <translation type="vanished">僧伽羅語</translation>
+        <translation>僧伽羅語</translation>
     </message>
     <message>
         <source>Slovak</source>
-        <translation type="vanished">斯洛伐克語</translation>
+        <translation>斯洛伐克語</translation>
     </message>
     <message>
         <source>Slovenian</source>
-        <translation type="vanished">斯洛維尼亞語</translation>
+        <translation>斯洛維尼亞語</translation>
     </message>
     <message>
         <source>Spanish</source>
-        <translation type="vanished">西班牙語</translation>
+        <translation>西班牙語</translation>
     </message>
     <message>
         <source>Swahili</source>
-        <translation type="vanished">史瓦希里語</translation>
+        <translation>史瓦希里語</translation>
     </message>
     <message>
         <source>Swedish</source>
-        <translation type="vanished">瑞典語</translation>
+        <translation>瑞典語</translation>
     </message>
     <message>
         <source>Tamil</source>
-        <translation type="vanished">坦米爾語</translation>
+        <translation>坦米爾語</translation>
     </message>
     <message>
         <source>Thai</source>
-        <translation type="vanished">泰語</translation>
+        <translation>泰語</translation>
     </message>
     <message>
         <source>Turkish</source>
-        <translation type="vanished">土耳其語</translation>
+        <translation>土耳其語</translation>
     </message>
     <message>
         <source>Ukrainian</source>
-        <translation type="vanished">烏克蘭語</translation>
+        <translation>烏克蘭語</translation>
     </message>
     <message>
         <source>Vietnamese</source>
-        <translation type="vanished">越南語</translation>
+        <translation>越南語</translation>
     </message>
     <message>
         <source>Exit</source>
-        <translation type="vanished">退出</translation>
+        <translation>退出</translation>
     </message>
     <message>
         <source>Feed</source>
-        <translation type="vanished">反饋</translation>
+        <translation>反饋</translation>
     </message>
     <message>
         <source>Voxmira</source>
-        <translation type="vanished">Voxmira</translation>
+        <translation>Voxmira</translation>
     </message>
     <message>
         <source>App setting</source>
-        <translation type="vanished">應用設定</translation>
+        <translation>應用設定</translation>
     </message>
     <message>
         <source>Custom setting</source>
-        <translation type="vanished">個性設定</translation>
+        <translation>個性設定</translation>
     </message>
     <message>
         <source>Mouse Website</source>
-        <translation type="vanished">廠家網站</translation>
+        <translation>廠家網站</translation>
     </message>
     <message>
         <source>User language</source>
-        <translation type="vanished">使用者語言</translation>
+        <translation>使用者語言</translation>
     </message>
     <message>
         <source>Voice transl typing</source>
-        <translation type="vanished">語音翻譯轉字</translation>
+        <translation>語音翻譯轉字</translation>
     </message>
     <message>
         <source>Text transl/TTS</source>
-        <translation type="vanished">劃詞翻譯/朗讀</translation>
+        <translation>劃詞翻譯/朗讀</translation>
     </message>
     <message>
         <source>Device name:</source>
-        <translation type="vanished">裝置名稱：</translation>
+        <translation>裝置名稱：</translation>
     </message>
     <message>
         <source>Lang</source>
-        <translation type="vanished">語言</translation>
+        <translation>語言</translation>
     </message>
     <message>
         <source>%1</source>
-        <translation type="vanished">%1</translation>
+        <translation>%1</translation>
     </message>
 </context>
 <context>
@@ -1714,7 +1750,11 @@ p, li { white-space: pre-wrap; }
     <name>QuitDialog1600</name>
     <message>
         <source>Confirm whether to exit?</source>
-        <translation type="vanished">確定是否退出？</translation>
+        <translation>確定是否退出？</translation>
+    </message>
+    <message>
+        <source>Dialog</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

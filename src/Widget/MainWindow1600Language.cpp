@@ -2,18 +2,25 @@
 // texts of the main window and of every single-instance dialog again.
 
 #include "Utils/LanguageTables.h"
+#include "Widget/AboutUsDialog1600.h"
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/DeletePopupDialog1600.h"
+#include "Widget/ExplainDialog1600.h"
 #include "Widget/FeedbackDialog1600.h"
 #include "Widget/FocusFollowDialog1600.h"
+#include "Widget/InputDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
+#include "ui_MainWindow1600.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -35,13 +42,33 @@ void retranslate()
 }
 
 // In this order; a new single-instance window adds its row here.
+// clang-format off
 void (*const kRetranslations[])() = {
-    retranslate<AppAutoRunDialog1600>,    retranslate<FeedbackDialog1600>,
-    retranslate<FocusFollowDialog1600>,   retranslate<InputMenu1Dialog1600>,
-    retranslate<LowbatDialog1600>,        retranslate<NoFocusFollowDialog1600>,
-    retranslate<PaddleWordsDialog1600>,   retranslate<SoftKeyboardDialog1600>,
-    retranslate<TextTranslateDialog1600>, retranslate<UpdateDialog1600>,
+    retranslate<AboutUsDialog1600>,
+    retranslate<AppAutoRunDialog1600>,
+    retranslate<DeletePopupDialog1600>,
+    retranslate<ExplainDialog1600>,
+    retranslate<FeedbackDialog1600>,
+    retranslate<FocusFollowDialog1600>,
+    retranslate<InputDialog1600>,
+    retranslate<InputMenu1Dialog1600>,
+    retranslate<LowbatDialog1600>,
+    retranslate<MenuDialog1600>,
+    retranslate<NoFocusFollowDialog1600>,
+    retranslate<PaddleWordsDialog1600>,
+    retranslate<QuitDialog1600>,
+    retranslate<SoftKeyboardDialog1600>,
+    retranslate<TextTranslateDialog1600>,
+    retranslate<UpdateDialog1600>,
 };
+// clang-format on
+
+// The add page's keyword placeholder per command type.
+const char *const kKeywordPlaceholders[] = {QT_TRANSLATE_NOOP("MainWindow1600", "I want to search"),
+                                            QT_TRANSLATE_NOOP("MainWindow1600", "notepad"),
+                                            QT_TRANSLATE_NOOP("MainWindow1600", "work"),
+                                            QT_TRANSLATE_NOOP("MainWindow1600", "check all"),
+                                            QT_TRANSLATE_NOOP("MainWindow1600", "phone number")};
 
 }  // namespace
 
@@ -93,6 +120,9 @@ void MainWindow1600::retranslateViews()
     mActionProxySetting->setText(tr("Proxy Settings"));
     mActionAboutUs->setText(tr("About Us"));
     mActionViewLanguage->setText(tr("View Language"));
+    const int type = ui->mACComboCommandType->currentIndex();
+    if (type >= 0 && type < int(std::size(kKeywordPlaceholders)))
+        ui->mACEditCommand->setPlaceholderText(tr(kKeywordPlaceholders[type]));
     for (void (*retranslateDialog)() : kRetranslations)
         retranslateDialog();
 }

@@ -2,9 +2,15 @@
 #include "MainWindow1600Probe.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
+#include "Widget/AboutUsDialog1600.h"
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/DeletePopupDialog1600.h"
+#include "Widget/ExplainDialog1600.h"
 #include "Widget/FeedbackDialog1600.h"
+#include "Widget/InputDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
@@ -12,51 +18,54 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QSettings>
 
 namespace {
 
 // Where a text shows: a window (found by its accessor) and an object name.
-enum Window { Main, AutoRun, Feedback, Keyboard, Update };
+enum Window { Main, AutoRun, Feedback, Keyboard, Update, Panel, Quit, Delete, About, Explain, Hub };
 
+// A text as each view language shows it, in the order of the menu:
+// English, Simplified Chinese, Traditional Chinese, Japanese.
 struct Place
 {
     Window window;
     const char *object;
     int item;  // -1: the widget's own text; else the combo item
+    const char *texts[4];
 };
 
+// clang-format off
 const Place kPlaces[] = {
-    {Main, "mLabelVoxmira", -1},
-    {Main, "mLabelCustomSetting", -1},
-    {Main, "mLabelAppSetting", -1},
-    {Main, "mLabelMouseSetting", -1},
-    {Main, "label_10", -1},
-    {Main, "label_22", -1},
-    {Main, "mComboDictationLanguage", 31},
-    {Main, "mComboVoiceTranslateTarLanguage", 6},
-    {Main, "mComboBoxProxyType", 0},
-    {AutoRun, "label", -1},
-    {Feedback, "mFeedbackButtonSubmit", -1},
-    {Feedback, "label", -1},
-    {Keyboard, "label", -1},
-    {Update, "mButtonOk", -1},
+    {Main, "mLabelVoxmira", -1, {"Voxmira", "Voxmira", "Voxmira", "Voxmira"}},
+    {Main, "mLabelCustomSetting", -1, {"Custom Setting", "个性设置", "個性設定", "カスタム設定"}},
+    {Main, "mLabelAppSetting", -1, {"App Setting", "应用设置", "應用設定", "APP設定"}},
+    {Main, "mLabelMouseSetting", -1, {"Dev Manage", "设备管理", "裝置管理", "設備管理"}},
+    {Main, "label_10", -1, {"Search engine", "搜索引擎", "搜尋引擎", "検索エンジン"}},
+    {Main, "label_22", -1, {"Enter key to send", "Enter键发送", "Enter鍵傳送", "送信するキーを入力してください"}},
+    {Main, "mComboDictationLanguage", 31, {"English(United States)", "英语（美国）", "英語（美國）", "英語（アメリカ）"}},
+    {Main, "mComboVoiceTranslateTarLanguage", 6, {"Chinese(Simplified)", "简体中文", "簡體中文", "中国語（簡体字）"}},
+    {Main, "mComboBoxProxyType", 0, {"Do not use a proxy", "不使用代理", "不使用代理", "プロキシを使用しない"}},
+    {AutoRun, "label", -1, {"Auto Start", "开机自启动", "開機自啟動", "起動する自己開始"}},
+    {Feedback, "mFeedbackButtonSubmit", -1, {"Submit", "提交", "提交", "提出する"}},
+    {Feedback, "label", -1, {"Title:", "标题：", "標題：", "役職："}},
+    {Keyboard, "label", -1, {"Quick editing keyboard", "快捷编辑键盘", "快捷編輯鍵盤", "クイック編集キーボード"}},
+    {Update, "mButtonOk", -1, {"OK", "确定", "確定", "確定"}},
+    {Panel, "mButtonQuit", -1, {"Exit", "退出", "退出", "終了"}},
+    {Panel, "mButtonFeedback", -1, {"Feed", "反馈", "反饋", "ご意見"}},
+    {Panel, "label_2", -1, {"App setting", "应用设置", "應用設定", "アプリ設定"}},
+    {Panel, "label_8", -1, {"Device name:", "设备名称：", "裝置名稱：", "デバイス名："}},
+    {Panel, "mComboDictationLanguage", 0, {"Arabic(Egypt)", "阿拉伯语（埃及）", "阿拉伯語（埃及）", "アラビア語（エジプト）"}},
+    {Quit, "label", -1, {"Confirm whether to exit?", "确定是否退出？", "確定是否退出？", "閉じるかどうか?"}},
+    {Delete, "label", -1, {"Delete or not?", "是否删除？", "是否刪除？", "削除しますか？"}},
+    {About, "label", -1, {"About us", "关于我们", "關於我們", "私達に関して"}},
+    {About, "mTextVersion", -1, {"Version:", "版本号：", "版本號：", "バージョン番号："}},
+    {About, "mButtonSubmit", -1, {"OK", "确定", "確定", "確定"}},
+    {Explain, "label", -1, {"Manual", "设备说明书", "滑鼠說明書", "マウスの指示"}},
+    {Hub, "mVoiceSearchSpeakImage", -1, {"please speak!", "请说话！", "請說話！", "話してください！"}},
 };
-
-// The texts of kPlaces, one row per view language in the order of the menu.
-const char *const kTexts[][std::size(kPlaces)] = {
-    {"Voxmira", "Custom Setting", "App Setting", "Dev Manage", "Search engine", "Enter key to send",
-     "English(United States)", "Chinese(Simplified)", "Do not use a proxy", "Auto Start", "Submit",
-     "Title:", "Quick editing keyboard", "OK"},
-    {"Voxmira", "个性设置", "应用设置", "设备管理", "搜索引擎", "Enter键发送", "英语（美国）",
-     "简体中文", "不使用代理", "开机自启动", "提交", "标题：", "快捷编辑键盘", "确定"},
-    {"Voxmira", "個性設定", "應用設定", "裝置管理", "搜尋引擎", "Enter鍵傳送", "英語（美國）",
-     "簡體中文", "不使用代理", "開機自啟動", "提交", "標題：", "快捷編輯鍵盤", "確定"},
-    {"Voxmira", "カスタム設定", "APP設定", "設備管理", "検索エンジン",
-     "送信するキーを入力してください", "英語（アメリカ）", "中国語（簡体字）",
-     "プロキシを使用しない", "起動する自己開始", "提出する", "役職：", "クイック編集キーボード",
-     "確定"},
-};
+// clang-format on
 
 const char *const kMenuTexts[][4] = {
     {"Check Version", "Proxy Settings", "About Us", "View Language"},
@@ -73,6 +82,12 @@ QWidget *window(Window w)
     case Feedback: return FeedbackDialog1600::getInstance();
     case Keyboard: return SoftKeyboardDialog1600::getInstance();
     case Update: return UpdateDialog1600::getInstance();
+    case Panel: return MenuDialog1600::getInstance();
+    case Quit: return QuitDialog1600::getInstance();
+    case Delete: return DeletePopupDialog1600::getInstance();
+    case About: return AboutUsDialog1600::getInstance();
+    case Explain: return ExplainDialog1600::getInstance();
+    case Hub: return InputDialog1600::getInstance();
     }
     return nullptr;
 }
@@ -106,6 +121,8 @@ private slots:
     void choosingALanguage_data();
     void choosingALanguage();
     void englishAfterEveryOther();
+    void addPageKeywordPlaceholder_data();
+    void addPageKeywordPlaceholder();
     void rowOutsideTheTable_data();
     void rowOutsideTheTable();
 
@@ -138,8 +155,8 @@ void TestViewLanguage::initTestCase()
 
 void TestViewLanguage::verifyTexts(int language)
 {
-    for (std::size_t i = 0; i < std::size(kPlaces); ++i)
-        QCOMPARE(textAt(kPlaces[i]), QString::fromUtf8(kTexts[language][i]));
+    for (const Place &place : kPlaces)
+        QCOMPARE(textAt(place), QString::fromUtf8(place.texts[language]));
     const QList<QAction *> menu = MainWindow1600Probe(mWindow).menu()->actions();
     for (int i = 0; i < 4; ++i)
         QCOMPARE(menu.at(i)->text(), QString::fromUtf8(kMenuTexts[language][i]));
@@ -198,6 +215,34 @@ void TestViewLanguage::englishAfterEveryOther()
     }
     QCOMPARE(storedLanguage(), 0);
     verifyTexts(0);
+}
+
+void TestViewLanguage::addPageKeywordPlaceholder_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<int>("language");
+    QTest::addColumn<QString>("placeholder");
+    QTest::newRow("text, Simplified") << 4 << 1 << QString::fromUtf8("手机号码");
+    QTest::newRow("text, English") << 4 << 0 << QStringLiteral("phone number");
+    QTest::newRow("folder, Traditional") << 2 << 2 << QString::fromUtf8("工作目錄");
+    QTest::newRow("key combination, Japanese") << 3 << 3 << QString::fromUtf8("すべて選択");
+    QTest::newRow("web site, Japanese") << 0 << 3 << QString::fromUtf8("検索したい");
+}
+
+void TestViewLanguage::addPageKeywordPlaceholder()
+{
+    // The placeholder of the chosen type follows the language; the type stays.
+    QFETCH(int, type);
+    QFETCH(int, language);
+    QFETCH(QString, placeholder);
+    auto *types = mWindow->findChild<QComboBox *>(QStringLiteral("mACComboCommandType"));
+    auto *keyword = mWindow->findChild<QLineEdit *>(QStringLiteral("mACEditCommand"));
+    QVERIFY(types && keyword);
+    types->setCurrentIndex(type);
+    actions().at(language == 0 ? 3 : 0)->trigger();
+    actions().at(language)->trigger();
+    QCOMPARE(types->currentIndex(), type);
+    QCOMPARE(keyword->placeholderText(), placeholder);
 }
 
 void TestViewLanguage::rowOutsideTheTable_data()

@@ -3,7 +3,10 @@
 
 #include "../MainWindow1600Probe.h"
 #include "Snapshot.h"
+#include "Widget/AboutUsDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
+#include "Widget/QuitDialog1600.h"
 
 #include <QAction>
 
@@ -33,6 +36,9 @@ const LanguageWindow kWindows[] = {
          window->changeView(0);
          return window;
      }},
+    {"MenuDialog1600", []() -> QWidget * { return MenuDialog1600::getInstance(); }},
+    {"AboutUsDialog1600", []() -> QWidget * { return AboutUsDialog1600::getInstance(); }},
+    {"QuitDialog1600", []() -> QWidget * { return QuitDialog1600::getInstance(); }},
 };
 
 // English last, so the pictures taken after these see the source texts.
