@@ -18,11 +18,15 @@ dir=${VOXMIRA_SAN_DIR:-build-san}
 # runs no slower; line tables keep file and line in every report.
 flags=${VOXMIRA_SAN_FLAGS:--O0 -gline-tables-only}
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # so that it caches files built with the precompiled headers
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+fi
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
   -DVOXMIRA_WERROR=ON -DVOXMIRA_SANITIZE="${VOXMIRA_SANITIZE:-address,undefined}" \
-  -DVOXMIRA_FUZZ=ON -DVOXMIRA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DVOXMIRA_FUZZ=ON -DVOXMIRA_BUILD_BENCH=OFF -DVOXMIRA_PCH=ON "${launcher[@]}" >/dev/null
 if [ "${1:-}" = "--build-only" ]; then
   # tools/fuzz.sh: only the named targets
   shift
