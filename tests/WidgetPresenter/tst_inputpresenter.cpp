@@ -4,7 +4,6 @@
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "TestMain.h"
-#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputPresenter.h"
@@ -130,8 +129,7 @@ void TestInputPresenter::start(int mode)
         mRig.presenter->startDictation();
     else
         mRig.presenter->startTranslate();
-    // A wait for the service, not a bound on it: a loaded CI machine took longer.
-    QVERIFY(begin.wait(TestTiming::ms(10000)));
+    QVERIFY(begin.wait(3000));
 }
 
 void TestInputPresenter::emitRunning(const QString &text)
@@ -466,7 +464,7 @@ void TestInputPresenter::gates()
         mRig.receiver.setProfile(profile);
         QSignalSpy result(device, &DeviceManager::signalAuthResult);
         device->deviceAuth();
-        QVERIFY(result.wait(TestTiming::ms(10000)));
+        QVERIFY(result.wait(3000));
         QVERIFY(!device->isAuth());
     }
     mRig.view->setAnswer(QStringLiteral("isDeviceInfoReady"), chainFinished);
@@ -569,7 +567,7 @@ void TestInputPresenter::delayedHide()
     QElapsedTimer clock;
     clock.start();
     mRig.presenter->stopLongTranslate();
-    QVERIFY(end.wait(TestTiming::ms(10000)));
+    QVERIFY(end.wait(3000));
     if (hide.isEmpty()) {
         QTest::qWait(mode == 0 ? 2300 : 400);
         QVERIFY(mRig.view->actions().filter(QStringLiteral("toHide")).isEmpty());
