@@ -18,7 +18,8 @@ targets=("$@")
 dir=${VOXMIRA_SAN_DIR:-build-san}
 tools/sanitize.sh --build-only "${targets[@]/#/fuzz_}"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+# Full stacks through Qt, so a leak inside it matches a suppression.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 jobs=${VOXMIRA_SAN_JOBS:-$(nproc)}
