@@ -1,5 +1,5 @@
 # voxmira_add_test(<name> SOURCES <files...> [LIBS <targets...>] [ENV <VAR=value...>]
-#                  [XCB] [TIMEOUT <seconds>])
+#                  [XCB] [TIMEOUT <seconds>] [LABELS <labels...>])
 # Every test gets a private data root, program folder, home, temp and runtime
 # folder under the build tree, so nothing touches the real home folder and
 # tests running side by side never share a socket name or a settings file.
@@ -7,8 +7,11 @@
 # from nothing.
 # XCB tests need a real X display (the test script runs CTest under Xvfb);
 # all others run on the offscreen platform.
+# LABELS adds CTest labels beside "xcb" or "offscreen": "snapshot" for a test
+# that only draws pictures, "e2e" for a run of the whole program; the
+# sanitizer run (tools/sanitize.sh) leaves both out.
 function(voxmira_add_test name)
-  cmake_parse_arguments(T "XCB" "TIMEOUT" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(T "XCB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   # LIBS names the lowest library of the program the test needs
   # (voxmira_platform, voxmira_core, voxmira_presenters or voxmira_widgets);
   # without one the test links the core. Above the platform layer the
@@ -27,6 +30,11 @@ function(voxmira_add_test name)
   endif()
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${support} ${T_LIBS} Qt5::Test)
+  if("voxmira_widgets" IN_LIST T_LIBS)
+    voxmira_pch(${name} FROM voxmira_widgets)
+  else()
+    voxmira_pch(${name} FROM voxmira_platform)
+  endif()
   add_test(NAME ${name} COMMAND ${name})
   # Laid out afresh by the test main (Sandbox::prepare) each time the test starts.
   set(sandbox "${CMAKE_BINARY_DIR}/ts/${name}")
@@ -37,6 +45,7 @@ function(voxmira_add_test name)
     set(platform "QT_QPA_PLATFORM=offscreen")
     set(labels "offscreen")
   endif()
+  list(APPEND labels ${T_LABELS})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()

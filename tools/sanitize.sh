@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Builds into build-san/ with AddressSanitizer and UndefinedBehaviorSanitizer
-# (clang, -O1 -g, the fuzz targets included) and runs the whole test suite
-# there with leak detection on. The normal build/ is left alone.
-#   VOXMIRA_SAN_JOBS   parallel compile and test jobs (default: nproc)
-#   VOXMIRA_SANITIZE   sanitizers (default: address,undefined)
+# (clang, the fuzz targets included) and runs the test suite there with leak
+# detection on. The normal build/ is left alone.
+#   VOXMIRA_SAN_JOBS     parallel compile and test jobs (default: nproc)
+#   VOXMIRA_SANITIZE     sanitizers (default: address,undefined)
+#   VOXMIRA_SAN_FLAGS    optimisation and debug flags (default below)
+#   VOXMIRA_SAN_EXCLUDE  CTest labels left out (default: snapshot|e2e)
 #   tools/sanitize.sh [ctest arguments...]
 #   tools/sanitize.sh --build-only <target...>   (used by tools/fuzz.sh)
 set -euo pipefail
@@ -11,12 +13,20 @@ cd "$(dirname "$0")/.."
 root=$PWD
 jobs=${VOXMIRA_SAN_JOBS:-$(nproc)}
 dir=${VOXMIRA_SAN_DIR:-build-san}
+# Without the optimiser clang compiles the instrumented tree in less than
+# half the time, and the suite mostly waits on timers and sockets, so it
+# runs no slower; line tables keep file and line in every report.
+flags=${VOXMIRA_SAN_FLAGS:--O0 -gline-tables-only}
 launcher=()
-command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # so that it caches files built with the precompiled headers
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
+fi
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
   -DVOXMIRA_WERROR=ON -DVOXMIRA_SANITIZE="${VOXMIRA_SANITIZE:-address,undefined}" \
-  -DVOXMIRA_FUZZ=ON -DVOXMIRA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
+  -DVOXMIRA_FUZZ=ON -DVOXMIRA_BUILD_BENCH=OFF -DVOXMIRA_PCH=ON "${launcher[@]}" >/dev/null
 if [ "${1:-}" = "--build-only" ]; then
   # tools/fuzz.sh: only the named targets
   shift
@@ -32,11 +42,11 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Full stacks through Qt, so a leak inside its plugins matches a suppression.
 # Instrumented code runs a few times slower; tests scale their waits by this.
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-3}
-# Checks that measure speed or pacing, or need the sound server's timing,
-# do not hold in an instrumented build; they run in the normal build only.
-# VOXMIRA_SAN_EXCLUDE= runs them here too.
-exclude=${VOXMIRA_SAN_EXCLUDE-'^(tst_x11typing|tst_recordpulse|tst_baiduspeech)$'}
-[ -n "$exclude" ] && set -- -E "$exclude" "$@"
+# Pictures of the windows and runs of the whole program add nothing the
+# other tests do not check under the sanitizers; they run in the normal
+# build. VOXMIRA_SAN_EXCLUDE= runs them here too.
+exclude=${VOXMIRA_SAN_EXCLUDE-snapshot|e2e}
+[ -n "$exclude" ] && set -- -LE "$exclude" "$@"
 cd "$dir"
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest --output-on-failure -j"$jobs" --timeout 600 "$@"

@@ -11,10 +11,20 @@ command -v ccache >/dev/null && launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DC
 CC=clang CXX=clang++ cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g" \
   -DVOXMIRA_WERROR=ON -DVOXMIRA_SANITIZE=thread -DVOXMIRA_BUILD_BENCH=OFF "${launcher[@]}" >/dev/null
-cmake --build build-tsan -j"$jobs"
 export TSAN_OPTIONS=${TSAN_OPTIONS:-halt_on_error=0:second_deadlock_stack=1}
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-5}
-threaded='tst_(customtimer|singleinstance|hidmanager|blemanager|httprequest|clipboardutils|clipboardx11|hookx11|x11typing|recordmanager|speechrecognition|speechsynthesis|winutils|loghandler|zevazoviv|baiduspeech|mainwindowpresenter|inputpresenter|dictationroad)'
-[ $# -eq 0 ] && set -- -R "$threaded"
+threaded=(customtimer singleinstance hidmanager blemanager httprequest clipboardutils clipboardx11
+  hookx11 x11typing recordmanager speechrecognition speechsynthesis winutils loghandler
+  zevazovivwsspeech zevazoviv_tts zevazoviv_stt baiduspeech mainwindowpresenter
+  mainwindowpresenter_sim mainwindowpresenter_server inputpresenter dictationroad)
+if [ $# -eq 0 ]; then
+  # Only the threaded tests and what they need are built.
+  targets=()
+  for t in "${threaded[@]}"; do targets+=(--target "tst_$t"); done
+  cmake --build build-tsan -j"$jobs" "${targets[@]}"
+  set -- -R "^tst_($(IFS='|'; echo "${threaded[*]}"))\$"
+else
+  cmake --build build-tsan -j"$jobs"
+fi
 cd build-tsan
 exec xvfb-run -a -s "-screen 0 1280x800x24" ctest --output-on-failure -j"$jobs" --timeout 900 "$@"

@@ -105,13 +105,15 @@ private slots:
         QByteArray all;
         connect(rm, &RecordManager::signalAudioData, this, [&all](const QByteArray &d) { all.append(d); });
         rm->startRecorder();
-        mPlayer.start(QStringLiteral("paplay"), {QStringLiteral("--device=vmicsink"), mSpeech});
-        // First bytes come 0.2 to 2 s after the start; then wait for a second of sound.
+        // First bytes come 0.2 to 2 s after the start (longer on a loaded
+        // machine); the speech is played only then, so a late start cannot
+        // miss it. Then two seconds of sound are taken.
         QTRY_VERIFY_WITH_TIMEOUT(!all.isEmpty(), 8000);
+        mPlayer.start(QStringLiteral("paplay"), {QStringLiteral("--device=vmicsink"), mSpeech});
         const int startBytes = all.size();
         QElapsedTimer timer;
         timer.start();
-        QTRY_VERIFY_WITH_TIMEOUT(all.size() - startBytes >= 32000, 6000);
+        QTRY_VERIFY_WITH_TIMEOUT(all.size() - startBytes >= 64000, 10000);
         const qint64 ms = timer.elapsed();
         rm->stopRecorder();
         qInstallMessageHandler(gPrevious);

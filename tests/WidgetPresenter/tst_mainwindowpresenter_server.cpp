@@ -11,6 +11,7 @@
 #include "Platform/NetworkStateFake.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/InternetUtils.h"
 #include "Utils/PreferencesUtils.h"
@@ -149,6 +150,9 @@ void TestMainWindowPresenterServer::cleanup()
     mP = nullptr;
     delete mView;
     mView = nullptr;
+    // Requests the presenter sent just before it went may reach the server
+    // only now; they belong to this test, not to the next one.
+    QVERIFY(mServer.settle(TestTiming::ms(50)));
     mServer.clearRequests();
     HttpRequest::getInstance()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -402,9 +406,6 @@ void TestMainWindowPresenterServer::foreignErrorsDoNotRestartTheStage_data()
 void TestMainWindowPresenterServer::foreignErrorsDoNotRestartTheStage()
 {
     QFETCH(QString, check);
-    if (check == QLatin1String("manual") && qEnvironmentVariableIsEmpty("VOXMIRA_TEST_RESEND"))
-        QSKIP("on some runs the record upload is sent a second time after the failed manual check; "
-              "under investigation (VOXMIRA_TEST_RESEND=1 runs it)");
     FakeReply slowUpload = FakeReply::json(R"({"code":1,"data":{"id":57}})");
     slowUpload.delayMs = 300;
     mServer.setReply(kStagePaths[6], slowUpload);

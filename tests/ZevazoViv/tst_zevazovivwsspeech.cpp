@@ -442,7 +442,10 @@ void TestZevazovivWSSpeech::dropMidRecognition()
     mFake->setMode(FakeWebSocketServer::DropMidRecognition);
     QSignalSpy recorder(RecordManager::getInstance(), &RecordManager::signalRecorderOrder);
     mEngine->start(QStringLiteral("en-US"));
-    QTRY_COMPARE(mSignals, QStringList{"begin"});
+    // The recorder's own first chunk may come before the test's and end the
+    // recognition already; either way the first audio is the one dropped.
+    QTRY_VERIFY(!mSignals.isEmpty());
+    QCOMPARE(mSignals.first(), QStringLiteral("begin"));
     // The service drops the socket at the first audio; it is reopened at once while the mouse
     // stays active, and the recognition ends once.
     emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));

@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 
+#include <QEventLoop>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -37,6 +38,7 @@ FakeHttpServer::FakeHttpServer(QObject *parent) : QObject(parent)
     mDefault.status = 404;
     mDefault.body = "not found";
     connect(&mServer, &QTcpServer::newConnection, this, &FakeHttpServer::onNewConnection);
+    mLastActivity.start();
 }
 
 bool FakeHttpServer::listen()
@@ -73,6 +75,20 @@ QList<RecordedRequest> FakeHttpServer::requestsTo(const QString &path) const
     return found;
 }
 
+bool FakeHttpServer::settle(int quietMs, int timeoutMs)
+{
+    QElapsedTimer total;
+    total.start();
+    while (mOpenConnections > 0 || mLastActivity.elapsed() < quietMs) {
+        if (total.elapsed() > timeoutMs)
+            return false;
+        QEventLoop loop;
+        QTimer::singleShot(5, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    return true;
+}
+
 RecordedRequest FakeHttpServer::lastRequest() const
 {
     return mRequests.isEmpty() ? RecordedRequest() : mRequests.last();
@@ -83,8 +99,15 @@ void FakeHttpServer::onNewConnection()
     while (QTcpSocket *socket = mServer.nextPendingConnection()) {
         auto buffer = std::make_shared<QByteArray>();
         auto done = std::make_shared<bool>(false);
-        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        ++mOpenConnections;
+        mLastActivity.restart();
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket]() {
+            --mOpenConnections;
+            mLastActivity.restart();
+            socket->deleteLater();
+        });
         connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer, done]() {
+            mLastActivity.restart();
             buffer->append(socket->readAll());
             if (*done)
                 return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QList>
 #include <QObject>
@@ -57,6 +58,11 @@ public:
     QList<RecordedRequest> requestsTo(const QString &path) const;
     RecordedRequest lastRequest() const;
     void clearRequests() { mRequests.clear(); }
+    // Waits until no connection is open and none has come or gone for
+    // quietMs. A test's requests still on the wire when its objects are
+    // deleted are then heard before the next test clears the log;
+    // otherwise they land in the next test's log.
+    bool settle(int quietMs = 50, int timeoutMs = 5000);
 
 signals:
     void requestReceived(const RecordedRequest &request);
@@ -69,4 +75,6 @@ private:
     QHash<QString, FakeReply> mReplies;
     FakeReply mDefault;
     QList<RecordedRequest> mRequests;
+    int mOpenConnections = 0;
+    QElapsedTimer mLastActivity;
 };
