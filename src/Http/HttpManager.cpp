@@ -164,9 +164,7 @@ void HttpManager::analyzeWord(const QString &content, int serviceCategory, int i
                  timeout, error);
 }
 
-void HttpManager::uploadRecoed(const TextRecord &record, QObject *context,
-                               UploadRecordCallback callback,
-                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+QJsonObject HttpManager::textRecordBody(const TextRecord &record)
 {
     QJsonObject body;
     body.insert(QStringLiteral("ip"), record.ip);
@@ -175,8 +173,15 @@ void HttpManager::uploadRecoed(const TextRecord &record, QObject *context,
     body.insert(QStringLiteral("src"), record.src);
     body.insert(QStringLiteral("dst"), record.dst);
     body.insert(QStringLiteral("type"), record.type);
+    return body;
+}
+
+void HttpManager::uploadRecoed(const TextRecord &record, QObject *context,
+                               UploadRecordCallback callback,
+                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+{
     postToServer(
-        QStringLiteral("textrecord/upload"), body, context,
+        QStringLiteral("textrecord/upload"), textRecordBody(record), context,
         [callback](const QByteArray &reply) {
             callback(JsonUtils::parseBaseMsg(reply).code == 1);
         },

@@ -45,6 +45,8 @@ public:
 
     // "<appServer base>/DravelVoxmiraV2EN/".
     static QString serverUrl();
+    // The body of "textrecord/upload".
+    static QJsonObject textRecordBody(const TextRecord &record);
 
     void getAppVersion(QObject *context, AppVersionCallback callback,
                        HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error);

@@ -5,7 +5,6 @@
 #include "Widget/MainWindow1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
 #include "ui_MainWindow1600.h"
 
 #include <QAbstractButton>
@@ -118,12 +117,7 @@ void MainWindow1600::onCheckTextTranslate(bool checked)
     mPresenter->onCheckTextTranslateMode(checked);
     if (checked)
         return;
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
-    PaddleWordsDialog1600 *toolbar = PaddleWordsDialog1600::getInstance();
-    if (toolbar->isVisible())
-        toolbar->toHide();
+    PaddleWordsDialog1600::endForTextTranslateOff();
 }
 
 void MainWindow1600::onCheckAudioOnOff(bool checked)

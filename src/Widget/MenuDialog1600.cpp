@@ -8,7 +8,6 @@
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/MenuPresenter.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
 #include "ui_MenuDialog1600.h"
 
 #include <QDebug>
@@ -108,12 +107,7 @@ void MenuDialog1600::setListener()
                 mMenuPresenter->onTextTranslateModeHintOnOff(checked);
                 if (checked)
                     return;
-                ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-                if (tts->isPlaying())
-                    tts->stop();
-                PaddleWordsDialog1600 *toolbar = PaddleWordsDialog1600::getInstance();
-                if (toolbar->isVisible())
-                    toolbar->toHide();
+                PaddleWordsDialog1600::endForTextTranslateOff();
             });
 }
 

@@ -250,6 +250,16 @@ QStringList PaddleWordsDialog1600::terminalClasses()
             QStringLiteral("Deepin-terminal"), QStringLiteral("Cool-retro-term")};
 }
 
+void PaddleWordsDialog1600::endForTextTranslateOff()
+{
+    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
+    if (tts->isPlaying())
+        tts->stop();
+    PaddleWordsDialog1600 *toolbar = getInstance();
+    if (toolbar->isVisible())
+        toolbar->toHide();
+}
+
 bool PaddleWordsDialog1600::isOnMouseEnter() const
 {
     const QPoint p = cursorPos();

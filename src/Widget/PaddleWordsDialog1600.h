@@ -33,6 +33,8 @@ public:
 
     void toShow();
     void toHide();
+    // Text translation switched off: a reading stops, a shown toolbar goes.
+    static void endForTextTranslateOff();
     QPoint getCursorPos() const { return mCursorPos; }
     bool isOnMouseEnter() const;
     bool isReading() const { return mIsReading; }

@@ -327,13 +327,7 @@ void InputPresenter::onToShowReviseSignView(int x, int y)
 void InputPresenter::uploadTextRecord(TextRecord record)
 {
     qDebug().noquote().nospace() << "uploadTextRecord";
-    QJsonObject body;
-    body.insert(QStringLiteral("ip"), record.ip);
-    body.insert(QStringLiteral("from"), record.from);
-    body.insert(QStringLiteral("to"), record.to);
-    body.insert(QStringLiteral("src"), record.src);
-    body.insert(QStringLiteral("dst"), record.dst);
-    body.insert(QStringLiteral("type"), record.type);
+    const QJsonObject body = HttpManager::textRecordBody(record);
     QNetworkRequest request(QUrl(HttpManager::serverUrl() + QStringLiteral("textrecord/upload")));
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
     textNetwork(true)->post(request, QJsonDocument(body).toJson());
