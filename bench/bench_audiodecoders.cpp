@@ -19,11 +19,12 @@ QVector<QByteArray> encodeFrames(int bitpool, int count)
     QVector<qint16> pcm(count * 128);
     for (int f = 0; f < count; ++f)
         for (int i = 0; i < 128; ++i)
-            pcm[f * 128 + i] = qint16(9000 * std::sin(0.05 * (f * 128 + i)) + 2000 * std::sin(0.9 * i));
+            pcm[f * 128 + i] =
+                qint16(9000 * std::sin(0.05 * (f * 128 + i)) + 2000 * std::sin(0.9 * i));
     return encodeMouseSbc(bitpool, pcm);
 }
 
-} // namespace
+}  // namespace
 
 int main()
 {
@@ -37,7 +38,8 @@ int main()
         clock.start();
         for (const QByteArray &f : input) {
             int size = sizeof(out);
-            SbcDecoder(reinterpret_cast<const unsigned char *>(f.constData()), f.size(), out, &size);
+            SbcDecoder(reinterpret_cast<const unsigned char *>(f.constData()), f.size(), out,
+                       &size);
         }
         const double ours = frames / (clock.nsecsElapsed() / 1e9);
 
@@ -50,8 +52,8 @@ int main()
         }
         const double reference = frames / (clock.nsecsElapsed() / 1e9);
         sbc_finish(&dec);
-        std::printf("SBC bitpool %2d: ours %.0f frames/s, libsbc %.0f frames/s, ratio %.2f\n", bitpool, ours,
-                    reference, ours / reference);
+        std::printf("SBC bitpool %2d: ours %.0f frames/s, libsbc %.0f frames/s, ratio %.2f\n",
+                    bitpool, ours, reference, ours / reference);
     }
 
     QByteArray block(58, '\0');
@@ -66,6 +68,7 @@ int main()
         AdpcmDecoder(reinterpret_cast<const unsigned char *>(block.constData()), samples, 110);
     }
     const double perSecond = blocks / (clock.nsecsElapsed() / 1e9);
-    std::printf("ADPCM: %.0f blocks/s of 110 samples (%.0f times real time)\n", perSecond, perSecond * 110 / 16000);
+    std::printf("ADPCM: %.0f blocks/s of 110 samples (%.0f times real time)\n", perSecond,
+                perSecond * 110 / 16000);
     return samples[0] == 12345 ? 1 : 0;
 }

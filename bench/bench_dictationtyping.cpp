@@ -94,7 +94,7 @@ double longestBlockMs(int ms)
     return worst / 1e6;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -181,10 +181,11 @@ int main(int argc, char **argv)
     probe.stop();
     const double typingMs = (synth.lastEventNs - typingStart) / 1e6;
     const double typingBlock = worst / 1e6;
-    std::printf("500 characters at the real pace: typed in %.0f ms; longest event-loop block %.2f ms "
-                "(idle loop %.2f ms, ratio %.1f); limit 20 ms: %s\n",
-                typingMs, typingBlock, idleBlock, typingBlock / std::max(idleBlock, 1e-3),
-                typingBlock < 20.0 ? "kept" : "EXCEEDED");
+    std::printf(
+        "500 characters at the real pace: typed in %.0f ms; longest event-loop block %.2f ms "
+        "(idle loop %.2f ms, ratio %.1f); limit 20 ms: %s\n",
+        typingMs, typingBlock, idleBlock, typingBlock / std::max(idleBlock, 1e-3),
+        typingBlock < 20.0 ? "kept" : "EXCEEDED");
     std::fflush(stdout);
 
     // The process-wide services outlive this function's fakes.

@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 
 double microsecondsSince(Clock::time_point start)
 {
-    return double(std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
+    return double(
+        std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - start).count());
 }
 
 // Runs `work(thread, lines)` on `threads` threads at once and returns lines per second.
@@ -78,7 +79,7 @@ void handlerWork(int thread, int lines)
         qDebug().noquote().nospace() << "bench line " << thread << " " << i;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -96,9 +97,11 @@ int main(int argc, char **argv)
     std::vector<double> floor1, floor4, handler1, handler4, ratio;
     for (int r = 0; r < rounds; ++r) {
         ::unlink(floorPath.constData());
-        floor1.push_back(linesPerSecond(1, lines, [&](int t, int n) { floorWork(floorPath, t, n); }));
+        floor1.push_back(
+            linesPerSecond(1, lines, [&](int t, int n) { floorWork(floorPath, t, n); }));
         ::unlink(floorPath.constData());
-        floor4.push_back(linesPerSecond(4, lines, [&](int t, int n) { floorWork(floorPath, t, n); }));
+        floor4.push_back(
+            linesPerSecond(4, lines, [&](int t, int n) { floorWork(floorPath, t, n); }));
 
         qInstallMessageHandler(messageHandler);
         QFile::remove(logPath);
@@ -111,14 +114,19 @@ int main(int argc, char **argv)
         ratio.push_back(handler4.back() / handler1.back());
     }
 
-    const double f1 = median(floor1), f4 = median(floor4), h1 = median(handler1), h4 = median(handler4);
+    const double f1 = median(floor1), f4 = median(floor4), h1 = median(handler1),
+                 h4 = median(handler4);
     std::printf("%d lines per figure, median of %d rounds\n", lines, rounds);
-    std::printf("floor (open, append, close), 1 thread:  %9.0f lines/s  %6.2f us/line\n", f1, 1e6 / f1);
-    std::printf("floor (open, append, close), 4 threads: %9.0f lines/s  %6.2f us/line\n", f4, 1e6 / f4);
-    std::printf("handler, 1 thread:                      %9.0f lines/s  %6.2f us/line  %.2f of the floor\n",
-                h1, 1e6 / h1, h1 / f1);
-    std::printf("handler, 4 threads:                     %9.0f lines/s  %6.2f us/line  %.2f of the floor\n",
-                h4, 1e6 / h4, h4 / f4);
+    std::printf("floor (open, append, close), 1 thread:  %9.0f lines/s  %6.2f us/line\n", f1,
+                1e6 / f1);
+    std::printf("floor (open, append, close), 4 threads: %9.0f lines/s  %6.2f us/line\n", f4,
+                1e6 / f4);
+    std::printf(
+        "handler, 1 thread:                      %9.0f lines/s  %6.2f us/line  %.2f of the floor\n",
+        h1, 1e6 / h1, h1 / f1);
+    std::printf(
+        "handler, 4 threads:                     %9.0f lines/s  %6.2f us/line  %.2f of the floor\n",
+        h4, 1e6 / h4, h4 / f4);
     std::printf("handler, 4 threads against 1 thread, same round: %.2f\n", median(ratio));
     return 0;
 }

@@ -17,7 +17,8 @@ QByteArray deviceList(int elements)
     for (int i = 0; i < elements; ++i) {
         if (i)
             body += ',';
-        body += "{\"id\":" + QByteArray::number(i)
+        body +=
+            "{\"id\":" + QByteArray::number(i)
             + ",\"vid\":\"1a2b\",\"pid\":\"3c4d\",\"customerName\":\"Voxmira\",\"homeImage\":\"h.png\","
               "\"explainImage\":\"e.png\",\"url\":\"http://example.invalid\",\"enable\":1}";
     }
@@ -33,7 +34,7 @@ double perSecond(int rounds, F f)
         f();
     return rounds * 1000.0 / qMax<qint64>(1, clock.elapsed());
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -41,9 +42,8 @@ int main(int argc, char **argv)
     const int rounds = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 2000;
     const QByteArray body = deviceList(50);
     int sink = 0;
-    const double reference = perSecond(rounds, [&] {
-        sink += QJsonDocument::fromJson(body).object().size();
-    });
+    const double reference =
+        perSecond(rounds, [&] { sink += QJsonDocument::fromJson(body).object().size(); });
     const double parsed = perSecond(rounds, [&] {
         QList<DeviceInfo> list;
         JsonUtils::getDeviceInfoList(body, &list);

@@ -60,7 +60,9 @@ public:
             return QString();
         const QString output = QString::fromUtf8(mProcess.readAllStandardOutput());
         const int at = output.indexOf(QLatin1String("text:"));
-        return at < 0 ? QString() : QString::fromUtf8(QByteArray::fromHex(output.mid(at + 5).trimmed().toLatin1()));
+        return at < 0 ? QString()
+                      : QString::fromUtf8(
+                          QByteArray::fromHex(output.mid(at + 5).trimmed().toLatin1()));
     }
 
 private:
@@ -93,7 +95,8 @@ int commonLength(const QString &a, const QString &b)
     QVector<int> previous(b.size() + 1, 0), current(b.size() + 1, 0);
     for (int i = 1; i <= a.size(); ++i) {
         for (int j = 1; j <= b.size(); ++j)
-            current[j] = a.at(i - 1) == b.at(j - 1) ? previous[j - 1] + 1 : qMax(previous[j], current[j - 1]);
+            current[j] = a.at(i - 1) == b.at(j - 1) ? previous[j - 1] + 1
+                                                    : qMax(previous[j], current[j - 1]);
         std::swap(previous, current);
     }
     return previous[b.size()];
@@ -124,11 +127,12 @@ void print(const char *name, const Result &r, int units)
         return;
     }
     const double perUnitMs = r.seconds * 1000.0 / units;
-    std::printf("  %-30s %6.1f chars/s %6.2f ms/char (%+6.2f over the pacing)  arrived %d of %d, %d right\n",
-                name, units / r.seconds, perUnitMs, perUnitMs - kPauseMs, r.arrived, units, r.intact);
+    std::printf(
+        "  %-30s %6.1f chars/s %6.2f ms/char (%+6.2f over the pacing)  arrived %d of %d, %d right\n",
+        name, units / r.seconds, perUnitMs, perUnitMs - kPauseMs, r.arrived, units, r.intact);
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {
@@ -142,7 +146,8 @@ int main(int argc, char **argv)
     const int count = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 200;
 
     // Characters of the Basic Multilingual Plane, one UTF-16 unit each.
-    const QString pieces = QString::fromUtf8("The quick brown fox, 你好世界, café ÄÖÜ 0123456789; ");
+    const QString pieces =
+        QString::fromUtf8("The quick brown fox, 你好世界, café ÄÖÜ 0123456789; ");
     QString text;
     while (text.size() < count)
         text += pieces;
@@ -154,10 +159,12 @@ int main(int argc, char **argv)
     // xdotool sleeps half its delay after the press and half after the
     // release: a delay of 20 ms paces it like the backend.
     const auto theirs = [&xdotool](const QString &t) {
-        QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"), QString::number(2 * kPauseMs), t});
+        QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"),
+                                    QString::number(2 * kPauseMs), t});
     };
 
-    std::printf("%d characters, pacing %d ms per unit: %.1f chars/s\n", count, kPauseMs, 1000.0 / kPauseMs);
+    std::printf("%d characters, pacing %d ms per unit: %.1f chars/s\n", count, kPauseMs,
+                1000.0 / kPauseMs);
     const struct
     {
         const char *title;

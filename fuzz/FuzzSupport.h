@@ -23,8 +23,9 @@ inline void init()
     if (done)
         return;
     done = true;
-    std::string base = std::string(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR").constData())
-                       + "/voxmira-fuzz-XXXXXX";
+    std::string base =
+        std::string(qgetenv("TMPDIR").isEmpty() ? "/tmp" : qgetenv("TMPDIR").constData())
+        + "/voxmira-fuzz-XXXXXX";
     char *dir = mkdtemp(&base[0]);
     if (!dir)
         abort();
@@ -51,4 +52,4 @@ inline QByteArray bytes(const uint8_t *data, size_t size)
     return QByteArray(reinterpret_cast<const char *>(data), static_cast<int>(size));
 }
 
-} // namespace FuzzSupport
+}  // namespace FuzzSupport

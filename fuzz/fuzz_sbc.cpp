@@ -12,7 +12,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     while (at < size) {
         int outputSize = static_cast<int>(out.size());
         std::vector<unsigned char> frame(data + at, data + size);
-        const int used = SbcDecoder(frame.data(), static_cast<int>(frame.size()), out.data(), &outputSize);
+        const int used =
+            SbcDecoder(frame.data(), static_cast<int>(frame.size()), out.data(), &outputSize);
         if (used > static_cast<int>(frame.size()))
             abort();
         at += used > 0 ? static_cast<size_t>(used) : 1;

@@ -46,7 +46,7 @@ void scaleLeaf(QWidget *widget, float factor)
     }
 }
 
-} // namespace
+}  // namespace
 
 void FitWindow::setScreenWidthForTest(int width)
 {

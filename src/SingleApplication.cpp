@@ -12,11 +12,11 @@
 #include <QWidget>
 
 SingleApplication::SingleApplication(int &argc, char **argv)
-    : QApplication(argc, argv),
-      mMainWindow(nullptr),
-      mIsRunning(false),
-      mLocalServer(nullptr),
-      mServerName(QStringLiteral("VoxmiraIntl"))
+    : QApplication(argc, argv)
+    , mMainWindow(nullptr)
+    , mIsRunning(false)
+    , mLocalServer(nullptr)
+    , mServerName(QStringLiteral("VoxmiraIntl"))
 {
     QLocalSocket socket;
     socket.connectToServer(mServerName, QIODevice::ReadWrite);
@@ -111,9 +111,7 @@ int viewLanguageForLocale(const QLocale &locale)
             || locale.country() == QLocale::Macau)
             return 2;
         return 1;
-    case QLocale::Japanese:
-        return 3;
-    default:
-        return 0;
+    case QLocale::Japanese: return 3;
+    default: return 0;
     }
 }

@@ -36,9 +36,9 @@ int qMain(int argc, char **argv)
                                       + QStringLiteral("/res/锐字锐线俏皮简1.0.TTF"));
     app.setQuitOnLastWindowClosed(false);
 
-    qDebug().noquote().nospace()
-        << "DocumentsLocation path: "
-        << QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    qDebug().noquote().nospace() << "DocumentsLocation path: "
+                                 << QStandardPaths::writableLocation(
+                                        QStandardPaths::DocumentsLocation);
 
     MainWindow1600 *window = MainWindow1600::getInstance(nullptr);
     app.mMainWindow = window;

@@ -3,12 +3,13 @@
 namespace {
 
 const int kStepTable[89] = {
-    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,    21,    23,    25,    28,
-    31,    34,    37,    41,    45,    50,    55,    60,    66,    73,    80,    88,    97,    107,   118,
-    130,   143,   157,   173,   190,   209,   230,   253,   279,   307,   337,   371,   408,   449,   494,
-    544,   598,   658,   724,   796,   876,   963,   1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,
-    2272,  2499,  2749,  3024,  3327,  3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,
-    9493,  10442, 11487, 12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
+    7,     8,     9,     10,    11,    12,    13,    14,    16,    17,    19,   21,    23,
+    25,    28,    31,    34,    37,    41,    45,    50,    55,    60,    66,   73,    80,
+    88,    97,    107,   118,   130,   143,   157,   173,   190,   209,   230,  253,   279,
+    307,   337,   371,   408,   449,   494,   544,   598,   658,   724,   796,  876,   963,
+    1060,  1166,  1282,  1411,  1552,  1707,  1878,  2066,  2272,  2499,  2749, 3024,  3327,
+    3660,  4026,  4428,  4871,  5358,  5894,  6484,  7132,  7845,  8630,  9493, 10442, 11487,
+    12635, 13899, 15289, 16818, 18500, 20350, 22385, 24623, 27086, 29794, 32767};
 
 const int kIndexTable[16] = {-1, -1, -1, -1, 2, 4, 6, 8, -1, -1, -1, -1, 2, 4, 6, 8};
 
@@ -33,7 +34,7 @@ int step(int code, int *predictor, int *index, int low)
     return *predictor;
 }
 
-} // namespace
+}  // namespace
 
 void AdpcmDecoder(const unsigned char *block, short *samples, int count)
 {
@@ -46,7 +47,8 @@ void AdpcmDecoder(const unsigned char *block, short *samples, int count)
     }
 }
 
-void AdpcmDecodeStream(const unsigned char *in, int count, short *samples, int *predictor, int *index)
+void AdpcmDecodeStream(const unsigned char *in, int count, short *samples, int *predictor,
+                       int *index)
 {
     for (int i = 0; i < count; ++i) {
         const int code = (i & 1) ? (in[i >> 1] >> 4) : (in[i >> 1] & 0x0F);
@@ -54,7 +56,8 @@ void AdpcmDecodeStream(const unsigned char *in, int count, short *samples, int *
     }
 }
 
-void AdpcmEncodeStream(const short *samples, int count, unsigned char *out, int *predictor, int *index)
+void AdpcmEncodeStream(const short *samples, int count, unsigned char *out, int *predictor,
+                       int *index)
 {
     for (int i = 0; i < count; ++i) {
         const int s = kStepTable[*index];

@@ -14,5 +14,7 @@ int SbcDecoder(const unsigned char *frame, int length, unsigned char *output, in
 void SbcDecoderReset();
 
 // Stream forms of IMA ADPCM; the state passes in and out through predictor and index.
-void AdpcmEncodeStream(const short *samples, int count, unsigned char *out, int *predictor, int *index);
-void AdpcmDecodeStream(const unsigned char *in, int count, short *samples, int *predictor, int *index);
+void AdpcmEncodeStream(const short *samples, int count, unsigned char *out, int *predictor,
+                       int *index);
+void AdpcmDecodeStream(const unsigned char *in, int count, short *samples, int *predictor,
+                       int *index);

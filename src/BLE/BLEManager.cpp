@@ -42,7 +42,7 @@ QByteArray sbcFrame(uint8_t bitpool, const uint8_t *body, int bodyLength)
     return frame;
 }
 
-} // namespace
+}  // namespace
 
 BLEManager *BLEManager::getInstance()
 {
@@ -59,8 +59,9 @@ BLEManager::BLEManager(QObject *parent) : DeviceMessageHandler(DeviceLink::Ble, 
     mLibrary = BleLibrary::load();
     if (mLibrary) {
         qDebug().noquote().nospace() << "LibBle.dll loaded!";
-        for (const char *name : {"initializeDevice", "initializeCharacteristic", "registerBleCallback",
-                                 "unregisterBleCallback", "writeBleMsg", "closeBleDevice"})
+        for (const char *name :
+             {"initializeDevice", "initializeCharacteristic", "registerBleCallback",
+              "unregisterBleCallback", "writeBleMsg", "closeBleDevice"})
             qDebug().noquote().nospace() << name << " loaded!";
     } else {
         qDebug().noquote().nospace() << "LibBle.dll loaded failed!";
@@ -98,10 +99,13 @@ void BLEManager::initData()
         if (streamWanted())
             setAudioEnable(true);
     });
-    connect(this, &BLEManager::signalAudioEnable, this, [this](bool enable) {
-        if (!enable && !streamWanted())
-            mKeepAliveTimer->stop();
-    }, Qt::QueuedConnection);
+    connect(
+        this, &BLEManager::signalAudioEnable, this,
+        [this](bool enable) {
+            if (!enable && !streamWanted())
+                mKeepAliveTimer->stop();
+        },
+        Qt::QueuedConnection);
 }
 
 void BLEManager::reset()
@@ -308,10 +312,22 @@ void BLEManager::responseAck(int type)
     send(DeviceCommand::ResponseAck, type);
 }
 
-void BLEManager::setBleDataSize(int size) { send(DeviceCommand::SetBleDataSize, size); }
-void BLEManager::getRemoteVersion() { send(DeviceCommand::GetRemoteVersion); }
-void BLEManager::getAudioVolume() { send(DeviceCommand::GetAudioVolume); }
-void BLEManager::setAudioEnable(bool enable) { send(DeviceCommand::SetBleAudioEnable, enable); }
+void BLEManager::setBleDataSize(int size)
+{
+    send(DeviceCommand::SetBleDataSize, size);
+}
+void BLEManager::getRemoteVersion()
+{
+    send(DeviceCommand::GetRemoteVersion);
+}
+void BLEManager::getAudioVolume()
+{
+    send(DeviceCommand::GetAudioVolume);
+}
+void BLEManager::setAudioEnable(bool enable)
+{
+    send(DeviceCommand::SetBleAudioEnable, enable);
+}
 
 void BLEManager::setAudioVolume(int volume)
 {
@@ -378,8 +394,9 @@ QByteArray BLEManager::decodeSbc(const QByteArray &frame, bool *ok)
 {
     QByteArray block(kPcmBlock, '\0');
     int size = kPcmBlock;
-    const int res = SbcDecoder(reinterpret_cast<const unsigned char *>(frame.constData()), frame.size(),
-                               reinterpret_cast<unsigned char *>(block.data()), &size);
+    const int res =
+        SbcDecoder(reinterpret_cast<const unsigned char *>(frame.constData()), frame.size(),
+                   reinterpret_cast<unsigned char *>(block.data()), &size);
     qDebug().noquote().nospace() << "res:" << res;
     if (res <= 0)
         block.fill('\0');  // a failed frame is silence
@@ -424,7 +441,8 @@ void BLEManager::handleAudio(Form form, const uint8_t *p, int len)
     case Form::None: return;
     }
     if (len < needed) {
-        qDebug().noquote().nospace() << "short audio packet dropped, len: " << len << ", needed: " << needed;
+        qDebug().noquote().nospace()
+            << "short audio packet dropped, len: " << len << ", needed: " << needed;
         return;
     }
     // The accumulator belongs to one form at a time.
@@ -482,15 +500,16 @@ void BLEManager::handleAudio(Form form, const uint8_t *p, int len)
         if (mAccumulator.size() > kMaxStreamBytes)
             mAccumulator.remove(0, mAccumulator.size() - kMaxStreamBytes);
         if ((p[0] >> 5) != 0 && mAccumulator.size() > 26) {
-            const QByteArray frame = sbcFrame(0x0B, reinterpret_cast<const uint8_t *>(mAccumulator.constData()), 27);
-            qDebug().noquote().nospace() << "strAudio:" << hexList(reinterpret_cast<const uint8_t *>(frame.constData()), 30);
+            const QByteArray frame =
+                sbcFrame(0x0B, reinterpret_cast<const uint8_t *>(mAccumulator.constData()), 27);
+            qDebug().noquote().nospace()
+                << "strAudio:" << hexList(reinterpret_cast<const uint8_t *>(frame.constData()), 30);
             emitted.append(decodeSbc(frame));
             wantStream = true;
             mAccumulator.remove(0, 27);
         }
         break;
-    case Form::None:
-        break;
+    case Form::None: break;
     }
     if (wantStream) {
         QMutexLocker locker(&mMutex);
@@ -506,17 +525,12 @@ void BLEManager::traceEvent(const DeviceEvent &e)
 {
     const int v0 = static_cast<int>(e.v[0]);
     switch (e.kind) {
-    case DeviceEventKind::AudioVolume:
-        qDebug().noquote().nospace() << "volume:" << v0;
-        break;
-    case DeviceEventKind::AuthAnswer:
-        qDebug().noquote().nospace() << "index:" << v0;
-        break;
+    case DeviceEventKind::AudioVolume: qDebug().noquote().nospace() << "volume:" << v0; break;
+    case DeviceEventKind::AuthAnswer: qDebug().noquote().nospace() << "index:" << v0; break;
     case DeviceEventKind::KeyPassthrough:
         qDebug().noquote().nospace() << "key:" << v0 << ", status:" << static_cast<int>(e.v[1]);
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -532,8 +546,9 @@ void BLEManager::handleLinkOnlyEvent(const DeviceEvent &e)
 
 void BLEManager::authVerified(bool success)
 {
-    qDebug().noquote().nospace() << (success ? "#####################################localCode == remoteCode"
-                                             : "#####################################localCode != remoteCode");
+    qDebug().noquote().nospace()
+        << (success ? "#####################################localCode == remoteCode"
+                    : "#####################################localCode != remoteCode");
 }
 
 void BLEManager::authReported(bool success)

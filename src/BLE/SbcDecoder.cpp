@@ -8,18 +8,21 @@ namespace {
 
 // Prototype filter of the synthesis bank, first half (the filter is symmetric about its middle).
 const double kProto8[41] = {
-    0.00000000E+00,  1.56575398E-04,  3.43256425E-04,  5.54620202E-04,  8.23919506E-04,  1.13992507E-03,
-    1.47640169E-03,  1.78371725E-03,  2.01182542E-03,  2.10371989E-03,  1.99454554E-03,  1.61656283E-03,
-    9.02154502E-04,  -1.78805361E-04, -1.64973098E-03, -3.49717454E-03, -5.65949473E-03, -8.02941163E-03,
-    -1.04584443E-02, -1.27472335E-02, -1.46525263E-02, -1.59045603E-02, -1.62208471E-02, -1.53184106E-02,
-    -1.29371806E-02, -8.85757540E-03, -2.92408442E-03, 4.91578024E-03,  1.46404076E-02,  2.61098752E-02,
-    3.90751381E-02,  5.31873032E-02,  6.79989431E-02,  8.29847578E-02,  9.75753918E-02,  1.11196689E-01,
-    1.23264548E-01,  1.33264415E-01,  1.40753505E-01,  1.45389847E-01,  1.46955068E-01};
-const double kProto4[21] = {
-    0.00000000E+00,  5.36548976E-04,  1.49188357E-03,  2.73370904E-03,  3.83720193E-03,  3.89205149E-03,
-    1.86581691E-03,  -3.06012286E-03, -1.09137620E-02, -2.04385087E-02, -2.88757392E-02, -3.21939290E-02,
-    -2.58767811E-02, -6.13245186E-03, 2.88217274E-02,  7.76463494E-02,  1.35593274E-01,  1.94987841E-01,
-    2.46636662E-01,  2.81828203E-01,  2.94315332E-01};
+    0.00000000E+00,  1.56575398E-04,  3.43256425E-04,  5.54620202E-04,  8.23919506E-04,
+    1.13992507E-03,  1.47640169E-03,  1.78371725E-03,  2.01182542E-03,  2.10371989E-03,
+    1.99454554E-03,  1.61656283E-03,  9.02154502E-04,  -1.78805361E-04, -1.64973098E-03,
+    -3.49717454E-03, -5.65949473E-03, -8.02941163E-03, -1.04584443E-02, -1.27472335E-02,
+    -1.46525263E-02, -1.59045603E-02, -1.62208471E-02, -1.53184106E-02, -1.29371806E-02,
+    -8.85757540E-03, -2.92408442E-03, 4.91578024E-03,  1.46404076E-02,  2.61098752E-02,
+    3.90751381E-02,  5.31873032E-02,  6.79989431E-02,  8.29847578E-02,  9.75753918E-02,
+    1.11196689E-01,  1.23264548E-01,  1.33264415E-01,  1.40753505E-01,  1.45389847E-01,
+    1.46955068E-01};
+const double kProto4[21] = {0.00000000E+00,  5.36548976E-04,  1.49188357E-03,  2.73370904E-03,
+                            3.83720193E-03,  3.89205149E-03,  1.86581691E-03,  -3.06012286E-03,
+                            -1.09137620E-02, -2.04385087E-02, -2.88757392E-02, -3.21939290E-02,
+                            -2.58767811E-02, -6.13245186E-03, 2.88217274E-02,  7.76463494E-02,
+                            1.35593274E-01,  1.94987841E-01,  2.46636662E-01,  2.81828203E-01,
+                            2.94315332E-01};
 
 const int kOffset4[4][4] = {{-1, 0, 0, 0}, {-2, 0, 0, 1}, {-2, 0, 0, 1}, {-2, 0, 0, 1}};
 const int kOffset8[4][8] = {{-2, 0, 0, 0, 0, 0, 0, 1},
@@ -33,7 +36,7 @@ struct Tables
 {
     int64_t window4[40];  // D for 4 subbands
     int64_t window8[80];
-    int64_t cos4[8][4];   // N[k][i] for 4 subbands
+    int64_t cos4[8][4];  // N[k][i] for 4 subbands
     int64_t cos8[16][8];
     uint8_t crc[256];
     Tables()
@@ -104,8 +107,8 @@ private:
     int mPos = 0;
 };
 
-void allocateBits(int scale[2][8], int bits[2][8], int channels, int subbands, int bitpool, int allocation,
-                  int frequency, bool together)
+void allocateBits(int scale[2][8], int bits[2][8], int channels, int subbands, int bitpool,
+                  int allocation, int frequency, bool together)
 {
     const int *offset = subbands == 4 ? kOffset4[frequency] : kOffset8[frequency];
     int bitneed[2][8];
@@ -156,7 +159,8 @@ void allocateBits(int scale[2][8], int bits[2][8], int channels, int subbands, i
                 if (bitneed[ch][sb] < bitslice + 2)
                     bits[ch][sb] = 0;
                 else
-                    bits[ch][sb] = bitneed[ch][sb] - bitslice < 16 ? bitneed[ch][sb] - bitslice : 16;
+                    bits[ch][sb] =
+                        bitneed[ch][sb] - bitslice < 16 ? bitneed[ch][sb] - bitslice : 16;
             }
         // Left-over bits, in subband order (and channel order inside a subband).
         int ch = first;
@@ -217,7 +221,7 @@ void synthesise(int64_t *v, const int64_t *sample, int m, int16_t *out, int stri
     }
 }
 
-} // namespace
+}  // namespace
 
 void SbcDecoderReset()
 {
@@ -337,7 +341,8 @@ int SbcDecoder(const unsigned char *frame, int length, unsigned char *output, in
                 }
         }
         for (int ch = 0; ch < channels; ++ch)
-            synthesise(gState.v[ch], sample[ch], subbands, pcm + blk * subbands * channels + ch, channels);
+            synthesise(gState.v[ch], sample[ch], subbands, pcm + blk * subbands * channels + ch,
+                       channels);
     }
     *outputSize = needed;
     return (32 + reader.position() + 7) / 8;

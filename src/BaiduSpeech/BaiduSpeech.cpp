@@ -24,8 +24,8 @@ constexpr int kSilenceBytes = 1280;
 constexpr int kMaxListRequests = 2;  // per session, before the session is given up
 
 // Codes of the server's events.
-constexpr int kSessionLost = -3001;   // with ON_ERROR: the server dropped the session
-constexpr int kParamsAccepted = 1;    // with ON_PARAMS_ACK
+constexpr int kSessionLost = -3001;  // with ON_ERROR: the server dropped the session
+constexpr int kParamsAccepted = 1;   // with ON_PARAMS_ACK
 // What the client reports for a recognition the server could not do.
 constexpr int kRecognitionError = 404;
 
@@ -43,9 +43,9 @@ int jsonInt(const QJsonObject &object, const QString &key)
 
 const char *eventName(int type)
 {
-    static const char *const names[] = {"ON_START_WORKING", "ON_START", "ON_END", "ON_FLUSH",
-                                        "ON_FINISH", "ON_LONG_SPEECH_END", "ON_ERROR", "ON_CANCEL",
-                                        "ON_PARAMS_ACK", "ON_END_ACK"};
+    static const char *const names[] = {
+        "ON_START_WORKING",   "ON_START", "ON_END",    "ON_FLUSH",      "ON_FINISH",
+        "ON_LONG_SPEECH_END", "ON_ERROR", "ON_CANCEL", "ON_PARAMS_ACK", "ON_END_ACK"};
     return names[type - SpeechEvent::OnStartWorking];
 }
 
@@ -54,7 +54,7 @@ QString recognitionErrorText()
     return QStringLiteral("识别错误");
 }
 
-} // namespace
+}  // namespace
 
 BaiduSpeech *BaiduSpeech::getInstance()
 {
@@ -66,7 +66,8 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
 {
     qDebug().noquote().nospace() << "BaiduSpeech::BaiduSpeech()";
 
-    connect(mControlSocket, &QTcpSocket::readyRead, this, &BaiduSpeech::onReceiveControlSocketMessage);
+    connect(mControlSocket, &QTcpSocket::readyRead, this,
+            &BaiduSpeech::onReceiveControlSocketMessage);
     connect(mControlSocket, &QTcpSocket::connected, this, [this] {
         qDebug().noquote().nospace() << "mControlSocket connected...";
         requestServerList();
@@ -114,7 +115,8 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
 
     mRecordManager = RecordManager::getInstance();
     connect(mRecordManager, &RecordManager::signalAudioData, this, &BaiduSpeech::onAudioData);
-    connect(BLEManager::getInstance(), &BLEManager::signalAudioData, this, &BaiduSpeech::onBleAudioData);
+    connect(BLEManager::getInstance(), &BLEManager::signalAudioData, this,
+            &BaiduSpeech::onBleAudioData);
 }
 
 BaiduSpeech::~BaiduSpeech()
@@ -130,7 +132,8 @@ QString BaiduSpeech::host() const
 
 quint16 BaiduSpeech::controlPort() const
 {
-    return static_cast<quint16>(ServiceSettings::getInstance()->intValue(ServiceKey::SpeechControlPort));
+    return static_cast<quint16>(
+        ServiceSettings::getInstance()->intValue(ServiceKey::SpeechControlPort));
 }
 
 void BaiduSpeech::setTimerIntervals(int startMs, int endMs)
@@ -165,7 +168,8 @@ void BaiduSpeech::start(int language)
     if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
         mControlSocket->abort();
         clearControlBuffer();
-        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite,
+                                      QAbstractSocket::AnyIPProtocol);
     }
 }
 
@@ -230,7 +234,8 @@ void BaiduSpeech::requestServerList()
         // The connected handler sends the request, so it goes out, and counts, once.
         mControlSocket->abort();
         clearControlBuffer();
-        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite, QAbstractSocket::AnyIPProtocol);
+        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite,
+                                      QAbstractSocket::AnyIPProtocol);
         return;
     }
     ++mListRequests;
@@ -616,9 +621,7 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         return;
     qDebug().noquote().nospace() << eventName(msg.type);
     switch (msg.type) {
-    case SpeechEvent::OnStartWorking:
-        emit signalBegin();
-        break;
+    case SpeechEvent::OnStartWorking: emit signalBegin(); break;
     case SpeechEvent::OnFlush: {
         if (mStatus == Skipped)
             break;
@@ -660,11 +663,8 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         else
             tryNextServer();
         break;
-    case SpeechEvent::OnEndAck:
-        mTimerEnd.stop();
-        break;
-    default:
-        break;
+    case SpeechEvent::OnEndAck: mTimerEnd.stop(); break;
+    default: break;
     }
 }
 
@@ -759,9 +759,12 @@ void BaiduSpeech::dynamicChangeVolume()
     qDebug().noquote().nospace() << lows;
     emit signalDebugLog(highs);
     emit signalDebugLog(lows);
-    emit signalDebugLog(QStringLiteral("maxHigh:%1, minLow:%2").arg(static_cast<double>(maxHigh)).arg(static_cast<double>(minLow)));
+    emit signalDebugLog(QStringLiteral("maxHigh:%1, minLow:%2")
+                            .arg(static_cast<double>(maxHigh))
+                            .arg(static_cast<double>(minLow)));
     qDebug().noquote().nospace() << "maxHigh:" << maxHigh << ", minLow:" << minLow;
-    qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type << ", count:" << mVolumeAdjust.count;
+    qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type
+                                 << ", count:" << mVolumeAdjust.count;
 
     if (maxHigh > 1.5f) {
         if (mVolumeAdjust.type == VolumeAdjust::Lower) {
@@ -784,7 +787,9 @@ void BaiduSpeech::dynamicChangeVolume()
     } else {
         mVolumeAdjust = {};
     }
-    qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type << ", count:" << mVolumeAdjust.count;
-    emit signalDebugLog(QStringLiteral("type:%1, count:%2").arg(mVolumeAdjust.type).arg(mVolumeAdjust.count));
+    qDebug().noquote().nospace() << "mVolumeAdjust.type:" << mVolumeAdjust.type
+                                 << ", count:" << mVolumeAdjust.count;
+    emit signalDebugLog(
+        QStringLiteral("type:%1, count:%2").arg(mVolumeAdjust.type).arg(mVolumeAdjust.count));
     mAnalysisAudio.clear();
 }

@@ -36,7 +36,7 @@ enum : int {
     OnParamsAck = '8',
     OnEndAck = '9',
 };
-} // namespace SpeechEvent
+}  // namespace SpeechEvent
 
 struct SocketMessage
 {
@@ -170,18 +170,18 @@ private:
 
     struct ReplyScan
     {
-        int scanned = 0;          // bytes of mControlBuffer looked at so far
-        QByteArray open;          // brackets not closed yet
+        int scanned = 0;  // bytes of mControlBuffer looked at so far
+        QByteArray open;  // brackets not closed yet
         bool inString = false;
         bool escaped = false;
     };
 
-    QByteArray mControlBuffer;    // the server list may come in several reads
+    QByteArray mControlBuffer;  // the server list may come in several reads
     ReplyScan mControlScan;
-    bool mAwaitingList = false;   // a list request went out and no reply came yet
-    QByteArray mSDKBuffer;        // an event line may be split across reads
+    bool mAwaitingList = false;  // a list request went out and no reply came yet
+    QByteArray mSDKBuffer;       // an event line may be split across reads
     bool mRecorderStarted = false;
-    bool mEndEmitted = false;     // one end signal per session
-    bool mSessionOpen = false;    // between the SDK connection and the server's end
-    int mListRequests = 0;        // server-list requests of this session
+    bool mEndEmitted = false;   // one end signal per session
+    bool mSessionOpen = false;  // between the SDK connection and the server's end
+    int mListRequests = 0;      // server-list requests of this session
 };

@@ -96,4 +96,4 @@ QList<SpeechFrame> parseFrames(const QByteArray &buffer)
     return frames;
 }
 
-} // namespace SpeechFrames
+}  // namespace SpeechFrames

@@ -34,11 +34,29 @@ SpeechFrame parseFrame(const QByteArray &buffer, int offset);
 QList<SpeechFrame> parseFrames(const QByteArray &buffer);
 
 // The names the speech-server client uses for the same builders.
-inline QByteArray uint32BigEndian(int value) { return intToBytes(value); }
-inline QByteArray serverListRequestFrame() { return buildServerListFrame(); }
-inline QByteArray startFrame(const QString &text) { return buildParamsFrame(text); }
-inline QByteArray audioFrame(const QByteArray &data, int length) { return buildAudioFrame(data, length); }
-inline QByteArray endFrame() { return buildEndFrame(); }
-inline QByteArray closeFrame() { return buildCloseFrame(); }
+inline QByteArray uint32BigEndian(int value)
+{
+    return intToBytes(value);
+}
+inline QByteArray serverListRequestFrame()
+{
+    return buildServerListFrame();
+}
+inline QByteArray startFrame(const QString &text)
+{
+    return buildParamsFrame(text);
+}
+inline QByteArray audioFrame(const QByteArray &data, int length)
+{
+    return buildAudioFrame(data, length);
+}
+inline QByteArray endFrame()
+{
+    return buildEndFrame();
+}
+inline QByteArray closeFrame()
+{
+    return buildCloseFrame();
+}
 
-} // namespace SpeechFrames
+}  // namespace SpeechFrames

@@ -49,7 +49,7 @@ void logCommandWord(const CommandWord &word)
     qDebug().noquote().nospace() << "type" << word.type;
 }
 
-} // namespace
+}  // namespace
 
 DBManager *DBManager::getInstance()
 {
@@ -141,8 +141,7 @@ bool DBManager::queryCommandWord(int id, CommandWord *commandWord)
     if (!isOpen())
         return false;
     QSqlQuery query(mDatabase);
-    if (!runStatement(query,
-                      QString::fromLatin1(kSelectRows) + QStringLiteral("where id=?"),
+    if (!runStatement(query, QString::fromLatin1(kSelectRows) + QStringLiteral("where id=?"),
                       {id})) {
         qDebug().noquote().nospace() << query.lastError().text() << "queryCommandWord failed!";
         return false;
@@ -160,8 +159,7 @@ bool DBManager::queryCommandWordList(QList<CommandWord> *commandWords)
         return false;
     QSqlQuery query(mDatabase);
     query.setForwardOnly(true);
-    if (!runStatement(query,
-                      QString::fromLatin1(kSelectRows) + QStringLiteral("order by id desc"),
+    if (!runStatement(query, QString::fromLatin1(kSelectRows) + QStringLiteral("order by id desc"),
                       {})) {
         qDebug().noquote().nospace() << query.lastError().text() << "queryCommandWordList failed!";
         return false;

@@ -4,7 +4,7 @@ namespace {
 constexpr int kDoubleWindowTicks = 44;  // a second press up to here is a double press
 constexpr int kClickTicks = 46;
 constexpr int kLongPressTicks = 50;
-} // namespace
+}  // namespace
 
 QVector<ClickStateMachine::Event> ClickStateMachine::press(int key)
 {

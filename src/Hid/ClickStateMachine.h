@@ -57,8 +57,12 @@ void emitClickGestures(Owner *owner, const QVector<ClickStateMachine::Event> &ev
     for (const ClickStateMachine::Event &e : events) {
         switch (e.gesture) {
         case ClickStateMachine::Gesture::Click: emit owner->signalClickListener(e.key); break;
-        case ClickStateMachine::Gesture::LongClick: emit owner->signalLongClickListener(e.key, e.status); break;
-        case ClickStateMachine::Gesture::DoubleClick: emit owner->signalDoubleClickListener(e.key, e.status); break;
+        case ClickStateMachine::Gesture::LongClick:
+            emit owner->signalLongClickListener(e.key, e.status);
+            break;
+        case ClickStateMachine::Gesture::DoubleClick:
+            emit owner->signalDoubleClickListener(e.key, e.status);
+            break;
         }
     }
 }

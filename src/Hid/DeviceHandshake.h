@@ -24,4 +24,4 @@ bool verify(uint32_t challenge, int index, uint32_t answer);
 // A fresh random challenge.
 uint32_t randomChallenge();
 
-} // namespace DeviceHandshake
+}  // namespace DeviceHandshake

@@ -9,7 +9,7 @@
 namespace {
 constexpr int kKeyCheckMs = 10;
 constexpr int kKeepAliveMs = 2000;
-} // namespace
+}  // namespace
 
 DeviceManager *DeviceManager::getInstance()
 {
@@ -20,7 +20,8 @@ DeviceManager::DeviceManager(HidManager *transport, QObject *parent)
     : DeviceMessageHandler(DeviceLink::Hid, parent)
     , mHid(transport ? transport : new HidManager(nullptr, this))
 {
-    connect(mHid, &HidManager::signalReceiveMessage, this, &DeviceManager::onReceiveMessage, Qt::DirectConnection);
+    connect(mHid, &HidManager::signalReceiveMessage, this, &DeviceManager::onReceiveMessage,
+            Qt::DirectConnection);
 
     mKeyCheckTimer = new QTimer(this);
     mKeyCheckTimer->setInterval(kKeyCheckMs);
@@ -31,7 +32,8 @@ DeviceManager::DeviceManager(HidManager *transport, QObject *parent)
     mKeepAliveTimer->setInterval(kKeepAliveMs);
     connect(mKeepAliveTimer, &QTimer::timeout, this, &DeviceManager::onKeepAlive);
 
-    connect(this, &DeviceManager::signalAudioEnable, this, &DeviceManager::onAudioEnableReport, Qt::QueuedConnection);
+    connect(this, &DeviceManager::signalAudioEnable, this, &DeviceManager::onAudioEnableReport,
+            Qt::QueuedConnection);
 }
 
 DeviceManager::~DeviceManager()
@@ -100,7 +102,10 @@ void DeviceManager::send(DeviceCommand command, qint64 value)
     mHid->write(&msg);
 }
 
-void DeviceManager::getDpi() { send(DeviceCommand::GetDpi); }
+void DeviceManager::getDpi()
+{
+    send(DeviceCommand::GetDpi);
+}
 
 void DeviceManager::setDpi(int level)
 {
@@ -108,11 +113,26 @@ void DeviceManager::setDpi(int level)
     send(DeviceCommand::SetDpi, level);
 }
 
-void DeviceManager::getLowbatReport() { send(DeviceCommand::GetLowbatReport); }
-void DeviceManager::setLowbatReport(bool enable) { send(DeviceCommand::SetLowbatReport, enable); }
-void DeviceManager::getShake() { send(DeviceCommand::GetShake); }
-void DeviceManager::setShake(bool enable) { send(DeviceCommand::SetShake, enable); }
-void DeviceManager::getLamplight() { send(DeviceCommand::GetLamplight); }
+void DeviceManager::getLowbatReport()
+{
+    send(DeviceCommand::GetLowbatReport);
+}
+void DeviceManager::setLowbatReport(bool enable)
+{
+    send(DeviceCommand::SetLowbatReport, enable);
+}
+void DeviceManager::getShake()
+{
+    send(DeviceCommand::GetShake);
+}
+void DeviceManager::setShake(bool enable)
+{
+    send(DeviceCommand::SetShake, enable);
+}
+void DeviceManager::getLamplight()
+{
+    send(DeviceCommand::GetLamplight);
+}
 
 void DeviceManager::setLamplight(bool enable)
 {
@@ -120,10 +140,22 @@ void DeviceManager::setLamplight(bool enable)
     send(DeviceCommand::SetLamplight, enable);
 }
 
-void DeviceManager::getSoundEffect() { send(DeviceCommand::GetSoundEffect); }
-void DeviceManager::setSoundEffect(bool enable) { send(DeviceCommand::SetSoundEffect, enable); }
-void DeviceManager::responseAck(int type) { send(DeviceCommand::ResponseAck, type); }
-void DeviceManager::getCpi() { send(DeviceCommand::GetCpi); }
+void DeviceManager::getSoundEffect()
+{
+    send(DeviceCommand::GetSoundEffect);
+}
+void DeviceManager::setSoundEffect(bool enable)
+{
+    send(DeviceCommand::SetSoundEffect, enable);
+}
+void DeviceManager::responseAck(int type)
+{
+    send(DeviceCommand::ResponseAck, type);
+}
+void DeviceManager::getCpi()
+{
+    send(DeviceCommand::GetCpi);
+}
 
 void DeviceManager::setCpi(int value)
 {
@@ -131,11 +163,26 @@ void DeviceManager::setCpi(int value)
     send(DeviceCommand::SetCpi, value);
 }
 
-void DeviceManager::getDPILevelValue() { send(DeviceCommand::GetDPILevelValue); }
-void DeviceManager::getRemoteVersion() { send(DeviceCommand::GetRemoteVersion); }
-void DeviceManager::getModule() { send(DeviceCommand::GetModule); }
-void DeviceManager::getRemoteFlashID() { send(DeviceCommand::GetRemoteFlashID); }
-void DeviceManager::getAudioVolume() { send(DeviceCommand::GetAudioVolume); }
+void DeviceManager::getDPILevelValue()
+{
+    send(DeviceCommand::GetDPILevelValue);
+}
+void DeviceManager::getRemoteVersion()
+{
+    send(DeviceCommand::GetRemoteVersion);
+}
+void DeviceManager::getModule()
+{
+    send(DeviceCommand::GetModule);
+}
+void DeviceManager::getRemoteFlashID()
+{
+    send(DeviceCommand::GetRemoteFlashID);
+}
+void DeviceManager::getAudioVolume()
+{
+    send(DeviceCommand::GetAudioVolume);
+}
 
 void DeviceManager::setAudioVolume(int volume)
 {
@@ -143,12 +190,30 @@ void DeviceManager::setAudioVolume(int volume)
         send(DeviceCommand::SetAudioVolume, volume);
 }
 
-void DeviceManager::getDongleVersion() { send(DeviceCommand::GetDongleVersion); }
-void DeviceManager::getDongleFlashID() { send(DeviceCommand::GetDongleFlashID); }
-void DeviceManager::getActive() { send(DeviceCommand::GetActive); }
-void DeviceManager::getDevicePowerPlugIn() { send(DeviceCommand::GetDevicePowerPlugIn); }
-void DeviceManager::getAudioEnable() { send(DeviceCommand::GetAudioEnable); }
-void DeviceManager::setAudioEnable(bool enable) { send(DeviceCommand::SetAudioEnable, enable); }
+void DeviceManager::getDongleVersion()
+{
+    send(DeviceCommand::GetDongleVersion);
+}
+void DeviceManager::getDongleFlashID()
+{
+    send(DeviceCommand::GetDongleFlashID);
+}
+void DeviceManager::getActive()
+{
+    send(DeviceCommand::GetActive);
+}
+void DeviceManager::getDevicePowerPlugIn()
+{
+    send(DeviceCommand::GetDevicePowerPlugIn);
+}
+void DeviceManager::getAudioEnable()
+{
+    send(DeviceCommand::GetAudioEnable);
+}
+void DeviceManager::setAudioEnable(bool enable)
+{
+    send(DeviceCommand::SetAudioEnable, enable);
+}
 
 void DeviceManager::setAudioEnableKeepAlive(bool enable)
 {

@@ -8,12 +8,12 @@ namespace {
 
 enum class Payload {
     None,
-    Byte,          // byte 8: low 8 bits of the value
-    Bit,           // byte 8 bit 0: 1 when the value is non-zero
-    InvertedBit,   // byte 8 bit 0: 1 when the value is zero
-    U16,           // bytes 8-9, little-endian
-    BleDataSize,   // byte 8: 0x07 for long packets (1), else 0x01
-    Challenge,     // byte 8 check byte, bytes 9-12 the challenge
+    Byte,         // byte 8: low 8 bits of the value
+    Bit,          // byte 8 bit 0: 1 when the value is non-zero
+    InvertedBit,  // byte 8 bit 0: 1 when the value is zero
+    U16,          // bytes 8-9, little-endian
+    BleDataSize,  // byte 8: 0x07 for long packets (1), else 0x01
+    Challenge,    // byte 8 check byte, bytes 9-12 the challenge
 };
 
 struct CommandRow
@@ -70,16 +70,16 @@ const CommandRow &commandRow(DeviceCommand command)
 // How a reply's value is read.
 enum class Read {
     None,
-    Text16,        // bytes 8-23 as text
-    Text15,        // bytes 8-22 as text
+    Text16,  // bytes 8-23 as text
+    Text15,  // bytes 8-22 as text
     Byte8,
     Bit0,
     InvertedBit0,  // 1 when bit 0 is clear
     Bit1,
-    U16,           // bytes 8-9
+    U16,  // bytes 8-9
     Module,
     Auth,
-    True,          // always 1
+    True,  // always 1
 };
 
 enum class Cond { Data, NoData, Always };
@@ -159,7 +159,8 @@ void decodeReply(const ST_SMALL_BASE_COM_MSG &m, DeviceLink link, QVector<Device
             if (m.byte(8) > 15)
                 return;
             e.v[0] = m.byte(8);
-            e.v[1] = static_cast<qint64>(static_cast<uint32_t>(m.byte(9)) | (static_cast<uint32_t>(m.byte(10)) << 8)
+            e.v[1] = static_cast<qint64>(static_cast<uint32_t>(m.byte(9))
+                                         | (static_cast<uint32_t>(m.byte(10)) << 8)
                                          | (static_cast<uint32_t>(m.byte(11)) << 16)
                                          | (static_cast<uint32_t>(m.byte(12)) << 24));
             break;
@@ -174,12 +175,8 @@ void decodeNotice(const ST_SMALL_BASE_COM_MSG &m, QVector<DeviceEvent> &out)
     const int b5 = m.byte(5);
     const int b6 = m.byte(6);
     switch (m.noticeType) {
-    case TYPE_PC_REMOTE_ACTIVE_NOTICE:
-        out.append({DeviceEventKind::MouseActive, {b5 & 1}});
-        break;
-    case TYPE_PC_KEY_PASSTHROUGH:
-        out.append({DeviceEventKind::KeyPassthrough, {b5, b6}});
-        break;
+    case TYPE_PC_REMOTE_ACTIVE_NOTICE: out.append({DeviceEventKind::MouseActive, {b5 & 1}}); break;
+    case TYPE_PC_KEY_PASSTHROUGH: out.append({DeviceEventKind::KeyPassthrough, {b5, b6}}); break;
     case TYPE_USB_PLUG_IN_MSG:
         out.append({DeviceEventKind::DevicePowerPlugIn, {(m.flags >> 3) & 1}});
         break;
@@ -198,15 +195,15 @@ void decodeNotice(const ST_SMALL_BASE_COM_MSG &m, QVector<DeviceEvent> &out)
         if (level == 1)
             out.append(DeviceEvent(DeviceEventKind::Lowbat));
         else if (level == 2)
-            out.append(DeviceEvent((m.flags & 0x04) ? DeviceEventKind::MouseShutdown : DeviceEventKind::MinLowbat));
+            out.append(DeviceEvent((m.flags & 0x04) ? DeviceEventKind::MouseShutdown
+                                                    : DeviceEventKind::MinLowbat));
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 
-} // namespace
+}  // namespace
 
 DeviceCommandHeader deviceCommandHeader(DeviceCommand command)
 {
@@ -249,14 +246,9 @@ QVector<DeviceEvent> decodeDeviceMessage(const ST_SMALL_BASE_COM_MSG &msg, Devic
     QVector<DeviceEvent> out;
     switch (deviceMessageClass(msg)) {
     case MSG_CLASS_REMOTE:
-    case MSG_CLASS_USB:
-        decodeReply(msg, link, out);
-        break;
-    case MSG_CLASS_INTERACTIVE:
-        decodeNotice(msg, out);
-        break;
-    default:
-        break;
+    case MSG_CLASS_USB: decodeReply(msg, link, out); break;
+    case MSG_CLASS_INTERACTIVE: decodeNotice(msg, out); break;
+    default: break;
     }
     return out;
 }
@@ -344,7 +336,7 @@ const char *noticeName(uint8_t type)
     default: return nullptr;
     }
 }
-} // namespace
+}  // namespace
 
 QStringList deviceMessageNames(const ST_SMALL_BASE_COM_MSG &msg)
 {

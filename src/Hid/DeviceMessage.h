@@ -64,7 +64,7 @@ constexpr uint8_t kFlagData = 0x10;
 enum class DeviceLink { Hid, Ble };
 
 enum class DeviceCommand {
-    DeviceAuth,          // value: the 32-bit challenge
+    DeviceAuth,  // value: the 32-bit challenge
     GetDpi,
     SetDpi,
     GetLowbatReport,
@@ -91,8 +91,8 @@ enum class DeviceCommand {
     GetActive,
     GetDevicePowerPlugIn,
     GetAudioEnable,
-    SetAudioEnable,      // the receiver's microphone switch (HID)
-    SetBleAudioEnable,   // the BLE stream switch
+    SetAudioEnable,     // the receiver's microphone switch (HID)
+    SetBleAudioEnable,  // the BLE stream switch
 };
 
 // Builds the message of one command; value is the command's argument
@@ -111,43 +111,50 @@ struct DeviceCommandHeader
 DeviceCommandHeader deviceCommandHeader(DeviceCommand command);
 
 // Message class, main type and sub type as a receiver reads them.
-inline uint8_t deviceMessageClass(const ST_SMALL_BASE_COM_MSG &m) { return m.msgClass & 0x1F; }
-inline uint8_t deviceMainType(const ST_SMALL_BASE_COM_MSG &m) { return m.mainType & 0x0F; }
+inline uint8_t deviceMessageClass(const ST_SMALL_BASE_COM_MSG &m)
+{
+    return m.msgClass & 0x1F;
+}
+inline uint8_t deviceMainType(const ST_SMALL_BASE_COM_MSG &m)
+{
+    return m.mainType & 0x0F;
+}
 
 // One thing a received message reports. Most kinds map to the manager's
 // signal of the same name; Module, AudioVolume, AuthAnswer, KeyPassthrough
 // and Acknowledge need the manager's own state or a reply.
 enum class DeviceEventKind {
-    RemoteVersion,         // text
-    Module,                // v: lamplight, shake, soundEffect, keyType, volumeAdjustable, max, min
-    RemoteFlashID,         // text
-    Dpi,                   // v0
-    LowbatReport,          // v0 bool
-    Shake,                 // v0 bool
-    Lamplight,             // v0 int
-    SoundEffect,           // v0 bool
-    Cpi,                   // v0
+    RemoteVersion,  // text
+    Module,         // v: lamplight, shake, soundEffect, keyType, volumeAdjustable, max, min
+    RemoteFlashID,  // text
+    Dpi,            // v0
+    LowbatReport,   // v0 bool
+    Shake,          // v0 bool
+    Lamplight,      // v0 int
+    SoundEffect,    // v0 bool
+    Cpi,            // v0
     DpiThreeLevelFunction,
-    BLEAudioMode,          // v0
-    AudioVolume,           // v0, to be checked against the volume range
-    DongleVersion,         // text
-    AuthAnswer,            // v0 index (0..15), v1 answer (as unsigned 32-bit)
-    DongleFlashID,         // text
-    MouseActive,           // v0 bool
-    AudioEnable,           // v0 bool
-    KeyPassthrough,        // v0 key, v1 status
-    DevicePowerPlugIn,     // v0 bool
-    ChangeMouseDpiKey,     // v0
-    BatteryValue,          // v0
+    BLEAudioMode,       // v0
+    AudioVolume,        // v0, to be checked against the volume range
+    DongleVersion,      // text
+    AuthAnswer,         // v0 index (0..15), v1 answer (as unsigned 32-bit)
+    DongleFlashID,      // text
+    MouseActive,        // v0 bool
+    AudioEnable,        // v0 bool
+    KeyPassthrough,     // v0 key, v1 status
+    DevicePowerPlugIn,  // v0 bool
+    ChangeMouseDpiKey,  // v0
+    BatteryValue,       // v0
     Lowbat,
     MinLowbat,
     MouseShutdown,
-    Acknowledge,           // v0: the notice's byte 5, to be sent back with responseAck
+    Acknowledge,  // v0: the notice's byte 5, to be sent back with responseAck
 };
 
 struct DeviceEvent
 {
-    DeviceEvent(DeviceEventKind k = DeviceEventKind::Lowbat, std::initializer_list<qint64> values = {})
+    DeviceEvent(DeviceEventKind k = DeviceEventKind::Lowbat,
+                std::initializer_list<qint64> values = {})
         : kind(k)
     {
         int i = 0;

@@ -6,8 +6,7 @@
 #include <QMutexLocker>
 
 DeviceMessageHandler::DeviceMessageHandler(DeviceLink link, QObject *parent)
-    : QObject(parent)
-    , mLink(link)
+    : QObject(parent), mLink(link)
 {
 }
 
@@ -63,7 +62,8 @@ void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
     case DeviceEventKind::Acknowledge: responseAck(v0); break;
     case DeviceEventKind::Module: {
         const VolumeRange range{e.v[4] != 0, static_cast<int>(e.v[5]), static_cast<int>(e.v[6])};
-        emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]), static_cast<int>(e.v[3]));
+        emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]),
+                          static_cast<int>(e.v[3]));
         {
             QMutexLocker locker(&mMutex);
             mVolumeRange = range;

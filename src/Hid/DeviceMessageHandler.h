@@ -74,7 +74,8 @@ protected:
     virtual void authVerified(bool success) {}
     virtual void authReported(bool success) {}
 
-    mutable QMutex mMutex;  // challenge, auth flag, volume range, key records, and the subclass's own state
+    mutable QMutex
+        mMutex;  // challenge, auth flag, volume range, key records, and the subclass's own state
     uint32_t mChallenge = 0;
     bool mAuth = false;
     VolumeRange mVolumeRange;

@@ -8,4 +8,4 @@ enum : int {
     Receiver = 1,  // the USB receiver (HID); also the value before any device opened
     BleMouse = 2,
 };
-} // namespace DeviceType
+}  // namespace DeviceType

@@ -18,7 +18,7 @@ int parseHexId(const QString &text)
     const int value = text.toInt(&ok, 16);
     return ok ? value : 0;
 }
-} // namespace
+}  // namespace
 
 HidManager::HidManager(HidApi *api, QObject *parent)
     : QThread(parent)
@@ -53,11 +53,12 @@ bool HidManager::containsDev(int vid, int pid)
 {
     if (mApi->hid_init() != 0)
         return false;
-    const QVector<HidDeviceEntry> entries =
-        mApi->hid_enumerate(static_cast<uint16_t>(vid & 0xFFFF), static_cast<uint16_t>(pid & 0xFFFF));
+    const QVector<HidDeviceEntry> entries = mApi->hid_enumerate(
+        static_cast<uint16_t>(vid & 0xFFFF), static_cast<uint16_t>(pid & 0xFFFF));
     for (const HidDeviceEntry &e : entries) {
         if (e.vendorId == vid && e.productId == pid) {
-            qDebug().noquote().nospace() << "匹配到鼠标 vid:" << e.vendorId << ", pid:" << e.productId;
+            qDebug().noquote().nospace()
+                << "匹配到鼠标 vid:" << e.vendorId << ", pid:" << e.productId;
             return true;
         }
     }
@@ -75,7 +76,8 @@ bool HidManager::containsDev(QList<DeviceInfo> list, DeviceInfo *dev)
                 if (dev)
                     *dev = info;
                 qDebug().noquote().nospace() << "dev.vid:" << info.vid << ", " << info.pid;
-                qDebug().noquote().nospace() << "匹配到鼠标 vid:" << e.vendorId << ", pid:" << e.productId;
+                qDebug().noquote().nospace()
+                    << "匹配到鼠标 vid:" << e.vendorId << ", pid:" << e.productId;
                 return true;
             }
         }

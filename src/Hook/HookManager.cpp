@@ -17,7 +17,7 @@ bool gF11Held = false;
 bool gF12Held = false;
 bool gWHeld = false;
 
-} // namespace
+}  // namespace
 
 HookManager *HookManager::getInstance()
 {
@@ -25,8 +25,7 @@ HookManager *HookManager::getInstance()
 }
 
 HookManager::HookManager(GlobalInputHook *backend, QObject *parent)
-    : QObject(parent)
-    , mBackend(backend ? backend : GlobalInputHook::instance())
+    : QObject(parent), mBackend(backend ? backend : GlobalInputHook::instance())
 {
     gF11Held = gF12Held = gWHeld = false;
     mKeyCheckTimer = new QTimer(this);
@@ -108,7 +107,8 @@ qintptr HookManager::onKeyboardEvent(int nCode, quintptr wParam, qintptr lParam)
 {
     HookManager *self = getInstance();
     if (nCode == InputHook::HC_ACTION && lParam)
-        self->keyboardEvent(wParam, reinterpret_cast<const InputHook::KeyboardData *>(lParam)->vkCode);
+        self->keyboardEvent(wParam,
+                            reinterpret_cast<const InputHook::KeyboardData *>(lParam)->vkCode);
     return self->mBackend->callNext(nCode, wParam, lParam);
 }
 
@@ -186,8 +186,7 @@ void HookManager::mouseEvent(quintptr message, int x, int y)
         emit signalMouseEvent(2, 0);
         emitClickGestures(this, mClicks.release(2, !mDrag));
         break;
-    default:
-        break;
+    default: break;
     }
 }
 

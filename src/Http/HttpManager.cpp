@@ -28,7 +28,7 @@ HttpRequest::ResultFunc parsed(Parser parser, Callback callback)
 void noTimeout(const QString &) {}
 void noError(const QString &, QNetworkReply::NetworkError) {}
 
-} // namespace
+}  // namespace
 
 HttpManager *HttpManager::getInstance()
 {
@@ -47,8 +47,7 @@ void HttpManager::setTimeout(int ms)
 
 QString HttpManager::serverUrl()
 {
-    return serviceBaseUrl(ServiceAddress::AppServer)
-        + QStringLiteral("/DravelVoxmiraV2EN/");
+    return serviceBaseUrl(ServiceAddress::AppServer) + QStringLiteral("/DravelVoxmiraV2EN/");
 }
 
 void HttpManager::getFromServer(const QString &path, QObject *context,
@@ -116,24 +115,23 @@ void HttpManager::getIpAddress(QObject *context, IpAddressCallback callback,
 }
 
 void HttpManager::registerDevice(const Device &device, QObject *context,
-                                 RegisterDeviceCallback callback,
-                                 HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+                                 RegisterDeviceCallback callback, HttpRequest::TimeoutFunc timeout,
+                                 HttpRequest::ErrorFunc error)
 {
     postToServer(QStringLiteral("device/register"), JsonUtils::deviceBody(device), context,
                  parsed<Device>(&JsonUtils::getDevice, callback), timeout, error);
 }
 
 void HttpManager::heartbeat(const DeviceRecord &record, QObject *context,
-                            HeartbeatCallback callback,
-                            HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+                            HeartbeatCallback callback, HttpRequest::TimeoutFunc timeout,
+                            HttpRequest::ErrorFunc error)
 {
     postToServer(QStringLiteral("heartbeat/heartbeat"), JsonUtils::deviceRecordBody(record),
                  context, parsed<DeviceRecord>(&JsonUtils::getDeviceRecord, callback), timeout,
                  error);
 }
 
-void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context,
-                               UploadIpInfoCallback callback,
+void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context, UploadIpInfoCallback callback,
                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     postToServer(
@@ -142,8 +140,8 @@ void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context,
             IpInfo result;
             // The parser ignores the code (it also reads the lookup service);
             // an upload the server refused must not hand out an identifier.
-            const bool ok = JsonUtils::getIpInfo(reply, &result)
-                && JsonUtils::envelopeCode(reply) == 1;
+            const bool ok =
+                JsonUtils::getIpInfo(reply, &result) && JsonUtils::envelopeCode(reply) == 1;
             callback(ok, result);
         },
         timeout, error);
@@ -151,8 +149,8 @@ void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context,
 
 void HttpManager::analyzeWord(const QString &content, int serviceCategory, int ip,
                               const QString &version, QObject *context,
-                              AnalyzeWordCallback callback,
-                              HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+                              AnalyzeWordCallback callback, HttpRequest::TimeoutFunc timeout,
+                              HttpRequest::ErrorFunc error)
 {
     QJsonObject body;
     body.insert(QStringLiteral("content"), content);
@@ -177,14 +175,12 @@ QJsonObject HttpManager::textRecordBody(const TextRecord &record)
 }
 
 void HttpManager::uploadRecoed(const TextRecord &record, QObject *context,
-                               UploadRecordCallback callback,
-                               HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+                               UploadRecordCallback callback, HttpRequest::TimeoutFunc timeout,
+                               HttpRequest::ErrorFunc error)
 {
     postToServer(
         QStringLiteral("textrecord/upload"), textRecordBody(record), context,
-        [callback](const QByteArray &reply) {
-            callback(JsonUtils::parseBaseMsg(reply).code == 1);
-        },
+        [callback](const QByteArray &reply) { callback(JsonUtils::parseBaseMsg(reply).code == 1); },
         timeout, error);
 }
 
@@ -203,22 +199,21 @@ void HttpManager::feedback(const QString &title, const QString &content, int tim
         timeoutMs, timeout, error);
 }
 
-void HttpManager::downloadImage(const QString &image, const QString &fileName,
-                                QObject *context, DownloadCallback callback,
-                                HttpRequest::ErrorFunc error)
+void HttpManager::downloadImage(const QString &image, const QString &fileName, QObject *context,
+                                DownloadCallback callback, HttpRequest::ErrorFunc error)
 {
     mHttpRequest->downloadFile(
         serverUrl() + QStringLiteral("deviceInfo/download?image=") + urlEncode(image), fileName,
         context, [](int, int) {}, callback, error);
 }
 
-void HttpManager::downloadApp(const QString &version, const QString &fileName,
-                              QObject *context, HttpRequest::DownloadProgressFunc progress,
-                              DownloadCallback callback, HttpRequest::ErrorFunc error)
+void HttpManager::downloadApp(const QString &version, const QString &fileName, QObject *context,
+                              HttpRequest::DownloadProgressFunc progress, DownloadCallback callback,
+                              HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->downloadFile(
-        serverUrl() + QStringLiteral("version/appDownload?version=") + urlEncode(version),
-        fileName, context, progress, callback, error);
+    mHttpRequest->downloadFile(serverUrl() + QStringLiteral("version/appDownload?version=")
+                                   + urlEncode(version),
+                               fileName, context, progress, callback, error);
 }
 
 void HttpManager::cancelDownload()
@@ -230,15 +225,14 @@ void HttpManager::getIpInfo(const QString &ip, QObject *context, GetIpInfoCallba
                             HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString url = serviceBaseUrl(ServiceAddress::IpLookup)
-        + QStringLiteral("/service/getIpInfo.php?ip=") + urlEncode(ip);
+                        + QStringLiteral("/service/getIpInfo.php?ip=") + urlEncode(ip);
     qDebug().noquote().nospace() << "getIpInfo url:" << url;
     mHttpRequest->get(url, context, parsed<IpInfo>(&JsonUtils::getIpInfo, callback), mTimeout,
                       timeout, error);
 }
 
-void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl,
-                                  const QString &text, QObject *context,
-                                  GoogleTranslateCallback callback,
+void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl, const QString &text,
+                                  QObject *context, GoogleTranslateCallback callback,
                                   HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString url =
@@ -260,8 +254,8 @@ void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl,
 
 void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
                                  const QString &text, QObject *context,
-                                 BaiduTranslateCallback callback,
-                                 HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
+                                 BaiduTranslateCallback callback, HttpRequest::TimeoutFunc timeout,
+                                 HttpRequest::ErrorFunc error)
 {
     const QString url = BaiduTranslate::getInstance()->getTranslateUrl(from, to, text);
     mHttpRequest->get(
@@ -277,8 +271,7 @@ void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
             QStringList lines;
             for (const TransResult &segment : message.trans_result)
                 lines.append(segment.dst);
-            uploadTranslation(ip, message.from, message.to, text,
-                              lines.join(QLatin1Char('\n')));
+            uploadTranslation(ip, message.from, message.to, text, lines.join(QLatin1Char('\n')));
         },
         mTimeout, timeout, error);
 }
@@ -286,8 +279,7 @@ void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
 void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString &to,
                                      const QString &text, QObject *context,
                                      ZevazovivTranslateCallback callback,
-                                     HttpRequest::TimeoutFunc timeout,
-                                     HttpRequest::ErrorFunc error)
+                                     HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     ZevazoVivTranslate *client = ZevazoVivTranslate::getInstance();
     mHttpRequest->post(
@@ -314,5 +306,6 @@ void HttpManager::uploadTranslation(int ip, const QString &from, const QString &
     record.dst = dst;
     record.type = 1;
     // Nobody waits for the upload; it runs as long as the client lives.
-    uploadRecoed(record, mHttpRequest, [](bool) {}, &noTimeout, &noError);
+    uploadRecoed(
+        record, mHttpRequest, [](bool) {}, &noTimeout, &noError);
 }

@@ -30,7 +30,7 @@ QNetworkRequest prepared(QNetworkRequest request)
     return request;
 }
 
-} // namespace
+}  // namespace
 
 HttpRequest *HttpRequest::getInstance()
 {
@@ -62,15 +62,13 @@ QNetworkProxy HttpRequest::currentProxy()
 void HttpRequest::get(const QString &url, QObject *context, ResultFunc result, int timeoutMs,
                       TimeoutFunc timeout, ErrorFunc error)
 {
-    send(url, nullptr, context, std::move(result), timeoutMs, std::move(timeout),
-         std::move(error));
+    send(url, nullptr, context, std::move(result), timeoutMs, std::move(timeout), std::move(error));
 }
 
 void HttpRequest::post(const QString &url, const QByteArray &body, QObject *context,
                        ResultFunc result, int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
 {
-    send(url, &body, context, std::move(result), timeoutMs, std::move(timeout),
-         std::move(error));
+    send(url, &body, context, std::move(result), timeoutMs, std::move(timeout), std::move(error));
 }
 
 void HttpRequest::send(const QString &url, const QByteArray *body, QObject *context,
@@ -191,9 +189,8 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
         qDebug().noquote().nospace() << "downloadFile cannot open: " << fileName;
         const QString text = readUrl(url).toString();
         delete file;
-        QTimer::singleShot(0, context, [text, error]() {
-            error(text, QNetworkReply::UnknownContentError);
-        });
+        QTimer::singleShot(0, context,
+                           [text, error]() { error(text, QNetworkReply::UnknownContentError); });
         return;
     }
 

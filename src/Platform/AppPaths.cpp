@@ -14,7 +14,7 @@ QString fromEnvironment(const char *name)
         return QString();
     return QDir::cleanPath(QDir::fromNativeSeparators(QString::fromLocal8Bit(value)));
 }
-} // namespace
+}  // namespace
 
 QString root()
 {
@@ -52,4 +52,4 @@ QString programDir()
     return QCoreApplication::applicationDirPath();
 }
 
-} // namespace AppPaths
+}  // namespace AppPaths

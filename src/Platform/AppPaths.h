@@ -8,10 +8,10 @@
 // tests never touch the real home folder.
 namespace AppPaths {
 
-QString root();          // "C:/VoxmiraIntl"
-QString dataDir();       // "C:/VoxmiraIntl/data"
-QString logDir();        // "C:/VoxmiraIntl/Log"
-QString downloadDir();   // "C:/VoxmiraIntl/Download"
-QString programDir();    // QCoreApplication::applicationDirPath()
+QString root();         // "C:/VoxmiraIntl"
+QString dataDir();      // "C:/VoxmiraIntl/data"
+QString logDir();       // "C:/VoxmiraIntl/Log"
+QString downloadDir();  // "C:/VoxmiraIntl/Download"
+QString programDir();   // QCoreApplication::applicationDirPath()
 
-} // namespace AppPaths
+}  // namespace AppPaths

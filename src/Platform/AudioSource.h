@@ -44,9 +44,11 @@ public:
     virtual QVector<AudioInputDevice> inputDevices() = 0;
     virtual AudioInputDevice defaultInputDevice() = 0;
     virtual bool isFormatSupported(const AudioInputDevice &device, const QAudioFormat &format) = 0;
-    virtual QAudioFormat nearestFormat(const AudioInputDevice &device, const QAudioFormat &format) = 0;
+    virtual QAudioFormat nearestFormat(const AudioInputDevice &device,
+                                       const QAudioFormat &format) = 0;
     // The capture has no parent; the caller owns it. Null when the device is unknown.
-    virtual AudioCapture *createCapture(const AudioInputDevice &device, const QAudioFormat &format) = 0;
+    virtual AudioCapture *createCapture(const AudioInputDevice &device,
+                                        const QAudioFormat &format) = 0;
 
     // VOXMIRA_AUDIO: unset or "qt" for Qt Multimedia, "file:/path.wav" for the file source.
     static AudioSource *instance();

@@ -67,7 +67,10 @@ public:
     }
     QAudio::State state() const override { return mState; }
     QAudio::Error error() const override { return mError; }
-    int bytesReady() const override { return mBuffer ? static_cast<int>(mBuffer->bytesAvailable()) : 0; }
+    int bytesReady() const override
+    {
+        return mBuffer ? static_cast<int>(mBuffer->bytesAvailable()) : 0;
+    }
     QAudioFormat format() const override { return mFormat; }
 
 private:
@@ -98,7 +101,7 @@ private:
     QAudio::Error mError = QAudio::NoError;
 };
 
-} // namespace
+}  // namespace
 
 bool readWavFile(const QString &path, QAudioFormat *format, QByteArray *data)
 {
@@ -141,7 +144,8 @@ bool readWavFile(const QString &path, QAudioFormat *format, QByteArray *data)
 
 FileAudioSource::FileAudioSource(const QString &path, int chunkMs)
     : mPath(path), mChunkMs(qMax(1, chunkMs))
-{}
+{
+}
 
 QString FileAudioSource::deviceName() const
 {

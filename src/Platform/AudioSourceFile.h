@@ -15,7 +15,8 @@ public:
     AudioInputDevice defaultInputDevice() override;
     bool isFormatSupported(const AudioInputDevice &device, const QAudioFormat &format) override;
     QAudioFormat nearestFormat(const AudioInputDevice &device, const QAudioFormat &format) override;
-    AudioCapture *createCapture(const AudioInputDevice &device, const QAudioFormat &format) override;
+    AudioCapture *createCapture(const AudioInputDevice &device,
+                                const QAudioFormat &format) override;
 
     QString deviceName() const;
 

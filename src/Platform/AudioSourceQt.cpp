@@ -12,7 +12,8 @@ class QtAudioCapture : public AudioCapture
 public:
     QtAudioCapture(const QAudioDeviceInfo &device, const QAudioFormat &format)
         : mInput(new QAudioInput(device, format, this))
-    {}
+    {
+    }
     QIODevice *start() override { return mInput->start(); }
     void stop() override { mInput->stop(); }
     QAudio::State state() const override { return mInput->state(); }
@@ -66,7 +67,7 @@ private:
     QList<QAudioDeviceInfo> mDevices;
 };
 
-} // namespace
+}  // namespace
 
 AudioSource *createQtAudioSource()
 {

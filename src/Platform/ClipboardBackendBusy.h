@@ -8,9 +8,15 @@ class BusyClipboardBackend : public ClipboardBackend
 {
 public:
     BusyClipboardBackend(ClipboardBackend *inner, int busyAttempts)
-        : mInner(inner), mBusyLeft(busyAttempts) {}
+        : mInner(inner), mBusyLeft(busyAttempts)
+    {
+    }
 
-    void setBusyAttempts(int attempts) { mBusyLeft = attempts; mOpenAttempts = 0; }
+    void setBusyAttempts(int attempts)
+    {
+        mBusyLeft = attempts;
+        mOpenAttempts = 0;
+    }
     int openAttempts() const { return mOpenAttempts; }
 
     bool open() override

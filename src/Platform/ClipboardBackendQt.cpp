@@ -18,7 +18,8 @@ auto onGuiThread(F function) -> decltype(function())
     if (!app || QThread::currentThread() == app->thread())
         return function();
     Result result{};
-    QMetaObject::invokeMethod(app, [&] { result = function(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        app, [&] { result = function(); }, Qt::BlockingQueuedConnection);
     return result;
 }
 
@@ -28,8 +29,9 @@ auto onGuiThread(F function) -> decltype(function())
 bool isSelectionProtocolTarget(const QString &format)
 {
     static const QStringList targets = {
-        QStringLiteral("TARGETS"),          QStringLiteral("MULTIPLE"),        QStringLiteral("TIMESTAMP"),
-        QStringLiteral("SAVE_TARGETS"),     QStringLiteral("DELETE"),          QStringLiteral("INSERT_SELECTION"),
+        QStringLiteral("TARGETS"),         QStringLiteral("MULTIPLE"),
+        QStringLiteral("TIMESTAMP"),       QStringLiteral("SAVE_TARGETS"),
+        QStringLiteral("DELETE"),          QStringLiteral("INSERT_SELECTION"),
         QStringLiteral("INSERT_PROPERTY"),
     };
     return targets.contains(format);
@@ -37,10 +39,11 @@ bool isSelectionProtocolTarget(const QString &format)
 
 QClipboard *clipboard()
 {
-    return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) ? QGuiApplication::clipboard()
-                                                                          : nullptr;
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+               ? QGuiApplication::clipboard()
+               : nullptr;
 }
-} // namespace
+}  // namespace
 
 bool QtClipboardBackend::open()
 {

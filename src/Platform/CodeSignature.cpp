@@ -15,7 +15,7 @@ void answer(QObject *context, CodeSignature::ResultFunc done, CodeSignature::Res
     QTimer::singleShot(0, context, [done, result]() { done(result); });
 }
 
-} // namespace
+}  // namespace
 
 QString CodeSignature::normalisedFingerprint(const QString &text)
 {

@@ -27,4 +27,4 @@ QString normalisedFingerprint(const QString &text);
 void verify(const QString &file, const QString &caFile, const QString &publisherSha256,
             QObject *context, ResultFunc done);
 
-} // namespace CodeSignature
+}  // namespace CodeSignature

@@ -23,7 +23,8 @@ constexpr int kKeySize = 32;
 constexpr int kNonceSize = 12;
 constexpr int kTagSize = 16;
 
-struct CipherContextDeleter {
+struct CipherContextDeleter
+{
     void operator()(EVP_CIPHER_CTX *ctx) const { EVP_CIPHER_CTX_free(ctx); }
 };
 using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, CipherContextDeleter>;
@@ -47,7 +48,7 @@ bool createKeyFile(const QString &path)
         ::unlink(native.constData());
     return ok;
 }
-} // namespace
+}  // namespace
 
 QString AesGcmDataProtection::keyFilePath()
 {
@@ -68,7 +69,8 @@ bool AesGcmDataProtection::loadKey(QByteArray *key)
     if (!file.open(QIODevice::ReadOnly))
         return false;
     // A key that others can read protects nothing; refuse to use it.
-    struct stat st {};
+    struct stat st
+    {};
     if (::fstat(file.handle(), &st) != 0 || (st.st_mode & (S_IRWXG | S_IRWXO)) != 0
         || st.st_uid != ::getuid())
         return false;
@@ -153,7 +155,7 @@ bool AesGcmDataProtection::unprotect(const QByteArray &sealed, QByteArray *out)
     if (EVP_DecryptFinal_ex(ctx.get(), reinterpret_cast<unsigned char *>(plain.data()) + total,
                             &length)
         != 1)
-        return false; // wrong key or tampered value
+        return false;  // wrong key or tampered value
     total += length;
     plain.resize(total);
     *out = plain;

@@ -28,7 +28,8 @@ QString baseFolder(const char *variable, const QString &underHome)
 QStringList baseFolders(const char *variable, const QStringList &fallback)
 {
     QStringList folders;
-    for (const QString &folder : qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+    for (const QString &folder :
+         qEnvironmentVariable(variable).split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
         if (QDir::isAbsolutePath(folder))
             folders << QDir::cleanPath(folder);
     }
@@ -53,7 +54,10 @@ QString unescape(const QString &value)
         case 't': out += QLatin1Char('\t'); break;
         case 'r': out += QLatin1Char('\r'); break;
         case '\\': out += QLatin1Char('\\'); break;
-        default: out += c; out += next; break;
+        default:
+            out += c;
+            out += next;
+            break;
         }
     }
     return out;
@@ -82,12 +86,13 @@ QString findProgram(const QString &name)
         return QString();
     if (name.contains(QLatin1Char('/'))) {
         const QFileInfo info(name);
-        return info.isAbsolute() && info.isFile() && info.isExecutable() ? info.absoluteFilePath() : QString();
+        return info.isAbsolute() && info.isFile() && info.isExecutable() ? info.absoluteFilePath()
+                                                                         : QString();
     }
     return QStandardPaths::findExecutable(name);
 }
 
-} // namespace
+}  // namespace
 
 bool read(const QString &file, Entry *entry)
 {
@@ -186,7 +191,8 @@ QString quoteExecArgument(const QString &argument)
 QStringList applicationFolders()
 {
     QStringList folders{baseFolder("XDG_DATA_HOME", QStringLiteral("/.local/share"))};
-    folders += baseFolders("XDG_DATA_DIRS", {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
+    folders += baseFolders("XDG_DATA_DIRS",
+                           {QStringLiteral("/usr/local/share"), QStringLiteral("/usr/share")});
     for (QString &folder : folders)
         folder += QStringLiteral("/applications");
     return folders;
@@ -199,7 +205,8 @@ QList<Entry> applications()
     for (const QString &folder : applicationFolders()) {
         const QDir root(folder);
         QStringList files;
-        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files, QDirIterator::Subdirectories);
+        QDirIterator it(folder, {QStringLiteral("*.desktop")}, QDir::Files,
+                        QDirIterator::Subdirectories);
         while (it.hasNext())
             files << root.relativeFilePath(it.next());
         files.sort();
@@ -244,9 +251,9 @@ bool writeAutostart(const QString &name, const QString &program)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
         return false;
     const QString text = QLatin1Char('[') + kGroup + QStringLiteral("]\n")
-                         + QStringLiteral("Type=Application\n")
-                         + QStringLiteral("Name=") + escape(name) + QLatin1Char('\n')
-                         + QStringLiteral("Exec=") + quoteExecArgument(program) + QLatin1Char('\n')
+                         + QStringLiteral("Type=Application\n") + QStringLiteral("Name=")
+                         + escape(name) + QLatin1Char('\n') + QStringLiteral("Exec=")
+                         + quoteExecArgument(program) + QLatin1Char('\n')
                          + QStringLiteral("X-GNOME-Autostart-enabled=true\n");
     file.write(text.toUtf8());
     return file.commit();
@@ -265,9 +272,10 @@ QString autostartProgram(const QString &name)
         return QString();
     if (entry.values.value(QStringLiteral("Type")) != QLatin1String("Application")
         || entry.values.value(QStringLiteral("Hidden")) == QLatin1String("true")
-        || entry.values.value(QStringLiteral("X-GNOME-Autostart-enabled")) == QLatin1String("false"))
+        || entry.values.value(QStringLiteral("X-GNOME-Autostart-enabled"))
+               == QLatin1String("false"))
         return QString();
     return entry.command.value(0);
 }
 
-} // namespace DesktopEntries
+}  // namespace DesktopEntries

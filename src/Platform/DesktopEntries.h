@@ -12,11 +12,11 @@ namespace DesktopEntries {
 
 struct Entry
 {
-    QString id;           // desktop-file id, "libreoffice-writer.desktop"
-    QString file;         // where it was read
-    QString name;         // "Name"
-    QStringList command;  // "Exec" as program and arguments, field codes left out
-    QString program;      // the program found on disk (absolute), empty when missing
+    QString id;                      // desktop-file id, "libreoffice-writer.desktop"
+    QString file;                    // where it was read
+    QString name;                    // "Name"
+    QStringList command;             // "Exec" as program and arguments, field codes left out
+    QString program;                 // the program found on disk (absolute), empty when missing
     QHash<QString, QString> values;  // every key of the "Desktop Entry" group
 };
 
@@ -47,4 +47,4 @@ bool removeAutostart(const QString &name);
 // there is none or the desktop was told to skip it.
 QString autostartProgram(const QString &name);
 
-} // namespace DesktopEntries
+}  // namespace DesktopEntries

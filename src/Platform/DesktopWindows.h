@@ -14,9 +14,9 @@ public:
     struct Window
     {
         QString className;
-        QRect rect;              // screen coordinates
+        QRect rect;  // screen coordinates
         bool isDesktopOrShell = false;
-        quint64 handle = 0;      // tells windows apart; 0 when unknown
+        quint64 handle = 0;  // tells windows apart; 0 when unknown
     };
 
     virtual ~DesktopWindows() = default;

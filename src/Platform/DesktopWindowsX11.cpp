@@ -56,7 +56,9 @@ private:
         unsigned long count = 0, remaining = 0;
         unsigned char *data = nullptr;
         if (XGetWindowProperty(mDisplay, root, mActiveAtom, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &remaining, &data) == Success && data) {
+                               &count, &remaining, &data)
+                == Success
+            && data) {
             if (type == XA_WINDOW && format == 32 && count == 1)
                 active = ::Window(*reinterpret_cast<unsigned long *>(data));
             XFree(data);
@@ -98,7 +100,9 @@ private:
         unsigned char *data = nullptr;
         bool desktop = false;
         if (XGetWindowProperty(mDisplay, window, mTypeAtom, 0, 16, False, XA_ATOM, &type, &format,
-                               &count, &remaining, &data) == Success && data) {
+                               &count, &remaining, &data)
+                == Success
+            && data) {
             const auto *atoms = reinterpret_cast<unsigned long *>(data);
             for (unsigned long i = 0; i < count; ++i)
                 desktop = desktop || atoms[i] == mDesktopTypeAtom;
@@ -131,8 +135,8 @@ private:
         int x = 0, y = 0;
         ::Window child = 0;
         XTranslateCoordinates(mDisplay, window, root, 0, 0, &x, &y, &child);
-        *out = Window{className, QRect(x, y, attributes.width, attributes.height), isDesktopType(window),
-                      quint64(window)};
+        *out = Window{className, QRect(x, y, attributes.width, attributes.height),
+                      isDesktopType(window), quint64(window)};
         return true;
     }
 
@@ -142,7 +146,7 @@ private:
     Atom mDesktopTypeAtom;
 };
 
-} // namespace
+}  // namespace
 
 DesktopWindows *createX11DesktopWindows()
 {

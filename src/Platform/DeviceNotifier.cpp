@@ -16,8 +16,9 @@ DeviceNotifier *DeviceNotifier::create(QObject *parent)
 
 QString DeviceNotifier::pathText(const QString &location, int vendorId, int productId)
 {
-    return location + QStringLiteral("#VID_%1&PID_%2")
-                          .arg(vendorId & 0xFFFF, 4, 16, QLatin1Char('0'))
-                          .arg(productId & 0xFFFF, 4, 16, QLatin1Char('0'))
-                          .toUpper();
+    return location
+           + QStringLiteral("#VID_%1&PID_%2")
+                 .arg(vendorId & 0xFFFF, 4, 16, QLatin1Char('0'))
+                 .arg(productId & 0xFFFF, 4, 16, QLatin1Char('0'))
+                 .toUpper();
 }

@@ -18,14 +18,14 @@ public:
         mReconnect.setInterval(kReconnectMs);
         mReconnect.setSingleShot(true);
         connect(&mReconnect, &QTimer::timeout, this, [this] { connectToSimulator(); });
-        connect(&mSocket, &QLocalSocket::connected, this, [this] {
-            mSocket.write(SimLink::frame(SimLink::Watch, QByteArray()));
-        });
+        connect(&mSocket, &QLocalSocket::connected, this,
+                [this] { mSocket.write(SimLink::frame(SimLink::Watch, QByteArray())); });
         // A refused connection and a lost one both end here.
-        connect(&mSocket, &QLocalSocket::stateChanged, this, [this](QLocalSocket::LocalSocketState state) {
-            if (state == QLocalSocket::UnconnectedState && !mReconnect.isActive())
-                mReconnect.start();
-        });
+        connect(&mSocket, &QLocalSocket::stateChanged, this,
+                [this](QLocalSocket::LocalSocketState state) {
+                    if (state == QLocalSocket::UnconnectedState && !mReconnect.isActive())
+                        mReconnect.start();
+                });
         connect(&mSocket, &QLocalSocket::readyRead, this, [this] { read(); });
     }
 
@@ -74,7 +74,7 @@ private:
     QByteArray mPending;
 };
 
-} // namespace
+}  // namespace
 
 DeviceNotifier *createSimDeviceNotifier(QObject *parent)
 {

@@ -64,7 +64,8 @@ private:
         QString product = text(udev_device_get_property_value(device, "ID_MODEL_ID"));
         if (vendor.isEmpty() || product.isEmpty()) {
             // The kernel's own "vendor/product/release" (no leading zeros).
-            const QStringList parts = text(udev_device_get_property_value(device, "PRODUCT")).split(QLatin1Char('/'));
+            const QStringList parts =
+                text(udev_device_get_property_value(device, "PRODUCT")).split(QLatin1Char('/'));
             if (parts.size() >= 2) {
                 vendor = parts.at(0);
                 product = parts.at(1);
@@ -87,7 +88,7 @@ private:
     QSocketNotifier *mNotifier = nullptr;
 };
 
-} // namespace
+}  // namespace
 
 QString udevNoticePath(const QString &subsystem, const QString &devType, const QString &sysPath,
                        const QString &vendorIdText, const QString &productIdText)

@@ -4,6 +4,7 @@
 
 GlobalInputHook *GlobalInputHook::instance()
 {
-    return sharedInstance(
-        [] { return qgetenv("VOXMIRA_HOOK") == "none" ? createNullInputHook() : createX11InputHook(); });
+    return sharedInstance([] {
+        return qgetenv("VOXMIRA_HOOK") == "none" ? createNullInputHook() : createX11InputHook();
+    });
 }

@@ -43,7 +43,7 @@ using Procedure = qintptr (*)(int nCode, quintptr wParam, qintptr lParam);
 
 enum class Kind { Mouse, Keyboard };
 
-} // namespace InputHook
+}  // namespace InputHook
 
 class GlobalInputHook : public SingleInstance<GlobalInputHook>
 {

@@ -11,7 +11,7 @@ public:
     qintptr callNext(int, quintptr, qintptr) override { return 0; }
 };
 
-} // namespace
+}  // namespace
 
 GlobalInputHook *createNullInputHook()
 {

@@ -36,9 +36,11 @@ public:
     virtual QVector<HidDeviceEntry> hid_enumerate(uint16_t vendorId, uint16_t productId) = 0;
     // interfaceSelector 2 opens the reading handle, 1 the writing one; both
     // reach the vendor collection.
-    virtual HidDevice *hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *serial, int interfaceSelector) = 0;
+    virtual HidDevice *hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *serial,
+                                int interfaceSelector) = 0;
     // Waits at most timeoutMs; a positive result is a report read.
-    virtual int hid_read(HidDevice *device, unsigned char *buffer, size_t length, int timeoutMs) = 0;
+    virtual int hid_read(HidDevice *device, unsigned char *buffer, size_t length,
+                         int timeoutMs) = 0;
     virtual int hid_write(HidDevice *device, const unsigned char *buffer, size_t length) = 0;
     // Null while the handle is sound.
     virtual const char *hid_error(HidDevice *device) = 0;

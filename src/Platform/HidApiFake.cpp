@@ -22,13 +22,15 @@ QVector<HidDeviceEntry> FakeHidApi::hid_enumerate(uint16_t vendorId, uint16_t pr
     QMutexLocker locker(&mMutex);
     QVector<HidDeviceEntry> out;
     for (const HidDeviceEntry &e : qAsConst(mDevices)) {
-        if ((vendorId == 0 || e.vendorId == vendorId) && (productId == 0 || e.productId == productId))
+        if ((vendorId == 0 || e.vendorId == vendorId)
+            && (productId == 0 || e.productId == productId))
             out.append(e);
     }
     return out;
 }
 
-HidDevice *FakeHidApi::hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *, int interfaceSelector)
+HidDevice *FakeHidApi::hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *,
+                                int interfaceSelector)
 {
     QMutexLocker locker(&mMutex);
     for (const HidDeviceEntry &e : qAsConst(mDevices)) {

@@ -16,7 +16,8 @@ class FakeHidApi : public HidApi
 public:
     int hid_init() override;
     QVector<HidDeviceEntry> hid_enumerate(uint16_t vendorId, uint16_t productId) override;
-    HidDevice *hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *serial, int interfaceSelector) override;
+    HidDevice *hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *serial,
+                        int interfaceSelector) override;
     int hid_read(HidDevice *device, unsigned char *buffer, size_t length, int timeoutMs) override;
     int hid_write(HidDevice *device, const unsigned char *buffer, size_t length) override;
     const char *hid_error(HidDevice *device) override;

@@ -19,7 +19,8 @@ constexpr int kDefaultReportLength = 33;
 QByteArray sysfsReportDescriptor(const char *path)
 {
     const QString node = QFileInfo(QString::fromLocal8Bit(path)).fileName();
-    QFile file(QStringLiteral("/sys/class/hidraw/") + node + QStringLiteral("/device/report_descriptor"));
+    QFile file(QStringLiteral("/sys/class/hidraw/") + node
+               + QStringLiteral("/device/report_descriptor"));
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -52,7 +53,8 @@ public:
             e.productId = d->product_id;
             e.usagePage = d->usage_page;
             e.path = QString::fromLocal8Bit(d->path);
-            e.reportLength = d->usage_page == kVendorUsagePage ? layoutOf(d->path).vendorReportLength : 0;
+            e.reportLength =
+                d->usage_page == kVendorUsagePage ? layoutOf(d->path).vendorReportLength : 0;
             out.append(e);
         }
         mHid.freeEnumeration(list);
@@ -93,7 +95,8 @@ public:
             buffer[0] = 0;
             return r + 1;
         }
-        QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(timeoutMs));
+        QDeadlineTimer deadline(timeoutMs < 0 ? QDeadlineTimer::Forever
+                                              : QDeadlineTimer(timeoutMs));
         for (;;) {
             const int wait = timeoutMs < 0 ? -1 : int(deadline.remainingTime());
             const int r = readFrom(d, buffer, length, wait);
@@ -150,13 +153,15 @@ private:
     HidrawFunctions mHid;
 };
 
-} // namespace
+}  // namespace
 
 HidrawFunctions HidrawFunctions::system()
 {
     HidrawFunctions f;
     f.init = [] { return ::hid_init(); };
-    f.enumerate = [](unsigned short vendorId, unsigned short productId) { return ::hid_enumerate(vendorId, productId); };
+    f.enumerate = [](unsigned short vendorId, unsigned short productId) {
+        return ::hid_enumerate(vendorId, productId);
+    };
     f.freeEnumeration = [](hid_device_info *list) { ::hid_free_enumeration(list); };
     f.openPath = [](const char *path) { return ::hid_open_path(path); };
     f.readTimeout = [](hid_device *device, unsigned char *buffer, size_t length, int timeoutMs) {

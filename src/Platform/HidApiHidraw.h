@@ -17,7 +17,8 @@ struct HidrawFunctions
     std::function<hid_device_info *(unsigned short vendorId, unsigned short productId)> enumerate;
     std::function<void(hid_device_info *list)> freeEnumeration;
     std::function<hid_device_ *(const char *path)> openPath;
-    std::function<int(hid_device_ *device, unsigned char *buffer, size_t length, int timeoutMs)> readTimeout;
+    std::function<int(hid_device_ *device, unsigned char *buffer, size_t length, int timeoutMs)>
+        readTimeout;
     std::function<int(hid_device_ *device, const unsigned char *buffer, size_t length)> write;
     std::function<void(hid_device_ *device)> close;
     // The report descriptor of the hidraw node at this path (empty when

@@ -39,7 +39,8 @@ public:
         char type = 0;
         QByteArray reply;
         if (SimLink::sendFrame(fd, SimLink::Enumerate, request)
-            && SimLink::readFrame(fd, kReplyTimeoutMs, &type, &reply) == 1 && type == SimLink::EnumerateReply) {
+            && SimLink::readFrame(fd, kReplyTimeoutMs, &type, &reply) == 1
+            && type == SimLink::EnumerateReply) {
             for (int i = 0; i + 8 <= reply.size(); i += 8) {
                 HidDeviceEntry e;
                 e.vendorId = SimLink::getU16(reply, i);
@@ -54,7 +55,8 @@ public:
         return out;
     }
 
-    HidDevice *hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *, int interfaceSelector) override
+    HidDevice *hid_open(uint16_t vendorId, uint16_t productId, const wchar_t *,
+                        int interfaceSelector) override
     {
         const int fd = SimLink::connectTo(simSocketPath());
         if (fd < 0)
@@ -66,8 +68,8 @@ public:
         char type = 0;
         QByteArray reply;
         if (SimLink::sendFrame(fd, SimLink::Open, request)
-            && SimLink::readFrame(fd, kReplyTimeoutMs, &type, &reply) == 1 && type == SimLink::OpenReply
-            && reply.size() == 1 && reply.at(0) == '\x01')
+            && SimLink::readFrame(fd, kReplyTimeoutMs, &type, &reply) == 1
+            && type == SimLink::OpenReply && reply.size() == 1 && reply.at(0) == '\x01')
             return new SimDevice(fd);
         ::close(fd);
         return nullptr;
@@ -99,8 +101,9 @@ public:
         QMutexLocker locker(&d->writeMutex);
         if (d->failed)
             return -1;
-        if (!SimLink::sendFrame(d->fd, SimLink::Write,
-                                QByteArray(reinterpret_cast<const char *>(buffer), static_cast<int>(length)))) {
+        if (!SimLink::sendFrame(
+                d->fd, SimLink::Write,
+                QByteArray(reinterpret_cast<const char *>(buffer), static_cast<int>(length)))) {
             d->failed = true;
             return -1;
         }
@@ -120,7 +123,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 HidApi *createSimHidApi()
 {

@@ -14,7 +14,10 @@ HidReportLayout hidReportLayout(const QByteArray &descriptor)
 {
     HidReportLayout layout;
     // Walk the short items, tracking the global state the report sizes need.
-    struct Globals { uint32_t usagePage = 0, reportSize = 0, reportCount = 0, reportId = 0; };
+    struct Globals
+    {
+        uint32_t usagePage = 0, reportSize = 0, reportCount = 0, reportId = 0;
+    };
     Globals g;
     QVector<Globals> stack;
     int depth = 0;
@@ -53,7 +56,10 @@ HidReportLayout hidReportLayout(const QByteArray &descriptor)
                 break;
             case 9: g.reportCount = value; break;
             case 10: stack.append(g); break;
-            case 11: if (!stack.isEmpty()) g = stack.takeLast(); break;
+            case 11:
+                if (!stack.isEmpty())
+                    g = stack.takeLast();
+                break;
             default: break;
             }
         } else if (type == 0) {  // main

@@ -10,8 +10,8 @@ int hidVendorReportLength(const QByteArray &descriptor);
 // What a report descriptor says about the reports a device sends.
 struct HidReportLayout
 {
-    int vendorReportLength = 0;    // as hidVendorReportLength
-    bool numbered = false;         // every report starts with its report id
-    QVector<int> vendorInputIds;   // report ids of the 0xFF00 collection's inputs
+    int vendorReportLength = 0;   // as hidVendorReportLength
+    bool numbered = false;        // every report starts with its report id
+    QVector<int> vendorInputIds;  // report ids of the 0xFF00 collection's inputs
 };
 HidReportLayout hidReportLayout(const QByteArray &descriptor);

@@ -13,11 +13,12 @@ InputSynth *createDefault()
     if (wanted == "x11" || (wanted.isEmpty() && onX11)) {
         if (InputSynth *x11 = createX11InputSynth())
             return x11;
-        qWarning().noquote().nospace() << "InputSynth: X11 input unavailable, keys are only recorded";
+        qWarning().noquote().nospace()
+            << "InputSynth: X11 input unavailable, keys are only recorded";
     }
     return new JournalInputSynth;
 }
-} // namespace
+}  // namespace
 
 InputSynth *InputSynth::instance()
 {

@@ -3,9 +3,10 @@
 namespace {
 QString hex(int code)
 {
-    return QStringLiteral("0x") + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+    return QStringLiteral("0x")
+           + QString::number(code, 16).toUpper().rightJustified(2, QLatin1Char('0'));
 }
-} // namespace
+}  // namespace
 
 void JournalInputSynth::keyEvent(int virtualKey, bool up)
 {
@@ -33,7 +34,8 @@ QStringList JournalInputSynth::describe() const
             continue;
         }
         lines << (event.kind == Event::Key ? QStringLiteral("key ") : QStringLiteral("unicode "))
-                     + hex(event.code) + (event.up ? QStringLiteral(" up") : QStringLiteral(" down"));
+                     + hex(event.code)
+                     + (event.up ? QStringLiteral(" up") : QStringLiteral(" down"));
     }
     return lines;
 }

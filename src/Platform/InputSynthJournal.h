@@ -14,7 +14,7 @@ public:
     {
         enum Kind { Key, Unicode, XButton1 };
         Kind kind;
-        int code;   // virtual key, or the UTF-16 unit
+        int code;  // virtual key, or the UTF-16 unit
         bool up;
         bool operator==(const Event &other) const
         {

@@ -38,19 +38,22 @@ KeySym keySymForVirtualKey(int vk)
     if (vk >= 0x70 && vk <= 0x87)  // F1..F24
         return XK_F1 + (vk - 0x70);
     static const QHash<int, KeySym> table = {
-        {0x08, XK_BackSpace}, {0x09, XK_Tab},       {0x0D, XK_Return},    {0x10, XK_Shift_L},
-        {0x11, XK_Control_L}, {0x12, XK_Alt_L},     {0x13, XK_Pause},     {0x14, XK_Caps_Lock},
-        {0x1B, XK_Escape},    {0x20, XK_space},     {0x21, XK_Prior},     {0x22, XK_Next},
-        {0x23, XK_End},       {0x24, XK_Home},      {0x25, XK_Left},      {0x26, XK_Up},
-        {0x27, XK_Right},     {0x28, XK_Down},      {0x2C, XK_Print},     {0x2D, XK_Insert},
-        {0x2E, XK_Delete},    {0x5B, XK_Super_L},   {0x5C, XK_Super_R},   {0x5D, XK_Menu},
-        {0x6A, XK_KP_Multiply}, {0x6B, XK_KP_Add},  {0x6D, XK_KP_Subtract}, {0x6E, XK_KP_Decimal},
-        {0x6F, XK_KP_Divide}, {0x90, XK_Num_Lock},  {0x91, XK_Scroll_Lock},
-        {0xA0, XK_Shift_L},   {0xA1, XK_Shift_R},   {0xA2, XK_Control_L}, {0xA3, XK_Control_R},
-        {0xA4, XK_Alt_L},     {0xA5, XK_Alt_R},
-        {0xBA, XK_semicolon}, {0xBB, XK_equal},     {0xBC, XK_comma},     {0xBD, XK_minus},
-        {0xBE, XK_period},    {0xBF, XK_slash},     {0xC0, XK_grave},     {0xDB, XK_bracketleft},
-        {0xDC, XK_backslash}, {0xDD, XK_bracketright}, {0xDE, XK_apostrophe},
+        {0x08, XK_BackSpace},   {0x09, XK_Tab},          {0x0D, XK_Return},
+        {0x10, XK_Shift_L},     {0x11, XK_Control_L},    {0x12, XK_Alt_L},
+        {0x13, XK_Pause},       {0x14, XK_Caps_Lock},    {0x1B, XK_Escape},
+        {0x20, XK_space},       {0x21, XK_Prior},        {0x22, XK_Next},
+        {0x23, XK_End},         {0x24, XK_Home},         {0x25, XK_Left},
+        {0x26, XK_Up},          {0x27, XK_Right},        {0x28, XK_Down},
+        {0x2C, XK_Print},       {0x2D, XK_Insert},       {0x2E, XK_Delete},
+        {0x5B, XK_Super_L},     {0x5C, XK_Super_R},      {0x5D, XK_Menu},
+        {0x6A, XK_KP_Multiply}, {0x6B, XK_KP_Add},       {0x6D, XK_KP_Subtract},
+        {0x6E, XK_KP_Decimal},  {0x6F, XK_KP_Divide},    {0x90, XK_Num_Lock},
+        {0x91, XK_Scroll_Lock}, {0xA0, XK_Shift_L},      {0xA1, XK_Shift_R},
+        {0xA2, XK_Control_L},   {0xA3, XK_Control_R},    {0xA4, XK_Alt_L},
+        {0xA5, XK_Alt_R},       {0xBA, XK_semicolon},    {0xBB, XK_equal},
+        {0xBC, XK_comma},       {0xBD, XK_minus},        {0xBE, XK_period},
+        {0xBF, XK_slash},       {0xC0, XK_grave},        {0xDB, XK_bracketleft},
+        {0xDC, XK_backslash},   {0xDD, XK_bracketright}, {0xDE, XK_apostrophe},
     };
     return table.value(vk, NoSymbol);
 }
@@ -171,9 +174,10 @@ private:
             mBorrowed.append(spare);
         // Latin-1 has legacy symbols that older clients understand; all else
         // uses the Unicode symbol range.
-        KeySym sym = (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)
-                         ? KeySym(codePoint)
-                         : KeySym(0x01000000 + codePoint);
+        KeySym sym =
+            (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)
+                ? KeySym(codePoint)
+                : KeySym(0x01000000 + codePoint);
         KeySym syms[2] = {sym, sym};
         // The server handles one connection's requests in order: every
         // client gets the mapping change before the key.
@@ -200,7 +204,7 @@ void giveBackAll()
         synth->giveBack();
 }
 
-} // namespace
+}  // namespace
 
 bool isBorrowedX11KeyCode(int keycode)
 {

@@ -9,7 +9,7 @@
 namespace {
 QMutex gFactoryMutex;
 MediaPlayer::Factory gFactory;
-} // namespace
+}  // namespace
 
 MediaPlayer *MediaPlayer::create()
 {

@@ -37,7 +37,7 @@ bool ipv6DefaultRoute(const QByteArray &table)
     }
     return false;
 }
-} // namespace
+}  // namespace
 
 RouteNetworkState::RouteNetworkState(const QString &ipv4Routes, const QString &ipv6Routes)
     : mIpv4Routes(ipv4Routes), mIpv6Routes(ipv6Routes)
@@ -52,7 +52,7 @@ bool RouteNetworkState::connectedState(bool *connected)
     const bool haveV6 = v6.open(QIODevice::ReadOnly);
     if (!haveV4 && !haveV6)
         return false;
-    *connected = (haveV4 && ipv4DefaultRoute(v4.readAll()))
-        || (haveV6 && ipv6DefaultRoute(v6.readAll()));
+    *connected =
+        (haveV4 && ipv4DefaultRoute(v4.readAll())) || (haveV6 && ipv6DefaultRoute(v6.readAll()));
     return true;
 }

@@ -25,7 +25,7 @@ QString groupPath(const QString &subkey)
 {
     return subkey.split(QLatin1Char('\\'), Qt::SkipEmptyParts).join(QLatin1Char('/'));
 }
-} // namespace
+}  // namespace
 
 QString Registry::hiveFile(const QString &hive)
 {

@@ -21,7 +21,8 @@ uint16_t getU16(const QByteArray &in, int offset)
 {
     if (offset + 1 >= in.size())
         return 0;
-    return static_cast<uint16_t>(static_cast<uint8_t>(in[offset]) | (static_cast<uint8_t>(in[offset + 1]) << 8));
+    return static_cast<uint16_t>(static_cast<uint8_t>(in[offset])
+                                 | (static_cast<uint8_t>(in[offset + 1]) << 8));
 }
 
 QByteArray frame(char type, const QByteArray &payload)
@@ -82,7 +83,7 @@ bool readAll(int fd, char *p, size_t n)
     }
     return true;
 }
-} // namespace
+}  // namespace
 
 int readFrame(int fd, int timeoutMs, char *type, QByteArray *payload)
 {
@@ -103,4 +104,4 @@ int readFrame(int fd, int timeoutMs, char *type, QByteArray *payload)
     return 1;
 }
 
-} // namespace SimLink
+}  // namespace SimLink

@@ -17,7 +17,10 @@ class SingleInstance
 {
 public:
     // While set, the accessor answers this instance; nullptr brings the shared one back.
-    static void setInstanceForTest(T *instance) { sTestInstance.store(instance, std::memory_order_release); }
+    static void setInstanceForTest(T *instance)
+    {
+        sTestInstance.store(instance, std::memory_order_release);
+    }
 
 protected:
     // create() runs at most once, under the lock, unless it answers null, in

@@ -11,7 +11,7 @@ bool resolve(QLibrary &library, const char *name, F *target, QString *error)
         *error = QStringLiteral("missing entry point ") + QLatin1String(name);
     return *target != nullptr;
 }
-} // namespace
+}  // namespace
 
 bool SpeechSdk::load(const QString &fileName)
 {

@@ -13,7 +13,8 @@ public:
     using LogoutFunc = int (*)();
     using UploadDataFunc = const char *(*)(const char *dataName, void *data, unsigned int length,
                                            const char *params, int *errorCode);
-    using SessionBeginFunc = const char *(*)(const char *grammar, const char *params, int *errorCode);
+    using SessionBeginFunc = const char *(*)(const char *grammar, const char *params,
+                                             int *errorCode);
     using SessionEndFunc = int (*)(const char *sessionId, const char *hints);
     using AudioWriteFunc = int (*)(const char *sessionId, const void *data, unsigned int length,
                                    int audioStatus, int *endpointStatus, int *resultStatus);

@@ -10,4 +10,4 @@ namespace SystemDrive {
 // The local path of a Windows path; other paths come back unchanged.
 QString localPath(const QString &windowsPath);
 
-} // namespace SystemDrive
+}  // namespace SystemDrive

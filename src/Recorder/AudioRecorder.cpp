@@ -11,7 +11,8 @@ AudioRecorder *AudioRecorder::getInstance()
 
 AudioRecorder::AudioRecorder(QObject *parent)
     : QObject(parent), mDefaultDevice(AudioSource::instance()->defaultInputDevice())
-{}
+{
+}
 
 AudioRecorder::~AudioRecorder()
 {
@@ -44,7 +45,8 @@ void AudioRecorder::initializeAudio()
             mInput->setParent(this);
     }
     if (!mInput || mInput->error() == QAudio::OpenError) {
-        qDebug().noquote().nospace() << "error:" << (mInput ? static_cast<int>(mInput->error()) : -1);
+        qDebug().noquote().nospace()
+            << "error:" << (mInput ? static_cast<int>(mInput->error()) : -1);
         emit openStatus(0);
         return;
     }

@@ -89,7 +89,8 @@ bool RecordManagerWorker::startR()
         return false;
     if (!mInput)
         return false;
-    qDebug().noquote().nospace() << "RecordManagerWorker::startR():" << static_cast<int>(mInput->error());
+    qDebug().noquote().nospace() << "RecordManagerWorker::startR():"
+                                 << static_cast<int>(mInput->error());
     if (mInput->error() != QAudio::NoError) {
         if (!create())
             return false;
@@ -104,7 +105,8 @@ bool RecordManagerWorker::startR()
     mDevice = mInput->start();
     if (!mDevice)
         return false;
-    connect(mDevice, &QIODevice::readyRead, this, &RecordManagerWorker::readChunk, Qt::DirectConnection);
+    connect(mDevice, &QIODevice::readyRead, this, &RecordManagerWorker::readChunk,
+            Qt::DirectConnection);
     return true;
 }
 
@@ -156,17 +158,10 @@ void RecordManagerWorker::onRecorderOrder(int order)
 {
     qDebug().noquote().nospace() << "RecordManagerWorker::onRecorderOrder" << order;
     switch (order) {
-    case OrderStop:
-        stop();
-        break;
-    case OrderStart:
-        startR();
-        break;
-    case OrderRelease:
-        destroy();
-        break;
-    default:
-        break;
+    case OrderStop: stop(); break;
+    case OrderStart: startR(); break;
+    case OrderRelease: destroy(); break;
+    default: break;
     }
 }
 
@@ -190,17 +185,21 @@ RecordManager *RecordManager::getInstance()
 RecordManager::RecordManager(QObject *parent) : QObject(parent), mWorker(new RecordManagerWorker)
 {
     mWorker->moveToThread(&mThread);
-    connect(this, &RecordManager::signalRecorderOrder, mWorker, &RecordManagerWorker::onRecorderOrder);
-    connect(this, &RecordManager::signalDeviceType, mWorker, &RecordManagerWorker::onChangeDeviceType);
+    connect(this, &RecordManager::signalRecorderOrder, mWorker,
+            &RecordManagerWorker::onRecorderOrder);
+    connect(this, &RecordManager::signalDeviceType, mWorker,
+            &RecordManagerWorker::onChangeDeviceType);
     connect(this, &RecordManager::signalMicName, mWorker, &RecordManagerWorker::onSelectMicName);
-    connect(mWorker, &RecordManagerWorker::signalRevAudioData, this, &RecordManager::onRevAudioData);
+    connect(mWorker, &RecordManagerWorker::signalRevAudioData, this,
+            &RecordManager::onRevAudioData);
     mThread.start(QThread::InheritPriority);
 }
 
 RecordManager::~RecordManager()
 {
     // The worker's capture belongs to the recording thread: delete it there.
-    QMetaObject::invokeMethod(mWorker, [this] { delete mWorker; }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        mWorker, [this] { delete mWorker; }, Qt::BlockingQueuedConnection);
     mThread.quit();
     mThread.wait();
 }

@@ -8,16 +8,14 @@
 #include <QUrl>
 
 SpeechPlayQueue::SpeechPlayQueue(QObject *parent)
-    : SpeechPlayQueue({QStringLiteral("mAudioList: is playing"), QStringLiteral("cannot write "),
-                       QString()},
-                      parent)
+    : SpeechPlayQueue(
+        {QStringLiteral("mAudioList: is playing"), QStringLiteral("cannot write "), QString()},
+        parent)
 {
 }
 
 SpeechPlayQueue::SpeechPlayQueue(const LogLines &lines, QObject *parent)
-    : QObject(parent)
-    , mLines(lines)
-    , mPlayer(MediaPlayer::create())
+    : QObject(parent), mLines(lines), mPlayer(MediaPlayer::create())
 {
     connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechPlayQueue::onStateChanged);
 }

@@ -16,10 +16,11 @@ class SpeechPlayQueue : public QObject
     Q_OBJECT
 public:
     // The lines its owners log differently; an empty one is not logged.
-    struct LogLines {
-        QString queued;      // a piece has to wait
-        QString writeFailed; // followed by the audio file's path
-        QString stopped;     // after stop(), followed by the queue's length
+    struct LogLines
+    {
+        QString queued;       // a piece has to wait
+        QString writeFailed;  // followed by the audio file's path
+        QString stopped;      // after stop(), followed by the queue's length
     };
 
     explicit SpeechPlayQueue(QObject *parent = nullptr);

@@ -23,7 +23,7 @@ QTextCodec *sdkCodec()
     QTextCodec *codec = QTextCodec::codecForName("GB18030");
     return codec ? codec : QTextCodec::codecForName("UTF-8");
 }
-} // namespace
+}  // namespace
 
 SpeechRecognition *SpeechRecognition::getInstance()
 {
@@ -35,7 +35,8 @@ SpeechRecognition::SpeechRecognition()
     ServiceSettings *settings = ServiceSettings::getInstance();
     const QString library = settings->value(ServiceKey::SpeechSdkLibrary);
     if (!mSdk.load(library))
-        qDebug().noquote().nospace() << "SpeechRecognition: speech SDK not loaded: " << mSdk.errorString();
+        qDebug().noquote().nospace()
+            << "SpeechRecognition: speech SDK not loaded: " << mSdk.errorString();
     if (!login()) {
         endWithError(-1);
         qDebug().noquote().nospace() << "初始化讯飞引擎失败!";
@@ -57,7 +58,8 @@ bool SpeechRecognition::login()
     if (!mSdk.isLoaded())
         return false;
     const QString appId = ServiceSettings::getInstance()->value(ServiceKey::SpeechSdkAppId);
-    const QByteArray params = (QStringLiteral("appid = ") + appId + QStringLiteral(", work_dir = .")).toLatin1();
+    const QByteArray params =
+        (QStringLiteral("appid = ") + appId + QStringLiteral(", work_dir = .")).toLatin1();
     return mSdk.login(nullptr, nullptr, params.constData()) == 0;
 }
 
@@ -75,7 +77,8 @@ bool SpeechRecognition::updateUserWords(const QString &words)
     // Chinese words arrive whole.
     QByteArray bytes = sdkCodec()->fromUnicode(words);
     int error = -1;
-    mSdk.uploadData("userwords", bytes.data(), unsigned(bytes.size()), "sub = uup, dtt = userword", &error);
+    mSdk.uploadData("userwords", bytes.data(), unsigned(bytes.size()), "sub = uup, dtt = userword",
+                    &error);
     return error == 0;
 }
 
@@ -83,7 +86,8 @@ bool SpeechRecognition::updateUserWordsFromFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        qDebug().noquote().nospace() << "SpeechRecognition::updateUserWordsFromFile cannot read " << path;
+        qDebug().noquote().nospace()
+            << "SpeechRecognition::updateUserWordsFromFile cannot read " << path;
         return false;
     }
     return updateUserWords(QString::fromUtf8(file.readAll()));
@@ -105,10 +109,22 @@ void SpeechRecognition::order(int command)
     mSemaphore.release();
 }
 
-void SpeechRecognition::prepare() { order(Prepare); }
-void SpeechRecognition::begin() { order(Begin); }
-void SpeechRecognition::stop() { order(Stop); }
-void SpeechRecognition::cancel() { order(Cancel); }
+void SpeechRecognition::prepare()
+{
+    order(Prepare);
+}
+void SpeechRecognition::begin()
+{
+    order(Begin);
+}
+void SpeechRecognition::stop()
+{
+    order(Stop);
+}
+void SpeechRecognition::cancel()
+{
+    order(Cancel);
+}
 
 int SpeechRecognition::getCommand()
 {
@@ -145,24 +161,15 @@ void SpeechRecognition::run()
         if (mQuit)
             break;
         switch (getCommand()) {
-        case Prepare:
-            handlePrepare();
-            break;
-        case Begin:
-            handleBegin();
-            break;
-        case Data:
-            drainQueue();
-            break;
+        case Prepare: handlePrepare(); break;
+        case Begin: handleBegin(); break;
+        case Data: drainQueue(); break;
         case Stop:
             drainQueue();
             handleStop();
             break;
-        case Cancel:
-            handleCancel();
-            break;
-        default:
-            break;
+        case Cancel: handleCancel(); break;
+        default: break;
         }
     }
     if (mSessionId)
@@ -206,8 +213,8 @@ void SpeechRecognition::handleBegin()
         accent = mAccent;
     }
     const QByteArray params =
-        (QStringLiteral("sub = iat, domain = iat, language = ") + language + QStringLiteral(", accent = ")
-         + accent
+        (QStringLiteral("sub = iat, domain = iat, language = ") + language
+         + QStringLiteral(", accent = ") + accent
          + QStringLiteral(", sample_rate = 16000, result_type = plain, result_encoding = gb2312, "
                           "vad_bos = 10000, vad_eos = 20000"))
             .toUtf8();
@@ -294,7 +301,8 @@ void SpeechRecognition::handleStop()
         clearSession();
         return;
     }
-    const int code = mSdk.audioWrite(mSessionId, nullptr, 0, kAudioLast, &mEndpointStatus, &mResultStatus);
+    const int code =
+        mSdk.audioWrite(mSessionId, nullptr, 0, kAudioLast, &mEndpointStatus, &mResultStatus);
     if (code != 0) {
         qDebug().noquote().nospace() << "handleStop QISRAudioWrite ERROR!";
         endWithError(code);

@@ -41,16 +41,17 @@ void SpeechSynthesisWorker::onSpeechSynthesis(const QString &text, int per, int 
     const QStringList parts = pieces(cleaned);
     bool heard = false;
     for (int i = 0; i < parts.size(); ++i) {
-        const QString url = base
+        const QString url =
+            base
             + fillTemplate(QStringLiteral("/text2audio?tex=%1&lan=zh&cuid=yenopsaav&ctp=1&tok=%2"
                                           "&per=%3&spd=%4&pit=%5&vol=%6"),
                            {urlEncode(parts.at(i)), token, QString::number(per),
                             QString::number(spd), QString::number(pit), QString::number(vol)});
         QByteArray body;
         const bool ok = HttpRequest::getInstance()->syncGet(url, &body);
-        const char *tag = parts.size() == 1 ? "&&syncGet error0: "
-            : i + 1 < parts.size()          ? "&&syncGet error1: "
-                                            : "&&syncGet error2: ";
+        const char *tag = parts.size() == 1      ? "&&syncGet error0: "
+                          : i + 1 < parts.size() ? "&&syncGet error1: "
+                                                 : "&&syncGet error2: ";
         qDebug().noquote().nospace() << tag << (ok ? "true" : "false");
         if (!body.isEmpty()) {
             qDebug().noquote().nospace() << "text2Audio2 :" << body.size();
@@ -93,12 +94,16 @@ SpeechSynthesisUtils::SpeechSynthesisUtils()
             &SpeechSynthesisWorker::onSpeechSynthesis, Qt::QueuedConnection);
     connect(worker, &SpeechSynthesisWorker::signalResult, this,
             &SpeechSynthesisUtils::onSpeechSynthesisResult, Qt::QueuedConnection);
-    connect(worker, &SpeechSynthesisWorker::signalError, this, [this]() {
-        emit speechSynthesisError();
-        emit speechSynthesisOver();
-    }, Qt::QueuedConnection);
-    connect(this, &SpeechSynthesisUtils::speechSynthesis, this,
-            [this]() { mQueue->resume(); }, Qt::DirectConnection);
+    connect(
+        worker, &SpeechSynthesisWorker::signalError, this,
+        [this]() {
+            emit speechSynthesisError();
+            emit speechSynthesisOver();
+        },
+        Qt::QueuedConnection);
+    connect(
+        this, &SpeechSynthesisUtils::speechSynthesis, this, [this]() { mQueue->resume(); },
+        Qt::DirectConnection);
     mThread.start(QThread::InheritPriority);
     connect(mQueue, &SpeechPlayQueue::signalOver, this, &SpeechSynthesisUtils::speechSynthesisOver);
 }

@@ -49,7 +49,7 @@ void writeRunValue(const QString &data)
     run.setValue(AppAutoRunUtils::valueName(), data);
     run.sync();
 }
-} // namespace
+}  // namespace
 
 bool AppAutoRunUtils::setAutoRun(bool on)
 {

@@ -15,7 +15,7 @@ bool openWithRetries(ClipboardBackend *clipboard, int tries, int pauseMs)
     }
     return false;
 }
-} // namespace
+}  // namespace
 
 void Worker::cacheClipboard()
 {
@@ -23,7 +23,8 @@ void Worker::cacheClipboard()
     if (mCached)
         return;
     ClipboardBackend *clipboard = ClipboardBackend::instance();
-    if (!openWithRetries(clipboard, ClipboardUtils::kCacheOpenTries, ClipboardUtils::kRetryPauseMs)) {
+    if (!openWithRetries(clipboard, ClipboardUtils::kCacheOpenTries,
+                         ClipboardUtils::kRetryPauseMs)) {
         emit signalCacheClipboardResult(false);
         qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
         return;
@@ -41,7 +42,8 @@ void Worker::revertClipboard()
     if (!mCached)
         return;
     ClipboardBackend *clipboard = ClipboardBackend::instance();
-    if (!openWithRetries(clipboard, ClipboardUtils::kRevertOpenTries, ClipboardUtils::kRetryPauseMs)) {
+    if (!openWithRetries(clipboard, ClipboardUtils::kRevertOpenTries,
+                         ClipboardUtils::kRetryPauseMs)) {
         qDebug().noquote().nospace() << "RevertClipboard :: OpenClipboard Failed!";
         return;
     }
@@ -54,14 +56,16 @@ void Worker::revertClipboard()
 void Worker::setClipboardText(const QString &text)
 {
     ClipboardBackend *clipboard = ClipboardBackend::instance();
-    if (!openWithRetries(clipboard, ClipboardUtils::kRevertOpenTries, ClipboardUtils::kRetryPauseMs)) {
+    if (!openWithRetries(clipboard, ClipboardUtils::kRevertOpenTries,
+                         ClipboardUtils::kRetryPauseMs)) {
         qDebug().noquote().nospace() << "SetClipboardText :: OpenClipboard Failed!";
         return;
     }
     clipboard->empty();
     // Every character is kept: the text goes on as Unicode text.
     const QByteArray bytes = text.toUtf8();
-    clipboard->writeAll({ClipboardBackend::Entry{QStringLiteral("text/plain"), bytes, quint32(bytes.size())}});
+    clipboard->writeAll(
+        {ClipboardBackend::Entry{QStringLiteral("text/plain"), bytes, quint32(bytes.size())}});
     clipboard->close();
 }
 
@@ -75,7 +79,8 @@ ClipboardUtils::ClipboardUtils() : mWorker(new Worker)
     connect(this, &ClipboardUtils::cacheClipboard, mWorker, &Worker::cacheClipboard);
     connect(this, &ClipboardUtils::revertClipboard, mWorker, &Worker::revertClipboard);
     connect(this, &ClipboardUtils::setClipboardText, mWorker, &Worker::setClipboardText);
-    connect(mWorker, &Worker::signalCacheClipboardResult, this, &ClipboardUtils::onWorkerCacheResult);
+    connect(mWorker, &Worker::signalCacheClipboardResult, this,
+            &ClipboardUtils::onWorkerCacheResult);
     mWorker->moveToThread(&mThread);
     mThread.setObjectName(QStringLiteral("ClipboardWorker"));
     mThread.start(QThread::InheritPriority);

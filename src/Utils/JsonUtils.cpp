@@ -62,54 +62,72 @@ struct Field
 };
 
 // The members of each record, as replies give them and as requests send them.
-constexpr Field<HttpResult> kHttpResultFields[] = {
-    {"code", &HttpResult::code}, {"msg", &HttpResult::msg}};
+constexpr Field<HttpResult> kHttpResultFields[] = {{"code", &HttpResult::code},
+                                                   {"msg", &HttpResult::msg}};
 
-constexpr Field<VersionInfo> kVersionInfoFields[] = {
-    {"id", &VersionInfo::id}, {"version", &VersionInfo::version},
-    {"description", &VersionInfo::description}, {"file", &VersionInfo::file},
-    {"date", &VersionInfo::date}, {"enable", &VersionInfo::enable}, {"user", &VersionInfo::user}};
+constexpr Field<VersionInfo> kVersionInfoFields[] = {{"id", &VersionInfo::id},
+                                                     {"version", &VersionInfo::version},
+                                                     {"description", &VersionInfo::description},
+                                                     {"file", &VersionInfo::file},
+                                                     {"date", &VersionInfo::date},
+                                                     {"enable", &VersionInfo::enable},
+                                                     {"user", &VersionInfo::user}};
 
-constexpr Field<DeviceInfo> kDeviceInfoFields[] = {
-    {"id", &DeviceInfo::id}, {"vid", &DeviceInfo::vid}, {"pid", &DeviceInfo::pid},
-    {"customerName", &DeviceInfo::customerName}, {"homeImage", &DeviceInfo::homeImage},
-    {"explainImage", &DeviceInfo::explainImage}, {"url", &DeviceInfo::url},
-    {"enable", &DeviceInfo::enable}};
+constexpr Field<DeviceInfo> kDeviceInfoFields[] = {{"id", &DeviceInfo::id},
+                                                   {"vid", &DeviceInfo::vid},
+                                                   {"pid", &DeviceInfo::pid},
+                                                   {"customerName", &DeviceInfo::customerName},
+                                                   {"homeImage", &DeviceInfo::homeImage},
+                                                   {"explainImage", &DeviceInfo::explainImage},
+                                                   {"url", &DeviceInfo::url},
+                                                   {"enable", &DeviceInfo::enable}};
 
-constexpr Field<Device> kDeviceFields[] = {
-    {"id", &Device::id}, {"dongleFlashID", &Device::dongleFlashID, Read | Sent},
-    {"remoteFlashID", &Device::remoteFlashID, Read | Sent},
-    {"createDate", &Device::createDate, Sent}, {"online", &Device::online, Sent}};
+constexpr Field<Device> kDeviceFields[] = {{"id", &Device::id},
+                                           {"dongleFlashID", &Device::dongleFlashID, Read | Sent},
+                                           {"remoteFlashID", &Device::remoteFlashID, Read | Sent},
+                                           {"createDate", &Device::createDate, Sent},
+                                           {"online", &Device::online, Sent}};
 
 constexpr Field<DeviceRecord> kDeviceRecordFields[] = {
-    {"id", &DeviceRecord::id}, {"device", &DeviceRecord::device, Read | Sent},
+    {"id", &DeviceRecord::id},
+    {"device", &DeviceRecord::device, Read | Sent},
     {"dongleFlashID", &DeviceRecord::dongleFlashID, Read | Sent},
-    {"remoteFlashID", &DeviceRecord::remoteFlashID, Read | Sent}, {"ip", &DeviceRecord::ip, Sent},
-    {"appVersion", &DeviceRecord::appVersion, Read | Sent}, {"bootTime", &DeviceRecord::bootTime},
+    {"remoteFlashID", &DeviceRecord::remoteFlashID, Read | Sent},
+    {"ip", &DeviceRecord::ip, Sent},
+    {"appVersion", &DeviceRecord::appVersion, Read | Sent},
+    {"bootTime", &DeviceRecord::bootTime},
     {"shutdownTime", &DeviceRecord::shutdownTime},
     {"systemVersion", &DeviceRecord::systemVersion, Sent}};
 
-constexpr Field<DeviceOpenTime> kDeviceOpenTimeFields[] = {
-    {"id", &DeviceOpenTime::id}, {"time", &DeviceOpenTime::time}};
+constexpr Field<DeviceOpenTime> kDeviceOpenTimeFields[] = {{"id", &DeviceOpenTime::id},
+                                                           {"time", &DeviceOpenTime::time}};
 
 constexpr unsigned kBoth = Read | Sent;
-constexpr Field<IpInfo> kIpInfoFields[] = {
-    {"id", &IpInfo::id}, {"ip", &IpInfo::ip, kBoth}, {"country", &IpInfo::country, kBoth},
-    {"country_id", &IpInfo::country_id, kBoth}, {"area", &IpInfo::area, kBoth},
-    {"area_id", &IpInfo::area_id, kBoth}, {"region", &IpInfo::region, kBoth},
-    {"region_id", &IpInfo::region_id, kBoth}, {"city", &IpInfo::city, kBoth},
-    {"city_id", &IpInfo::city_id, kBoth}, {"county", &IpInfo::county, kBoth},
-    {"county_id", &IpInfo::county_id, kBoth}, {"isp", &IpInfo::isp, kBoth},
-    {"isp_id", &IpInfo::isp_id, kBoth}};
+constexpr Field<IpInfo> kIpInfoFields[] = {{"id", &IpInfo::id},
+                                           {"ip", &IpInfo::ip, kBoth},
+                                           {"country", &IpInfo::country, kBoth},
+                                           {"country_id", &IpInfo::country_id, kBoth},
+                                           {"area", &IpInfo::area, kBoth},
+                                           {"area_id", &IpInfo::area_id, kBoth},
+                                           {"region", &IpInfo::region, kBoth},
+                                           {"region_id", &IpInfo::region_id, kBoth},
+                                           {"city", &IpInfo::city, kBoth},
+                                           {"city_id", &IpInfo::city_id, kBoth},
+                                           {"county", &IpInfo::county, kBoth},
+                                           {"county_id", &IpInfo::county_id, kBoth},
+                                           {"isp", &IpInfo::isp, kBoth},
+                                           {"isp_id", &IpInfo::isp_id, kBoth}};
 
-constexpr Field<DirectUI> kDirectUIFields[] = {
-    {"id", &DirectUI::id}, {"softwareName", &DirectUI::softwareName}, {"uiName", &DirectUI::uiName},
-    {"edit", &DirectUI::edit}};
+constexpr Field<DirectUI> kDirectUIFields[] = {{"id", &DirectUI::id},
+                                               {"softwareName", &DirectUI::softwareName},
+                                               {"uiName", &DirectUI::uiName},
+                                               {"edit", &DirectUI::edit}};
 
-constexpr Field<CalendarPhrases> kCalendarPhrasesFields[] = {
-    {"id", &CalendarPhrases::id}, {"title", &CalendarPhrases::title},
-    {"content", &CalendarPhrases::content}, {"link", &CalendarPhrases::link},
-    {"level", &CalendarPhrases::level}};
+constexpr Field<CalendarPhrases> kCalendarPhrasesFields[] = {{"id", &CalendarPhrases::id},
+                                                             {"title", &CalendarPhrases::title},
+                                                             {"content", &CalendarPhrases::content},
+                                                             {"link", &CalendarPhrases::link},
+                                                             {"level", &CalendarPhrases::level}};
 
 constexpr Field<SemanticParsingResult> kSemanticParsingResultFields[] = {
     {"structure", &SemanticParsingResult::structure},
@@ -117,16 +135,17 @@ constexpr Field<SemanticParsingResult> kSemanticParsingResultFields[] = {
     {"serviceModel", &SemanticParsingResult::serviceModel},
     {"saveService", &SemanticParsingResult::saveService},
     {"isSearch", &SemanticParsingResult::isSearch},
-    {"enableUrl", &SemanticParsingResult::enableUrl}, {"website", &SemanticParsingResult::website},
+    {"enableUrl", &SemanticParsingResult::enableUrl},
+    {"website", &SemanticParsingResult::website},
     {"searchUrl", &SemanticParsingResult::searchUrl},
     {"searchWord", &SemanticParsingResult::searchWord},
     {"hintContent", &SemanticParsingResult::hintContent}};
 
 constexpr Field<SemanticKeyword> kSemanticKeywordFields[] = {
     {"nounConcept", &SemanticKeyword::nounConcept}, {"category", &SemanticKeyword::category},
-    {"applyDst", &SemanticKeyword::applyDst}, {"searchDst", &SemanticKeyword::searchDst},
-    {"keyword", &SemanticKeyword::keyword}, {"active", &SemanticKeyword::active},
-    {"weight", &SemanticKeyword::weight}, {"serviceName", &SemanticKeyword::serviceName}};
+    {"applyDst", &SemanticKeyword::applyDst},       {"searchDst", &SemanticKeyword::searchDst},
+    {"keyword", &SemanticKeyword::keyword},         {"active", &SemanticKeyword::active},
+    {"weight", &SemanticKeyword::weight},           {"serviceName", &SemanticKeyword::serviceName}};
 
 template <typename Record, typename Table>
 void read(const QJsonObject &object, const Table &fields, Record *record)
@@ -266,7 +285,7 @@ void readBaidu(const QJsonDocument &doc, BaiduTranslateMessage *message)
     }
 }
 
-} // namespace
+}  // namespace
 
 HttpResult JsonUtils::parseBaseMsg(const QByteArray &body)
 {

@@ -21,7 +21,7 @@ int firstPosition(const std::array<Row, N> &table, Match match)
     return row ? static_cast<int>(row - table.data()) : -1;
 }
 
-} // namespace
+}  // namespace
 
 QString keyNameOfQtKey(int qtKey)
 {

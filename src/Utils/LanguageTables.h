@@ -13,18 +13,18 @@
 
 struct SpeechLanguage
 {
-    QString id;           // handed to the recognition engine
+    QString id;  // handed to the recognition engine
     QString englishName;
     QString chineseName;
-    QString shortCode;    // shared with TranslateLanguage::shortCode
-    int engine;           // 0 the maker's speech servers, otherwise the streaming service
+    QString shortCode;  // shared with TranslateLanguage::shortCode
+    int engine;         // 0 the maker's speech servers, otherwise the streaming service
     bool flag;
     int value;
 };
 
 struct TranslateLanguage
 {
-    QString code;         // Google target language and speech-synthesis language
+    QString code;  // Google target language and speech-synthesis language
     QString englishName;
     QString chineseName;
     QString shortCode;
@@ -42,15 +42,15 @@ struct BaiduLanguage
 struct KeyName
 {
     int qtKey;
-    int virtualKey;       // Windows virtual-key code
+    int virtualKey;  // Windows virtual-key code
     QString name;
 };
 
 struct ViewLanguage
 {
     int locale;
-    QString name;         // the view-language menu entry
-    QString catalogue;    // under ":/zh_res/res_lang/"
+    QString name;       // the view-language menu entry
+    QString catalogue;  // under ":/zh_res/res_lang/"
 };
 
 // Each member lists spoken phrases separated by "#".
@@ -96,10 +96,10 @@ const Row *tableRow(const std::array<Row, N> &table, int position)
 }
 
 // Lookups scan from the first row; the lower position wins.
-QString keyNameOfQtKey(int qtKey);              // empty when absent
-int virtualKeyOfQtKey(int qtKey);               // 0 when absent
-int qtKeyOfKeyName(const QString &name);        // case-sensitive; 0 when absent
-QString keyNameOfVirtualKey(int virtualKey);    // empty when absent
+QString keyNameOfQtKey(int qtKey);            // empty when absent
+int virtualKeyOfQtKey(int qtKey);             // 0 when absent
+int qtKeyOfKeyName(const QString &name);      // case-sensitive; 0 when absent
+QString keyNameOfVirtualKey(int virtualKey);  // empty when absent
 
 // A stored shortcut ("17#,#67") as its key names joined by "+"; codes
 // without a row are left out.

@@ -21,16 +21,11 @@ namespace {
 QString levelWord(QtMsgType type)
 {
     switch (type) {
-    case QtDebugMsg:
-        return QStringLiteral("Debug:");
-    case QtWarningMsg:
-        return QStringLiteral("Warning:");
-    case QtCriticalMsg:
-        return QStringLiteral("Critical:");
-    case QtFatalMsg:
-        return QStringLiteral("Fatal:");
-    default:
-        return QString();
+    case QtDebugMsg: return QStringLiteral("Debug:");
+    case QtWarningMsg: return QStringLiteral("Warning:");
+    case QtCriticalMsg: return QStringLiteral("Critical:");
+    case QtFatalMsg: return QStringLiteral("Fatal:");
+    default: return QString();
     }
 }
 
@@ -72,7 +67,7 @@ struct FileStamp
 {
     bool exists = false;
     std::uintmax_t size = 0;
-    std::filesystem::file_time_type time {};
+    std::filesystem::file_time_type time{};
 
     bool operator==(const FileStamp &other) const
     {
@@ -91,7 +86,7 @@ FileStamp stampOf(const std::filesystem::path &path)
     stamp.exists = true;
     stamp.size = std::filesystem::file_size(path, error);
     if (error)
-        stamp.size = std::uintmax_t(-1); // a folder, or no regular file
+        stamp.size = std::uintmax_t(-1);  // a folder, or no regular file
     return stamp;
 }
 
@@ -171,7 +166,7 @@ struct Handler
             settingsStamp = stamp;
             settingsReadable = readable;
             dataLog = preferences.dataLog;
-            unstoredDay.clear(); // a changed file may take the day now
+            unstoredDay.clear();  // a changed file may take the day now
         }
         if (day == dataLog || day == unstoredDay)
             return QString();
@@ -182,7 +177,7 @@ struct Handler
             settingsReadable && PreferencesUtils::getInstance()->storeLogDay(day, &error);
         if (stored) {
             dataLog = day;
-            settingsRead = false; // the stamp taken above is the file before the store
+            settingsRead = false;  // the stamp taken above is the file before the store
         } else {
             unstoredDay = day;
         }
@@ -201,7 +196,7 @@ struct Handler
 #ifdef Q_OS_WIN
         std::FILE *file = _wfopen(reinterpret_cast<const wchar_t *>(logPath.utf16()), L"ab");
 #else
-        std::FILE *file = std::fopen(encodedLogPath.constData(), "abe"); // e: close on exec
+        std::FILE *file = std::fopen(encodedLogPath.constData(), "abe");  // e: close on exec
 #endif
         if (file)
             std::setvbuf(file, nullptr, _IONBF, 0);
@@ -215,12 +210,12 @@ struct Handler
             QDir().mkpath(logDir);
             file = open();
         }
-        return file; // null: the line is lost; reporting it would log again
+        return file;  // null: the line is lost; reporting it would log again
     }
 
     // Counts removals of the log file by the handler: a file opened before
     // one of them is no longer the log.
-    std::atomic<int> removals {0};
+    std::atomic<int> removals{0};
 
     void remove()
     {
@@ -265,7 +260,7 @@ QByteArray encoded(const QString &text)
     return QTextCodec::codecForLocale()->fromUnicode(text);
 }
 
-} // namespace
+}  // namespace
 
 namespace LogHandler {
 
@@ -291,7 +286,7 @@ void setClockForTest(std::function<QDateTime()> newClock)
     h.second = LLONG_MIN;
 }
 
-} // namespace LogHandler
+}  // namespace LogHandler
 
 void messageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
@@ -313,7 +308,7 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     std::FILE *file = h.open();
     {
         lockForLine(h.mutex);
-        const Unlock unlock {h.mutex};
+        const Unlock unlock{h.mutex};
         const qint64 now = h.clock();
         h.setTime(now);
         const QByteArray time = h.timeText(now);
@@ -326,7 +321,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         }
         if (!problem.isEmpty()) {
             const QMessageLogContext here(__FILE__, __LINE__, Q_FUNC_INFO, "default");
-            write(file, time + encoded(afterTime(QtWarningMsg, here, problem) + QStringLiteral("\r\n")));
+            write(file,
+                  time + encoded(afterTime(QtWarningMsg, here, problem) + QStringLiteral("\r\n")));
         }
         write(file, time + tail);
     }

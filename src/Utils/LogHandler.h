@@ -21,4 +21,4 @@ QString formatLine(const QDateTime &time, QtMsgType type, const QMessageLogConte
 // The clock the handler reads; tests move it across midnight.
 void setClockForTest(std::function<QDateTime()> clock);
 
-} // namespace LogHandler
+}  // namespace LogHandler

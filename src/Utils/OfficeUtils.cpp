@@ -32,7 +32,8 @@ QString OfficeUtils::microsoftKey()
 
 QString OfficeUtils::appPathsKey()
 {
-    return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
+    return QStringLiteral(
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\");
 }
 
 void OfficeUtils::checkExistKingsoftOffice()
@@ -102,14 +103,15 @@ int officeProgramOf(const DesktopEntries::Entry &entry, const QRegularExpression
         return 1;
     return 2;
 }
-} // namespace
+}  // namespace
 
 // WPS Office for Linux, found by the application entries it installs; it
 // fills what the registry record left unfound.
 void OfficeUtils::checkDesktopKingsoftOffice()
 {
-    static const QRegularExpression ids(QStringLiteral("^(?:wps-office-|com\\.wps\\.office\\.)(wps|et|wpp)\\.desktop$"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ids(
+        QStringLiteral("^(?:wps-office-|com\\.wps\\.office\\.)(wps|et|wpp)\\.desktop$"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const DesktopEntries::Entry &entry : DesktopEntries::applications()) {
         const int program = officeProgramOf(entry, ids);
         if (program < 0)
@@ -131,9 +133,10 @@ void OfficeUtils::checkDesktopKingsoftOffice()
 // started with the arguments they give.
 void OfficeUtils::checkDesktopLibreOffice()
 {
-    static const QRegularExpression ids(QStringLiteral("^(?:libreoffice[0-9.]*[-_]|org\\.libreoffice\\.libreoffice\\.)"
-                                                       "(writer|calc|impress)\\.desktop$"),
-                                        QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression ids(
+        QStringLiteral("^(?:libreoffice[0-9.]*[-_]|org\\.libreoffice\\.libreoffice\\.)"
+                       "(writer|calc|impress)\\.desktop$"),
+        QRegularExpression::CaseInsensitiveOption);
     for (const DesktopEntries::Entry &entry : DesktopEntries::applications()) {
         const int program = officeProgramOf(entry, ids);
         if (program < 0)
@@ -167,7 +170,7 @@ QString programPathOf(const QString &n, const QString &d, QString p)
         return p.remove(QLatin1Char('"')) + n;
     return p + QLatin1Char('\\') + n;
 }
-} // namespace
+}  // namespace
 
 bool OfficeUtils::checkAppPaths()
 {
@@ -228,8 +231,9 @@ bool OfficeUtils::hasOffice()
     return mHasKingsoftOffice || mHasMicrosoftOffice;
 }
 
-bool OfficeUtils::open(bool hasMs, const QString &msPath, const QStringList &msArguments, bool hasWps,
-                       const QString &wpsPath, const QStringList &wpsArguments, const char *name)
+bool OfficeUtils::open(bool hasMs, const QString &msPath, const QStringList &msArguments,
+                       bool hasWps, const QString &wpsPath, const QStringList &wpsArguments,
+                       const char *name)
 {
     if (!hasOffice())
         return false;
@@ -255,17 +259,18 @@ bool OfficeUtils::open(bool hasMs, const QString &msPath, const QStringList &msA
 bool OfficeUtils::openWord()
 {
     qDebug().noquote().nospace() << "openWord start";
-    return open(mHasMsWord, mMsWordPath, mMsWordArguments, mHasWpsWord, mWpsWordPath, mWpsWordArguments,
-                "openWord");
+    return open(mHasMsWord, mMsWordPath, mMsWordArguments, mHasWpsWord, mWpsWordPath,
+                mWpsWordArguments, "openWord");
 }
 
 bool OfficeUtils::openExcel()
 {
-    return open(mHasMsExcel, mMsExcelPath, mMsExcelArguments, mHasWpsExcel, mWpsExcelPath, mWpsExcelArguments,
-                nullptr);
+    return open(mHasMsExcel, mMsExcelPath, mMsExcelArguments, mHasWpsExcel, mWpsExcelPath,
+                mWpsExcelArguments, nullptr);
 }
 
 bool OfficeUtils::openPPT()
 {
-    return open(mHasMsPpt, mMsPptPath, mMsPptArguments, mHasWpsPpt, mWpsPptPath, mWpsPptArguments, nullptr);
+    return open(mHasMsPpt, mMsPptPath, mMsPptArguments, mHasWpsPpt, mWpsPptPath, mWpsPptArguments,
+                nullptr);
 }

@@ -6,8 +6,8 @@
 #include "Utils/ServiceSettings.h"
 
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDateTime>
+#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 #include <QMutex>
@@ -41,8 +41,8 @@ struct Field
     int maximum;  // loads as the default
 };
 
-constexpr Field intField(const char *key, int UserPreferences::*member,
-                         int minimum = INT_MIN, int maximum = INT_MAX)
+constexpr Field intField(const char *key, int UserPreferences::*member, int minimum = INT_MIN,
+                         int maximum = INT_MAX)
 {
     return Field{key, Kind::Integer, member, nullptr, minimum, maximum};
 }
@@ -139,7 +139,7 @@ void report(const QString &text)
 // It also guards the two counters below.
 QMutex gWriteMutex;
 quint64 gCopySerial = 0;
-qint64 gLastStoreTime = LLONG_MIN; // ms since the epoch, of the last file stored
+qint64 gLastStoreTime = LLONG_MIN;  // ms since the epoch, of the last file stored
 
 QString fieldKey(const Field &field)
 {
@@ -180,7 +180,7 @@ QString readCredential(const QSettings &settings, const Field &field, bool *plai
     const QByteArray sealed = QByteArray::fromBase64(stored.mid(marker.size()).toLatin1());
     QByteArray plain;
     if (!DataProtection::instance()->unprotect(sealed, &plain))
-        return QString(); // another account's value, or a damaged one
+        return QString();  // another account's value, or a damaged one
     return QString::fromUtf8(plain);
 }
 
@@ -208,12 +208,8 @@ UserPreferences readRecord(const QSettings &settings, bool report)
             record.*field.integer =
                 readInteger(settings, field, defaults.*field.integer, i, report);
             break;
-        case Kind::Text:
-            record.*field.text = settings.value(fieldKey(field)).toString();
-            break;
-        case Kind::Credential:
-            record.*field.text = readCredential(settings, field, nullptr);
-            break;
+        case Kind::Text: record.*field.text = settings.value(fieldKey(field)).toString(); break;
+        case Kind::Credential: record.*field.text = readCredential(settings, field, nullptr); break;
         }
     }
     return record;
@@ -228,14 +224,15 @@ bool scanIni(QFile &file)
     if (bytes.contains('\0'))
         return false;
     QTextCodec::ConverterState state;
-    const QString text = QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(),
-                                                                     bytes.size(), &state);
+    const QString text =
+        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
     if (state.invalidChars > 0)
         return false;
     const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
     for (const QStringRef &raw : lines) {
         const QStringRef line = raw.trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#')))
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
+            || line.startsWith(QLatin1Char('#')))
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             if (!line.endsWith(QLatin1Char(']')))
@@ -294,7 +291,7 @@ QString cannotWrite(const QString &path, const QString &reason)
 struct Change
 {
     QString key;
-    QVariant value; // invalid: remove the key
+    QVariant value;  // invalid: remove the key
 };
 
 bool readWhole(const QString &path, QByteArray *bytes, QString *error)
@@ -341,8 +338,9 @@ bool replaceFile(const QString &path, const QVector<Change> &changes, QString *e
         return false;
     QDir().mkpath(before.absolutePath());
     // A name used only once, so the library's memory of a failed copy is never met again.
-    const QString copyPath = path + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid())
-                             + QStringLiteral("-") + QString::number(++gCopySerial) + QStringLiteral(".tmp");
+    const QString copyPath =
+        path + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid())
+        + QStringLiteral("-") + QString::number(++gCopySerial) + QStringLiteral(".tmp");
     bool ok = writeWhole(copyPath, bytes, error);
     if (ok) {
         QSettings copy(copyPath, QSettings::IniFormat);
@@ -384,13 +382,14 @@ bool replaceFile(const QString &path, const QVector<Change> &changes, QString *e
         written = newest + 1;
         QFile file(path);
         if (file.open(QIODevice::WriteOnly | QIODevice::Append))
-            file.setFileTime(QDateTime::fromMSecsSinceEpoch(written), QFileDevice::FileModificationTime);
+            file.setFileTime(QDateTime::fromMSecsSinceEpoch(written),
+                             QFileDevice::FileModificationTime);
     }
     gLastStoreTime = written;
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool UserPreferences::operator==(const UserPreferences &other) const
 {
@@ -507,8 +506,8 @@ bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, 
         QFile::remove(aside);
         if (!QFile::rename(path, aside))
             QFile::remove(path);
-        *messages << QStringLiteral("preferences: ") + path + QStringLiteral(" is damaged, kept as ")
-                         + aside;
+        *messages << QStringLiteral("preferences: ") + path
+                         + QStringLiteral(" is damaged, kept as ") + aside;
     }
 
     QVector<Change> changes;
@@ -581,7 +580,7 @@ QMap<int, UserHabit> PreferencesUtils::getUserHabits()
     settings.beginGroup(QStringLiteral("habit_website"));
     for (const QString &key : settings.childKeys()) {
         UserHabit habit;
-        habit.serviceCategory = key.toInt(); // a key that is no number counts as 0
+        habit.serviceCategory = key.toInt();  // a key that is no number counts as 0
         habit.website = settings.value(key).toString();
         habits.insert(habit.serviceCategory, habit);
     }
@@ -591,7 +590,7 @@ QMap<int, UserHabit> PreferencesUtils::getUserHabits()
         const int category = key.toInt();
         auto it = habits.find(category);
         if (it == habits.end()) {
-            UserHabit habit; // category 0, empty web site, as it always was
+            UserHabit habit;  // category 0, empty web site, as it always was
             it = habits.insert(category, habit);
         }
         it->searchUrl = settings.value(key).toString();

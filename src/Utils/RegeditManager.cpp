@@ -22,7 +22,8 @@ RegeditManager::RegeditManager()
 
 QString RegeditManager::uninstallKey()
 {
-    return QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
+    return QStringLiteral(
+        "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall");
 }
 
 QString RegeditManager::folderOf(const Registry &entry)
@@ -43,7 +44,7 @@ QString desktopFolderOf(const DesktopEntries::Entry &entry)
 {
     return entry.program.isEmpty() ? QString() : QFileInfo(entry.program).absolutePath();
 }
-} // namespace
+}  // namespace
 
 QList<RegeditApp> RegeditManager::getRegeditApps()
 {

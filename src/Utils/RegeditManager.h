@@ -4,8 +4,8 @@
 #include "Platform/SingleInstance.h"
 
 #include <QList>
-#include <QMutex>
 #include <QMetaType>
+#include <QMutex>
 #include <QString>
 #include <QThread>
 

@@ -55,7 +55,8 @@ constexpr ServiceAddressRow kAddresses[] = {
     {ServiceAddress::IpLookup, "ipLookup", "http", "iplookup.invalid"},
     {ServiceAddress::GoogleTranslate, "googleTranslate", "http", "googletranslate.invalid"},
     {ServiceAddress::BaiduTranslate, "baiduTranslate", "http", "baidutranslate.invalid"},
-    {ServiceAddress::ZevazovivTranslate, "zevazovivTranslate", "http", "translate.zevazoviv.invalid"},
+    {ServiceAddress::ZevazovivTranslate, "zevazovivTranslate", "http",
+     "translate.zevazoviv.invalid"},
     {ServiceAddress::BaiduOauth, "baiduOauth", "http", "baiduoauth.invalid"},
     {ServiceAddress::BaiduTts, "baiduTts", "http", "baidutts.invalid"},
     {ServiceAddress::ZevazovivWsList, "zevazovivWsList", "https", "wslist.zevazoviv.invalid"},
@@ -77,7 +78,7 @@ constexpr bool inOrder(const Row (&rows)[N])
 static_assert(inOrder(kKeys), "rows of kKeys out of the order of ServiceKey");
 static_assert(inOrder(kAddresses), "rows of kAddresses out of the order of ServiceAddress");
 
-} // namespace
+}  // namespace
 
 ServiceSettings *ServiceSettings::getInstance()
 {
@@ -159,8 +160,10 @@ QString ServiceSettings::baseUrl(ServiceAddress address)
 {
     const ServiceAddressRow &r = row(address);
     const QString prefix = QString::fromLatin1(r.prefix);
-    const QString scheme = fileValue(prefix + QStringLiteral("Scheme"), QString::fromLatin1(r.defaultScheme));
-    const QString host = fileValue(prefix + QStringLiteral("Host"), QString::fromLatin1(r.defaultHost));
+    const QString scheme =
+        fileValue(prefix + QStringLiteral("Scheme"), QString::fromLatin1(r.defaultScheme));
+    const QString host =
+        fileValue(prefix + QStringLiteral("Host"), QString::fromLatin1(r.defaultHost));
     bool ok = false;
     const int port = fileValue(prefix + QStringLiteral("Port"), QString()).toInt(&ok);
     QString url = scheme + QStringLiteral("://") + host;

@@ -11,8 +11,8 @@ QString urlEncode(const QString &text)
     out.reserve(bytes.size() * 3);
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
-        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9')
-            || b == '-' || b == '.' || b == '_' || b == '~') {
+        if ((b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || (b >= '0' && b <= '9') || b == '-'
+            || b == '.' || b == '_' || b == '~') {
             out += QLatin1Char(static_cast<char>(b));
         } else {
             out += QLatin1Char('%');

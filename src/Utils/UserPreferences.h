@@ -43,13 +43,13 @@ struct UserPreferences
     int pType = 0;
     QString httpHost;
     QString httpPort;
-    QString httpUn;   // Base64 of the user name; protected in the file
-    QString httpPw;   // Base64 of the password; protected in the file
+    QString httpUn;  // Base64 of the user name; protected in the file
+    QString httpPw;  // Base64 of the password; protected in the file
     QString httpRealm;
     QString socks5Host;
     QString socks5Port;
-    QString socks5Un; // Base64; protected in the file
-    QString socks5Pw; // Base64; protected in the file
+    QString socks5Un;  // Base64; protected in the file
+    QString socks5Pw;  // Base64; protected in the file
     int bleDataSize = 1;
     int viewLanguage = -1;
 

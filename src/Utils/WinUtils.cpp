@@ -23,7 +23,7 @@ constexpr int kVkLeftControl = 0xA2;
 
 std::atomic<int> gTypingPauseMs{10};
 QRect gScreenRectForTest;
-} // namespace
+}  // namespace
 
 WinUtils *WinUtils::getInstance()
 {
@@ -95,15 +95,42 @@ void WinUtils::pressKey(int key)
     input->keyEvent(key, true);
 }
 
-void WinUtils::pressWinD() { pressChord(kVkLeftWin, 0x44); }
-void WinUtils::pressWinC() { pressChord(kVkLeftWin, 0x43); }
-void WinUtils::pressCtrlA() { pressChord(kVkLeftControl, 0x41); }
-void WinUtils::pressCtrlC() { pressChord(kVkLeftControl, 0x43); }
-void WinUtils::pressCtrlX() { pressChord(kVkLeftControl, 0x58); }
-void WinUtils::pressCtrlV() { pressChord(kVkLeftControl, 0x56); }
-void WinUtils::pressBackspace() { pressKey(kVkBack); }
-void WinUtils::pressEnter() { pressKey(kVkReturn); }
-void WinUtils::pressDelete() { pressKey(kVkDelete); }
+void WinUtils::pressWinD()
+{
+    pressChord(kVkLeftWin, 0x44);
+}
+void WinUtils::pressWinC()
+{
+    pressChord(kVkLeftWin, 0x43);
+}
+void WinUtils::pressCtrlA()
+{
+    pressChord(kVkLeftControl, 0x41);
+}
+void WinUtils::pressCtrlC()
+{
+    pressChord(kVkLeftControl, 0x43);
+}
+void WinUtils::pressCtrlX()
+{
+    pressChord(kVkLeftControl, 0x58);
+}
+void WinUtils::pressCtrlV()
+{
+    pressChord(kVkLeftControl, 0x56);
+}
+void WinUtils::pressBackspace()
+{
+    pressKey(kVkBack);
+}
+void WinUtils::pressEnter()
+{
+    pressKey(kVkReturn);
+}
+void WinUtils::pressDelete()
+{
+    pressKey(kVkDelete);
+}
 
 void WinUtils::sendUnicode(wchar_t unit)
 {
@@ -147,7 +174,8 @@ bool WinUtils::isForegroundFullScreen()
         return false;
     const QRect w = window.rect;
     const QRect d = desktop->desktopRect();
-    return w.left() <= d.left() && w.top() <= d.top() && w.right() >= d.right() && w.bottom() >= d.bottom();
+    return w.left() <= d.left() && w.top() <= d.top() && w.right() >= d.right()
+           && w.bottom() >= d.bottom();
 }
 
 bool WinUtils::isWindows10()
@@ -165,18 +193,11 @@ bool WinUtils::exitWindows(unsigned flags, bool force)
 {
     PowerActions::Action action;
     switch (flags) {
-    case ExitLogOff:
-        action = PowerActions::Action::LogOff;
-        break;
+    case ExitLogOff: action = PowerActions::Action::LogOff; break;
     case ExitShutdown:
-    case ExitPowerOff:
-        action = PowerActions::Action::PowerOff;
-        break;
-    case ExitReboot:
-        action = PowerActions::Action::Reboot;
-        break;
-    default:
-        return false;
+    case ExitPowerOff: action = PowerActions::Action::PowerOff; break;
+    case ExitReboot: action = PowerActions::Action::Reboot; break;
+    default: return false;
     }
     return PowerActions::instance()->request(action, force);
 }

@@ -34,7 +34,7 @@ bool isOpenHandle(void *handle)
     return handle != nullptr && handle != kFailedHandle;
 }
 
-} // namespace
+}  // namespace
 
 QString Converter::libraryName()
 {
@@ -124,8 +124,8 @@ QString Converter::convert(QString &text)
         return QString();
 
     const QByteArray input = text.toUtf8();  // QByteArray keeps a terminating NUL
-    qDebug().noquote().nospace() << "opencc_convert_utf8 start "
-                                 << (sConvert ? "true" : "false") << mHandle;
+    qDebug().noquote().nospace() << "opencc_convert_utf8 start " << (sConvert ? "true" : "false")
+                                 << mHandle;
     char *output = sConvert(mHandle, input.constData(), static_cast<size_t>(-1));
     if (output == nullptr || output == kFailedText) {
         sClose(mHandle);

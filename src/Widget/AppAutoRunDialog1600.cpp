@@ -17,7 +17,8 @@ AppAutoRunDialog1600::AppAutoRunDialog1600(QWidget *parent)
     setWindowTitle(QStringLiteral("Voxmira"));
     mPresenter = new AppAutoRunPresenter(this);
     ui->mSetupCheckAutoRun->setChecked(mPresenter->isAppAutoRun());
-    connect(ui->mSetupButtonSubmit, &QPushButton::clicked, this, &AppAutoRunDialog1600::onButtonSubmit);
+    connect(ui->mSetupButtonSubmit, &QPushButton::clicked, this,
+            &AppAutoRunDialog1600::onButtonSubmit);
 }
 
 AppAutoRunDialog1600::~AppAutoRunDialog1600()
@@ -52,9 +53,7 @@ void AppAutoRunDialog1600::onButtonSubmit()
     }
 }
 
-void AppAutoRunDialog1600::setAppAutoRun(bool)
-{
-}
+void AppAutoRunDialog1600::setAppAutoRun(bool) {}
 
 void AppAutoRunDialog1600::retranslateUi()
 {

@@ -11,7 +11,8 @@ CalendarPhrasesDialog1600::CalendarPhrasesDialog1600(QWidget *parent)
     ui->setupUi(this);
     mSlide = new SlideBox(this, ui->Shadow->height());
     mSlide->place();
-    connect(ui->mButtonClose, &QPushButton::clicked, this, &CalendarPhrasesDialog1600::startHideAnimation);
+    connect(ui->mButtonClose, &QPushButton::clicked, this,
+            &CalendarPhrasesDialog1600::startHideAnimation);
 }
 
 CalendarPhrasesDialog1600::~CalendarPhrasesDialog1600()

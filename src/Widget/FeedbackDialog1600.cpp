@@ -22,7 +22,8 @@ FeedbackDialog1600::FeedbackDialog1600(QWidget *parent)
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
     mPresenter = new FeedbackPresenter(this, mMessageDialog);
-    connect(ui->mFeedbackButtonSubmit, &QPushButton::clicked, mPresenter, &FeedbackPresenter::onSubmit);
+    connect(ui->mFeedbackButtonSubmit, &QPushButton::clicked, mPresenter,
+            &FeedbackPresenter::onSubmit);
     connect(ui->mFeedbackCancel, &QPushButton::clicked, this, [this]() { close(); });
     connect(ui->mButtonJoin, &QPushButton::clicked, this, &FeedbackDialog1600::openChatGroup);
     ui->mButtonJoin->setToolTip(QStringLiteral("Click on us!"));

@@ -2,7 +2,8 @@
 
 #include <QFileDialog>
 
-QString FileDialogPathPicker::pickFile(const QString &title, const QString &folder, const QString &filter)
+QString FileDialogPathPicker::pickFile(const QString &title, const QString &folder,
+                                       const QString &filter)
 {
     return QFileDialog::getOpenFileName(nullptr, title, folder, filter);
 }

@@ -24,7 +24,8 @@
 
 namespace {
 
-const char *const kTickIcon = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_selected.png";
+const char *const kTickIcon =
+    ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_selected.png";
 const char *const kMicActive = ":/zh_res/res1600_900/Input/voice_search_btn_mic_white0001.png";
 const char *const kMicIdle = ":/zh_res/res1600_900/Input/voice_translation_to_word_mic.png";
 const char *const kHintGreen = "QLabel#mLabelShowHint{font: 12px \"微软雅黑\";color:#339933;}";
@@ -72,9 +73,10 @@ QRect grown(QWidget *w, int dTop, int dBottom)
     return w->geometry().adjusted(0, dTop, 0, dBottom);
 }
 
-} // namespace
+}  // namespace
 
-void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>> &entries, int duration)
+void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>> &entries,
+                            int duration)
 {
     auto *group = new QParallelAnimationGroup(owner);
     for (const auto &entry : entries) {
@@ -87,7 +89,10 @@ void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>>
     group->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
-FloatingBoxDialog::FloatingBoxDialog(bool caretBox, QWidget *parent) : QDialog(parent), mCaretBox(caretBox) {}
+FloatingBoxDialog::FloatingBoxDialog(bool caretBox, QWidget *parent)
+    : QDialog(parent), mCaretBox(caretBox)
+{
+}
 
 FloatingBoxDialog::~FloatingBoxDialog() = default;
 
@@ -180,10 +185,10 @@ void FloatingBoxDialog::initDatas()
 
 void FloatingBoxDialog::connectPanes()
 {
-    connect(mSource->document(), &QTextDocument::contentsChanged, this, &FloatingBoxDialog::textChange,
-            Qt::QueuedConnection);
-    connect(mTarget->document(), &QTextDocument::contentsChanged, this, &FloatingBoxDialog::textChange,
-            Qt::QueuedConnection);
+    connect(mSource->document(), &QTextDocument::contentsChanged, this,
+            &FloatingBoxDialog::textChange, Qt::QueuedConnection);
+    connect(mTarget->document(), &QTextDocument::contentsChanged, this,
+            &FloatingBoxDialog::textChange, Qt::QueuedConnection);
     connect(mSource, &QTextEdit::textChanged, this, [this] { onTranslateDelayRestart(); });
 }
 
@@ -203,19 +208,25 @@ void FloatingBoxDialog::setListener()
     connect(mButtonInitTranslateEdit2, &QPushButton::clicked, this, [this] { onEditButton(); });
     connect(mSource, &TextEdit::signalEditMouseButtonRelease, this, &FloatingBoxDialog::onEditView);
     if (mCaretBox)
-        connect(mTarget, &TextEdit::signalMouseLeftbuttonRelease, this, [this](int) { onTargetClicked(); });
+        connect(mTarget, &TextEdit::signalMouseLeftbuttonRelease, this,
+                [this](int) { onTargetClicked(); });
     else
-        connect(mTarget, &TextEdit::signalEditMouseButtonRelease, this, [this] { onTargetClicked(); });
+        connect(mTarget, &TextEdit::signalEditMouseButtonRelease, this,
+                [this] { onTargetClicked(); });
     mStackedWidget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(mStackedWidget, &QWidget::customContextMenuRequested, this, [this](QPoint) { openOptionPanel(0, -1); });
+    connect(mStackedWidget, &QWidget::customContextMenuRequested, this,
+            [this](QPoint) { openOptionPanel(0, -1); });
     mTarget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(mTarget, &QWidget::customContextMenuRequested, this, [this](QPoint) { openOptionPanel(1, 0); });
+    connect(mTarget, &QWidget::customContextMenuRequested, this,
+            [this](QPoint) { openOptionPanel(1, 0); });
     mSource->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(mSource, &QWidget::customContextMenuRequested, this, [this](QPoint) { openOptionPanel(1, 1); });
+    connect(mSource, &QWidget::customContextMenuRequested, this,
+            [this](QPoint) { openOptionPanel(1, 1); });
     InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
     connect(panel, &InputMenu1Dialog1600::signalsInputMenuQuit, this, [this] { toHide(); });
     connect(panel, &InputMenu1Dialog1600::signalsInputMenuSoftKeyboard, this, [this] { toHide(); });
-    connect(panel, &InputMenu1Dialog1600::signalsInputMenuSelectAndCopy, this, [this] { copyPane(true); });
+    connect(panel, &InputMenu1Dialog1600::signalsInputMenuSelectAndCopy, this,
+            [this] { copyPane(true); });
     connect(panel, &InputMenu1Dialog1600::signalsInputMenuCopy, this, [this] { copyPane(false); });
     connect(mButtonFollowSpeak, &QPushButton::clicked, this, [this] { onFollowSpeak(); });
     ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
@@ -315,7 +326,8 @@ void FloatingBoxDialog::finishOutput(bool output)
 
 void FloatingBoxDialog::toHide()
 {
-    logLine(QStringLiteral("FocusFollowDialog1600::toHide"), QStringLiteral("NoFocusFollowDialog1600::toHide()"));
+    logLine(QStringLiteral("FocusFollowDialog1600::toHide"),
+            QStringLiteral("NoFocusFollowDialog1600::toHide()"));
     InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
     if (panel->isVisible())
         panel->hideMenu();
@@ -330,7 +342,8 @@ void FloatingBoxDialog::toHide()
         return;
     const int page = currentView();
     if (page == 0 || page == 2) {
-        logLine(QStringLiteral("focusFollow toHide0000"), QStringLiteral("NofocusFollow toHide0000"));
+        logLine(QStringLiteral("focusFollow toHide0000"),
+                QStringLiteral("NofocusFollow toHide0000"));
         hide();
         return;
     }
@@ -339,7 +352,8 @@ void FloatingBoxDialog::toHide()
     if (!mBoxPresenter->isTranslateFinish()) {
         mBoxPresenter->setWaitingHide(true);
         if (mIsKeySend) {
-            logLine(QStringLiteral("focusFollow toHide1111"), QStringLiteral("NofocusFollow toHide1111"));
+            logLine(QStringLiteral("focusFollow toHide1111"),
+                    QStringLiteral("NofocusFollow toHide1111"));
             mIsEditView = false;
             hide();
         }
@@ -347,7 +361,8 @@ void FloatingBoxDialog::toHide()
         toWaitingHide();
     } else {
         if (!mBoxPresenter->isClickMode())
-            logLine(QStringLiteral("focusFollow toHide2222"), QStringLiteral("NofocusFollow toHide2222"));
+            logLine(QStringLiteral("focusFollow toHide2222"),
+                    QStringLiteral("NofocusFollow toHide2222"));
         hide();
         finishOutput(mIsKeySend || (mBoxPresenter->isAutoSendMode() && !mIsEditView));
     }
@@ -357,19 +372,24 @@ void FloatingBoxDialog::toWaitingHide()
 {
     logLine(QStringLiteral("FocusFollowDialog1600::toWaitingHide"), QString());
     if (mIsKeySend) {
-        logLine(QStringLiteral("FocusFollowDialog1600::toWaitingHide()::outputResult11"), QString());
+        logLine(QStringLiteral("FocusFollowDialog1600::toWaitingHide()::outputResult11"),
+                QString());
         finishOutput(true);
         return;
     }
     QTimer::singleShot(1000, this, [this] {
         if (mCaretBox) {
-            const auto b = [](bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); };
+            const auto b = [](bool v) {
+                return v ? QStringLiteral("true") : QStringLiteral("false");
+            };
             qDebug().noquote().nospace() << "+++=== " << b(mIsMouseOver) << b(mIsEditView)
                                          << b(mBoxPresenter->isAutoSendMode());
         }
         const bool outside = !geometry().contains(QCursor::pos());
-        if ((outside && !mIsEditView && mBoxPresenter->isAutoSendMode()) || mBoxPresenter->isClickMode()) {
-            logLine(QStringLiteral("focusFollow toHide3333"), QStringLiteral("NofocusFollow toHide3333"));
+        if ((outside && !mIsEditView && mBoxPresenter->isAutoSendMode())
+            || mBoxPresenter->isClickMode()) {
+            logLine(QStringLiteral("focusFollow toHide3333"),
+                    QStringLiteral("NofocusFollow toHide3333"));
             hide();
             finishOutput(currentView() == 1);
         }
@@ -490,8 +510,8 @@ void FloatingBoxDialog::startTranslateAnimation()
 
 void FloatingBoxDialog::setAutoSendLayout()
 {
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
-                       mTranslateShadow, mTranslateLayout})
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget),
+                       mTranslateView, mTranslateShadow, mTranslateLayout})
         w->resize(300, 149);
     mLayout2->setGeometry(0, 64, 300, 85);
     setHeight(mSource, 26);
@@ -509,8 +529,8 @@ void FloatingBoxDialog::setAutoSendLayout()
 
 void FloatingBoxDialog::setManualSendLayout()
 {
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
-                       mTranslateShadow, mTranslateLayout})
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget),
+                       mTranslateView, mTranslateShadow, mTranslateLayout})
         w->resize(300, 179);
     mLayout2->setGeometry(0, 64, 300, 115);
     moveY(mButtonTranslateEdit2, 30);
@@ -549,7 +569,8 @@ void FloatingBoxDialog::followCaret()
     const int bw = width();
     const int bh = height();
     const int page = currentView();
-    QWidget *arrow = page == 0 ? mDictationImageTop : (page == 1 ? mTranslateImageTop : mTranslateImageInitTop);
+    QWidget *arrow =
+        page == 0 ? mDictationImageTop : (page == 1 ? mTranslateImageTop : mTranslateImageInitTop);
     arrow->show();
     const int aw = arrow->width();
     if (cx == 0 || cy == 0)
@@ -650,7 +671,8 @@ void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
 {
     if (mSource->toPlainText().isEmpty() || isHidden()) {
         if (!mCaretBox)
-            qDebug().noquote().nospace() << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text000: " << text;
+            qDebug().noquote().nospace()
+                << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text000: " << text;
         mTarget->clear();
         return;
     }
@@ -661,7 +683,8 @@ void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
     if (!mBoxPresenter->isAutoSendMode())
         activateWindow();
     if (!mCaretBox)
-        qDebug().noquote().nospace() << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text: " << text;
+        qDebug().noquote().nospace()
+            << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text: " << text;
 }
 
 void FloatingBoxDialog::clearVoiceTranslateText()
@@ -674,22 +697,12 @@ void FloatingBoxDialog::showHint(int code)
 {
     QString text;
     switch (code) {
-    case 0:
-        break;
-    case 1:
-        text = tr("Recognizing...");
-        break;
-    case 2:
-        text = tr("Recognize error!");
-        break;
-    case 3:
-        text = tr("Translating...");
-        break;
-    case 4:
-        text = tr("Translate error!");
-        break;
-    default:
-        return;
+    case 0: break;
+    case 1: text = tr("Recognizing..."); break;
+    case 2: text = tr("Recognize error!"); break;
+    case 3: text = tr("Translating..."); break;
+    case 4: text = tr("Translate error!"); break;
+    default: return;
     }
     mLabelShowHint->setStyleSheet(QString::fromUtf8(code == 4 ? kHintRed : kHintGreen));
     mLabelShowHint->setText(text);
@@ -721,8 +734,9 @@ void FloatingBoxDialog::setLocalIpId(int id)
 void FloatingBoxDialog::setMicImage(bool active)
 {
     const QString path = QString::fromLatin1(active ? kMicActive : kMicIdle);
-    for (QWidget *w : {mDictationImageMic, mDictationImageMic_0, static_cast<QWidget *>(mTranslateImageMic),
-                       static_cast<QWidget *>(mTranslateImageMic_0)})
+    for (QWidget *w :
+         {mDictationImageMic, mDictationImageMic_0, static_cast<QWidget *>(mTranslateImageMic),
+          static_cast<QWidget *>(mTranslateImageMic_0)})
         setImage(w, path);
 }
 
@@ -741,7 +755,8 @@ void FloatingBoxDialog::showMicLevel(int level)
     }
     // Frames 0004 to 0012 of the level images.
     const QString frame = QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white")
-                          + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0')) + QStringLiteral(".png");
+                          + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0'))
+                          + QStringLiteral(".png");
     const int page = currentView();
     if (page == 0 && mDictationImageSpeak->isHidden()) {
         setImage(mDictationImageMic_0, QString::fromLatin1(kMicActive));
@@ -769,10 +784,13 @@ void FloatingBoxDialog::textChange()
         return;
     const int s = int(source->size().height());
     const int t = int(target->size().height());
-    mSource->setVerticalScrollBarPolicy(s >= kPaneCap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    mTarget->setVerticalScrollBarPolicy(t >= kPaneCap ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    mSource->setVerticalScrollBarPolicy(s >= kPaneCap ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAlwaysOff);
+    mTarget->setVerticalScrollBarPolicy(t >= kPaneCap ? Qt::ScrollBarAlwaysOn
+                                                      : Qt::ScrollBarAlwaysOff);
     if (s != mSource->height() || t != mTarget->height())
-        setChangeTranslateView(s >= kPaneCap ? kPaneScrollHeight : s, t >= kPaneCap ? kPaneScrollHeight : t);
+        setChangeTranslateView(s >= kPaneCap ? kPaneScrollHeight : s,
+                               t >= kPaneCap ? kPaneScrollHeight : t);
     mSource->verticalScrollBar()->setValue(mSource->verticalScrollBar()->maximum());
     mTarget->verticalScrollBar()->setValue(mTarget->verticalScrollBar()->maximum());
 }
@@ -783,8 +801,8 @@ void FloatingBoxDialog::setChangeTranslateView(int sourceHeight, int targetHeigh
     const int dS = sourceHeight - mSource->height();
     const int dT = targetHeight - mTarget->height();
     QList<QPair<QWidget *, QRect>> entries;
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
-                       mTranslateShadow, mTranslateLayout, mLayout2})
+    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget),
+                       mTranslateView, mTranslateShadow, mTranslateLayout, mLayout2})
         entries.append({w, grown(w, 0, dS + dT)});
     entries.append({mSource, grown(mSource, 0, dS)});
     entries.append({mUpperLine, shifted(mUpperLine, dS)});
@@ -792,7 +810,8 @@ void FloatingBoxDialog::setChangeTranslateView(int sourceHeight, int targetHeigh
     entries.append({mTarget, grown(mTarget, dS, dS + dT)});
     entries.append({mLabelShowHint, shifted(mLabelShowHint, dS + dT)});
     entries.append({mButtonFollowSpeak, shifted(mButtonFollowSpeak, dS)});
-    for (QWidget *w : {static_cast<QWidget *>(mButtonSend), mLowerLine, static_cast<QWidget *>(mButtonSetSendMode)})
+    for (QWidget *w : {static_cast<QWidget *>(mButtonSend), mLowerLine,
+                       static_cast<QWidget *>(mButtonSetSendMode)})
         entries.append({w, shifted(w, dS + dT)});
     startGeometryAnimation(this, entries, (qAbs(dS) + qAbs(dT)) * 8);
 }
@@ -803,12 +822,9 @@ void FloatingBoxDialog::setChangeTranslateView(int sourceHeight, int targetHeigh
 QString FloatingBoxDialog::sendModeText(int entry) const
 {
     switch (entry) {
-    case 0:
-        return tr("Send by Enter key");
-    case 1:
-        return tr("Send by Space key");
-    default:
-        return tr("Automatic sending mode");
+    case 0: return tr("Send by Enter key");
+    case 1: return tr("Send by Space key");
+    default: return tr("Automatic sending mode");
     }
 }
 
@@ -823,7 +839,8 @@ void FloatingBoxDialog::createSendModeMenu()
 {
     mSendModeMenu->clear();
     QAction *actions[] = {mActionEnterSend, mActionSpaceSend, mActionAutoSend};
-    const bool on[] = {mBoxPresenter->isEnterSend(), mBoxPresenter->isSpaceSend(), mBoxPresenter->isAutoSendMode()};
+    const bool on[] = {mBoxPresenter->isEnterSend(), mBoxPresenter->isSpaceSend(),
+                       mBoxPresenter->isAutoSendMode()};
     for (int i = 0; i < 3; ++i) {
         if (on[i])
             actions[i]->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
@@ -842,14 +859,16 @@ void FloatingBoxDialog::createSendModeMenu()
 void FloatingBoxDialog::onSendModeToggle(int entry)
 {
     FloatingBoxPresenter *p = mBoxPresenter;
-    const bool wasOn = entry == 0 ? p->isEnterSend() : (entry == 1 ? p->isSpaceSend() : p->isAutoSendMode());
+    const bool wasOn =
+        entry == 0 ? p->isEnterSend() : (entry == 1 ? p->isSpaceSend() : p->isAutoSendMode());
     if (entry == 0)
         p->setEnterSend(!wasOn);
     else if (entry == 1)
         p->setSpaceSend(!wasOn);
     else
         p->setAutoSendMode(!wasOn);
-    QAction *action = entry == 0 ? mActionEnterSend : (entry == 1 ? mActionSpaceSend : mActionAutoSend);
+    QAction *action =
+        entry == 0 ? mActionEnterSend : (entry == 1 ? mActionSpaceSend : mActionAutoSend);
     action->setIcon(QIcon(wasOn ? QString() : QString::fromLatin1(kTickIcon)));
     if (mCaretBox) {
         mSource->setReadOnly(true);
@@ -954,8 +973,8 @@ void FloatingBoxDialog::onEditView()
         mSource->moveCursor(QTextCursor::End);
     }
     if (mButtonSend->isHidden()) {
-        for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget), mTranslateView,
-                           mTranslateShadow, mTranslateLayout, mLayout2})
+        for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget),
+                           mTranslateView, mTranslateShadow, mTranslateLayout, mLayout2})
             w->resize(300, w->height() + 35);
         const int bottom = mLayout2->y() + mLayout2->height();
         moveY(mLowerLine, bottom - 35);
@@ -1041,7 +1060,8 @@ void FloatingBoxDialog::onTargetClicked()
 
 void FloatingBoxDialog::setFollowSpeakLook(bool reading)
 {
-    mButtonFollowSpeak->setStyleSheet(QString::fromLatin1(reading ? kFollowSpeakReading : kFollowSpeakIdle));
+    mButtonFollowSpeak->setStyleSheet(
+        QString::fromLatin1(reading ? kFollowSpeakReading : kFollowSpeakIdle));
 }
 
 void FloatingBoxDialog::onFollowSpeak()
@@ -1077,10 +1097,14 @@ void FloatingBoxDialog::onFollowSpeakOver()
 
 namespace {
 
-const char *const kLayoutOn2 = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_background_on0002.png";
-const char *const kLayoutOn4 = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_background_on0004.png";
-const char *const kArrow = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_angle.png";
-const char *const kArrowHover = ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_angle_hover.png";
+const char *const kLayoutOn2 =
+    ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_background_on0002.png";
+const char *const kLayoutOn4 =
+    ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_background_on0004.png";
+const char *const kArrow =
+    ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_angle.png";
+const char *const kArrowHover =
+    ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_angle_hover.png";
 
 QString menuItemRules()
 {
@@ -1090,7 +1114,8 @@ QString menuItemRules()
 
 void setBackground(QWidget *w, const char *path)
 {
-    w->setStyleSheet(QStringLiteral("QLabel#%1{background:url(%2);}").arg(w->objectName(), QLatin1String(path)));
+    w->setStyleSheet(
+        QStringLiteral("QLabel#%1{background:url(%2);}").arg(w->objectName(), QLatin1String(path)));
 }
 
 QString withoutPunctuation(QString text)
@@ -1100,7 +1125,7 @@ QString withoutPunctuation(QString text)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 void FloatingBoxDialog::showLevelFrame(QLabel *label, int level)
 {
@@ -1111,7 +1136,8 @@ void FloatingBoxDialog::showLevelFrame(QLabel *label, int level)
     const int page = currentView();
     if ((page == 0 && mDictationImageSpeak->isHidden()) || page == 1) {
         setImage(label, QStringLiteral(":/zh_res/res1600_900/Input/voice_search_btn_mic_white")
-                            + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0')) + QStringLiteral(".png"));
+                            + QStringLiteral("%1").arg(level, 4, 10, QLatin1Char('0'))
+                            + QStringLiteral(".png"));
         label->show();
     }
 }
@@ -1145,15 +1171,17 @@ void FloatingBoxDialog::setLayoutStyle(int state)
     const bool highlighted = state == 1;
     QWidget *pane = page == 1 ? mLayout2 : mLayout0;
     const bool background = highlighted || !(mCaretBox && page == 1);
-    pane->setStyleSheet(QStringLiteral("QLabel#%1{%2border:1px solid %3;border-top-color:#ffffff;"
-                                       "border-bottom-left-radius:5px;border-bottom-right-radius:5px;}")
-                            .arg(pane->objectName(),
-                                 background ? QStringLiteral("background-color:#F6FCFE;") : QString(),
-                                 highlighted ? QStringLiteral("#34AEDC") : QStringLiteral("#96D9F2")));
+    pane->setStyleSheet(
+        QStringLiteral("QLabel#%1{%2border:1px solid %3;border-top-color:#ffffff;"
+                       "border-bottom-left-radius:5px;border-bottom-right-radius:5px;}")
+            .arg(pane->objectName(),
+                 background ? QStringLiteral("background-color:#F6FCFE;") : QString(),
+                 highlighted ? QStringLiteral("#34AEDC") : QStringLiteral("#96D9F2")));
     setBackground(page == 1 ? findChild<QWidget *>(QStringLiteral("Layout1")) : mLayoutInit1,
                   highlighted ? kLayoutOn4 : kLayoutOn2);
     if (mCaretBox)
-        setBackground(page == 1 ? mTranslateImageTop : mTranslateImageInitTop, highlighted ? kArrowHover : kArrow);
+        setBackground(page == 1 ? mTranslateImageTop : mTranslateImageInitTop,
+                      highlighted ? kArrowHover : kArrow);
 }
 
 void FloatingBoxDialog::onRemovePunctuation(QAction *action)
@@ -1226,8 +1254,9 @@ void FloatingBoxDialog::onShortMenu(QPoint point)
     QAction *exit = new QAction(QStringLiteral("Exit"), mShortMenu);
     connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
     mShortMenu->addAction(exit);
-    mShortMenu->setStyleSheet(QStringLiteral("QMenu{background-color: white;border: 0px solid #96D9F2;}")
-                              + menuItemRules());
+    mShortMenu->setStyleSheet(
+        QStringLiteral("QMenu{background-color: white;border: 0px solid #96D9F2;}")
+        + menuItemRules());
     mShortMenu->move(QCursor::pos());
     mShortMenu->show();
 }
@@ -1264,9 +1293,10 @@ void FloatingBoxDialog::onTargetMenu(QPoint point)
     QAction *exit = new QAction(QStringLiteral("Exit"), mTargetMenu);
     connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
     mTargetMenu->addAction(exit);
-    mTargetMenu->setStyleSheet(QStringLiteral("QMenu{background-color: white;border: 1px solid white;}")
-                               + menuItemRules().replace(QLatin1String("margin:0px 5px;"),
-                                                         QLatin1String("margin:0px 0px;")));
+    mTargetMenu->setStyleSheet(
+        QStringLiteral("QMenu{background-color: white;border: 1px solid white;}")
+        + menuItemRules().replace(QLatin1String("margin:0px 5px;"),
+                                  QLatin1String("margin:0px 0px;")));
     mTargetMenu->exec(QCursor::pos());
 }
 
@@ -1279,8 +1309,10 @@ void FloatingBoxDialog::fillSendModeMenu()
         if (a != mActionEnterSend && a != mActionSpaceSend && a != mActionAutoSend)
             a->deleteLater();
     }
-    const char *const texts[] = {"Send by Enter key", "Send by Space key", "Automatic sending mode"};
-    const bool on[] = {mBoxPresenter->isEnterSend(), mBoxPresenter->isSpaceSend(), mBoxPresenter->isAutoSendMode()};
+    const char *const texts[] = {"Send by Enter key", "Send by Space key",
+                                 "Automatic sending mode"};
+    const bool on[] = {mBoxPresenter->isEnterSend(), mBoxPresenter->isSpaceSend(),
+                       mBoxPresenter->isAutoSendMode()};
     for (int i = 0; i < 3; ++i) {
         QAction *action = new QAction(QString::fromLatin1(texts[i]), mSendModeMenu);
         if (on[i])

@@ -1,9 +1,9 @@
 #pragma once
 
 #include <QDialog>
-#include <QPoint>
 #include <QList>
 #include <QPair>
+#include <QPoint>
 #include <QRect>
 #include <QString>
 
@@ -199,4 +199,5 @@ private:
 };
 
 // One parallel group of geometry animations, deleted when finished.
-void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>> &entries, int duration);
+void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>> &entries,
+                            int duration);

@@ -59,7 +59,8 @@ void FocusFollowDialog1600::stopFollowing()
 void FocusFollowDialog1600::mousePressEvent(QMouseEvent *event)
 {
     InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
-    if (event->button() == Qt::LeftButton && !panel->geometry().contains(QCursor::pos()) && panel->isVisible())
+    if (event->button() == Qt::LeftButton && !panel->geometry().contains(QCursor::pos())
+        && panel->isVisible())
         panel->hideMenu();
     QDialog::mousePressEvent(event);
 }

@@ -36,14 +36,35 @@ public:
     int currentView() override { return FloatingBoxDialog::currentView(); }
     void updateVolume() override { FloatingBoxDialog::updateVolume(); }
     void followCaret() override { FloatingBoxDialog::followCaret(); }
-    void setDictationLanguage(const QString &name) override { FloatingBoxDialog::setDictationLanguage(name); }
-    void setTranslateSourceLanguage(const QString &name) override { FloatingBoxDialog::setTranslateSourceLanguage(name); }
-    void setTranslateTargetLanguage(const QString &name) override { FloatingBoxDialog::setTranslateTargetLanguage(name); }
-    void setChangeSourceLanguage(const QString &name) override { FloatingBoxDialog::setChangeSourceLanguage(name); }
-    void setChangeTargetLanguage(const QString &name) override { FloatingBoxDialog::setChangeTargetLanguage(name); }
+    void setDictationLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setDictationLanguage(name);
+    }
+    void setTranslateSourceLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setTranslateSourceLanguage(name);
+    }
+    void setTranslateTargetLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setTranslateTargetLanguage(name);
+    }
+    void setChangeSourceLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setChangeSourceLanguage(name);
+    }
+    void setChangeTargetLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setChangeTargetLanguage(name);
+    }
     int getTimeInterval() override { return FloatingBoxDialog::getTimeInterval(); }
-    void setVoiceTranslateSourceText(const QString &text) override { FloatingBoxDialog::setVoiceTranslateSourceText(text); }
-    void setVoiceTranslateTargetText(const QString &text) override { FloatingBoxDialog::setVoiceTranslateTargetText(text); }
+    void setVoiceTranslateSourceText(const QString &text) override
+    {
+        FloatingBoxDialog::setVoiceTranslateSourceText(text);
+    }
+    void setVoiceTranslateTargetText(const QString &text) override
+    {
+        FloatingBoxDialog::setVoiceTranslateTargetText(text);
+    }
     void clearVoiceTranslateText() override { FloatingBoxDialog::clearVoiceTranslateText(); }
     void setInitDictationView() override { FloatingBoxDialog::setInitDictationView(); }
     void startDictationAnimation() override { FloatingBoxDialog::startDictationAnimation(); }

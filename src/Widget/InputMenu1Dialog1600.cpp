@@ -17,7 +17,7 @@ const QString kLabelOnStyle = QStringLiteral(
 const QString kLabelOffStyle = QStringLiteral(
     "QLabel{font: 14px \"Segoe UI Semibold\";font-weight: bold;color:#999999;padding-left:1px;}");
 
-} // namespace
+}  // namespace
 
 InputMenu1Dialog1600 *InputMenu1Dialog1600::getInstance(QWidget *parent)
 {
@@ -29,7 +29,8 @@ InputMenu1Dialog1600::InputMenu1Dialog1600(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags()), ui(new Ui::InputMenu1Dialog1600)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                   | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Voxmira"));
     initDatas();
@@ -52,7 +53,8 @@ void InputMenu1Dialog1600::initDatas()
     // The boxes show the stored settings from the start, not only after the
     // first store somewhere in the program.
     applyPreferences(mUserPreferences);
-    connect(preferences, &PreferencesUtils::signalPreferencesChange, this, &InputMenu1Dialog1600::applyPreferences);
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &InputMenu1Dialog1600::applyPreferences);
 }
 
 void InputMenu1Dialog1600::setListener()
@@ -120,10 +122,14 @@ void InputMenu1Dialog1600::applyPreferences(const UserPreferences &preferences)
         int value;
         void (InputMenu1Dialog1600::*colour)(int);
     } boxes[] = {
-        {ui->Menu1CheckBoxDeleteSign, preferences.isDelAllSign, &InputMenu1Dialog1600::setDeleteSignLabelStyle},
-        {ui->Menu1CheckBoxSetClickMode, preferences.isClickMode, &InputMenu1Dialog1600::setClickModeLabelStyle},
-        {ui->Menu2CheckBoxDeleteSign, preferences.isDelAllSign, &InputMenu1Dialog1600::setDeleteSignLabelStyle},
-        {ui->Menu2CheckBoxSetClickMode, preferences.isClickMode, &InputMenu1Dialog1600::setClickModeLabelStyle},
+        {ui->Menu1CheckBoxDeleteSign, preferences.isDelAllSign,
+         &InputMenu1Dialog1600::setDeleteSignLabelStyle},
+        {ui->Menu1CheckBoxSetClickMode, preferences.isClickMode,
+         &InputMenu1Dialog1600::setClickModeLabelStyle},
+        {ui->Menu2CheckBoxDeleteSign, preferences.isDelAllSign,
+         &InputMenu1Dialog1600::setDeleteSignLabelStyle},
+        {ui->Menu2CheckBoxSetClickMode, preferences.isClickMode,
+         &InputMenu1Dialog1600::setClickModeLabelStyle},
     };
     for (const auto &entry : boxes) {
         const bool wanted = entry.value != 0;

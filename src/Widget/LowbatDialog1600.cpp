@@ -19,7 +19,7 @@ QString framePath(const char *stem, int frame)
     return QString::fromLatin1(stem) + QStringLiteral("%1.png").arg(frame, 4, 10, QLatin1Char('0'));
 }
 
-} // namespace
+}  // namespace
 
 LowbatDialog1600 *LowbatDialog1600::getInstance()
 {
@@ -36,7 +36,8 @@ LowbatDialog1600::LowbatDialog1600(QWidget *parent)
     mPresenter = new LowbatPresenter(this);
     mTimerAutoHide->setInterval(kAutoHideIntervalMs);
     connect(mTimerAutoHide, &QTimer::timeout, this, [this]() { autoHideCheck(QCursor::pos()); });
-    connect(ui->mButtonNoLongerRemind, &QPushButton::clicked, this, &LowbatDialog1600::onNoLongerRemind);
+    connect(ui->mButtonNoLongerRemind, &QPushButton::clicked, this,
+            &LowbatDialog1600::onNoLongerRemind);
     placeInCorner();
 }
 
@@ -84,10 +85,12 @@ void LowbatDialog1600::restoreGeometry()
     ui->shadow->setGeometry(0, 0, kWidth, kHeight);
     ui->mButtonNoLongerRemind->setGeometry(154, 0, 95, 95);
     ui->stackedWidget->setGeometry(8, 7, 235, 245);
-    for (QWidget *page : {ui->LowbatView, ui->MinLowbatView, ui->MouseShutdownView, ui->MouseCharging})
+    for (QWidget *page :
+         {ui->LowbatView, ui->MinLowbatView, ui->MouseShutdownView, ui->MouseCharging})
         page->setGeometry(0, 0, 235, 245);
-    for (QWidget *bg : {static_cast<QWidget *>(ui->LowbatBg), static_cast<QWidget *>(ui->MinLowbatBg),
-                        static_cast<QWidget *>(ui->MouseShutdownBg), static_cast<QWidget *>(ui->MouseChargingBg)})
+    for (QWidget *bg :
+         {static_cast<QWidget *>(ui->LowbatBg), static_cast<QWidget *>(ui->MinLowbatBg),
+          static_cast<QWidget *>(ui->MouseShutdownBg), static_cast<QWidget *>(ui->MouseChargingBg)})
         bg->setGeometry(0, 0, 235, 245);
     ui->mLowbatAnimation->setGeometry(0, 0, 235, 215);
     ui->mMinLowbatAnimation->setGeometry(0, 0, 235, 215);

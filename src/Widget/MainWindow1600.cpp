@@ -29,9 +29,10 @@
 
 namespace {
 
-const QString kDefaultHomeImage = QStringLiteral(":/zh_res/res1600_900/MainWindow/Voxmira/home_panel_background.png");
+const QString kDefaultHomeImage =
+    QStringLiteral(":/zh_res/res1600_900/MainWindow/Voxmira/home_panel_background.png");
 
-} // namespace
+}  // namespace
 
 MainWindow1600 *MainWindow1600::getInstance(QWidget *parent)
 {
@@ -82,13 +83,15 @@ void MainWindow1600::retranslateUi()
     // The plain-text lists are built afresh, so they stand at their first
     // item after every change of language.
     ui->mComboRestTime->clear();
-    ui->mComboRestTime->insertItems(0, {QStringLiteral("3hours"), QStringLiteral("2.5hours"), QStringLiteral("2hours"),
-                                        QStringLiteral("1hours"), QString::fromUtf8("不提醒")});
+    ui->mComboRestTime->insertItems(0, {QStringLiteral("3hours"), QStringLiteral("2.5hours"),
+                                        QStringLiteral("2hours"), QStringLiteral("1hours"),
+                                        QString::fromUtf8("不提醒")});
     ui->mComboBoxProxyType->clear();
-    ui->mComboBoxProxyType->insertItems(0, {QCoreApplication::translate("MainWindow1600", "Do not use a proxy"),
-                                            QCoreApplication::translate("MainWindow1600", "HTTP proxy"),
-                                            QCoreApplication::translate("MainWindow1600", "SOCKS5 proxy"),
-                                            QCoreApplication::translate("MainWindow1600", "Using a browser proxy")});
+    ui->mComboBoxProxyType->insertItems(
+        0, {QCoreApplication::translate("MainWindow1600", "Do not use a proxy"),
+            QCoreApplication::translate("MainWindow1600", "HTTP proxy"),
+            QCoreApplication::translate("MainWindow1600", "SOCKS5 proxy"),
+            QCoreApplication::translate("MainWindow1600", "Using a browser proxy")});
     retranslateCommandPages();
 }
 
@@ -96,14 +99,16 @@ void MainWindow1600::registerNative()
 {
     qDebug().noquote().nospace() << "registerUsbNotification";
     mDeviceNotifier = DeviceNotifier::create(this);
-    connect(mDeviceNotifier, &DeviceNotifier::signalDeviceArrival, this, [this](const QString &path) {
-        if (mPresenter)
-            mPresenter->deviceIn(path);
-    });
-    connect(mDeviceNotifier, &DeviceNotifier::signalDeviceRemoval, this, [this](const QString &path) {
-        if (mPresenter)
-            mPresenter->deviceOut(path);
-    });
+    connect(mDeviceNotifier, &DeviceNotifier::signalDeviceArrival, this,
+            [this](const QString &path) {
+                if (mPresenter)
+                    mPresenter->deviceIn(path);
+            });
+    connect(mDeviceNotifier, &DeviceNotifier::signalDeviceRemoval, this,
+            [this](const QString &path) {
+                if (mPresenter)
+                    mPresenter->deviceOut(path);
+            });
     if (mDeviceNotifier->start())
         qDebug().noquote().nospace() << "注册成功";
     else
@@ -116,13 +121,15 @@ void MainWindow1600::initDialogs()
     mLowbatDialog = LowbatDialog1600::getInstance();
     mSystemTrayIcon = nullptr;
     UpdateDialog1600 *update = UpdateDialog1600::getInstance();
-    connect(mPresenter, &MainWindowPresenter::signalAppVersion, update, &UpdateDialog1600::onVersion);
+    connect(mPresenter, &MainWindowPresenter::signalAppVersion, update,
+            &UpdateDialog1600::onVersion);
     initMenuDialog();
     connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
             [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
     connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
             [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
-    connect(update, &UpdateDialog1600::signalNoUpdate, this, [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
+    connect(update, &UpdateDialog1600::signalNoUpdate, this,
+            [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
     initInputDialog();
     ui->stackedWidget->setCurrentIndex(0);
 }
@@ -136,24 +143,29 @@ void MainWindow1600::initViews()
     qDebug().noquote().nospace() << "MainWindow1600::initViews(): Create Menu is ok";
     ui->mComboVoiceTranslateTarLanguage->setEditable(false);
     ui->mComboRestTime->setEditable(false);
-    for (QWidget *hidden : {static_cast<QWidget *>(ui->mCheckShakeOnOff), static_cast<QWidget *>(ui->mCheckShakeStatus),
-                            static_cast<QWidget *>(ui->mCheckSoundEffectOnOff),
-                            static_cast<QWidget *>(ui->mCheckSoundEffectStatus),
-                            static_cast<QWidget *>(ui->mCheckLowbatStatus), static_cast<QWidget *>(ui->mCheckLowbatOnOff),
-                            static_cast<QWidget *>(ui->mCheckCalendarPhrasesOnOff),
-                            static_cast<QWidget *>(ui->mComboRestTime), static_cast<QWidget *>(ui->mFrameAudioHint),
-                            static_cast<QWidget *>(ui->mLabelAudioHint), static_cast<QWidget *>(ui->mButtonAudioHint)})
+    for (QWidget *hidden :
+         {static_cast<QWidget *>(ui->mCheckShakeOnOff),
+          static_cast<QWidget *>(ui->mCheckShakeStatus),
+          static_cast<QWidget *>(ui->mCheckSoundEffectOnOff),
+          static_cast<QWidget *>(ui->mCheckSoundEffectStatus),
+          static_cast<QWidget *>(ui->mCheckLowbatStatus),
+          static_cast<QWidget *>(ui->mCheckLowbatOnOff),
+          static_cast<QWidget *>(ui->mCheckCalendarPhrasesOnOff),
+          static_cast<QWidget *>(ui->mComboRestTime), static_cast<QWidget *>(ui->mFrameAudioHint),
+          static_cast<QWidget *>(ui->mLabelAudioHint),
+          static_cast<QWidget *>(ui->mButtonAudioHint)})
         hidden->hide();
 
     const QString homeImage = mPresenter->getHomeImage();
     if (!homeImage.isEmpty()) {
-        const QString path = AppPaths::programDir() + QLatin1Char('/') + encodeBase64(QFileInfo(homeImage).fileName());
+        const QString path = AppPaths::programDir() + QLatin1Char('/')
+                             + encodeBase64(QFileInfo(homeImage).fileName());
         if (QFile::exists(path))
             setHomeImage(path);
     }
 
-    for (ComboBox *combo : {ui->mComboDictationLanguage, ui->mComboVoiceTranslateTarLanguage, ui->mComboSearchEngine,
-                            ui->mComboTextTranslateLanguage})
+    for (ComboBox *combo : {ui->mComboDictationLanguage, ui->mComboVoiceTranslateTarLanguage,
+                            ui->mComboSearchEngine, ui->mComboTextTranslateLanguage})
         combo->initDelegate();
 }
 
@@ -188,7 +200,8 @@ bool MainWindow1600::eventFilter(QObject *watched, QEvent *event)
             // The pointer moving into an open list has not left the window.
             if (!ui->mComboVoiceTranslateSrcLanguage->isPopupShown()
                 && !ui->mComboVoiceTranslateTarLanguage->isPopupShown()
-                && !ui->mACComboCommandType->isPopupShown() && !ui->mECComboCommandType->isPopupShown())
+                && !ui->mACComboCommandType->isPopupShown()
+                && !ui->mECComboCommandType->isPopupShown())
                 emit signalsMouseLeave();
         }
     }
@@ -237,11 +250,8 @@ void MainWindow1600::onButtonClose()
         resetCommandPage(true);
         ui->stackedWidget->setCurrentIndex(1);
         break;
-    case 6:
-        ui->stackedWidget->setCurrentIndex(2);
-        break;
-    default:
-        break;
+    case 6: ui->stackedWidget->setCurrentIndex(2); break;
+    default: break;
     }
     close();
 }
@@ -262,20 +272,11 @@ void MainWindow1600::onShowExplainView()
 void MainWindow1600::changeView(int index)
 {
     switch (index) {
-    case 0:
-        ui->mRadioVoxmira->setChecked(true);
-        break;
-    case 1:
-        ui->mRadioCustomSetting->setChecked(true);
-        break;
-    case 2:
-        ui->mRadioAppSetting->setChecked(true);
-        break;
-    case 3:
-        ui->mRadioMouseSetting->setChecked(true);
-        break;
-    default:
-        break;
+    case 0: ui->mRadioVoxmira->setChecked(true); break;
+    case 1: ui->mRadioCustomSetting->setChecked(true); break;
+    case 2: ui->mRadioAppSetting->setChecked(true); break;
+    case 3: ui->mRadioMouseSetting->setChecked(true); break;
+    default: break;
     }
     ui->stackedWidget->setCurrentIndex(index);
 }
@@ -463,12 +464,14 @@ void MainWindow1600::setDictationLanguageToolTip(QString text)
 
 void MainWindow1600::setTranslateSrcLanguageToolTip(QString text)
 {
-    ui->mComboVoiceTranslateSrcLanguage->setToolTip(QStringLiteral("Recognition Language: ") + text);
+    ui->mComboVoiceTranslateSrcLanguage->setToolTip(QStringLiteral("Recognition Language: ")
+                                                    + text);
 }
 
 void MainWindow1600::setTranslateTarLanguageToolTip(QString text)
 {
-    ui->mComboVoiceTranslateTarLanguage->setToolTip(QStringLiteral("Translation language: ") + text);
+    ui->mComboVoiceTranslateTarLanguage->setToolTip(QStringLiteral("Translation language: ")
+                                                    + text);
 }
 
 void MainWindow1600::setTextTranslateLanguageToolTip(QString text)
@@ -633,12 +636,16 @@ void MainWindow1600::setOptimalDpiValue(int cpi)
         n = 1333;
     else if (cpi > 1400)
         n = 1600;
-    const QString base = QStringLiteral("(:/zh_res/res1600_900/MainWindow/DeviceManagement/device_management_btn_optimal_")
-                         + QString::number(n);
+    const QString base =
+        QStringLiteral(
+            "(:/zh_res/res1600_900/MainWindow/DeviceManagement/device_management_btn_optimal_")
+        + QString::number(n);
     ui->mDeviceRadioLevel3->setStyleSheet(
-        QStringLiteral("QRadioButton{background:#00000000;}QRadioButton::indicator::unchecked{image:url") + base
-        + QStringLiteral("_normal.png);}QRadioButton::indicator::checked{image:url") + base
-        + QStringLiteral("_pressed.png);}QRadioButton::hover{image:url") + base + QStringLiteral("_hover.png);}"));
+        QStringLiteral(
+            "QRadioButton{background:#00000000;}QRadioButton::indicator::unchecked{image:url")
+        + base + QStringLiteral("_normal.png);}QRadioButton::indicator::checked{image:url") + base
+        + QStringLiteral("_pressed.png);}QRadioButton::hover{image:url") + base
+        + QStringLiteral("_hover.png);}"));
 }
 
 void MainWindow1600::showLightingEffect(bool show)

@@ -29,7 +29,9 @@ class MainWindow1600;
 // which the window owns together with the main menu. It creates the main
 // controller and hands it the USB arrival and removal notices. Closing it only
 // hides it.
-class MainWindow1600 : public QMainWindow, public MainWindowView, public SingleInstance<MainWindow1600>
+class MainWindow1600 : public QMainWindow,
+                       public MainWindowView,
+                       public SingleInstance<MainWindow1600>
 {
     Q_OBJECT
 

@@ -26,36 +26,41 @@ const QString kShowPasswordGreyed = QString::fromUtf8(
     "QCheckBox::indicator:unchecked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}"
     "QCheckBox::indicator:checked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0001.png);}");
 
-} // namespace
+}  // namespace
 
-void MainWindow1600::connectClick(QAbstractButton *button, void (MainWindowPresenter::*presenterSlot)(bool))
+void MainWindow1600::connectClick(QAbstractButton *button,
+                                  void (MainWindowPresenter::*presenterSlot)(bool))
 {
     // Clicks only: the controller's own setChecked calls never come back.
-    connect(button, &QAbstractButton::clicked, this, [this, presenterSlot](bool checked) {
-        (mPresenter->*presenterSlot)(checked);
-    });
+    connect(button, &QAbstractButton::clicked, this,
+            [this, presenterSlot](bool checked) { (mPresenter->*presenterSlot)(checked); });
 }
 
 void MainWindow1600::initSettingView()
 {
-    const QList<QPair<QAbstractButton *, int>> navigation = {
-        {ui->mRadioVoxmira, 0}, {ui->mRadioCustomSetting, 1}, {ui->mRadioAppSetting, 2}, {ui->mRadioMouseSetting, 3}};
+    const QList<QPair<QAbstractButton *, int>> navigation = {{ui->mRadioVoxmira, 0},
+                                                             {ui->mRadioCustomSetting, 1},
+                                                             {ui->mRadioAppSetting, 2},
+                                                             {ui->mRadioMouseSetting, 3}};
     for (const auto &nav : navigation) {
         const int page = nav.second;
-        connect(nav.first, &QAbstractButton::clicked, this, [this, page] { ui->stackedWidget->setCurrentIndex(page); });
+        connect(nav.first, &QAbstractButton::clicked, this,
+                [this, page] { ui->stackedWidget->setCurrentIndex(page); });
     }
     connect(ui->mButtonMinimize, &QAbstractButton::clicked, this, [this] { showMinimized(); });
     connect(ui->mButtonClose, &QAbstractButton::clicked, this, [this] { onButtonClose(); });
 
     // Application page.
-    connect(ui->mComboDictationLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
-            &MainWindowPresenter::onComboChangeDictationLanguage);
+    connect(ui->mComboDictationLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged),
+            mPresenter, &MainWindowPresenter::onComboChangeDictationLanguage);
     connectClick(ui->mCheckVoiceTranslateOnOff, &MainWindowPresenter::onCheckVoiceTranslateMode);
-    connect(ui->mComboVoiceTranslateTarLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
+    connect(ui->mComboVoiceTranslateTarLanguage,
+            QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
             &MainWindowPresenter::onComboChangeTranslateTarLanguage);
-    connect(ui->mCheckTextTranslateOnOff, &QAbstractButton::clicked, this, [this](bool c) { onCheckTextTranslate(c); });
-    connect(ui->mComboTextTranslateLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
-            &MainWindowPresenter::onComboChangeTextTranslateLanguage);
+    connect(ui->mCheckTextTranslateOnOff, &QAbstractButton::clicked, this,
+            [this](bool c) { onCheckTextTranslate(c); });
+    connect(ui->mComboTextTranslateLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged),
+            mPresenter, &MainWindowPresenter::onComboChangeTextTranslateLanguage);
     connect(ui->mComboSearchEngine, QOverload<int>::of(&QComboBox::currentIndexChanged), mPresenter,
             &MainWindowPresenter::onComboChangeSearchEngine);
     connectClick(ui->mCheckCalendarPhrasesOnOff, &MainWindowPresenter::onCheckCalendarPhrasesOnOff);
@@ -72,7 +77,8 @@ void MainWindow1600::initSettingView()
     connectClick(ui->mCheckShakeOnOff, &MainWindowPresenter::onCheckShake);
     connectClick(ui->mCheckSoundEffectOnOff, &MainWindowPresenter::onCheckSoundEffect);
     connectClick(ui->mCheckLowbatOnOff, &MainWindowPresenter::onCheckLowbatReport);
-    connect(ui->mCheckAudioOnOff, &QAbstractButton::clicked, this, [this](bool c) { onCheckAudioOnOff(c); });
+    connect(ui->mCheckAudioOnOff, &QAbstractButton::clicked, this,
+            [this](bool c) { onCheckAudioOnOff(c); });
     connect(ui->mButtonAudioHint, &QAbstractButton::clicked, this, [this] {
         ui->mFrameAudioHint->hide();
         ui->mLabelAudioHint->hide();
@@ -100,7 +106,8 @@ void MainWindow1600::initSettingView()
 
 void MainWindow1600::initPreferenceView()
 {
-    connect(ui->mButtonPreferenceSetting, &QAbstractButton::clicked, this, [this] { ui->stackedWidget->setCurrentIndex(6); });
+    connect(ui->mButtonPreferenceSetting, &QAbstractButton::clicked, this,
+            [this] { ui->stackedWidget->setCurrentIndex(6); });
     connectClick(ui->mPSCheckBoxClick, &MainWindowPresenter::onCheckClickMode);
     connectClick(ui->mPSRadioButtonClickSend, &MainWindowPresenter::onRadioClickSend);
     connectClick(ui->mPSRadioButtonAutoSend, &MainWindowPresenter::onRadioAutoSend);
@@ -109,7 +116,8 @@ void MainWindow1600::initPreferenceView()
     connectClick(ui->mPSCheckBoxDelAllSign, &MainWindowPresenter::onCheckDelAllSign);
     connectClick(ui->mPSRadioButtonCortana, &MainWindowPresenter::onRadioSearchCortana);
     connectClick(ui->mPSRadioButtonVoxmira, &MainWindowPresenter::onRadioSearchBuiltIn);
-    connect(ui->mPSButtonOk, &QAbstractButton::clicked, this, [this] { ui->stackedWidget->setCurrentIndex(2); });
+    connect(ui->mPSButtonOk, &QAbstractButton::clicked, this,
+            [this] { ui->stackedWidget->setCurrentIndex(2); });
 }
 
 void MainWindow1600::onCheckTextTranslate(bool checked)
@@ -137,8 +145,8 @@ void MainWindow1600::onCurrentProxyTypeChange(int index)
 
 void MainWindow1600::applyProxyFieldState(int type)
 {
-    const QList<QLineEdit *> fields = {ui->mEditProxyIPAddress, ui->mEditProxyPort, ui->mEditProxyUserName,
-                                       ui->mEditProxyPassword};
+    const QList<QLineEdit *> fields = {ui->mEditProxyIPAddress, ui->mEditProxyPort,
+                                       ui->mEditProxyUserName, ui->mEditProxyPassword};
     if (type == 0 || type == 3) {
         for (QLineEdit *field : fields) {
             field->setEnabled(false);

@@ -10,12 +10,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <QTimer>
 #include <QDebug>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
+#include <QTimer>
 
 #include <functional>
 
@@ -23,7 +23,8 @@ namespace {
 
 const QString kTrayFolder = QStringLiteral(":/zh_res/res1600_900/SystemTrayIcon/");
 const QString kMenuFolder = QStringLiteral(":/zh_res/res1600_900/MainWindow/");
-const QString kLanguageTick = QStringLiteral(":/zh_res/res1600_900/PreferenceSetting/app_setting_btn_box_round0002.png");
+const QString kLanguageTick =
+    QStringLiteral(":/zh_res/res1600_900/PreferenceSetting/app_setting_btn_box_round0002.png");
 
 struct TrayStatus
 {
@@ -33,13 +34,20 @@ struct TrayStatus
 };
 
 const TrayStatus kTrayStatuses[] = {
-    {MainWindowView::STATUS_NORMAL, "VoxmiraIcon0001.png", QT_TRANSLATE_NOOP("MainWindow1600", "Offer you quality voice service")},
-    {MainWindowView::HID_ERROR, "VoxmiraIcon0002.png", QT_TRANSLATE_NOOP("MainWindow1600", "No data device")},
-    {MainWindowView::AUDIO_ERROR, "VoxmiraIcon0002.png", QT_TRANSLATE_NOOP("MainWindow1600", "No audio device")},
-    {MainWindowView::NETWORK_ERROR, "VoxmiraIcon0002.png", QT_TRANSLATE_NOOP("MainWindow1600", "No network")},
-    {MainWindowView::LOW_BATTERY, "VoxmiraIcon0003.png", QT_TRANSLATE_NOOP("MainWindow1600", "Power shortage")},
-    {MainWindowView::MIN_LOW_BATTERY, "VoxmiraIcon0003.png", QT_TRANSLATE_NOOP("MainWindow1600", "Severe lack of electricity")},
-    {MainWindowView::CHARGING, "VoxmiraIcon0004.png", QT_TRANSLATE_NOOP("MainWindow1600", "Charging")},
+    {MainWindowView::STATUS_NORMAL, "VoxmiraIcon0001.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "Offer you quality voice service")},
+    {MainWindowView::HID_ERROR, "VoxmiraIcon0002.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "No data device")},
+    {MainWindowView::AUDIO_ERROR, "VoxmiraIcon0002.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "No audio device")},
+    {MainWindowView::NETWORK_ERROR, "VoxmiraIcon0002.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "No network")},
+    {MainWindowView::LOW_BATTERY, "VoxmiraIcon0003.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "Power shortage")},
+    {MainWindowView::MIN_LOW_BATTERY, "VoxmiraIcon0003.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "Severe lack of electricity")},
+    {MainWindowView::CHARGING, "VoxmiraIcon0004.png",
+     QT_TRANSLATE_NOOP("MainWindow1600", "Charging")},
 };
 
 QString tr1600(const char *text)
@@ -63,7 +71,7 @@ void afterButtonsUp(QObject *context, const std::function<void()> &action, int t
     QTimer::singleShot(10, context, [=] { afterButtonsUp(context, action, triesLeft - 1); });
 }
 
-} // namespace
+}  // namespace
 
 void MainWindow1600::initSysTrayIcon()
 {
@@ -99,7 +107,9 @@ void MainWindow1600::setSysTrayIcon(bool normal)
 {
     if (!mSystemTrayIcon)
         initSysTrayIcon();
-    setTrayPicture(kTrayFolder + (normal ? QStringLiteral("VoxmiraIcon0001.png") : QStringLiteral("VoxmiraIcon0002.png")));
+    setTrayPicture(
+        kTrayFolder
+        + (normal ? QStringLiteral("VoxmiraIcon0001.png") : QStringLiteral("VoxmiraIcon0002.png")));
 }
 
 void MainWindow1600::deleteSysTrayIcon()
@@ -128,7 +138,8 @@ void MainWindow1600::setSysTrayIconFrame(int frame)
     if (!mSystemTrayIcon)
         return;
     // Frames without a picture leave the icon empty until the next picture.
-    setTrayPicture(kTrayFolder + QStringLiteral("VoxmiraIcon000") + QString::number(frame) + QStringLiteral(".png"));
+    setTrayPicture(kTrayFolder + QStringLiteral("VoxmiraIcon000") + QString::number(frame)
+                   + QStringLiteral(".png"));
 }
 
 void MainWindow1600::setSysTrayToolTip(QString text)
@@ -148,7 +159,8 @@ void MainWindow1600::createMenu()
     mActionProxySetting = new QAction(QIcon(kMenuFolder + QStringLiteral("home_icon_proxy.png")),
                                       tr1600("Proxy Settings"), mMenu);
     connect(mActionProxySetting, SIGNAL(triggered()), this, SLOT(onProxySetting()));
-    mActionAboutUs = new QAction(QIcon(kMenuFolder + QStringLiteral("home_icon_about_us.png")), tr1600("About Us"), mMenu);
+    mActionAboutUs = new QAction(QIcon(kMenuFolder + QStringLiteral("home_icon_about_us.png")),
+                                 tr1600("About Us"), mMenu);
     connect(mActionAboutUs, SIGNAL(triggered()), this, SLOT(onIntoAboutUsView()));
     mActionViewLanguage = new QAction(QIcon(kMenuFolder + QStringLiteral("home_icon_about_us.png")),
                                       tr1600("View Language"), mMenu);
@@ -205,11 +217,10 @@ void MainWindow1600::onIntoAboutUsView()
 
 void MainWindow1600::onChangeRestTime(int index)
 {
-    static const char *const lines[] = {"##########3", "##########2.5", "##########2", "##########1"};
+    static const char *const lines[] = {"##########3", "##########2.5", "##########2",
+                                        "##########1"};
     if (index >= 0 && index < 4)
         qDebug().noquote().nospace() << lines[index];
 }
 
-void MainWindow1600::onIntoHttpHome()
-{
-}
+void MainWindow1600::onIntoHttpHome() {}

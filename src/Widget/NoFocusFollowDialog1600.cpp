@@ -32,7 +32,8 @@ NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)
     move(area.right() - area.left() - 309, area.bottom() - area.top() - 401);
     mSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mTarget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    connect(mStackedWidget, &QStackedWidget::currentChanged, this, [this](int index) { onPageChanged(index); });
+    connect(mStackedWidget, &QStackedWidget::currentChanged, this,
+            [this](int index) { onPageChanged(index); });
     setListener();
 }
 
@@ -99,9 +100,10 @@ bool NoFocusFollowDialog1600::isOnLayout()
     if (isHidden())
         return false;
     const int page = currentView();
-    const QStringList frames = page == 0   ? QStringList{QStringLiteral("DictationLayout")}
-                               : page == 1 ? QStringList{QStringLiteral("Layout1"), QStringLiteral("Layout2")}
-                                           : QStringList{QStringLiteral("Layout0"), QStringLiteral("LayoutInit1")};
+    const QStringList frames =
+        page == 0   ? QStringList{QStringLiteral("DictationLayout")}
+        : page == 1 ? QStringList{QStringLiteral("Layout1"), QStringLiteral("Layout2")}
+                    : QStringList{QStringLiteral("Layout0"), QStringLiteral("LayoutInit1")};
     // The frames' rectangles in screen coordinates, where the cursor is.
     const QPoint cursor = QCursor::pos();
     for (const QString &name : frames) {

@@ -32,17 +32,38 @@ public:
     bool isOnLayout();
 
     void updateVolume() override { FloatingBoxDialog::updateVolume(); }
-    void setDictationLanguage(const QString &name) override { FloatingBoxDialog::setDictationLanguage(name); }
-    void setTranslateSourceLanguage(const QString &name) override { FloatingBoxDialog::setTranslateSourceLanguage(name); }
-    void setTranslateTargetLanguage(const QString &name) override { FloatingBoxDialog::setTranslateTargetLanguage(name); }
-    void setChangeSourceLanguage(const QString &name) override { FloatingBoxDialog::setChangeSourceLanguage(name); }
-    void setChangeTargetLanguage(const QString &name) override { FloatingBoxDialog::setChangeTargetLanguage(name); }
+    void setDictationLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setDictationLanguage(name);
+    }
+    void setTranslateSourceLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setTranslateSourceLanguage(name);
+    }
+    void setTranslateTargetLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setTranslateTargetLanguage(name);
+    }
+    void setChangeSourceLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setChangeSourceLanguage(name);
+    }
+    void setChangeTargetLanguage(const QString &name) override
+    {
+        FloatingBoxDialog::setChangeTargetLanguage(name);
+    }
     bool isViewHidden() override { return FloatingBoxDialog::isViewHidden(); }
     void toHide() override { FloatingBoxDialog::toHide(); }
     void toWaitingHide() override { FloatingBoxDialog::toWaitingHide(); }
     int getTimeInterval() override { return FloatingBoxDialog::getTimeInterval(); }
-    void setVoiceTranslateSourceText(const QString &text) override { FloatingBoxDialog::setVoiceTranslateSourceText(text); }
-    void setVoiceTranslateTargetText(const QString &text) override { FloatingBoxDialog::setVoiceTranslateTargetText(text); }
+    void setVoiceTranslateSourceText(const QString &text) override
+    {
+        FloatingBoxDialog::setVoiceTranslateSourceText(text);
+    }
+    void setVoiceTranslateTargetText(const QString &text) override
+    {
+        FloatingBoxDialog::setVoiceTranslateTargetText(text);
+    }
     void clearVoiceTranslateText() override { FloatingBoxDialog::clearVoiceTranslateText(); }
     void setInitDictationView() override { FloatingBoxDialog::setInitDictationView(); }
     void startDictationAnimation() override { FloatingBoxDialog::startDictationAnimation(); }

@@ -21,8 +21,8 @@
 namespace {
 
 const QString kImages = QStringLiteral(":/zh_res/res1600_900/PaddleWords/");
-const QString kSelectedIcon =
-    QStringLiteral(":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_selected.png");
+const QString kSelectedIcon = QStringLiteral(
+    ":/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_selected.png");
 constexpr int kOutsideTicksBeforeHide = 24;
 
 const QPoint *gCursorForTest = nullptr;
@@ -58,7 +58,8 @@ QString readingLook()
 QString translateLook()
 {
     return buttonLook(QStringLiteral("background-color:#00000000;"),
-                      QStringLiteral("translation_yi0002.png"), QStringLiteral("translation_yi0003.png"),
+                      QStringLiteral("translation_yi0002.png"),
+                      QStringLiteral("translation_yi0003.png"),
                       QStringLiteral("font:bold 15px \"Segoe UI Semibold\";color:#FFFFFF;"));
 }
 
@@ -81,7 +82,7 @@ const QString kMenuStyle = QStringLiteral(
 const char *const kRefusedClasses[] = {"XLMAIN",  "bosa_sdm_XL9", "Net UI Tool Window",
                                        "Flash12", "illustrator",  "Photoshop"};
 
-} // namespace
+}  // namespace
 
 PaddleWordsDialog1600 *PaddleWordsDialog1600::getInstance(QWidget *parent)
 {
@@ -155,7 +156,8 @@ void PaddleWordsDialog1600::setListener()
 
     connect(ui.mButtonTranslate, &QPushButton::clicked, this,
             [this] { emit signalTranslateButtonPress(); });
-    connect(ui.mButtonReading, &QPushButton::clicked, this, &PaddleWordsDialog1600::onReadingToggle);
+    connect(ui.mButtonReading, &QPushButton::clicked, this,
+            &PaddleWordsDialog1600::onReadingToggle);
     connect(ui.mButtonSetting, &QPushButton::clicked, ui.mButtonSetting, &QPushButton::showMenu);
 
     ui.mButtonTranslate->setToolTip(QStringLiteral("Text Translation"));
@@ -177,7 +179,8 @@ void PaddleWordsDialog1600::createPronPersonMenu()
         entry.first->setIcon(entry.second == current ? QIcon(kSelectedIcon) : QIcon());
         QAction *action = entry.first;
         const int value = entry.second;
-        connect(action, &QAction::triggered, this, [this, action, value] { onPronPersonChosen(action, value); });
+        connect(action, &QAction::triggered, this,
+                [this, action, value] { onPronPersonChosen(action, value); });
         mPronPersonMenu->addAction(action);
     }
     mPronPersonMenu->setStyleSheet(kMenuStyle);
@@ -235,19 +238,32 @@ bool PaddleWordsDialog1600::refusesForegroundClass(const QString &className)
 QStringList PaddleWordsDialog1600::terminalClasses()
 {
     // The class part of WM_CLASS of the usual X11 terminal emulators.
-    return {QStringLiteral("XTerm"),           QStringLiteral("UXTerm"),
-            QStringLiteral("URxvt"),           QStringLiteral("Rxvt"),
-            QStringLiteral("Gnome-terminal"),  QStringLiteral("kgx"),
-            QStringLiteral("konsole"),         QStringLiteral("Yakuake"),
-            QStringLiteral("Xfce4-terminal"),  QStringLiteral("Mate-terminal"),
-            QStringLiteral("Lxterminal"),      QStringLiteral("qterminal"),
-            QStringLiteral("Terminator"),      QStringLiteral("Tilix"),
-            QStringLiteral("Guake"),           QStringLiteral("Tilda"),
-            QStringLiteral("Alacritty"),       QStringLiteral("kitty"),
-            QStringLiteral("foot"),            QStringLiteral("st-256color"),
-            QStringLiteral("terminology"),     QStringLiteral("org.wezfurlong.wezterm"),
-            QStringLiteral("Sakura"),          QStringLiteral("Eterm"),
-            QStringLiteral("Deepin-terminal"), QStringLiteral("Cool-retro-term")};
+    return {QStringLiteral("XTerm"),
+            QStringLiteral("UXTerm"),
+            QStringLiteral("URxvt"),
+            QStringLiteral("Rxvt"),
+            QStringLiteral("Gnome-terminal"),
+            QStringLiteral("kgx"),
+            QStringLiteral("konsole"),
+            QStringLiteral("Yakuake"),
+            QStringLiteral("Xfce4-terminal"),
+            QStringLiteral("Mate-terminal"),
+            QStringLiteral("Lxterminal"),
+            QStringLiteral("qterminal"),
+            QStringLiteral("Terminator"),
+            QStringLiteral("Tilix"),
+            QStringLiteral("Guake"),
+            QStringLiteral("Tilda"),
+            QStringLiteral("Alacritty"),
+            QStringLiteral("kitty"),
+            QStringLiteral("foot"),
+            QStringLiteral("st-256color"),
+            QStringLiteral("terminology"),
+            QStringLiteral("org.wezfurlong.wezterm"),
+            QStringLiteral("Sakura"),
+            QStringLiteral("Eterm"),
+            QStringLiteral("Deepin-terminal"),
+            QStringLiteral("Cool-retro-term")};
 }
 
 void PaddleWordsDialog1600::endForTextTranslateOff()

@@ -9,13 +9,14 @@
 // matches at most one row.
 struct SoftKeyboardKey
 {
-    QString name;        // object name of the key in the form
-    QString chinese;     // symbol typed with Chinese symbols; empty for editing keys
-    QString english;     // symbol typed with English symbols; empty for editing keys
-    int virtualKey;      // editing keys: the Windows virtual key sent; 0 for symbol keys
-    bool withControl;    // the virtual key is sent with Control held (undo)
-    QString imageSet;    // "ch" (switches to "en" with English symbols for keys 1 to 28) or "tongyong"
-    int image;           // number of the key's pictures within its set
+    QString name;      // object name of the key in the form
+    QString chinese;   // symbol typed with Chinese symbols; empty for editing keys
+    QString english;   // symbol typed with English symbols; empty for editing keys
+    int virtualKey;    // editing keys: the Windows virtual key sent; 0 for symbol keys
+    bool withControl;  // the virtual key is sent with Control held (undo)
+    QString
+        imageSet;  // "ch" (switches to "en" with English symbols for keys 1 to 28) or "tongyong"
+    int image;     // number of the key's pictures within its set
 };
 
 constexpr int SoftKeyboardSymbolKeyCount = 34;

@@ -15,14 +15,9 @@ bool TextEdit::eventFilter(QObject *watched, QEvent *event)
     // Only the key code counts: modifiers held with these keys change nothing.
     switch (static_cast<QKeyEvent *>(event)->key()) {
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit signalEditEnterKey();
-        return true;
-    case Qt::Key_Space:
-        emit signalEditSpaceKey();
-        return true;
-    default:
-        return false;
+    case Qt::Key_Enter: emit signalEditEnterKey(); return true;
+    case Qt::Key_Space: emit signalEditSpaceKey(); return true;
+    default: return false;
     }
 }
 
@@ -44,16 +39,10 @@ void TextEdit::keyPressEvent(QKeyEvent *event)
 void TextEdit::keyReleaseEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_Backspace:
-        emit signalSystemBackspaceKey();
-        break;
+    case Qt::Key_Backspace: emit signalSystemBackspaceKey(); break;
     case Qt::Key_Return:
-    case Qt::Key_Enter:
-        emit signalSystemEnterKey();
-        break;
-    case Qt::Key_Space:
-        emit signalSystemSpaceKey();
-        break;
+    case Qt::Key_Enter: emit signalSystemEnterKey(); break;
+    case Qt::Key_Space: emit signalSystemSpaceKey(); break;
     case Qt::Key_Left:
     case Qt::Key_Up:
     case Qt::Key_Right:
@@ -62,8 +51,7 @@ void TextEdit::keyReleaseEvent(QKeyEvent *event)
         // not take the release for its own.
         event->accept();
         return;
-    default:
-        break;
+    default: break;
     }
     QTextEdit::keyReleaseEvent(event);
 }

@@ -30,19 +30,20 @@ constexpr int kMsPerPixel = 5;
 
 QString speakLook(bool reading)
 {
-    const QString stem = reading ? QStringLiteral("translation_gendu_d_l") : QStringLiteral("translation_gendu_l");
+    const QString stem =
+        reading ? QStringLiteral("translation_gendu_d_l") : QStringLiteral("translation_gendu_l");
     return QStringLiteral("QPushButton{border:0px solid gray;background:url(") + kImages + stem
            + QStringLiteral("0001.png);}\nQPushButton::hover{background:url(") + kImages + stem
            + QStringLiteral("0002.png);}\nQPushButton::pressed{background:url(") + kImages + stem
            + QStringLiteral("0003.png);}");
 }
 
-const QString kScrollBarStyle = QStringLiteral(
-    "QScrollBar:vertical{width:6px;background:transparent;}"
-    "QScrollBar::handle:vertical{background:#96D9F2;border-radius:3px;}"
-    "QScrollBar::handle:vertical:hover{background:#96D9F2;border-radius:3px;}"
-    "QScrollBar::add-line:vertical{background:#FFFFFF;}"
-    "QScrollBar::sub-line:vertical{background:#FFFFFF;}");
+const QString kScrollBarStyle =
+    QStringLiteral("QScrollBar:vertical{width:6px;background:transparent;}"
+                   "QScrollBar::handle:vertical{background:#96D9F2;border-radius:3px;}"
+                   "QScrollBar::handle:vertical:hover{background:#96D9F2;border-radius:3px;}"
+                   "QScrollBar::add-line:vertical{background:#FFFFFF;}"
+                   "QScrollBar::sub-line:vertical{background:#FFFFFF;}");
 
 const QString kMenuStyle = QStringLiteral(
     "QMenu{background-color:#FFFFFF;border:1px solid #FFFFFF;}"
@@ -57,7 +58,7 @@ void scrollToEnd(QTextEdit *pane)
     bar->setValue(bar->maximum());
 }
 
-} // namespace
+}  // namespace
 
 TextTranslateDialog1600 *TextTranslateDialog1600::getInstance(QWidget *parent)
 {
@@ -85,7 +86,8 @@ TextTranslateDialog1600::TextTranslateDialog1600(QWidget *parent)
     mTimerCloseLabel->setInterval(1000);
     connect(mTimerCloseLabel, &QTimer::timeout, this, &TextTranslateDialog1600::onCloseLabel);
     ui->mTextEditTarget->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(ui->mTextEditTarget, &QWidget::customContextMenuRequested, this, &TextTranslateDialog1600::onRightMenu);
+    connect(ui->mTextEditTarget, &QWidget::customContextMenuRequested, this,
+            &TextTranslateDialog1600::onRightMenu);
     setListener();
     setDefaultLayout();
     ui->mTextEditSource->verticalScrollBar()->setStyleSheet(kScrollBarStyle);
@@ -107,8 +109,8 @@ void TextTranslateDialog1600::setListener()
         onButtonEdit();
     });
     connect(ui->mButtonCopy, &QPushButton::clicked, this, [this] { onButtonCopy(); });
-    connect(ui->mComboTextTranslateLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
-            &TextTranslateDialog1600::onChangeLanguage);
+    connect(ui->mComboTextTranslateLanguage, QOverload<int>::of(&QComboBox::currentIndexChanged),
+            this, &TextTranslateDialog1600::onChangeLanguage);
     connect(ui->mTextEditSource->document(), &QTextDocument::contentsChanged, this,
             &TextTranslateDialog1600::onTextChange, Qt::QueuedConnection);
     connect(ui->mTextEditTarget->document(), &QTextDocument::contentsChanged, this,
@@ -178,24 +180,19 @@ void TextTranslateDialog1600::showHint(int code)
     QString text;
     QString colour = QStringLiteral("#339933");
     switch (code) {
-    case TextTranslatePresenter::HintNone:
-        break;
-    case TextTranslatePresenter::HintTranslating:
-        text = tr("Translating...");
-        break;
+    case TextTranslatePresenter::HintNone: break;
+    case TextTranslatePresenter::HintTranslating: text = tr("Translating..."); break;
     case TextTranslatePresenter::HintError:
         text = tr("Translate error!");
         colour = QStringLiteral("#D80000");
         break;
-    case TextTranslatePresenter::HintCopied:
-        text = tr("Copy success!");
-        break;
-    default:
-        return;
+    case TextTranslatePresenter::HintCopied: text = tr("Copy success!"); break;
+    default: return;
     }
-    ui->mLabelShow->setStyleSheet(QStringLiteral("border:none;font:13px \"Noto Sans S Chinese Medium\";"
-                                                 "background:#F6FCFE;color:")
-                                  + colour + QStringLiteral(";"));
+    ui->mLabelShow->setStyleSheet(
+        QStringLiteral("border:none;font:13px \"Noto Sans S Chinese Medium\";"
+                       "background:#F6FCFE;color:")
+        + colour + QStringLiteral(";"));
     ui->mLabelShow->setText(text);
 }
 
@@ -449,8 +446,10 @@ void TextTranslateDialog1600::onTextChange()
         return;
     const int s = int(source->document()->size().height());
     const int t = int(target->document()->size().height());
-    source->setVerticalScrollBarPolicy(s > kScrollThreshold ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    target->setVerticalScrollBarPolicy(t > kScrollThreshold ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    source->setVerticalScrollBarPolicy(s > kScrollThreshold ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
+    target->setVerticalScrollBarPolicy(t > kScrollThreshold ? Qt::ScrollBarAlwaysOn
+                                                            : Qt::ScrollBarAlwaysOff);
     if (s != source->height() || t != target->height()) {
         int sourceHeight = 0;
         int targetHeight = 0;

@@ -57,7 +57,7 @@ const char *const kLanguages[] = {
     QT_TRANSLATE_NOOP("TextTranslateDialog1600", "Vietnamese"),
 };
 
-} // namespace
+}  // namespace
 
 namespace Ui {
 
@@ -83,4 +83,4 @@ void TextTranslateDialog1600::fillLanguages()
     mComboTextTranslateLanguage->insertItems(0, languages);
 }
 
-} // namespace Ui
+}  // namespace Ui

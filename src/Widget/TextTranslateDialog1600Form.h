@@ -31,5 +31,5 @@ private:
     void fillLanguages();
 };
 
-} // namespace Ui
+}  // namespace Ui
 QT_END_NAMESPACE

@@ -11,14 +11,15 @@ namespace {
 constexpr int kWidth = 250;
 constexpr int kHeight = 120;
 constexpr int kShowMilliseconds = 1500;
-} // namespace
+}  // namespace
 
 VoxmiraMessageDialog1600 *VoxmiraMessageDialog1600::getInstance()
 {
     return sharedInstance([] { return new VoxmiraMessageDialog1600; });
 }
 
-VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent) : QDialog(parent, Qt::WindowFlags())
+VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent)
+    : QDialog(parent, Qt::WindowFlags())
 {
     if (objectName().isEmpty())
         setObjectName(QStringLiteral("VoxmiraMessageDialog1600"));
@@ -39,9 +40,10 @@ VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent) : QDialog(pa
     ui.label = new QLabel(ui.bgFrame);
     ui.label->setObjectName(QStringLiteral("label"));
     ui.label->setGeometry(QRect(0, 0, kWidth, kHeight));
-    ui.label->setStyleSheet(QStringLiteral("QLabel{\n\tbackground-color:#F6FCFE;\n\tborder:2px solid #96D9F2;\n"
-                                           "\tborder-radius:5px;\n\tfont:18px \"微软雅黑\";\n\tcolor:#0099FF;\n"
-                                           "\tpadding-left:5px;\n}"));
+    ui.label->setStyleSheet(
+        QStringLiteral("QLabel{\n\tbackground-color:#F6FCFE;\n\tborder:2px solid #96D9F2;\n"
+                       "\tborder-radius:5px;\n\tfont:18px \"微软雅黑\";\n\tcolor:#0099FF;\n"
+                       "\tpadding-left:5px;\n}"));
     ui.label->setScaledContents(false);
     ui.label->setAlignment(Qt::AlignCenter);
     ui.label->setWordWrap(true);
@@ -49,7 +51,8 @@ VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent) : QDialog(pa
     setWindowTitle(tr("Dialog"));
     ui.label->setText(QString());
 
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus);
+    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                   | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Voxmira"));
 

@@ -4,8 +4,7 @@
 #include "Utils/PreferencesUtils.h"
 
 AppAutoRunPresenter::AppAutoRunPresenter(AppAutoRunView *view)
-    : mAppAutoRunView(view),
-      mUserPreferences(PreferencesUtils::getInstance()->getUserPreferences())
+    : mAppAutoRunView(view), mUserPreferences(PreferencesUtils::getInstance()->getUserPreferences())
 {
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kCountdownSeconds = 3;
 
-} // namespace
+}  // namespace
 
 FeedbackPresenter::FeedbackPresenter(FeedbackView *view, MessageView *message)
     : mFeedbackView(view), mMessageDialog(message)

@@ -29,7 +29,7 @@ QString removeSigns(QString text, std::initializer_list<const char *> signs)
     return text;
 }
 
-} // namespace
+}  // namespace
 
 TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechLanguage &source)
 {
@@ -42,13 +42,15 @@ TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechL
     } else if (target.shortCode == QLatin1String("canT")) {
         route.engine = TranslationRoute::ZevazoViv;
         route.target = QStringLiteral("zh-HK");
-        const bool chinese = source.id == QLatin1String("15362") || source.id == QLatin1String("16372")
+        const bool chinese = source.id == QLatin1String("15362")
+                             || source.id == QLatin1String("16372")
                              || source.id == QLatin1String("zh-TW");
         route.source = chinese ? QStringLiteral("zh-CN") : source.shortCode;
     } else {
         route.engine = TranslationRoute::Google;
         route.target = target.code;
-        route.source = source.id == QLatin1String("15362") ? QStringLiteral("zh-CN") : QStringLiteral("auto");
+        route.source =
+            source.id == QLatin1String("15362") ? QStringLiteral("zh-CN") : QStringLiteral("auto");
     }
     return route;
 }
@@ -70,8 +72,10 @@ void FloatingBoxPresenter::start()
     mPreferences = settings->getUserPreferences();
     qDebug().noquote().nospace() << mName << "->getUserPreferences";
     onChangePreferences(mPreferences);
-    connect(settings, &PreferencesUtils::signalPreferencesChange, this, &FloatingBoxPresenter::onChangePreferences);
-    connect(BaiduSpeech::getInstance(), &BaiduSpeech::signalVolume, this, &FloatingBoxPresenter::onRecVolume);
+    connect(settings, &PreferencesUtils::signalPreferencesChange, this,
+            &FloatingBoxPresenter::onChangePreferences);
+    connect(BaiduSpeech::getInstance(), &BaiduSpeech::signalVolume, this,
+            &FloatingBoxPresenter::onRecVolume);
     connect(ZevazovivWSSpeech::getInstance(), &ZevazovivWSSpeech::signalVolume, this,
             &FloatingBoxPresenter::onRecVolume);
     mTimerTranslate = new QTimer(this);
@@ -99,7 +103,8 @@ void FloatingBoxPresenter::removeLastCharacter()
 // Rows outside their tables (a hand-edited settings file) fall back to the default rows.
 const TranslateLanguage &FloatingBoxPresenter::targetRow() const
 {
-    if (const TranslateLanguage *row = tableRow(GoogleTranslateLanguages, mPreferences.voiceTranslateTargetLanguage))
+    if (const TranslateLanguage *row =
+            tableRow(GoogleTranslateLanguages, mPreferences.voiceTranslateTargetLanguage))
         return *row;
     return *tableRow(GoogleTranslateLanguages, UserPreferences().voiceTranslateTargetLanguage);
 }
@@ -120,7 +125,8 @@ void FloatingBoxPresenter::onChangePreferences(UserPreferences preferences)
 {
     mPreferences = preferences;
     if (isNeedTranslate()) {
-        const SpeechLanguage *spoken = tableRow(SpeechLanguages, mPreferences.voiceTranslateSourceLanguage);
+        const SpeechLanguage *spoken =
+            tableRow(SpeechLanguages, mPreferences.voiceTranslateSourceLanguage);
         if (!spoken)
             spoken = tableRow(SpeechLanguages, UserPreferences().voiceTranslateSourceLanguage);
         const QString source = spoken->shortCode;
@@ -267,27 +273,38 @@ void FloatingBoxPresenter::requestTranslation()
                     lines.append(segment.dst);
                 onTranslated(id, ok, lines.join(QLatin1Char('\n')), true);
             },
-            [this, id](const QString &) { onTranslateFailed(id, QString::fromUtf8("百度翻译请求超时!")); },
+            [this, id](const QString &) {
+                onTranslateFailed(id, QString::fromUtf8("百度翻译请求超时!"));
+            },
             [this, id](const QString &, QNetworkReply::NetworkError error) {
-                onTranslateFailed(id, QString::fromUtf8("百度翻译请求错误:") + networkErrorName(error));
+                onTranslateFailed(id,
+                                  QString::fromUtf8("百度翻译请求错误:") + networkErrorName(error));
             });
         break;
     case TranslationRoute::ZevazoViv:
         http->zevazovivTranslate(
             mLocalIpId, route.source, route.target, mTranslateText, this,
             [this, id](bool ok, QString text) { onTranslated(id, ok, text, false); },
-            [this, id](const QString &) { onTranslateFailed(id, QString::fromUtf8("双猴翻译请求超时!")); },
+            [this, id](const QString &) {
+                onTranslateFailed(id, QString::fromUtf8("双猴翻译请求超时!"));
+            },
             [this, id](const QString &, QNetworkReply::NetworkError error) {
-                onTranslateFailed(id, QString::fromUtf8("双猴翻译请求错误:") + networkErrorName(error));
+                onTranslateFailed(id,
+                                  QString::fromUtf8("双猴翻译请求错误:") + networkErrorName(error));
             });
         break;
     case TranslationRoute::Google:
         http->googleTranslate(
             mLocalIpId, route.source, route.target, mTranslateText, this,
-            [this, id](bool ok, GoogleTranslateResult result) { onTranslated(id, ok, result.text, mGoogleHintFirst); },
-            [this, id](const QString &) { onTranslateFailed(id, QString::fromUtf8("谷歌翻译请求超时!")); },
+            [this, id](bool ok, GoogleTranslateResult result) {
+                onTranslated(id, ok, result.text, mGoogleHintFirst);
+            },
+            [this, id](const QString &) {
+                onTranslateFailed(id, QString::fromUtf8("谷歌翻译请求超时!"));
+            },
             [this, id](const QString &, QNetworkReply::NetworkError error) {
-                onTranslateFailed(id, QString::fromUtf8("谷歌翻译请求错误:") + networkErrorName(error));
+                onTranslateFailed(id,
+                                  QString::fromUtf8("谷歌翻译请求错误:") + networkErrorName(error));
             });
         break;
     }
@@ -317,7 +334,8 @@ void FloatingBoxPresenter::onTranslated(quint64 id, bool ok, const QString &text
             if (hintFirst)
                 mView->showHint(0);
             if (isDelAllSign())
-                mTranslateResult = removeSigns(mTranslateResult, {"。", ".", "!", "！", "？", "?", ",", "，"});
+                mTranslateResult =
+                    removeSigns(mTranslateResult, {"。", ".", "!", "！", "？", "?", ",", "，"});
             mView->setVoiceTranslateTargetText(mTranslateResult);
             if (!hintFirst)
                 mView->showHint(0);

@@ -52,8 +52,14 @@ public:
     bool isViewHidden() override { return mView->isViewHidden(); }
     void updateVolume() override { mView->updateVolume(); }
     void setDictationLanguage(const QString &n) override { mView->setDictationLanguage(n); }
-    void setTranslateSourceLanguage(const QString &n) override { mView->setTranslateSourceLanguage(n); }
-    void setTranslateTargetLanguage(const QString &n) override { mView->setTranslateTargetLanguage(n); }
+    void setTranslateSourceLanguage(const QString &n) override
+    {
+        mView->setTranslateSourceLanguage(n);
+    }
+    void setTranslateTargetLanguage(const QString &n) override
+    {
+        mView->setTranslateTargetLanguage(n);
+    }
     void setChangeSourceLanguage(const QString &n) override { mView->setChangeSourceLanguage(n); }
     void setChangeTargetLanguage(const QString &n) override { mView->setChangeTargetLanguage(n); }
     void setEnterSendChecked(bool on) override { mView->setEnterSendChecked(on); }
@@ -61,7 +67,10 @@ public:
     void setAutoSendChecked(bool on) override { mView->setAutoSendChecked(on); }
     void clearVoiceTranslateText() override { mView->clearVoiceTranslateText(); }
     void showHint(int code) override { mView->showHint(code); }
-    void setVoiceTranslateTargetText(const QString &t) override { mView->setVoiceTranslateTargetText(t); }
+    void setVoiceTranslateTargetText(const QString &t) override
+    {
+        mView->setVoiceTranslateTargetText(t);
+    }
     void toWaitingHide() override { mView->toWaitingHide(); }
 
 private:

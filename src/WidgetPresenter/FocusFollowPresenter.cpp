@@ -5,9 +5,9 @@
 #include <QTimer>
 
 FocusFollowPresenter::FocusFollowPresenter(FocusFollowView *view)
-    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"), new FloatingBoxViewAdapter<FocusFollowView>(view),
-                           false),
-      mFocusView(view)
+    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"),
+                           new FloatingBoxViewAdapter<FocusFollowView>(view), false)
+    , mFocusView(view)
 {
     start();
     mTimerFollowCaret = new QTimer(this);

@@ -72,7 +72,7 @@ void stopIfActive(QTimer *timer)
         timer->stop();
 }
 
-} // namespace
+}  // namespace
 
 InputPresenter::InputPresenter(InputView *view) : QObject(nullptr), mInputView(view)
 {
@@ -115,7 +115,8 @@ void InputPresenter::initDatas()
     mDeviceManager = DeviceManager::getInstance();
     connect(mDeviceManager, &DeviceManager::signalKeyEvent, this, &InputPresenter::onKeyEvent,
             Qt::QueuedConnection);
-    connect(mDeviceManager, &DeviceManager::signalClickListener, this, &InputPresenter::onClickListener);
+    connect(mDeviceManager, &DeviceManager::signalClickListener, this,
+            &InputPresenter::onClickListener);
     connect(mDeviceManager, &DeviceManager::signalLongClickListener, this,
             &InputPresenter::onLongClickListener);
     connect(mDeviceManager, &DeviceManager::signalDoubleClickListener, this,
@@ -124,17 +125,19 @@ void InputPresenter::initDatas()
             &InputPresenter::onForceFinshView);
     connect(mDeviceManager, &DeviceManager::signalAudioVolume, this,
             &InputPresenter::onDeviceAudioVolume, Qt::QueuedConnection);
-    connect(mDeviceManager, &DeviceManager::signalVolumeAdjust, this, &InputPresenter::onVolumeAdjust,
-            Qt::QueuedConnection);
+    connect(mDeviceManager, &DeviceManager::signalVolumeAdjust, this,
+            &InputPresenter::onVolumeAdjust, Qt::QueuedConnection);
 
     mZevazovivWSSpeech = ZevazovivWSSpeech::getInstance();
     connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalBegin, this, &InputPresenter::onRecBegin);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalResult, this, &InputPresenter::onRecResult);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalResult, this,
+            &InputPresenter::onRecResult);
     connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalFlushResult, this,
             &InputPresenter::onRecFlushResult);
     connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalEnd, this, &InputPresenter::onRecFinish);
     connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalError, this, &InputPresenter::onRecError);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalVolume, this, &InputPresenter::onRecVolume);
+    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalVolume, this,
+            &InputPresenter::onRecVolume);
     connect(mDeviceManager, &DeviceManager::signalMouseActive, mZevazovivWSSpeech,
             &ZevazovivWSSpeech::onMouseActiveState);
 
@@ -167,7 +170,8 @@ void InputPresenter::initDatas()
     mTimerIdentify = makeTimer(this, 1000, false);
     connect(mTimerIdentify, &QTimer::timeout, this, &InputPresenter::onIdentifyStep);
     mTimerCloseTranslateView = makeTimer(this, 1000, false);
-    connect(mTimerCloseTranslateView, &QTimer::timeout, this, &InputPresenter::onCloseTranslateView);
+    connect(mTimerCloseTranslateView, &QTimer::timeout, this,
+            &InputPresenter::onCloseTranslateView);
     mTimerVolume = makeTimer(this, 200, false);
     connect(mTimerVolume, &QTimer::timeout, this, &InputPresenter::onVolumeUpkeep);
     mTimerDelayHide = makeTimer(this, 200, true);
@@ -211,8 +215,7 @@ void InputPresenter::writeSearchHabit()
         search = QStringLiteral("https://") + host + QStringLiteral("/search?p=*");
         break;
     }
-    default:
-        break;
+    default: break;
     }
     PreferencesUtils::getInstance()->updateUserHabit(18, home, search);
 }
@@ -286,9 +289,7 @@ void InputPresenter::onInternetStateChange(bool active)
     mInternetState = active;
 }
 
-void InputPresenter::onClickListener(int key)
-{
-}
+void InputPresenter::onClickListener(int key) {}
 
 void InputPresenter::stopIdentifyAnimation()
 {
@@ -369,7 +370,8 @@ void InputPresenter::onKeyEvent(int key, int status)
 {
     if (mUserPreferences.keyType == 1)
         return;
-    qDebug().noquote().nospace() << "InputPresenter::onKeyEvent key:" << key << ", status:" << status;
+    qDebug().noquote().nospace() << "InputPresenter::onKeyEvent key:" << key
+                                 << ", status:" << status;
     mKey = key;
     if (!deviceAuthorised())
         return;
@@ -397,7 +399,8 @@ void InputPresenter::onKeyEvent(int key, int status)
         mIsKeyPress = false;
     if (mInputView->isViewIdle() && mInputView->isViewReady() && mInputView->isViewFree()) {
         if (key == kKeyCommand) {
-            if (mIsRecognizing && mMode == kModeCommand && !winCApplies() && !mTimerStartGuard->isActive())
+            if (mIsRecognizing && mMode == kModeCommand && !winCApplies()
+                && !mTimerStartGuard->isActive())
                 stopVoiceCommand();
         } else if (key == kKeyDictation && isNeedTranslate()) {
             if (mIsRecognizing && mMode == kModeTranslate && !mTimerStartGuard->isActive())
@@ -984,9 +987,9 @@ QString InputPresenter::withoutSigns(const QString &text) const
     if (mUserPreferences.isDelAllSign == 0)
         return text;
     QString out = text;
-    for (const QString &sign : {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("?"),
-                                QStringLiteral("？"), QStringLiteral("！"), QStringLiteral("!"),
-                                QStringLiteral("."), QStringLiteral("。")})
+    for (const QString &sign :
+         {QStringLiteral("，"), QStringLiteral(","), QStringLiteral("?"), QStringLiteral("？"),
+          QStringLiteral("！"), QStringLiteral("!"), QStringLiteral("."), QStringLiteral("。")})
         out.remove(sign);
     return out;
 }
@@ -1000,7 +1003,8 @@ QString InputPresenter::toTraditional(const QString &text)
         return converted;
     // Without the converter the user still gets the words, in Simplified characters.
     mConverterMissing = true;
-    qDebug().noquote().nospace() << "InputPresenter: no Traditional Chinese conversion, text stays as recognised";
+    qDebug().noquote().nospace()
+        << "InputPresenter: no Traditional Chinese conversion, text stays as recognised";
     return text;
 }
 
@@ -1012,7 +1016,8 @@ void InputPresenter::emptyTypedText()
 
 void InputPresenter::sendOutput(const QString &word)
 {
-    qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << word << ",  out word:" << mTypedText;
+    qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << word
+                                 << ",  out word:" << mTypedText;
     const QString rest = mTyping->typeOver(word);
     qDebug().noquote().nospace() << "out word:" << rest;
     mTypedText = word;
@@ -1103,7 +1108,8 @@ void InputPresenter::onRecFinish()
         mTextRecord.ip = mLocalIpId;
         mTextRecord.src = content;
         mTextRecord.type = 3;
-        mHttpManager->uploadRecoed(mTextRecord, this, [](bool) {}, mTimeoutFunc, mErrorFunc);
+        mHttpManager->uploadRecoed(
+            mTextRecord, this, [](bool) {}, mTimeoutFunc, mErrorFunc);
         mIsRecognizing = false;
         delayHide();
     } else if (mMode == kModeTranslate) {
@@ -1165,9 +1171,9 @@ void InputPresenter::onRecVolume(int volume)
     }
 
     if (mIsClick && !mIsLongClick) {
-        if (mSilenceCount == kCommandSilence && mMode == kModeCommand && !mInputView->isNoFoOnMouseEnter()
-            && !mInputView->isFoOnMouseEnter() && !mInputView->isOnMouseEnter()
-            && !mInputView->isNoFoEditView()) {
+        if (mSilenceCount == kCommandSilence && mMode == kModeCommand
+            && !mInputView->isNoFoOnMouseEnter() && !mInputView->isFoOnMouseEnter()
+            && !mInputView->isOnMouseEnter() && !mInputView->isNoFoEditView()) {
             qDebug().noquote().nospace() << "静音2S退出语音搜索窗口...";
             mInputView->setMicImage(false);
             if (!mTimerStartGuard->isActive())
@@ -1208,18 +1214,10 @@ void InputPresenter::onIdentifyStep()
     if (mIdentifyStep >= 5)
         mIdentifyStep = 1;
     switch (mIdentifyStep) {
-    case 1:
-        mInputView->setInputText(tr("Being identified."));
-        break;
-    case 2:
-        mInputView->setInputText(tr("Being identified.."));
-        break;
-    case 3:
-        mInputView->setInputText(tr("Being identified..."));
-        break;
-    default:
-        mInputView->setInputText(tr("Being identified...."));
-        break;
+    case 1: mInputView->setInputText(tr("Being identified.")); break;
+    case 2: mInputView->setInputText(tr("Being identified..")); break;
+    case 3: mInputView->setInputText(tr("Being identified...")); break;
+    default: mInputView->setInputText(tr("Being identified....")); break;
     }
 }
 
@@ -1234,7 +1232,8 @@ void InputPresenter::onCloseTranslateView()
         mTimerCloseTranslateView->stop();
         return;
     }
-    if (mInputView->isViewHidden() && mInputView->isFocusViewHidden() && mInputView->isNoFocusViewHidden()) {
+    if (mInputView->isViewHidden() && mInputView->isFocusViewHidden()
+        && mInputView->isNoFocusViewHidden()) {
         mTimerCloseTranslateView->stop();
         return;
     }
@@ -1314,7 +1313,8 @@ void InputPresenter::onVolumeUpkeep()
 {
     const int type = mBaiduSpeech->getDeviceType();
     if (mDeviceVolume > 0 && mTargetVolume > 0) {
-        if (mDeviceVolume != mTargetVolume && type == DeviceType::Receiver && mDeviceManager->isAuth())
+        if (mDeviceVolume != mTargetVolume && type == DeviceType::Receiver
+            && mDeviceManager->isAuth())
             mDeviceManager->setAudioVolume(mTargetVolume);
         return;
     }

@@ -105,7 +105,6 @@ private:
     int mSemanticSerial = 0;
 
 public:
-
 public slots:
     void onLocalIpId(int id);
     void onForceFinshView(int key, int status);

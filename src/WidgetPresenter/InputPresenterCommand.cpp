@@ -27,7 +27,17 @@ namespace {
 constexpr int kSearchCategory = 18;
 const char *const kParsingVersion = "2.1.3.0";
 
-enum class Action { None, WinD, CtrlA, Backspace, Delete, Open, MainView, ExplainView, SystemOperation };
+enum class Action {
+    None,
+    WinD,
+    CtrlA,
+    Backspace,
+    Delete,
+    Open,
+    MainView,
+    ExplainView,
+    SystemOperation
+};
 
 struct BuiltInPhrase
 {
@@ -41,58 +51,132 @@ struct BuiltInPhrase
 const QList<BuiltInPhrase> &builtInPhrases()
 {
     static const QList<BuiltInPhrase> rows = {
-        {{QStringLiteral("桌面"), QStringLiteral("回到桌面"), QStringLiteral("返回桌面"), QStringLiteral("桌面返回")},
-         QStringLiteral("正在返回桌面..."), Action::WinD, QString(), 0},
+        {{QStringLiteral("桌面"), QStringLiteral("回到桌面"), QStringLiteral("返回桌面"),
+          QStringLiteral("桌面返回")},
+         QStringLiteral("正在返回桌面..."),
+         Action::WinD,
+         QString(),
+         0},
         {{QStringLiteral("全选"), QStringLiteral("全选文字"), QStringLiteral("选择所有文字")},
-         QStringLiteral("正在全选..."), Action::CtrlA, QString(), 0},
-        {{QStringLiteral("删除"), QStringLiteral("删除文字"), QStringLiteral("删除所选文字"), QStringLiteral("删除所有文字"),
-          QStringLiteral("删除选择文字")},
-         QStringLiteral("正在删除..."), Action::Backspace, QString(), 0},
-        {{QStringLiteral("删除文件")}, QStringLiteral("正在删除文件..."), Action::Delete, QString(), 0},
-        {{QStringLiteral("C盘"), QStringLiteral("c盘"), QStringLiteral("打开C盘"), QStringLiteral("打开c盘")},
-         QStringLiteral("正在打开c盘..."), Action::Open, QStringLiteral("file:///c:"), 0},
-        {{QStringLiteral("d盘"), QStringLiteral("D盘"), QStringLiteral("打开d盘"), QStringLiteral("打开D盘")},
-         QStringLiteral("正在打开D盘..."), Action::Open, QStringLiteral("file:///d:"), 0},
-        {{QStringLiteral("e盘"), QStringLiteral("E盘"), QStringLiteral("打开e盘"), QStringLiteral("打开E盘")},
-         QStringLiteral("正在打开E盘..."), Action::Open, QStringLiteral("file:///e:"), 0},
-        {{QStringLiteral("f盘"), QStringLiteral("F盘"), QStringLiteral("打开f盘"), QStringLiteral("打开F盘")},
-         QStringLiteral("正在打开F盘..."), Action::Open, QStringLiteral("file:///f:"), 0},
-        {{QStringLiteral("G盘"), QStringLiteral("g盘"), QStringLiteral("打开G盘"), QStringLiteral("打开g盘")},
-         QStringLiteral("正在打开G盘..."), Action::Open, QStringLiteral("file:///g:"), 0},
-        {{QStringLiteral("H盘"), QStringLiteral("h盘"), QStringLiteral("打开H盘"), QStringLiteral("打开h盘")},
-         QStringLiteral("正在打开H盘..."), Action::Open, QStringLiteral("file:///h:"), 0},
-        {{QStringLiteral("i盘"), QStringLiteral("I盘"), QStringLiteral("打开i盘"), QStringLiteral("打开I盘")},
-         QStringLiteral("正在打开I盘..."), Action::Open, QStringLiteral("file:///i:"), 0},
-        {{QStringLiteral("k盘"), QStringLiteral("K盘"), QStringLiteral("打开k盘"), QStringLiteral("打开K盘")},
-         QStringLiteral("正在打开K盘..."), Action::Open, QStringLiteral("file:///k:"), 0},
-        {{QStringLiteral("z盘"), QStringLiteral("Z盘"), QStringLiteral("打开z盘"), QStringLiteral("打开Z盘")},
-         QStringLiteral("正在打开Z盘..."), Action::Open, QStringLiteral("file:///z:"), 0},
-        {{QStringLiteral("鼠标分辨率"), QStringLiteral("设置鼠标分辨率")}, QString(), Action::MainView, QString(), 3},
-        {{QStringLiteral("鼠标说明书"), QStringLiteral("设备说明书")}, QString(), Action::ExplainView, QString(), 0},
-        {{QStringLiteral("关机"), QStringLiteral("关闭电脑"), QStringLiteral("关掉电脑"), QStringLiteral("关掉计算机"),
-          QStringLiteral("关闭计算机")},
-         QString(), Action::SystemOperation, QString(), 0},
-        {{QStringLiteral("重启"), QStringLiteral("重启电脑"), QStringLiteral("重新启动电脑"), QStringLiteral("重启计算机"),
-          QStringLiteral("重新启动计算机")},
-         QString(), Action::SystemOperation, QString(), 1},
-        {{QStringLiteral("休眠"), QStringLiteral("休眠电脑"), QStringLiteral("电脑休眠"), QStringLiteral("休眠计算机"),
-          QStringLiteral("计算机休眠"), QStringLiteral("睡眠"), QStringLiteral("睡眠电脑"), QStringLiteral("电脑睡眠"),
-          QStringLiteral("睡眠计算机"), QStringLiteral("计算机睡眠")},
-         QString(), Action::SystemOperation, QString(), 2},
-        {{QStringLiteral("注销"), QStringLiteral("注销电脑"), QStringLiteral("电脑注销"), QStringLiteral("注销计算机"),
-          QStringLiteral("计算机注销")},
-         QString(), Action::SystemOperation, QString(), 3},
-        {{QStringLiteral("锁定"), QStringLiteral("锁定电脑"), QStringLiteral("电脑锁定"), QStringLiteral("锁定计算机"),
-          QStringLiteral("计算机锁定")},
-         QString(), Action::SystemOperation, QString(), 4},
+         QStringLiteral("正在全选..."),
+         Action::CtrlA,
+         QString(),
+         0},
+        {{QStringLiteral("删除"), QStringLiteral("删除文字"), QStringLiteral("删除所选文字"),
+          QStringLiteral("删除所有文字"), QStringLiteral("删除选择文字")},
+         QStringLiteral("正在删除..."),
+         Action::Backspace,
+         QString(),
+         0},
+        {{QStringLiteral("删除文件")},
+         QStringLiteral("正在删除文件..."),
+         Action::Delete,
+         QString(),
+         0},
+        {{QStringLiteral("C盘"), QStringLiteral("c盘"), QStringLiteral("打开C盘"),
+          QStringLiteral("打开c盘")},
+         QStringLiteral("正在打开c盘..."),
+         Action::Open,
+         QStringLiteral("file:///c:"),
+         0},
+        {{QStringLiteral("d盘"), QStringLiteral("D盘"), QStringLiteral("打开d盘"),
+          QStringLiteral("打开D盘")},
+         QStringLiteral("正在打开D盘..."),
+         Action::Open,
+         QStringLiteral("file:///d:"),
+         0},
+        {{QStringLiteral("e盘"), QStringLiteral("E盘"), QStringLiteral("打开e盘"),
+          QStringLiteral("打开E盘")},
+         QStringLiteral("正在打开E盘..."),
+         Action::Open,
+         QStringLiteral("file:///e:"),
+         0},
+        {{QStringLiteral("f盘"), QStringLiteral("F盘"), QStringLiteral("打开f盘"),
+          QStringLiteral("打开F盘")},
+         QStringLiteral("正在打开F盘..."),
+         Action::Open,
+         QStringLiteral("file:///f:"),
+         0},
+        {{QStringLiteral("G盘"), QStringLiteral("g盘"), QStringLiteral("打开G盘"),
+          QStringLiteral("打开g盘")},
+         QStringLiteral("正在打开G盘..."),
+         Action::Open,
+         QStringLiteral("file:///g:"),
+         0},
+        {{QStringLiteral("H盘"), QStringLiteral("h盘"), QStringLiteral("打开H盘"),
+          QStringLiteral("打开h盘")},
+         QStringLiteral("正在打开H盘..."),
+         Action::Open,
+         QStringLiteral("file:///h:"),
+         0},
+        {{QStringLiteral("i盘"), QStringLiteral("I盘"), QStringLiteral("打开i盘"),
+          QStringLiteral("打开I盘")},
+         QStringLiteral("正在打开I盘..."),
+         Action::Open,
+         QStringLiteral("file:///i:"),
+         0},
+        {{QStringLiteral("k盘"), QStringLiteral("K盘"), QStringLiteral("打开k盘"),
+          QStringLiteral("打开K盘")},
+         QStringLiteral("正在打开K盘..."),
+         Action::Open,
+         QStringLiteral("file:///k:"),
+         0},
+        {{QStringLiteral("z盘"), QStringLiteral("Z盘"), QStringLiteral("打开z盘"),
+          QStringLiteral("打开Z盘")},
+         QStringLiteral("正在打开Z盘..."),
+         Action::Open,
+         QStringLiteral("file:///z:"),
+         0},
+        {{QStringLiteral("鼠标分辨率"), QStringLiteral("设置鼠标分辨率")},
+         QString(),
+         Action::MainView,
+         QString(),
+         3},
+        {{QStringLiteral("鼠标说明书"), QStringLiteral("设备说明书")},
+         QString(),
+         Action::ExplainView,
+         QString(),
+         0},
+        {{QStringLiteral("关机"), QStringLiteral("关闭电脑"), QStringLiteral("关掉电脑"),
+          QStringLiteral("关掉计算机"), QStringLiteral("关闭计算机")},
+         QString(),
+         Action::SystemOperation,
+         QString(),
+         0},
+        {{QStringLiteral("重启"), QStringLiteral("重启电脑"), QStringLiteral("重新启动电脑"),
+          QStringLiteral("重启计算机"), QStringLiteral("重新启动计算机")},
+         QString(),
+         Action::SystemOperation,
+         QString(),
+         1},
+        {{QStringLiteral("休眠"), QStringLiteral("休眠电脑"), QStringLiteral("电脑休眠"),
+          QStringLiteral("休眠计算机"), QStringLiteral("计算机休眠"), QStringLiteral("睡眠"),
+          QStringLiteral("睡眠电脑"), QStringLiteral("电脑睡眠"), QStringLiteral("睡眠计算机"),
+          QStringLiteral("计算机睡眠")},
+         QString(),
+         Action::SystemOperation,
+         QString(),
+         2},
+        {{QStringLiteral("注销"), QStringLiteral("注销电脑"), QStringLiteral("电脑注销"),
+          QStringLiteral("注销计算机"), QStringLiteral("计算机注销")},
+         QString(),
+         Action::SystemOperation,
+         QString(),
+         3},
+        {{QStringLiteral("锁定"), QStringLiteral("锁定电脑"), QStringLiteral("电脑锁定"),
+          QStringLiteral("锁定计算机"), QStringLiteral("计算机锁定")},
+         QString(),
+         Action::SystemOperation,
+         QString(),
+         4},
     };
     return rows;
 }
 
 QString withoutCommandSigns(QString text)
 {
-    for (const QString &sign : {QStringLiteral("。"), QStringLiteral("."), QStringLiteral("？"), QStringLiteral("?"),
-                                QStringLiteral(","), QStringLiteral("，")})
+    for (const QString &sign : {QStringLiteral("。"), QStringLiteral("."), QStringLiteral("？"),
+                                QStringLiteral("?"), QStringLiteral(","), QStringLiteral("，")})
         text.remove(sign);
     return text;
 }
@@ -123,11 +207,12 @@ bool isPlainRelativePath(const QString &file)
         return false;
     if (file.size() >= 2 && file.at(1) == QLatin1Char(':'))
         return false;
-    const QStringList parts = QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    const QStringList parts =
+        QString(file).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
     return !parts.contains(QStringLiteral(".."));
 }
 
-} // namespace
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // The command chain
@@ -135,7 +220,8 @@ bool isPlainRelativePath(const QString &file)
 void InputPresenter::handleVoiceCommand(const QString &spoken)
 {
     if (spoken.length() < 2) {
-        mInputView->setInputText(QStringLiteral("\"") + spoken + QStringLiteral("\":It's too short!"));
+        mInputView->setInputText(QStringLiteral("\"") + spoken
+                                 + QStringLiteral("\":It's too short!"));
         if (!mIsRecording) {
             mIsRecognizing = false;
             mInputView->toHide();
@@ -172,32 +258,15 @@ bool InputPresenter::handleCommand(const QString &content)
             mInputView->setInputText(row.barText);
         WinUtils *win = WinUtils::getInstance();
         switch (row.action) {
-        case Action::WinD:
-            win->pressWinD();
-            break;
-        case Action::CtrlA:
-            win->pressCtrlA();
-            break;
-        case Action::Backspace:
-            win->pressBackspace();
-            break;
-        case Action::Delete:
-            win->pressDelete();
-            break;
-        case Action::Open:
-            openAddress(row.address);
-            break;
-        case Action::MainView:
-            mInputView->showMainView(row.argument);
-            break;
-        case Action::ExplainView:
-            mInputView->showExplainView();
-            break;
-        case Action::SystemOperation:
-            mInputView->showSystemOperation(row.argument);
-            break;
-        case Action::None:
-            break;
+        case Action::WinD: win->pressWinD(); break;
+        case Action::CtrlA: win->pressCtrlA(); break;
+        case Action::Backspace: win->pressBackspace(); break;
+        case Action::Delete: win->pressDelete(); break;
+        case Action::Open: openAddress(row.address); break;
+        case Action::MainView: mInputView->showMainView(row.argument); break;
+        case Action::ExplainView: mInputView->showExplainView(); break;
+        case Action::SystemOperation: mInputView->showSystemOperation(row.argument); break;
+        case Action::None: break;
         }
         return true;
     }
@@ -257,15 +326,12 @@ bool InputPresenter::checkCommandType(int index)
         mInputView->setInputText(QStringLiteral("正在打开文件夹..."));
         openAddress(QStringLiteral("file:///") + word.target);
         return true;
-    case CommandWord::Shortcut:
-        pressKeyCombination(word.pro);
-        return true;
+    case CommandWord::Shortcut: pressKeyCombination(word.pro); return true;
     case CommandWord::Text:
         mInputView->setInputText(word.target);
         mCommandContent = word.target;
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
@@ -294,7 +360,8 @@ bool InputPresenter::openWebAddress(const QString &address)
         return false;
     const QUrl url(address, QUrl::TolerantMode);
     if (!isWebScheme(url)) {
-        qDebug().noquote().nospace() << "refused to open an address that is not http or https: " << address;
+        qDebug().noquote().nospace()
+            << "refused to open an address that is not http or https: " << address;
         return false;
     }
     QDesktopServices::openUrl(url);
@@ -363,8 +430,8 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
     qDebug().noquote().nospace() << "searchWord:" << result.searchWord;
 
     if (result.saveService != 0 && !result.searchUrl.isEmpty())
-        mUserHabits = PreferencesUtils::getInstance()->updateUserHabit(result.serviceCategory, result.website,
-                                                                       result.searchUrl);
+        mUserHabits = PreferencesUtils::getInstance()->updateUserHabit(
+            result.serviceCategory, result.website, result.searchUrl);
 
     if (result.serviceCategory == kSearchCategory && result.isSearch != 0) {
         const QString engine = searchEngineAddress(mUserPreferences.searchEngines, true);
@@ -381,7 +448,8 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
         return;
     case 20: {
         clickExtraButton();
-        const QStringList parts = result.website.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
+        const QStringList parts =
+            result.website.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
         mInputView->setInputText(tr("Opening the %1").arg(parts.first()));
         if (parts.size() == 2 && startInstalledProgram(parts.at(0), parts.at(1)))
             return;
@@ -401,7 +469,8 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
         mInputView->setInputText(tr("Opening..."));
         return;
     case 23: {
-        const QStringList parts = result.searchWord.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
+        const QStringList parts =
+            result.searchWord.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
         if (parts.size() == 3) {
             QString address = result.searchUrl;
             address.replace(QStringLiteral("*from*"), encodedWords(parts.at(0)))
@@ -409,7 +478,8 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
                 .replace(QStringLiteral("*date*"), encodedWords(parts.at(2)));
             openWebAddress(address);
         }
-        mInputView->setInputText(tr("Checking: tickets from %1 to %2").arg(parts.value(0), parts.value(1)));
+        mInputView->setInputText(
+            tr("Checking: tickets from %1 to %2").arg(parts.value(0), parts.value(1)));
         return;
     }
     case 0:
@@ -417,8 +487,7 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
         mInputView->setInputFrameStyle(1);
         mInputView->showFace(0);
         return;
-    default:
-        break;
+    default: break;
     }
 
     const auto habit = mUserHabits.constFind(result.serviceCategory);
@@ -429,7 +498,8 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
     switch (result.serviceModel) {
     case 1:
     case 3:
-        logPrefix = result.serviceModel == 1 ? QStringLiteral("通用搜索主题url:") : QStringLiteral("保留当前主题url:");
+        logPrefix = result.serviceModel == 1 ? QStringLiteral("通用搜索主题url:")
+                                             : QStringLiteral("保留当前主题url:");
         if (!isSearch) {
             if (!hasHabit)
                 address = result.website;
@@ -455,11 +525,11 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
         if (!isSearch)
             address = useService ? result.website : habit->website;
         else
-            address = searchForm(useService ? result.searchUrl : habit->searchUrl, result.searchWord);
+            address =
+                searchForm(useService ? result.searchUrl : habit->searchUrl, result.searchWord);
         break;
     }
-    default:
-        return;
+    default: return;
     }
     if (isSearch)
         mInputView->setInputText(tr("Searching:%1").arg(result.searchWord));
@@ -508,9 +578,11 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
             return false;
         const QString folder = QFileInfo(app.folder).canonicalFilePath();
         const QString canonical = info.canonicalFilePath();
-        if (!isPlainRelativePath(file) || folder.isEmpty() || !canonical.startsWith(folder + QLatin1Char('/'))
-            || !QFileInfo(canonical).isFile() || !QFileInfo(canonical).isExecutable()) {
-            qDebug().noquote().nospace() << "refused to start, not a program inside its folder: " << path;
+        if (!isPlainRelativePath(file) || folder.isEmpty()
+            || !canonical.startsWith(folder + QLatin1Char('/')) || !QFileInfo(canonical).isFile()
+            || !QFileInfo(canonical).isExecutable()) {
+            qDebug().noquote().nospace()
+                << "refused to start, not a program inside its folder: " << path;
             return false;
         }
         qDebug().noquote().nospace() << "path:" << path;
@@ -532,15 +604,15 @@ QString InputPresenter::searchEngineAddress(int engine, bool intentForm)
                + (intentForm ? QStringLiteral("/search?q=*") : QStringLiteral("/search?q=%1"));
     case 1:
         return QStringLiteral("http://") + services->value(ServiceKey::SearchGoogleHost)
-               + (intentForm ? QStringLiteral("/ncr#newwindow=1&q=*") : QStringLiteral("/ncr#newwindow=1&q=%1"));
+               + (intentForm ? QStringLiteral("/ncr#newwindow=1&q=*")
+                             : QStringLiteral("/ncr#newwindow=1&q=%1"));
     case 2:
         return QStringLiteral("https://") + services->value(ServiceKey::SearchBaiduHost)
                + (intentForm ? QStringLiteral("/s?wd=*") : QStringLiteral("/s?wd=%1"));
     case 3:
         return QStringLiteral("https://") + services->value(ServiceKey::SearchYahooHost)
                + (intentForm ? QStringLiteral("/search?p=*") : QStringLiteral("/search?p=%1"));
-    default:
-        return QString();
+    default: return QString();
     }
 }
 

@@ -3,13 +3,13 @@
 // then the selection toolbar offers to translate or read it.
 #include "WidgetPresenter/InputPresenter.h"
 
+#include "BaiduSpeech/BaiduSpeech.h"
 #include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
-#include "BaiduSpeech/BaiduSpeech.h"
-#include "Platform/AppPaths.h"
-#include "Platform/ClipboardBackend.h"
 #include "Http/BaiduTranslate.h"
 #include "Http/HttpManager.h"
+#include "Platform/AppPaths.h"
+#include "Platform/ClipboardBackend.h"
 #include "Utils/ClipboardUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/JsonUtils.h"
@@ -48,7 +48,7 @@ QString clipboardText()
     return QString();
 }
 
-} // namespace
+}  // namespace
 
 void InputPresenter::initSelection()
 {
@@ -57,7 +57,8 @@ void InputPresenter::initSelection()
     mTimerRevertClipboard = new QTimer(this);
     mTimerRevertClipboard->setInterval(500);
     mTimerRevertClipboard->setSingleShot(true);
-    connect(mTimerRevertClipboard, &QTimer::timeout, this, &InputPresenter::onRevertClipboardTimeout);
+    connect(mTimerRevertClipboard, &QTimer::timeout, this,
+            &InputPresenter::onRevertClipboardTimeout);
     mTimerCheckClipboard = new QTimer(this);
     mTimerCheckClipboard->setInterval(50);
     connect(mTimerCheckClipboard, &QTimer::timeout, this, &InputPresenter::onCheckClipboard);
@@ -139,8 +140,8 @@ void InputPresenter::continueClipboardDataChange()
         return;
     }
     if (empty) {
-        qDebug().noquote().nospace() << "onClipboardDataChange is NULL: "
-                                     << (clipboard->isNULL() ? "true" : "false");
+        qDebug().noquote().nospace()
+            << "onClipboardDataChange is NULL: " << (clipboard->isNULL() ? "true" : "false");
         if (mTimerCheckClipboard->isActive())
             mTimerCheckClipboard->stop();
         mClipboardCheckCount = 0;
@@ -204,7 +205,8 @@ void InputPresenter::onToStartTextReading(int pronPerson)
     ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
     if (tts->isPlaying())
         tts->stop();
-    const TranslateLanguage *row = tableRow(GoogleTranslateLanguages, mUserPreferences.textTranslateLanguage);
+    const TranslateLanguage *row =
+        tableRow(GoogleTranslateLanguages, mUserPreferences.textTranslateLanguage);
     if (!row)
         row = tableRow(GoogleTranslateLanguages, UserPreferences().textTranslateLanguage);
     if (!row->speakable) {
@@ -228,7 +230,8 @@ void InputPresenter::onToStartTextReading(int pronPerson)
 // beyond it asks for the Baidu table's first language.
 QString InputPresenter::baiduTargetCode() const
 {
-    const BaiduLanguage *row = tableRow(BaiduTranslateLanguages, mUserPreferences.textTranslateLanguage);
+    const BaiduLanguage *row =
+        tableRow(BaiduTranslateLanguages, mUserPreferences.textTranslateLanguage);
     return row ? row->code : BaiduTranslateLanguages.front().code;
 }
 
@@ -256,7 +259,8 @@ void InputPresenter::onToTextTranslate(QString text)
     mTextRecord.type = 2;
     mTextRecord.ip = mLocalIpId;
     qDebug().noquote().nospace() << "=====text: " << text;
-    baiduTextTranslate(BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, text));
+    baiduTextTranslate(
+        BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, text));
 }
 
 void InputPresenter::onTextTranslateViewChangeLanguage()
@@ -270,8 +274,8 @@ void InputPresenter::onTextTranslateViewChangeLanguage()
         mTextRecord.type = 2;
         mTextRecord.ip = mLocalIpId;
         qDebug().noquote().nospace() << "language: " << to;
-        const QString url =
-            BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, mClipboardText);
+        const QString url = BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"),
+                                                                           to, mClipboardText);
         QTimer::singleShot(kClipboardWaitMs, this, [this, url] { baiduTextTranslate(url); });
     });
 }
@@ -296,9 +300,9 @@ void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
     qDebug().noquote().nospace() << "语音翻译结果:" << text;
     const BaiduTranslateMessage message = JsonUtils::jsonParse(text);
     if (message.isError) {
-        qDebug().noquote().nospace()
-            << "翻译错误:"
-            << QStringLiteral("error_code:%1, error_msg:%2").arg(message.error_code, message.error_msg);
+        qDebug().noquote().nospace() << "翻译错误:"
+                                     << QStringLiteral("error_code:%1, error_msg:%2")
+                                            .arg(message.error_code, message.error_msg);
         return;
     }
     QString translation;

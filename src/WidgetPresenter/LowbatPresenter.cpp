@@ -6,8 +6,9 @@
 #include <QTimer>
 
 LowbatPresenter::LowbatPresenter(LowBatView *view)
-    : mLowBatView(view), mTimerLowbatAnimation(new QTimer(this)),
-      mTimerMinLowbatAnimation(new QTimer(this))
+    : mLowBatView(view)
+    , mTimerLowbatAnimation(new QTimer(this))
+    , mTimerMinLowbatAnimation(new QTimer(this))
 {
     mTimerLowbatAnimation->setInterval(kFrameIntervalMs);
     mTimerMinLowbatAnimation->setInterval(kFrameIntervalMs);

@@ -41,8 +41,8 @@ constexpr int kTestViewMs = 5000;
 constexpr int kCommandWarningMs = 1000;
 constexpr int kTrayBlinkMs = 500;
 constexpr int kRequestTimeoutMs = 8000;
-constexpr int kOpenAttempts = 49;        // about ten seconds of ticks
-constexpr int kMaxOpenDelayMs = 10000;   // a longer wait from the server is cut to this
+constexpr int kOpenAttempts = 49;       // about ten seconds of ticks
+constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut to this
 constexpr int kDpiLevelTries = 5;
 constexpr int kTrayAnimationFrames = 24;
 
@@ -67,10 +67,11 @@ bool parseId(const QString &text, int *value)
 bool pathHolds(const QString &path, const DeviceInfo &info)
 {
     // Windows spells the ids in upper case, udev in either.
-    return path.contains(info.vid, Qt::CaseInsensitive) && path.contains(info.pid, Qt::CaseInsensitive);
+    return path.contains(info.vid, Qt::CaseInsensitive)
+           && path.contains(info.pid, Qt::CaseInsensitive);
 }
 
-} // namespace
+}  // namespace
 
 MainWindowPresenter::MainWindowPresenter(MainWindowView *view) : mView(view)
 {
@@ -106,7 +107,8 @@ void MainWindowPresenter::initDatas()
 
     mDeviceManager = DeviceManager::getInstance();
     connectDeviceSignals(mDeviceManager);
-    connect(mDeviceManager, &DeviceManager::signalDongleVersion, this, &MainWindowPresenter::onDeviceDongleVersion);
+    connect(mDeviceManager, &DeviceManager::signalDongleVersion, this,
+            &MainWindowPresenter::onDeviceDongleVersion);
 
     connect(AudioRecorder::getInstance(), &AudioRecorder::openStatus, this, [this](int res) {
         if (res != 0)
@@ -122,7 +124,8 @@ void MainWindowPresenter::initDatas()
 
     mBLEManager = BLEManager::getInstance();
     connectDeviceSignals(mBLEManager);
-    connect(mBLEManager, &BLEManager::signalBLEAudioMode, this, &MainWindowPresenter::onDeviceBLEAudioMode);
+    connect(mBLEManager, &BLEManager::signalBLEAudioMode, this,
+            &MainWindowPresenter::onDeviceBLEAudioMode);
     connect(mBLEManager, &BLEManager::signalMouseOnline, this, &MainWindowPresenter::onMouseOnline);
 
     mHttpManager = HttpManager::getInstance();
@@ -132,7 +135,8 @@ void MainWindowPresenter::initDatas()
 
     mTimerDeviceMessage = new QTimer(this);
     mTimerDeviceMessage->setInterval(kDeviceMessageMs);
-    connect(mTimerDeviceMessage, &QTimer::timeout, this, &MainWindowPresenter::onTimerDeviceMessage);
+    connect(mTimerDeviceMessage, &QTimer::timeout, this,
+            &MainWindowPresenter::onTimerDeviceMessage);
     mTimerHttpController = new QTimer(this);
     mTimerHttpController->setInterval(kHttpControllerMs);
     mTimerCheckVersion = new QTimer(this);
@@ -155,8 +159,10 @@ void MainWindowPresenter::initDatas()
         QMutexLocker locker(&mMutex);
         mDelayedOpenRunning = false;
     });
-    connect(this, &MainWindowPresenter::signalStartHeartbeat, mTimerHeartbeat, QOverload<>::of(&QTimer::start));
-    connect(this, &MainWindowPresenter::signalStartDeviceDelayOpen, this, &MainWindowPresenter::startDelayedOpen);
+    connect(this, &MainWindowPresenter::signalStartHeartbeat, mTimerHeartbeat,
+            QOverload<>::of(&QTimer::start));
+    connect(this, &MainWindowPresenter::signalStartDeviceDelayOpen, this,
+            &MainWindowPresenter::startDelayedOpen);
 
     mTimerLowbatGuard = new QTimer(this);
     mTimerLowbatGuard->setInterval(kLowbatGuardMs);
@@ -167,10 +173,12 @@ void MainWindowPresenter::initDatas()
 
     mTimerTrayAnimation = new QTimer(this);
     mTimerTrayAnimation->setInterval(kTrayAnimationMs);
-    connect(mTimerTrayAnimation, &QTimer::timeout, this, &MainWindowPresenter::onChrgeUpSysTrayAnimation);
+    connect(mTimerTrayAnimation, &QTimer::timeout, this,
+            &MainWindowPresenter::onChrgeUpSysTrayAnimation);
 
     HookManager *hooks = HookManager::getInstance();
-    connect(hooks, &HookManager::signalMouseOnlineMes, this, &MainWindowPresenter::onMouseOnlineMes);
+    connect(hooks, &HookManager::signalMouseOnlineMes, this,
+            &MainWindowPresenter::onMouseOnlineMes);
 
     mTimerDeviceController->start();
 
@@ -182,7 +190,8 @@ void MainWindowPresenter::initDatas()
     mTimerTestView->setInterval(kTestViewMs);
     connect(mTimerTestView, &QTimer::timeout, this, &MainWindowPresenter::onTestView);
     mTestViewShown = false;
-    connect(hooks, &HookManager::signalShowTrayPowerValue, this, &MainWindowPresenter::onShowTrayPowerValue);
+    connect(hooks, &HookManager::signalShowTrayPowerValue, this,
+            &MainWindowPresenter::onShowTrayPowerValue);
 
     mTimerCommandWarning = new QTimer(this);
     mTimerCommandWarning->setInterval(kCommandWarningMs);
@@ -200,25 +209,39 @@ void MainWindowPresenter::initDatas()
 void MainWindowPresenter::connectDeviceSignals(DeviceMessageHandler *link)
 {
     // Emitted on the link's own thread; each arrives queued on the GUI thread.
-    connect(link, &DeviceMessageHandler::signalAuthResult, this, &MainWindowPresenter::onDeviceAuthResult);
-    connect(link, &DeviceMessageHandler::signalDongleFlashID, this, &MainWindowPresenter::onDeviceDongleFlashID);
-    connect(link, &DeviceMessageHandler::signalRemoteFlashID, this, &MainWindowPresenter::onDeviceRemoteFlashID);
-    connect(link, &DeviceMessageHandler::signalRemoteVersion, this, &MainWindowPresenter::onDeviceRemoteVersion);
-    connect(link, &DeviceMessageHandler::signalMouseActive, this, &MainWindowPresenter::onDeviceMouseActive);
+    connect(link, &DeviceMessageHandler::signalAuthResult, this,
+            &MainWindowPresenter::onDeviceAuthResult);
+    connect(link, &DeviceMessageHandler::signalDongleFlashID, this,
+            &MainWindowPresenter::onDeviceDongleFlashID);
+    connect(link, &DeviceMessageHandler::signalRemoteFlashID, this,
+            &MainWindowPresenter::onDeviceRemoteFlashID);
+    connect(link, &DeviceMessageHandler::signalRemoteVersion, this,
+            &MainWindowPresenter::onDeviceRemoteVersion);
+    connect(link, &DeviceMessageHandler::signalMouseActive, this,
+            &MainWindowPresenter::onDeviceMouseActive);
     connect(link, &DeviceMessageHandler::signalModule, this, &MainWindowPresenter::onDeviceModule);
     connect(link, &DeviceMessageHandler::signalDpi, this, &MainWindowPresenter::onDeviceDpi);
-    connect(link, &DeviceMessageHandler::signalChangeMouseDpiKey, this, &MainWindowPresenter::onChangeMouseDpiKey);
-    connect(link, &DeviceMessageHandler::signalDpiLevelValue, this, &MainWindowPresenter::onDeviceDpiLevelValue);
+    connect(link, &DeviceMessageHandler::signalChangeMouseDpiKey, this,
+            &MainWindowPresenter::onChangeMouseDpiKey);
+    connect(link, &DeviceMessageHandler::signalDpiLevelValue, this,
+            &MainWindowPresenter::onDeviceDpiLevelValue);
     connect(link, &DeviceMessageHandler::signalCpi, this, &MainWindowPresenter::onDeviceCpi);
-    connect(link, &DeviceMessageHandler::signalLamplight, this, &MainWindowPresenter::onDeviceLamplight);
-    connect(link, &DeviceMessageHandler::signalLowbatReport, this, &MainWindowPresenter::onDeviceLowbatReport);
+    connect(link, &DeviceMessageHandler::signalLamplight, this,
+            &MainWindowPresenter::onDeviceLamplight);
+    connect(link, &DeviceMessageHandler::signalLowbatReport, this,
+            &MainWindowPresenter::onDeviceLowbatReport);
     connect(link, &DeviceMessageHandler::signalLowbat, this, &MainWindowPresenter::onDeviceLowbat);
-    connect(link, &DeviceMessageHandler::signalMinLowbat, this, &MainWindowPresenter::onDeviceMinLowbat);
-    connect(link, &DeviceMessageHandler::signalDevicePowerPlugIn, this, &MainWindowPresenter::onDevicePowerPlusIn);
+    connect(link, &DeviceMessageHandler::signalMinLowbat, this,
+            &MainWindowPresenter::onDeviceMinLowbat);
+    connect(link, &DeviceMessageHandler::signalDevicePowerPlugIn, this,
+            &MainWindowPresenter::onDevicePowerPlusIn);
     connect(link, &DeviceMessageHandler::signalShake, this, &MainWindowPresenter::onDeviceShake);
-    connect(link, &DeviceMessageHandler::signalSoundEffect, this, &MainWindowPresenter::onDeviceSoundEffect);
-    connect(link, &DeviceMessageHandler::signalMouseShutdown, this, &MainWindowPresenter::onMouseShutdown);
-    connect(link, &DeviceMessageHandler::signalBatteryValue, this, &MainWindowPresenter::onDeviceBatteryValue);
+    connect(link, &DeviceMessageHandler::signalSoundEffect, this,
+            &MainWindowPresenter::onDeviceSoundEffect);
+    connect(link, &DeviceMessageHandler::signalMouseShutdown, this,
+            &MainWindowPresenter::onMouseShutdown);
+    connect(link, &DeviceMessageHandler::signalBatteryValue, this,
+            &MainWindowPresenter::onDeviceBatteryValue);
 }
 
 // ---- what the rest of the program asks ----------------------------------------------------
@@ -360,8 +383,10 @@ void MainWindowPresenter::openDevice()
     if (!taken && mDeviceManager->isOpen())
         mDeviceManager->close();
     if (!mDeviceManager->isOpen()) {
-        const bool savedIds = saveVid >= 1 && saveVid <= 0xFFFF && savePid >= 1 && savePid <= 0xFFFF;
-        if (savedIds && mDeviceManager->containsDev(saveVid, savePid) && mDeviceManager->open(saveVid, savePid)) {
+        const bool savedIds =
+            saveVid >= 1 && saveVid <= 0xFFFF && savePid >= 1 && savePid <= 0xFFFF;
+        if (savedIds && mDeviceManager->containsDev(saveVid, savePid)
+            && mDeviceManager->open(saveVid, savePid)) {
             qDebug().noquote().nospace() << "open device success00 start!";
             {
                 QMutexLocker locker(&mMutex);
@@ -408,7 +433,8 @@ void MainWindowPresenter::openDevice()
 
     if (tryBle) {
         const bool wasOpen = mBLEManager->isOpen();
-        const bool opened = wasOpen ? mBLEManager->open() : (mBLEManager->devExist() && mBLEManager->open());
+        const bool opened =
+            wasOpen ? mBLEManager->open() : (mBLEManager->devExist() && mBLEManager->open());
         if (opened) {
             {
                 QMutexLocker locker(&mMutex);
@@ -584,7 +610,8 @@ void MainWindowPresenter::deviceInsert(bool insert)
         }
         qDebug().noquote().nospace() << "device insert";
         if (wasBle) {
-            mView->showMessage(tr("The receiver is plugged in, please switch the device to 2.4G mode"));
+            mView->showMessage(
+                tr("The receiver is plugged in, please switch the device to 2.4G mode"));
             if (mBLEManager->isOpen())
                 mBLEManager->close();
         }
@@ -691,8 +718,8 @@ void MainWindowPresenter::onMouseOnlineMes(bool isOnline)
         return;
     }
     if (mDeviceManager->isOpen()) {
-        mView->showMessage(
-            tr("Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode"));
+        mView->showMessage(tr(
+            "Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode"));
         return;
     }
     qDebug().noquote().nospace() << "重新open ble鼠标...";
@@ -766,7 +793,8 @@ void MainWindowPresenter::clearDeviceInfo()
 
 // ---- the device tick ------------------------------------------------------------------------
 
-void MainWindowPresenter::ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)())
+void MainWindowPresenter::ask(int type, void (DeviceManager::*receiver)(),
+                              void (BLEManager::*ble)())
 {
     if (type == DeviceType::Receiver && receiver)
         (mDeviceManager->*receiver)();
@@ -775,7 +803,8 @@ void MainWindowPresenter::ask(int type, void (DeviceManager::*receiver)(), void 
 }
 
 template <typename T>
-void MainWindowPresenter::write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value)
+void MainWindowPresenter::write(int type, void (DeviceManager::*receiver)(T),
+                                void (BLEManager::*ble)(T), T value)
 {
     if (type == DeviceType::Receiver)
         (mDeviceManager->*receiver)(value);
@@ -806,7 +835,8 @@ void MainWindowPresenter::onTimerDeviceController()
     }
 
     if (type == DeviceType::Receiver || type == DeviceType::BleMouse) {
-        const bool open = type == DeviceType::Receiver ? mDeviceManager->isOpen() : mBLEManager->isOpen();
+        const bool open =
+            type == DeviceType::Receiver ? mDeviceManager->isOpen() : mBLEManager->isOpen();
         if (!open) {
             if (connectionShown)
                 emit signalUsbNotificationStatus(false);
@@ -819,9 +849,11 @@ void MainWindowPresenter::onTimerDeviceController()
     using DM = DeviceManager;
     using BM = BLEManager;
     if (!st.auth) {
-        const bool open = type == DeviceType::BleMouse ? mBLEManager->isOpen() : mDeviceManager->isOpen();
+        const bool open =
+            type == DeviceType::BleMouse ? mBLEManager->isOpen() : mDeviceManager->isOpen();
         qDebug().noquote().nospace() << "mDeviceStatus.auth: " << boolText(st.auth)
-                                     << (type == DeviceType::BleMouse ? ", mBLEManager state():" : ", mDeviceManager state():")
+                                     << (type == DeviceType::BleMouse ? ", mBLEManager state():"
+                                                                      : ", mDeviceManager state():")
                                      << boolText(open);
         ask(type, &DM::deviceAuth, &BM::deviceAuth);
         return;
@@ -916,8 +948,10 @@ void MainWindowPresenter::onDeviceAuthResult(bool success)
 }
 
 void MainWindowPresenter::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
-                                           void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
-                                           void (DeviceManager::*setReceiver)(bool), void (BLEManager::*setBle)(bool))
+                                           void (DeviceManager::*askReceiver)(),
+                                           void (BLEManager::*askBle)(),
+                                           void (DeviceManager::*setReceiver)(bool),
+                                           void (BLEManager::*setBle)(bool))
 {
     if (!s.received)
         ask(type, askReceiver, askBle);
@@ -994,20 +1028,21 @@ void MainWindowPresenter::onTimerDeviceMessage()
         }
         break;
     case 1:
-        askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport, &DM::setLowbatReport,
-                         &BM::setLowbatReport);
+        askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
+                         &DM::setLowbatReport, &BM::setLowbatReport);
         break;
     case 2:
-        askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake, &DM::setShake, &BM::setShake);
+        askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
+                         &BM::setShake);
         break;
     case 3:
-        askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight, &DM::setLamplight,
-                         &BM::setLamplight);
+        askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
+                         &DM::setLamplight, &BM::setLamplight);
         break;
     default:
         if (st.soundEffect.supported)
-            askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect, &DM::setSoundEffect,
-                             &BM::setSoundEffect);
+            askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
+                             &DM::setSoundEffect, &BM::setSoundEffect);
         break;
     }
     if (advance) {
@@ -1016,7 +1051,8 @@ void MainWindowPresenter::onTimerDeviceMessage()
     }
 }
 
-void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType)
+void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
+                                         int soundEffectModule, int keyType)
 {
     qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
     qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
@@ -1074,7 +1110,8 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule, i
         qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
         int vid = 0;
         int pid = 0;
-        if (!parseId(current.vid, &vid) || !parseId(current.pid, &pid) || !findEntry(vid, pid, &entry))
+        if (!parseId(current.vid, &vid) || !parseId(current.pid, &pid)
+            || !findEntry(vid, pid, &entry))
             return;  // asked again until the server's list knows the model
         applyModelMatch(entry);
         mDeviceManager->setLowbatReport(true);
@@ -1140,7 +1177,8 @@ void MainWindowPresenter::showDevicePictures(const DeviceInfo &info)
         showDevicePicture(info.explainImage, &MainWindowView::setExplainImage);
 }
 
-void MainWindowPresenter::showDevicePicture(const QString &address, void (MainWindowView::*show)(QString))
+void MainWindowPresenter::showDevicePicture(const QString &address,
+                                            void (MainWindowView::*show)(QString))
 {
     const QString path = devicePicturePath(address);
     if (QFile::exists(path)) {
@@ -1241,7 +1279,8 @@ void MainWindowPresenter::onDeviceDpi(int level)
         first = !mDeviceStatus.dpi.received;
         if (first) {
             mDeviceStatus.dpi.received = true;
-            mDeviceStatus.dpi.wanted = mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : 0;
+            mDeviceStatus.dpi.wanted =
+                mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : 0;
         }
         wanted = mDeviceStatus.dpi.wanted;
     }
@@ -1292,7 +1331,8 @@ void MainWindowPresenter::onDeviceCpi(int value)
 
 void MainWindowPresenter::onDeviceDpiLevelValue(int value1, int value2, int value3)
 {
-    qDebug().noquote().nospace() << "Dpi value: v1:" << value1 << " v2: " << value2 << " v3: " << value3;
+    qDebug().noquote().nospace() << "Dpi value: v1:" << value1 << " v2: " << value2
+                                 << " v3: " << value3;
     const QScreen *screen = QGuiApplication::primaryScreen();
     const int width = screen ? screen->geometry().width() : 0;
     mView->setOptimalDpiValue(static_cast<int>(width / 1.2));

@@ -134,10 +134,11 @@ public slots:
     // Types 1 and 2 with a port outside 1 to 65535 apply no proxy at all.
     void setNetworkProxy(int type, const QString &address, int port, const QString &realm,
                          const QString &userName, const QString &password);
-    void setNetworkProxy(int type, const QString &address, const QString &port, const QString &realm,
-                         const QString &userName, const QString &password);
+    void setNetworkProxy(int type, const QString &address, const QString &port,
+                         const QString &realm, const QString &userName, const QString &password);
     void saveNetworkProxySetting(int type, const QString &address, const QString &port,
-                                 const QString &realm, const QString &userName, const QString &password);
+                                 const QString &realm, const QString &userName,
+                                 const QString &password);
     void showNetworkProxySetting();
     void onChangeProxyType(int type);
     void recvUpdataSignalNoUpdata();
@@ -251,8 +252,9 @@ private:
     void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
     template <typename T>
     void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
-    void askOrWriteSwitch(int type, const DeviceStatus::Switch &s, void (DeviceManager::*askReceiver)(),
-                          void (BLEManager::*askBle)(), void (DeviceManager::*setReceiver)(bool),
+    void askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+                          void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
+                          void (DeviceManager::*setReceiver)(bool),
                           void (BLEManager::*setBle)(bool));
     void applyModelMatch(const DeviceInfo &entry);
     void showDevicePictures(const DeviceInfo &info);
@@ -299,7 +301,7 @@ private:
     bool mIsInternet = false;
     bool mHttpSequenceFinished = false;  // the start-up requests are through
     bool mDeviceInfoReady = false;
-    bool mOpenTimeRequested = false;     // an open-time request is in flight
+    bool mOpenTimeRequested = false;  // an open-time request is in flight
     QList<int> mErrorStatus;
     QString mBatteryText;
     int mBatteryValue = 0;

@@ -33,12 +33,15 @@ const StageRule kStageRules[] = {
     {0, 0, "", ""},
     {30, 10, "Http outTime处理: get AppVersion...", "Http Error超时处理:get AppVersion..."},
     {100, 50, "Http outTime处理: Get DeviceInfoList...", "Http Error超时处理:get DeviceList..."},
-    {30, 10, "Http outTime处理: Get DeviceOpenTime...", "Http Error超时处理:get Device OpenTime..."},
+    {30, 10, "Http outTime处理: Get DeviceOpenTime...",
+     "Http Error超时处理:get Device OpenTime..."},
     {30, 10, "Http outTime处理: Get IpAddress...", "Http Error超时处理:get IpAddress..."},
     {30, 20, "Http outTime处理: Get IpInfo...", "Http Error超时处理:get IpInfo..."},
     {30, 10, "Http outTime处理: upload InInfo...", "Http Error超时处理:upload IpInfo..."},
-    {30, 2, "Http outTime处理: register Device(登录失败)...", "Http Error超时处理:register Device..."},
-    {30, 10, "Http outTime处理: get CalendarPhrases(获取失败)...", "Http Error超时处理:get CalendarPhrases..."},
+    {30, 2, "Http outTime处理: register Device(登录失败)...",
+     "Http Error超时处理:register Device..."},
+    {30, 10, "Http outTime处理: get CalendarPhrases(获取失败)...",
+     "Http Error超时处理:get CalendarPhrases..."},
     // Without a limit of its own a lost last stage would keep the sequence
     // from ever finishing, and the heartbeat from starting.
     {10, 10, "Http outTime处理: Get DirectUIList...", "Http Error超时处理:get DirectUIList..."},
@@ -56,7 +59,7 @@ void logLine(const QString &text)
     qDebug().noquote().nospace() << text;
 }
 
-} // namespace
+}  // namespace
 
 void MainWindowPresenter::initServerSide()
 {
@@ -66,8 +69,11 @@ void MainWindowPresenter::initServerSide()
     // checks, picture downloads, the heartbeat): their errors are counted,
     // but only a stage's own request restarts or gives up that stage.
     mHttpTimeoutFunc = [](const QString &) {};
-    mHttpErrorFunc = [this](const QString &url, QNetworkReply::NetworkError error) { onHttpError(url, error); };
-    connect(mTimerHttpController, &QTimer::timeout, this, &MainWindowPresenter::onTimerHttpController);
+    mHttpErrorFunc = [this](const QString &url, QNetworkReply::NetworkError error) {
+        onHttpError(url, error);
+    };
+    connect(mTimerHttpController, &QTimer::timeout, this,
+            &MainWindowPresenter::onTimerHttpController);
     connect(mTimerCheckVersion, &QTimer::timeout, this, &MainWindowPresenter::onCheckVersion);
     connect(mTimerHeartbeat, &QTimer::timeout, this, &MainWindowPresenter::onTimerHeartbeat);
 }
@@ -279,7 +285,8 @@ void MainWindowPresenter::getIpAddress()
     mHttpManager->getIpAddress(
         this,
         [this, attempt](bool ok, QString ip) {
-            logLine(QStringLiteral("getIpAddress:") + QLatin1String(boolText(ok)) + QStringLiteral(", ip:") + ip);
+            logLine(QStringLiteral("getIpAddress:") + QLatin1String(boolText(ok))
+                    + QStringLiteral(", ip:") + ip);
             // An empty answer is no address: retried, then given up, so the
             // sequence does not wait for it forever.
             if (!ok || ip.isEmpty()) {
@@ -354,8 +361,8 @@ void MainWindowPresenter::registerDevice()
             mDeviceRecord.dongleFlashID = mDevice.dongleFlashID;
             mDeviceRecord.remoteFlashID = mDevice.remoteFlashID;
             mDeviceRecord.ip = mIpInfo.id;
-            mDeviceRecord.systemVersion =
-                QSysInfo::prettyProductName() + QLatin1Char('(') + QSysInfo::kernelVersion() + QLatin1Char(')');
+            mDeviceRecord.systemVersion = QSysInfo::prettyProductName() + QLatin1Char('(')
+                                          + QSysInfo::kernelVersion() + QLatin1Char(')');
             stageAnswered(7, attempt);
         },
         stageTimeout(7), stageError(7));
@@ -449,7 +456,8 @@ void MainWindowPresenter::getAppVersion()
                 checkUpdate = mUserPreferences.checkUpdate;
             }
             // A reply without a version offers nothing to update to.
-            if (checkUpdate != 0 && !info.version.isEmpty() && info.version != QLatin1String(kAppVersion))
+            if (checkUpdate != 0 && !info.version.isEmpty()
+                && info.version != QLatin1String(kAppVersion))
                 offerUpdate(QStringLiteral("New Version:"), info);
         },
         timeout, error);
@@ -469,7 +477,8 @@ void MainWindowPresenter::checkNewestAppVersion()
                     s.sent = false;
                 return;
             }
-            logLine(QStringLiteral("MainWindowPresenter::checkNewestAppVersion() newset version:") + info.version);
+            logLine(QStringLiteral("MainWindowPresenter::checkNewestAppVersion() newset version:")
+                    + info.version);
             mHttpStages[1].answered = true;
             emit signalAppVersion(info);
             int checkUpdate = 0;
@@ -489,8 +498,8 @@ void MainWindowPresenter::checkNewestAppVersion()
 
 void MainWindowPresenter::onUpdateWords()
 {
-    SpeechRecognition::getInstance()->updateUserWordsFromFile(AppPaths::programDir()
-                                                              + QStringLiteral("/res/userwords.txt"));
+    SpeechRecognition::getInstance()->updateUserWordsFromFile(
+        AppPaths::programDir() + QStringLiteral("/res/userwords.txt"));
 }
 
 void MainWindowPresenter::onCheckVersion()
@@ -502,7 +511,8 @@ void MainWindowPresenter::onCheckVersion()
             if (!ok)
                 return;
             emit signalAppVersion(info);
-            logLine(QStringLiteral("MainWindowPresenter::onCheckVersion() newset version:") + info.version);
+            logLine(QStringLiteral("MainWindowPresenter::onCheckVersion() newset version:")
+                    + info.version);
             if (info.version.isEmpty() || foregroundFullScreen())
                 return;
             if (info.version != QLatin1String(kAppVersion))
@@ -526,13 +536,15 @@ int MainWindowPresenter::proxyPort(const QString &text)
 }
 
 void MainWindowPresenter::setNetworkProxy(int type, const QString &address, const QString &port,
-                                          const QString &realm, const QString &userName, const QString &password)
+                                          const QString &realm, const QString &userName,
+                                          const QString &password)
 {
     setNetworkProxy(type, address, proxyPort(port), realm, userName, password);
 }
 
-void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int port, const QString &,
-                                          const QString &userName, const QString &password)
+void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int port,
+                                          const QString &, const QString &userName,
+                                          const QString &password)
 {
     QNetworkProxy proxy;
     bool enabled = true;
@@ -542,7 +554,8 @@ void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int 
     } else if (type == 1 || type == 2) {
         if (port < 1 || port > 65535) {
             // Port 0 would send every request to a port nobody listens on.
-            logLine(QStringLiteral("setNetworkProxy: the proxy port is not 1 to 65535, no proxy is used"));
+            logLine(QStringLiteral(
+                "setNetworkProxy: the proxy port is not 1 to 65535, no proxy is used"));
             proxy.setType(QNetworkProxy::NoProxy);
             enabled = false;
         } else {
@@ -559,9 +572,9 @@ void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int 
     BaiduSpeech::getInstance()->setProxy(proxy);
 }
 
-void MainWindowPresenter::saveNetworkProxySetting(int type, const QString &address, const QString &port,
-                                                  const QString &realm, const QString &userName,
-                                                  const QString &password)
+void MainWindowPresenter::saveNetworkProxySetting(int type, const QString &address,
+                                                  const QString &port, const QString &realm,
+                                                  const QString &userName, const QString &password)
 {
     // The record holds the credentials' Base64 form; the settings layer
     // protects them in the file.

@@ -48,7 +48,7 @@ QString withoutPunctuation(QString keyword)
     return keyword;
 }
 
-} // namespace
+}  // namespace
 
 // edit returns false when nothing is to be stored.
 template <typename F>
@@ -99,9 +99,7 @@ void MainWindowPresenter::onPreferencesChange(UserPreferences preferences)
 
     switch (p.pType) {
     case 0:
-    case 3:
-        setNetworkProxy(p.pType, QString(), 0, QString(), QString(), QString());
-        break;
+    case 3: setNetworkProxy(p.pType, QString(), 0, QString(), QString(), QString()); break;
     case 1:
         setNetworkProxy(1, p.httpHost, p.httpPort, p.httpRealm, decodeBase64(p.httpUn),
                         decodeBase64(p.httpPw));
@@ -110,8 +108,7 @@ void MainWindowPresenter::onPreferencesChange(UserPreferences preferences)
         setNetworkProxy(2, p.socks5Host, p.socks5Port, QString(), decodeBase64(p.socks5Un),
                         decodeBase64(p.socks5Pw));
         break;
-    default:
-        break;
+    default: break;
     }
     showNetworkProxySetting();
 
@@ -214,8 +211,9 @@ void MainWindowPresenter::onCheckAutoRunOnOff(bool enable)
     AppAutoRunUtils *autoRun = AppAutoRunUtils::getInstance();
     if (!autoRun->setAutoRun(enable)) {
         // The check box goes back to what the registry really holds.
-        QTimer::singleShot(kAutoRunRevertMs, this,
-                           [this] { mView->setCheckAutoRunOnOff(AppAutoRunUtils::getInstance()->isAutoRun()); });
+        QTimer::singleShot(kAutoRunRevertMs, this, [this] {
+            mView->setCheckAutoRunOnOff(AppAutoRunUtils::getInstance()->isAutoRun());
+        });
     }
     editAndSave([enable](UserPreferences &p) {
         p.checkAppAutoRun = flag(enable);
@@ -467,9 +465,7 @@ void MainWindowPresenter::recvMenuSignalIntoMainView(int index)
     mView->activateView();
 }
 
-void MainWindowPresenter::recvMenuSignalIntoHelpView()
-{
-}
+void MainWindowPresenter::recvMenuSignalIntoHelpView() {}
 
 void MainWindowPresenter::onIntoMainWindow()
 {
@@ -548,7 +544,8 @@ void MainWindowPresenter::loadUserCommand()
     emit signalLoadUserCommandWord(mCommandWords);
     if (mCommandWords.isEmpty())
         return;
-    mView->setCommandTableRowCount(std::max(int(mCommandWords.size()), mView->getCommandTableMinRowCount()));
+    mView->setCommandTableRowCount(
+        std::max(int(mCommandWords.size()), mView->getCommandTableMinRowCount()));
     for (int i = 0; i < mCommandWords.size(); ++i) {
         const CommandWord &word = mCommandWords.at(i);
         mView->setCommandTableItem(i, word);
@@ -623,8 +620,8 @@ int MainWindowPresenter::submitCommand(bool addPage)
     if (addPage)
         mEditCommandWord = CommandWord();
     const int type = addPage ? mView->getAddCommandType() : mView->getEditCommandType();
-    const QString keyword =
-        withoutPunctuation(addPage ? mView->getAddCommandKeyword() : mView->getEditCommandKeyword());
+    const QString keyword = withoutPunctuation(addPage ? mView->getAddCommandKeyword()
+                                                       : mView->getEditCommandKeyword());
     mEditCommandWord.keyword = keyword;
     if (keyword.size() < 2) {
         warnCommand(addPage, QStringLiteral("Command"));
@@ -632,7 +629,8 @@ int MainWindowPresenter::submitCommand(bool addPage)
     }
 
     if (type == CommandWord::Shortcut) {
-        const bool entered = addPage ? mView->checkAddCommandShortcut() : mView->checkEditCommandShortcut();
+        const bool entered =
+            addPage ? mView->checkAddCommandShortcut() : mView->checkEditCommandShortcut();
         if (!entered) {
             warnCommand(addPage, QStringLiteral("content"));
             return -1;
@@ -643,7 +641,8 @@ int MainWindowPresenter::submitCommand(bool addPage)
         if (addPage)
             mEditCommandWord.target.clear();
     } else {
-        mEditCommandWord.target = addPage ? mView->getAddCommandContent() : mView->getEditCommandContent();
+        mEditCommandWord.target =
+            addPage ? mView->getAddCommandContent() : mView->getEditCommandContent();
         if (mEditCommandWord.target.isEmpty()) {
             warnCommand(addPage, QStringLiteral("content"));
             return -1;
@@ -744,15 +743,16 @@ void MainWindowPresenter::selectFile()
 {
     if (!mPathPicker)
         return;
-    showPickedPath(mPathPicker->pickFile(tr("Please Select file"),
-                                         QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-                                         QStringLiteral("*.*")));
+    showPickedPath(mPathPicker->pickFile(
+        tr("Please Select file"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QStringLiteral("*.*")));
 }
 
 void MainWindowPresenter::selectFolder()
 {
     if (!mPathPicker)
         return;
-    showPickedPath(mPathPicker->pickFolder(tr("Please Select folder"),
-                                           QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
+    showPickedPath(
+        mPathPicker->pickFolder(tr("Please Select folder"),
+                                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
 }

@@ -19,8 +19,8 @@ public:
     // The tray status codes of setSysTrayStatus; the newest code in force is shown.
     enum SysTrayStatus {
         STATUS_NORMAL = 0,
-        HID_ERROR = 1,          // no mouse
-        AUDIO_ERROR = 2,        // no microphone
+        HID_ERROR = 1,    // no mouse
+        AUDIO_ERROR = 2,  // no microphone
         NETWORK_ERROR = 4,
         LOW_BATTERY = 5,
         MIN_LOW_BATTERY = 6,

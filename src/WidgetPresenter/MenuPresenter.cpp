@@ -19,7 +19,8 @@ void MenuPresenter::initDatas()
     PreferencesUtils *preferences = PreferencesUtils::getInstance();
     mUserPreferences = preferences->getUserPreferences();
     qDebug().noquote().nospace() << "MenuPresenter->getUserPreferences";
-    connect(preferences, &PreferencesUtils::signalPreferencesChange, this, &MenuPresenter::onPreferencesChange);
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &MenuPresenter::onPreferencesChange);
     onPreferencesChange(mUserPreferences);
 }
 

@@ -9,6 +9,7 @@ class PathPicker
 {
 public:
     virtual ~PathPicker() = default;
-    virtual QString pickFile(const QString &title, const QString &folder, const QString &filter) = 0;
+    virtual QString pickFile(const QString &title, const QString &folder,
+                             const QString &filter) = 0;
     virtual QString pickFolder(const QString &title, const QString &folder) = 0;
 };

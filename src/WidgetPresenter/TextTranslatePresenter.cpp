@@ -27,7 +27,7 @@ QTimer *makeTimer(int interval)
     return timer;
 }
 
-} // namespace
+}  // namespace
 
 TextTranslatePresenter::TextTranslatePresenter(TextTranslateView *view)
     : QObject(nullptr), mView(view)
@@ -48,10 +48,12 @@ void TextTranslatePresenter::initData()
     // The timers are children of the presenter, which lives as long as the bubble.
     mTimerDelayTranslate = makeTimer(1500);
     mTimerDelayTranslate->setParent(this);
-    connect(mTimerDelayTranslate, &QTimer::timeout, this, &TextTranslatePresenter::onDelayTranslate);
+    connect(mTimerDelayTranslate, &QTimer::timeout, this,
+            &TextTranslatePresenter::onDelayTranslate);
     mTimerTranslatingHint = makeTimer(1000);
     mTimerTranslatingHint->setParent(this);
-    connect(mTimerTranslatingHint, &QTimer::timeout, this, &TextTranslatePresenter::onTranslatingHint);
+    connect(mTimerTranslatingHint, &QTimer::timeout, this,
+            &TextTranslatePresenter::onTranslatingHint);
     mIsTranslateFinish = false;
     mTimerTranslate = makeTimer(1000);
     mTimerTranslate->setParent(this);

@@ -11,7 +11,7 @@ QString shortCodeAt(const std::array<Row, N> &table, int position)
     return row ? row->shortCode : QString();
 }
 
-} // namespace
+}  // namespace
 
 void applyVoiceTranslateTarget(UserPreferences &preferences, int index)
 {

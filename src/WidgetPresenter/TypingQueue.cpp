@@ -17,7 +17,7 @@ void chopCharacter(QString *text)
     else
         text->chop(1);
 }
-} // namespace
+}  // namespace
 
 TypingQueue::TypingQueue(QObject *parent) : QObject(parent), mTimer(new QTimer(this))
 {
@@ -128,7 +128,8 @@ void TypingQueue::schedule(int ms)
 
 bool TypingQueue::focusMoved(const Segment &segment) const
 {
-    return segment.window != 0 && WinUtils::getInstance()->getForegroundWindowId() != segment.window;
+    return segment.window != 0
+           && WinUtils::getInstance()->getForegroundWindowId() != segment.window;
 }
 
 void TypingQueue::runStep()
@@ -141,8 +142,9 @@ void TypingQueue::runStep()
     }
     Segment &segment = mSegments.first();
     if (!isSticky(segment) && focusMoved(segment)) {
-        qDebug().noquote().nospace() << "TypingQueue: another window has the focus, "
-                                     << segment.pending.size() << " keys of this sentence are not typed";
+        qDebug().noquote().nospace()
+            << "TypingQueue: another window has the focus, " << segment.pending.size()
+            << " keys of this sentence are not typed";
         segment.pending.clear();
         segment.dropped = true;
         schedule(0);
@@ -150,7 +152,9 @@ void TypingQueue::runStep()
     }
     WinUtils *win = WinUtils::getInstance();
     if (segment.pending.first().backspace) {
-        for (int i = 0; i < kBackspaceBurst && !segment.pending.isEmpty() && segment.pending.first().backspace; ++i) {
+        for (int i = 0;
+             i < kBackspaceBurst && !segment.pending.isEmpty() && segment.pending.first().backspace;
+             ++i) {
             segment.pending.removeFirst();
             win->pressBackspace();
             chopCharacter(&segment.screen);

@@ -51,8 +51,8 @@ private:
     };
     struct Segment
     {
-        quint64 window = 0;   // 0: the focus could not be told, no guard
-        QString screen;       // what the application received
+        quint64 window = 0;  // 0: the focus could not be told, no guard
+        QString screen;      // what the application received
         QList<Step> pending;
         bool closed = false;
         bool dropped = false;

@@ -28,11 +28,13 @@ QString errorName(QNetworkReply::NetworkError error)
     return key ? QString::fromLatin1(key) : QString::number(int(error));
 }
 
-} // namespace
+}  // namespace
 
 UpdatePresenter::UpdatePresenter(UpdateView *view)
-    : mView(view), mHttpManager(HttpManager::getInstance()), mTimerStart(new QTimer(this)),
-      mTimerQuit(new QTimer(this))
+    : mView(view)
+    , mHttpManager(HttpManager::getInstance())
+    , mTimerStart(new QTimer(this))
+    , mTimerQuit(new QTimer(this))
 {
     QDir().mkpath(AppPaths::downloadDir());
     // A coarse timer may fire 5 % early; the installer waits the full second.
@@ -202,7 +204,8 @@ void UpdatePresenter::verifyInstaller(const QString &fileName)
     // The copy in a folder only this user can enter is what is checked and
     // started, so the file cannot be swapped between the two.
     delete mVerifiedDir;
-    mVerifiedDir = new QTemporaryDir(QDir::tempPath() + QStringLiteral("/voxmira-installer-XXXXXX"));
+    mVerifiedDir =
+        new QTemporaryDir(QDir::tempPath() + QStringLiteral("/voxmira-installer-XXXXXX"));
     mVerifiedFile.clear();
     const QString copy = mVerifiedDir->filePath(QFileInfo(fileName).fileName());
     if (!mVerifiedDir->isValid() || !QFile::copy(fileName, copy)) {
@@ -212,21 +215,20 @@ void UpdatePresenter::verifyInstaller(const QString &fileName)
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
     ServiceSettings *settings = ServiceSettings::getInstance();
-    CodeSignature::verify(
-        copy, settings->value(ServiceKey::InstallerCaFile),
-        settings->value(ServiceKey::InstallerPublisherSha256), this,
-        [this, fileName, copy](const CodeSignature::Result &result) {
-            if (!result.trusted) {
-                refuseInstaller(fileName, result.detail);
-                return;
-            }
-            qDebug().noquote().nospace() << "installer verified: " << fileName << " "
-                                         << result.detail;
-            mVerifiedFile = copy;
-            mView->toHide();
-            mView->hideAppAutoRunView();
-            mTimerStart->start();
-        });
+    CodeSignature::verify(copy, settings->value(ServiceKey::InstallerCaFile),
+                          settings->value(ServiceKey::InstallerPublisherSha256), this,
+                          [this, fileName, copy](const CodeSignature::Result &result) {
+                              if (!result.trusted) {
+                                  refuseInstaller(fileName, result.detail);
+                                  return;
+                              }
+                              qDebug().noquote().nospace()
+                                  << "installer verified: " << fileName << " " << result.detail;
+                              mVerifiedFile = copy;
+                              mView->toHide();
+                              mView->hideAppAutoRunView();
+                              mTimerStart->start();
+                          });
 }
 
 void UpdatePresenter::refuseInstaller(const QString &fileName, const QString &detail)

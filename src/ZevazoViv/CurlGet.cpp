@@ -22,7 +22,7 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-} // namespace
+}  // namespace
 
 QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
 {

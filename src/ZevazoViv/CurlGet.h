@@ -10,7 +10,7 @@ struct CurlGetOptions
     int connectTimeoutMs = 10000;
     int totalTimeoutMs = 10000;
     bool verbose = false;
-    QString caBundle; // empty: the system's trust store
+    QString caBundle;  // empty: the system's trust store
 };
 
 // Whatever arrived before the transfer ended; *ok tells whether it ended

@@ -10,8 +10,7 @@ RecognitionParams::RecognitionParams()
     : mCuid(ServiceSettings::getInstance()->value(ServiceKey::OpenAsrCuid))
     , mFormat(QStringLiteral("pcm"))
     , mId(ServiceSettings::getInstance()->value(ServiceKey::OpenAsrId))
-    , mUrl(serviceBaseUrl(ServiceAddress::OpenAsr)
-           + QStringLiteral("/open/asr"))
+    , mUrl(serviceBaseUrl(ServiceAddress::OpenAsr) + QStringLiteral("/open/asr"))
 {
 }
 

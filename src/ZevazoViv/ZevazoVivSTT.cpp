@@ -15,7 +15,7 @@
 
 namespace {
 constexpr int kReplyLimitMs = 5000;
-} // namespace
+}  // namespace
 
 ZevazoVivSTT::ZevazoVivSTT(QObject *parent)
     : QObject(parent)
@@ -28,8 +28,7 @@ ZevazoVivSTT::ZevazoVivSTT(QObject *parent)
 
 QString ZevazoVivSTT::sttUrl()
 {
-    return serviceBaseUrl(ServiceAddress::ZevazovivStt)
-           + QStringLiteral("/api/stt");
+    return serviceBaseUrl(ServiceAddress::ZevazovivStt) + QStringLiteral("/api/stt");
 }
 
 void ZevazoVivSTT::start(const QString &lang)

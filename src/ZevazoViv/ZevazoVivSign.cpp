@@ -13,7 +13,7 @@ QString appSecret()
 {
     return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivAppSecret);
 }
-} // namespace
+}  // namespace
 
 QString appKey()
 {
@@ -51,4 +51,4 @@ QByteArray envelope(const QJsonObject &body, const QString &sys)
     return QJsonDocument(root).toJson(QJsonDocument::Compact);
 }
 
-} // namespace ZevazoVivSign
+}  // namespace ZevazoVivSign

@@ -10,8 +10,8 @@
 // "services.ini"; the secret only ever enters the signature.
 namespace ZevazoVivSign {
 
-QString appKey();     // "zevazovivAppKey"
-QString deviceId();   // "zevazovivDeviceId"
+QString appKey();    // "zevazovivAppKey"
+QString deviceId();  // "zevazovivDeviceId"
 
 // Whole seconds since 1970-01-01 UTC, in decimal: the "salt" of a request.
 QString timestamp();
@@ -27,10 +27,16 @@ QString untilNul(const QString &text);
 QByteArray envelope(const QJsonObject &body, const QString &sys);
 
 // The platform words of the envelope.
-inline QString sysWindows() { return QStringLiteral("windows"); }
-inline QString sysAndroid() { return QStringLiteral("andriod"); }
+inline QString sysWindows()
+{
+    return QStringLiteral("windows");
+}
+inline QString sysAndroid()
+{
+    return QStringLiteral("andriod");
+}
 
 // Result code of a successful reply.
 constexpr int SuccessCode = 8000;
 
-} // namespace ZevazoVivSign
+}  // namespace ZevazoVivSign

@@ -11,8 +11,7 @@
 
 QString ZevazoVivTTSWorker::ttsUrl()
 {
-    return serviceBaseUrl(ServiceAddress::ZevazovivTts)
-           + QStringLiteral("/api/tts");
+    return serviceBaseUrl(ServiceAddress::ZevazovivTts) + QStringLiteral("/api/tts");
 }
 
 QByteArray ZevazoVivTTSWorker::getParams()
@@ -66,12 +65,11 @@ ZevazoVivTTS *ZevazoVivTTS::getInstance()
     return sharedInstance([] { return new ZevazoVivTTS; });
 }
 
-ZevazoVivTTS::ZevazoVivTTS()
-    : mQueue(new SpeechPlayQueue(this))
+ZevazoVivTTS::ZevazoVivTTS() : mQueue(new SpeechPlayQueue(this))
 {
     auto *worker = new ZevazoVivTTSWorker;
-    connect(worker, &ZevazoVivTTSWorker::signalResult, this,
-            &ZevazoVivTTS::onSpeechSynthesisResult, Qt::QueuedConnection);
+    connect(worker, &ZevazoVivTTSWorker::signalResult, this, &ZevazoVivTTS::onSpeechSynthesisResult,
+            Qt::QueuedConnection);
     connect(worker, &ZevazoVivTTSWorker::signalError, this, &ZevazoVivTTS::speechSynthesisError,
             Qt::QueuedConnection);
     connect(this, &ZevazoVivTTS::speechSynthesis, worker, &ZevazoVivTTSWorker::onSpeechSynthesis,
@@ -79,8 +77,9 @@ ZevazoVivTTS::ZevazoVivTTS()
     worker->moveToThread(&mThread);
     connect(&mThread, &QThread::finished, worker, &QObject::deleteLater);
     mThread.start(QThread::InheritPriority);
-    connect(this, &ZevazoVivTTS::speechSynthesis, this, [this]() { mQueue->resume(); },
-            Qt::DirectConnection);
+    connect(
+        this, &ZevazoVivTTS::speechSynthesis, this, [this]() { mQueue->resume(); },
+        Qt::DirectConnection);
     connect(mQueue, &SpeechPlayQueue::signalOver, this, &ZevazoVivTTS::speechSynthesisOver);
 }
 

@@ -17,8 +17,7 @@ ZevazoVivTranslate::ZevazoVivTranslate() : mHttpRequest(HttpRequest::getInstance
 
 QString ZevazoVivTranslate::translateUrl()
 {
-    return serviceBaseUrl(ServiceAddress::ZevazovivTranslate)
-        + QStringLiteral("/api/translat");
+    return serviceBaseUrl(ServiceAddress::ZevazovivTranslate) + QStringLiteral("/api/translat");
 }
 
 QByteArray ZevazoVivTranslate::getParams(const QString &content, const QString &sourceLang,
@@ -56,7 +55,7 @@ bool readStatus(const QJsonObject &object)
     qDebug().noquote().nospace() << "code :" << code << ", msg: " << msg;
     return code == ZevazoVivSign::SuccessCode;
 }
-} // namespace
+}  // namespace
 
 bool ZevazoVivTranslate::parseResult(const QByteArray &data, QString *result)
 {

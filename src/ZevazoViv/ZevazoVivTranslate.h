@@ -31,8 +31,7 @@ public:
     bool parseResult(const QByteArray &data, QString *result);
 
     // Blocking translation that only logs its result (worker threads only).
-    void toTranslate(const QString &content, const QString &sourceLang,
-                     const QString &targetLang);
+    void toTranslate(const QString &content, const QString &sourceLang, const QString &targetLang);
     void parseResult(const QByteArray &data);
 
 private:

@@ -23,8 +23,7 @@ namespace {
 // that verifies it (empty: the system's trust store).
 QString serverListUrl()
 {
-    return serviceBaseUrl(ServiceAddress::ZevazovivWsList)
-           + QStringLiteral("/websocket");
+    return serviceBaseUrl(ServiceAddress::ZevazovivWsList) + QStringLiteral("/websocket");
 }
 
 QString serverListCaBundle()
@@ -67,15 +66,14 @@ QByteArray frame(const QJsonObject &body, int cmd, int lrc, int sessionId)
     return QJsonDocument(command).toJson(QJsonDocument::Compact);
 }
 
-} // namespace
+}  // namespace
 
 ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
 {
     return sharedInstance([] { return new ZevazovivWSSpeech; });
 }
 
-ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent)
-    : QObject(parent)
+ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent) : QObject(parent)
 {
     initData();
 }
@@ -123,8 +121,7 @@ void ZevazovivWSSpeech::initData()
     });
 
     mRecordManager = RecordManager::getInstance();
-    connect(mRecordManager, &RecordManager::signalAudioData, this,
-            &ZevazovivWSSpeech::onAudioData);
+    connect(mRecordManager, &RecordManager::signalAudioData, this, &ZevazovivWSSpeech::onAudioData);
 }
 
 void ZevazovivWSSpeech::createWebsocket()
@@ -287,9 +284,7 @@ void ZevazovivWSSpeech::onDisconnected()
         connectFailed();
 }
 
-void ZevazovivWSSpeech::onStateChanged(QAbstractSocket::SocketState)
-{
-}
+void ZevazovivWSSpeech::onStateChanged(QAbstractSocket::SocketState) {}
 
 void ZevazovivWSSpeech::start(const QString &lang)
 {

@@ -24,7 +24,11 @@ private slots:
         });
         clock.start();
         timer.start();
-        QTRY_VERIFY_WITH_TIMEOUT(([&] { QMutexLocker l(&mutex); return calls.size() >= 4; })(), 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     QMutexLocker l(&mutex);
+                                     return calls.size() >= 4;
+                                 })(),
+                                 5000);
         timer.stop();
         QVERIFY(!timer.isActive());
         QMutexLocker locker(&mutex);
@@ -59,7 +63,7 @@ private slots:
         QCOMPARE(overlaps.load(), 0);
         const int after = count.load();
         QThread::msleep(30);
-        QCOMPARE(count.load(), after); // stopped means stopped
+        QCOMPARE(count.load(), after);  // stopped means stopped
     }
 
     void startWhileRunningKeepsOneThread()
@@ -99,7 +103,7 @@ private slots:
         QTRY_VERIFY(!timer.isActive());
         QThread::msleep(50);
         QCOMPARE(count.load(), 1);
-        timer.start(); // a stopped timer starts again
+        timer.start();  // a stopped timer starts again
         QTRY_COMPARE(count.load(), 2);
     }
 
@@ -111,7 +115,7 @@ private slots:
         CustomTimer timer(100, [&] {
             ++count;
             stopTook.start();
-            self->stop(); // must not wait for its own thread
+            self->stop();  // must not wait for its own thread
             stopTook.invalidate();
         });
         self = &timer;

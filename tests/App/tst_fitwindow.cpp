@@ -11,16 +11,13 @@ QPixmap picture(int width, int height)
     pixmap.fill(Qt::red);
     return pixmap;
 }
-} // namespace
+}  // namespace
 
 class TestFitWindow : public QObject
 {
     Q_OBJECT
 private slots:
-    void cleanup()
-    {
-        FitWindow::setScreenWidthForTest(0);
-    }
+    void cleanup() { FitWindow::setScreenWidthForTest(0); }
 
     void scaleFactor()
     {

@@ -56,7 +56,7 @@ bool leaveStaleSocket(const QString &path)
     const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
     if (fd < 0)
         return false;
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray name = QFile::encodeName(path);
     qstrncpy(address.sun_path, name.constData(), sizeof(address.sun_path));
@@ -65,7 +65,7 @@ bool leaveStaleSocket(const QString &path)
     return bound;
 }
 
-} // namespace
+}  // namespace
 
 class TestSingleApplication : public QObject
 {
@@ -150,7 +150,8 @@ private slots:
         QTest::newRow("zh singapore") << QLocale(QLocale::Chinese, QLocale::Singapore) << 1;
         QTest::newRow("zh macau") << QLocale(QLocale::Chinese, QLocale::Macau) << 2;
         QTest::newRow("zh hant") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript,
-                                            QLocale::UnitedStates) << 2;
+                                            QLocale::UnitedStates)
+                                 << 2;
         QTest::newRow("ja") << QLocale(QLocale::Japanese, QLocale::Japan) << 3;
         QTest::newRow("fr") << QLocale(QLocale::French, QLocale::France) << 0;
         QTest::newRow("c") << QLocale::c() << 0;
@@ -235,7 +236,8 @@ private slots:
             QFile log(logPath);
             return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("DocumentsLocation path: ")), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("DocumentsLocation path: ")),
+                                 15000);
         const QString report = QStringLiteral("preferences: cannot read ") + settings
                                + QStringLiteral(", using the defaults");
         const QStringList lines = logText().split(QStringLiteral("\r\n")).filter(report);

@@ -17,15 +17,15 @@ QVector<qint16> testSignal(int samples, int rate, int channels)
         const double t = double(i) / rate;
         seed = seed * 1103515245u + 12345u;
         const double noise = (int((seed >> 16) & 0x7FFF) - 16384) / 16384.0;
-        const double v = 9000 * std::sin(2 * M_PI * (200 + 1500 * t) * t) + 3000 * std::sin(2 * M_PI * 3100 * t)
-                         + 800 * noise;
+        const double v = 9000 * std::sin(2 * M_PI * (200 + 1500 * t) * t)
+                         + 3000 * std::sin(2 * M_PI * 3100 * t) + 800 * noise;
         for (int c = 0; c < channels; ++c)
             out[i * channels + c] = qint16(c ? -v / 2 : v);
     }
     return out;
 }
 
-} // namespace
+}  // namespace
 
 class TestAudioDecoders : public QObject
 {
@@ -37,17 +37,21 @@ private slots:
         QTest::addColumn<QList<int>>("samples");
         QTest::newRow("zero codes") << QByteArray::fromHex("00000000") << QList<int>{0, 0};
         QTest::newRow("0x77") << QByteArray::fromHex("00000077") << QList<int>{11, 41};
-        QTest::newRow("0x77 0x77") << QByteArray::fromHex("0000007777") << QList<int>{11, 41, 104, 240};
+        QTest::newRow("0x77 0x77")
+            << QByteArray::fromHex("0000007777") << QList<int>{11, 41, 104, 240};
         QTest::newRow("top limit") << QByteArray::fromHex("f07f5877") << QList<int>{32767, 32767};
-        QTest::newRow("bottom limit") << QByteArray::fromHex("108058ff") << QList<int>{-32767, -32767};
-        QTest::newRow("index above 88 limited") << QByteArray::fromHex("0000ff01") << QList<int>{12286, 16010};
+        QTest::newRow("bottom limit")
+            << QByteArray::fromHex("108058ff") << QList<int>{-32767, -32767};
+        QTest::newRow("index above 88 limited")
+            << QByteArray::fromHex("0000ff01") << QList<int>{12286, 16010};
     }
     void adpcm()
     {
         QFETCH(QByteArray, block);
         QFETCH(QList<int>, samples);
         QVector<short> out(samples.size());
-        AdpcmDecoder(reinterpret_cast<const unsigned char *>(block.constData()), out.data(), out.size());
+        AdpcmDecoder(reinterpret_cast<const unsigned char *>(block.constData()), out.data(),
+                     out.size());
         QList<int> got;
         for (short s : out)
             got << s;
@@ -59,10 +63,12 @@ private slots:
         const QVector<qint16> in = testSignal(800, 16000, 1);
         QByteArray packed(400, '\0');
         int p = 0, idx = 0;
-        AdpcmEncodeStream(in.constData(), in.size(), reinterpret_cast<unsigned char *>(packed.data()), &p, &idx);
+        AdpcmEncodeStream(in.constData(), in.size(),
+                          reinterpret_cast<unsigned char *>(packed.data()), &p, &idx);
         QVector<short> out(in.size());
         int q = 0, jdx = 0;
-        AdpcmDecodeStream(reinterpret_cast<const unsigned char *>(packed.constData()), in.size(), out.data(), &q, &jdx);
+        AdpcmDecodeStream(reinterpret_cast<const unsigned char *>(packed.constData()), in.size(),
+                          out.data(), &q, &jdx);
         QCOMPARE(q, p);
         double err = 0, sig = 0;
         for (int i = 100; i < in.size(); ++i) {
@@ -82,13 +88,14 @@ private slots:
         QTest::addColumn<int>("bitpool");
         // The mouse: 16 kHz, 16 blocks, mono, loudness, 8 subbands, at each of its bitpools.
         for (int bp : {6, 11, 15, 22})
-            QTest::addRow("mouse bitpool %d", bp) << SBC_FREQ_16000 << SBC_BLK_16 << SBC_MODE_MONO << SBC_AM_LOUDNESS
-                                                  << SBC_SB_8 << bp;
-        QTest::newRow("snr 4 subbands 32k") << SBC_FREQ_32000 << SBC_BLK_8 << SBC_MODE_MONO << SBC_AM_SNR << SBC_SB_4 << 20;
-        QTest::newRow("joint stereo 44.1k") << SBC_FREQ_44100 << SBC_BLK_16 << SBC_MODE_JOINT_STEREO << SBC_AM_LOUDNESS
-                                            << SBC_SB_8 << 35;
-        QTest::newRow("dual channel 48k") << SBC_FREQ_48000 << SBC_BLK_12 << SBC_MODE_DUAL_CHANNEL << SBC_AM_SNR
-                                          << SBC_SB_8 << 20;
+            QTest::addRow("mouse bitpool %d", bp) << SBC_FREQ_16000 << SBC_BLK_16 << SBC_MODE_MONO
+                                                  << SBC_AM_LOUDNESS << SBC_SB_8 << bp;
+        QTest::newRow("snr 4 subbands 32k")
+            << SBC_FREQ_32000 << SBC_BLK_8 << SBC_MODE_MONO << SBC_AM_SNR << SBC_SB_4 << 20;
+        QTest::newRow("joint stereo 44.1k") << SBC_FREQ_44100 << SBC_BLK_16 << SBC_MODE_JOINT_STEREO
+                                            << SBC_AM_LOUDNESS << SBC_SB_8 << 35;
+        QTest::newRow("dual channel 48k") << SBC_FREQ_48000 << SBC_BLK_12 << SBC_MODE_DUAL_CHANNEL
+                                          << SBC_AM_SNR << SBC_SB_8 << 20;
     }
     // Frames from libsbc's encoder, decoded by ours and by libsbc: the PCM must agree within 60 dB SNR.
     void sbcAgainstLibsbc()
@@ -127,11 +134,14 @@ private slots:
             QVERIFY(sbc_encode(&enc, in + off, codesize, frame.data(), frame.size(), &written) > 0);
             QByteArray ref(int(codesize), '\0');
             size_t refLen = 0;
-            QVERIFY(sbc_decode(&dec, frame.constData(), size_t(written), ref.data(), ref.size(), &refLen) > 0);
+            QVERIFY(sbc_decode(&dec, frame.constData(), size_t(written), ref.data(), ref.size(),
+                               &refLen)
+                    > 0);
             QByteArray ours(int(codesize), '\0');
             int oursLen = ours.size();
-            const int read = SbcDecoder(reinterpret_cast<const unsigned char *>(frame.constData()), int(written),
-                                        reinterpret_cast<unsigned char *>(ours.data()), &oursLen);
+            const int read =
+                SbcDecoder(reinterpret_cast<const unsigned char *>(frame.constData()), int(written),
+                           reinterpret_cast<unsigned char *>(ours.data()), &oursLen);
             QCOMPARE(read, int(frameLength));
             QCOMPARE(size_t(oursLen), refLen);
             const qint16 *a = reinterpret_cast<const qint16 *>(ref.constData());
@@ -147,7 +157,8 @@ private slots:
         QVERIFY(frames > 10);
         QVERIFY(signal > 0);
         const double snr = noise == 0 ? 200 : 10 * std::log10(signal / noise);
-        qDebug().noquote().nospace() << "SNR against libsbc: " << snr << " dB over " << frames << " frames";
+        qDebug().noquote().nospace()
+            << "SNR against libsbc: " << snr << " dB over " << frames << " frames";
         QVERIFY2(snr > 60, qPrintable(QStringLiteral("SNR %1 dB").arg(snr)));
     }
 
@@ -186,8 +197,8 @@ private slots:
         QByteArray out(256, '\0');
         int size = capacity;
         SbcDecoderReset();
-        QCOMPARE(SbcDecoder(reinterpret_cast<const unsigned char *>(frame.constData()), frame.size(),
-                            reinterpret_cast<unsigned char *>(out.data()), &size),
+        QCOMPARE(SbcDecoder(reinterpret_cast<const unsigned char *>(frame.constData()),
+                            frame.size(), reinterpret_cast<unsigned char *>(out.data()), &size),
                  result);
         QCOMPARE(size, sizeAfter);
     }

@@ -38,7 +38,7 @@ bool silent(const QByteArray &pcm)
     return pcm.count('\0') == pcm.size();
 }
 
-} // namespace
+}  // namespace
 
 class TestBLEManager : public QObject
 {
@@ -74,7 +74,8 @@ private slots:
         const QByteArray b22a = frameBody(22, 0), b22b = frameBody(22, 1);
         const QByteArray b6 = frameBody(6, 0), b15 = frameBody(15, 0);
         const QByteArray b11 = frameBody(11, 0) + frameBody(11, 1);
-        QTest::newRow("long, two frames") << QList<QByteArray>{packet(0x07, b22a + b22b)} << QList<int>{256, 256} << 512;
+        QTest::newRow("long, two frames")
+            << QList<QByteArray>{packet(0x07, b22a + b22b)} << QList<int>{256, 256} << 512;
         QList<QByteArray> adpcm;
         for (int i = 0; i < 5; ++i)
             adpcm << packet(0x0F, QByteArray(58, char(0x17 + i)));
@@ -84,12 +85,14 @@ private slots:
         for (int i = 0; i < 5; ++i)
             shorts << packet(0x26, b6);
         QTest::newRow("short, five") << shorts << QList<int>{1280} << 1280;
-        QTest::newRow("two halves") << QList<QByteArray>{packet(0x12, b15.left(18)), packet(0x32, b15.mid(18))}
-                                    << QList<int>{256} << 0;
-        QTest::newRow("second half alone is silence") << QList<QByteArray>{packet(0x32, b15.mid(18))}
-                                                      << QList<int>{-256} << 0;
+        QTest::newRow("two halves")
+            << QList<QByteArray>{packet(0x12, b15.left(18)), packet(0x32, b15.mid(18))}
+            << QList<int>{256} << 0;
+        QTest::newRow("second half alone is silence")
+            << QList<QByteArray>{packet(0x32, b15.mid(18))} << QList<int>{-256} << 0;
         QTest::newRow("three-packet stream")
-            << QList<QByteArray>{packet(0x0E, b11.mid(0, 18)), packet(0x2E, b11.mid(18, 18)), packet(0x4E, b11.mid(36, 18))}
+            << QList<QByteArray>{packet(0x0E, b11.mid(0, 18)), packet(0x2E, b11.mid(18, 18)),
+                                 packet(0x4E, b11.mid(36, 18))}
             << QList<int>{256, 256} << 0;
         QTest::newRow("packets too short are dropped")
             << QList<QByteArray>{packet(0x26, b6.left(10)), packet(0x07, QByteArray(2, '\1')),
@@ -98,8 +101,8 @@ private slots:
         // A first half, then a stream: the stream starts afresh; the late second half then
         // finds no first half and gives silence.
         QTest::newRow("form change resets the accumulator")
-            << QList<QByteArray>{packet(0x12, b15.left(18)), packet(0x0E, b11.mid(0, 18)), packet(0x2E, b11.mid(18, 18)),
-                                 packet(0x32, b15.mid(18))}
+            << QList<QByteArray>{packet(0x12, b15.left(18)), packet(0x0E, b11.mid(0, 18)),
+                                 packet(0x2E, b11.mid(18, 18)), packet(0x32, b15.mid(18))}
             << QList<int>{256, -256} << 0;
     }
     void forms()
@@ -121,7 +124,8 @@ private slots:
             QCOMPARE(silent(pcm), emitted.at(i) < 0);
         }
         m.reset();
-        QCOMPARE(QFile(Sandbox::programDir() + QStringLiteral("/audio.pcm")).size(), qint64(fileBytes));
+        QCOMPARE(QFile(Sandbox::programDir() + QStringLiteral("/audio.pcm")).size(),
+                 qint64(fileBytes));
     }
 
     void commandsWaitWhileAudioStreams()
@@ -163,17 +167,19 @@ private slots:
         QTest::newRow("dpi reply") << msg({1, 0, 0, 0, 0, 6, 2, 0x10, 2})
                                    << QStringList{"BLEManager::CFG_MAIN_TYPE_SET_REMOTE_CFG",
                                                   "BLEManager::CFG_SET_REMOTE_MOUSE_DPI"};
-        QTest::newRow("acknowledgement has no sub name") << msg({1, 0, 0, 0, 0, 6, 7, 0x10})
-                                   << QStringList{"BLEManager::CFG_MAIN_TYPE_SET_REMOTE_CFG"};
-        QTest::newRow("receiver flash id") << msg({6, 0, 0, 0, 0, 2, 11, 0x10})
-                                   << QStringList{"BLEManager::USB_CFG_MAIN_TYPE_COPYRIGHT_VERSION",
-                                                  "BLEManager::USB_CFG_READ_DONGLE_FLASH_ID"};
-        QTest::newRow("setting notice") << msg({11, 0, 0, 0, 120, 1, 2})
-                                   << QStringList{"BLEManager::TYPE_REMOTE_SET_MSG",
-                                                  "BLEManager::REMOTE_SET_DPI"};
-        QTest::newRow("charger notice") << msg({11, 0, 0, 0, 111, 0, 0, 8})
-                                   << QStringList{"BLEManager::TYPE_USB_PLUG_IN_MSG",
-                                                  "TYPE_USB_PLUG_IN_MSG:8"};
+        QTest::newRow("acknowledgement has no sub name")
+            << msg({1, 0, 0, 0, 0, 6, 7, 0x10})
+            << QStringList{"BLEManager::CFG_MAIN_TYPE_SET_REMOTE_CFG"};
+        QTest::newRow("receiver flash id")
+            << msg({6, 0, 0, 0, 0, 2, 11, 0x10})
+            << QStringList{"BLEManager::USB_CFG_MAIN_TYPE_COPYRIGHT_VERSION",
+                           "BLEManager::USB_CFG_READ_DONGLE_FLASH_ID"};
+        QTest::newRow("setting notice")
+            << msg({11, 0, 0, 0, 120, 1, 2})
+            << QStringList{"BLEManager::TYPE_REMOTE_SET_MSG", "BLEManager::REMOTE_SET_DPI"};
+        QTest::newRow("charger notice")
+            << msg({11, 0, 0, 0, 111, 0, 0, 8})
+            << QStringList{"BLEManager::TYPE_USB_PLUG_IN_MSG", "TYPE_USB_PLUG_IN_MSG:8"};
         QTest::newRow("unknown main type") << msg({1, 0, 0, 0, 0, 9, 2, 0x10}) << QStringList{};
     }
     void messageNamesAreTraced()
@@ -187,7 +193,8 @@ private slots:
         QTRY_VERIFY(log.lines().contains(QStringLiteral("end")));
         QStringList traced = log.lines();
         traced = traced.mid(traced.indexOf(QStringLiteral("start")) + 1);
-        traced = traced.filter(QRegularExpression(QStringLiteral("^(BLEManager::[A-Z][A-Z0-9_]*|TYPE_USB_PLUG_IN_MSG:.*)$")));
+        traced = traced.filter(QRegularExpression(
+            QStringLiteral("^(BLEManager::[A-Z][A-Z0-9_]*|TYPE_USB_PLUG_IN_MSG:.*)$")));
         QCOMPARE(traced, lines);
     }
 

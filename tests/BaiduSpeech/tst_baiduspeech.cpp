@@ -53,7 +53,7 @@ int countOf(const QList<FakeSpeechServer::Frame> &frames, quint32 type)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 class TestBaiduSpeech : public QObject
 {
@@ -68,8 +68,9 @@ class TestBaiduSpeech : public QObject
 
     void pointAt(quint16 controlPort)
     {
-        Sandbox::writeServices({{QStringLiteral("speechServerHost"), QStringLiteral("127.0.0.1")},
-                                {QStringLiteral("speechControlPort"), QString::number(controlPort)}});
+        Sandbox::writeServices(
+            {{QStringLiteral("speechServerHost"), QStringLiteral("127.0.0.1")},
+             {QStringLiteral("speechControlPort"), QString::number(controlPort)}});
     }
     // A microphone that plays the tone file, or none at all (chunks then come from the test).
     void useMicrophone(bool on)
@@ -77,10 +78,12 @@ class TestBaiduSpeech : public QObject
         RecordManager::getInstance()->releaseRecorder();
         QObject *sync = new QObject;
         sync->moveToThread(RecordManager::getInstance()->recordThread());
-        QMetaObject::invokeMethod(sync, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            sync, [] {}, Qt::BlockingQueuedConnection);
         sync->deleteLater();
         delete mAudio;
-        mAudio = new FakeAudioSource(on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(), on ? 0 : -1, mWav);
+        mAudio = new FakeAudioSource(on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(),
+                                     on ? 0 : -1, mWav);
         AudioSource::setInstanceForTest(mAudio);
     }
 
@@ -147,7 +150,8 @@ private slots:
         bs->start(15362);
         QVERIFY(begin.wait(3000));
         QTRY_VERIFY_WITH_TIMEOUT(spokenAudio(mServer->frames(port)).size() >= 9600, 3000);
-        mServer->sendLine(port, FakeSpeechServer::event('3', 0, FakeSpeechServer::resultData(QStringLiteral("你好"))));
+        mServer->sendLine(port, FakeSpeechServer::event(
+                                    '3', 0, FakeSpeechServer::resultData(QStringLiteral("你好"))));
         QVERIFY(flush.wait(2000));
         QCOMPARE(flush.first().first().toString(), QStringLiteral("你好"));
         bs->stop();
@@ -161,7 +165,8 @@ private slots:
         const QList<FakeSpeechServer::Frame> frames = mServer->frames(port);
         QVERIFY(!frames.isEmpty());
         QCOMPARE(frames.first().type, SpeechFrames::MSG_PARAMS);
-        const QByteArray expected = "{\n    \"language\": \"15362\",\n    \"uid\": \"" + bs->uid().toLatin1() + "\"\n}\n";
+        const QByteArray expected =
+            "{\n    \"language\": \"15362\",\n    \"uid\": \"" + bs->uid().toLatin1() + "\"\n}\n";
         QCOMPARE(frames.first().payload, expected);
         QCOMPARE(frames.first().payload.size(), 107);
         // Audio held before the acknowledgement goes out first, then in recording order.
@@ -202,9 +207,11 @@ private slots:
         QTest::addColumn<int>("behaviour");
         QTest::newRow("every server refuses") << QByteArray("-") << false << int(Behaviour::Refuse);
         QTest::newRow("empty list") << QByteArray("[]") << false << int(Behaviour::Accept);
-        QTest::newRow("object instead of list") << QByteArray(R"({"port":1})") << false << int(Behaviour::Accept);
+        QTest::newRow("object instead of list")
+            << QByteArray(R"({"port":1})") << false << int(Behaviour::Accept);
         QTest::newRow("control port closed") << QByteArray("-") << true << int(Behaviour::Accept);
-        QTest::newRow("control closes without reply") << QByteArray("(closes)") << false << int(Behaviour::Accept);
+        QTest::newRow("control closes without reply")
+            << QByteArray("(closes)") << false << int(Behaviour::Accept);
     }
     void failures()
     {
@@ -283,7 +290,8 @@ private slots:
         QVERIFY(begin.wait(3000));
         qint16 sample = 0;
         QTimer feeder;
-        connect(&feeder, &QTimer::timeout, this, [&] { bs->onAudioData(constantChunk(++sample, 640)); });
+        connect(&feeder, &QTimer::timeout, this,
+                [&] { bs->onAudioData(constantChunk(++sample, 640)); });
         feeder.start(0);
         QTRY_VERIFY(spokenAudio(mServer->frames(first)).size() >= 640 * 5);
         mServer->dropClient(first);
@@ -314,11 +322,14 @@ private slots:
         QObject context;
         connect(bs, &BaiduSpeech::signalResult, &context, [&](const QString &t) { order << t; });
         connect(bs, &BaiduSpeech::signalEnd, &context, [&] { order << QStringLiteral("end"); });
-        mServer->sendLines(port, {FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("one"))),
-                                  FakeSpeechServer::event('5'),
-                                  FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("two"))),
-                                  FakeSpeechServer::event('9')});
-        QTRY_COMPARE(order, (QStringList{QStringLiteral("one"), QStringLiteral("end"), QStringLiteral("two")}));
+        mServer->sendLines(
+            port,
+            {FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("one"))),
+             FakeSpeechServer::event('5'),
+             FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("two"))),
+             FakeSpeechServer::event('9')});
+        QTRY_COMPARE(order, (QStringList{QStringLiteral("one"), QStringLiteral("end"),
+                                         QStringLiteral("two")}));
         QTRY_VERIFY(!mServer->clientConnected(port));
         QTest::qWait(500);  // past the end timer, which the end acknowledgement stopped
         QCOMPARE(end.count(), 1);
@@ -349,7 +360,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<int>("pieces");
         QTest::newRow("one byte a read") << QStringLiteral("a]b}\\\"[{c") << -1;
-        QTest::newRow("large reply, many reads") << QString(2 * 1024 * 1024, QLatin1Char('n')) << 8000;
+        QTest::newRow("large reply, many reads")
+            << QString(2 * 1024 * 1024, QLatin1Char('n')) << 8000;
     }
     // A list reply that comes in many reads is taken once it is complete, and reading it
     // costs no more than one pass over each byte.
@@ -358,10 +370,11 @@ private slots:
         QFETCH(QString, note);
         QFETCH(int, pieces);
         const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
-        const QByteArray reply = QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("port"), port},
-                                                                      {QStringLiteral("count"), 0},
-                                                                      {QStringLiteral("note"), note}}})
-                                     .toJson(QJsonDocument::Indented);
+        const QByteArray reply =
+            QJsonDocument(QJsonArray{QJsonObject{{QStringLiteral("port"), port},
+                                                 {QStringLiteral("count"), 0},
+                                                 {QStringLiteral("note"), note}}})
+                .toJson(QJsonDocument::Indented);
         mServer->setServerListReply(reply);
         mServer->setListReplyPieces(pieces < 0 ? reply.size() : pieces);
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
@@ -371,7 +384,8 @@ private slots:
         QVERIFY(begin.wait(TestTiming::ms(10000)));
         // Reading the whole reply again at every read took seconds here; one pass takes well
         // under a tenth of this bound (instrumented builds run the same pass slower).
-        QVERIFY2(timer.elapsed() < TestTiming::ms(1500), qPrintable(QString::number(timer.elapsed())));
+        QVERIFY2(timer.elapsed() < TestTiming::ms(1500),
+                 qPrintable(QString::number(timer.elapsed())));
         QCOMPARE(mServer->connections(port), 1);
     }
 
@@ -381,10 +395,12 @@ private slots:
         QTest::addColumn<QString>("host");  // empty: a closed port on loopback
         QTest::addColumn<QString>("error");
         QTest::addColumn<bool>("marker");
-        QTest::newRow("socks proxy refuses") << int(QNetworkProxy::Socks5Proxy) << QString()
-                                             << QStringLiteral("QAbstractSocket::ProxyConnectionRefusedError") << false;
-        QTest::newRow("proxy not found") << int(QNetworkProxy::HttpProxy) << QStringLiteral("proxy.invalid")
-                                         << QStringLiteral("QAbstractSocket::ProxyNotFoundError") << true;
+        QTest::newRow("socks proxy refuses")
+            << int(QNetworkProxy::Socks5Proxy) << QString()
+            << QStringLiteral("QAbstractSocket::ProxyConnectionRefusedError") << false;
+        QTest::newRow("proxy not found")
+            << int(QNetworkProxy::HttpProxy) << QStringLiteral("proxy.invalid")
+            << QStringLiteral("QAbstractSocket::ProxyNotFoundError") << true;
     }
     // The proxy and the control connection's error are logged as Qt writes them; the proxy's
     // user and password never are.
@@ -398,7 +414,8 @@ private slots:
         QVERIFY(closed.listen(QHostAddress::LocalHost));
         const quint16 proxyPort = closed.serverPort();
         closed.close();
-        const QNetworkProxy proxy(QNetworkProxy::ProxyType(type), host.isEmpty() ? QStringLiteral("127.0.0.1") : host, proxyPort,
+        const QNetworkProxy proxy(QNetworkProxy::ProxyType(type),
+                                  host.isEmpty() ? QStringLiteral("127.0.0.1") : host, proxyPort,
                                   QStringLiteral("proxyuser"), QStringLiteral("proxysecret"));
         QString expected;
         QDebug(&expected).noquote().nospace() << proxy;
@@ -408,9 +425,11 @@ private slots:
         bs->start(1537);
         QTRY_COMPARE(failed.count(), 1);
         const QStringList lines = log.lines();
-        QVERIFY2(lines.contains(QStringLiteral("mControlSocket proxy: ") + expected), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(QStringLiteral("mControlSocket proxy: ") + expected),
+                 qPrintable(lines.join('\n')));
         QVERIFY(expected.contains(proxy.hostName()));
-        QVERIFY2(lines.contains(QStringLiteral("onControlSocketError: ") + error), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(QStringLiteral("onControlSocketError: ") + error),
+                 qPrintable(lines.join('\n')));
         const int at = lines.indexOf(QStringLiteral("onControlSocketError: ") + error);
         QCOMPARE(at > 0 && lines.at(at - 1) == QStringLiteral("==================="), marker);
         for (const QString &line : lines) {
@@ -430,7 +449,8 @@ private slots:
         bs->start(1537);
         QVERIFY(begin.wait(3000));
         const auto flushThenQuiet = [&](qint16 marker) {
-            mServer->sendLine(port, FakeSpeechServer::event('3', 0, FakeSpeechServer::resultData(QStringLiteral("a"))));
+            mServer->sendLine(port, FakeSpeechServer::event(
+                                        '3', 0, FakeSpeechServer::resultData(QStringLiteral("a"))));
             QVERIFY(flush.wait(2000));
             for (int i = 0; i < 7; ++i)
                 bs->onAudioData(constantChunk(qint16(marker + i), 3200));
@@ -438,7 +458,9 @@ private slots:
         flushThenQuiet(100);
         QTRY_COMPARE(spokenAudio(mServer->frames(port)).size(), 7 * 3200);
         QList<FakeSpeechServer::Frame> frames = mServer->frames(port);
-        QCOMPARE(int(std::count_if(frames.begin(), frames.end(), [](const auto &f) { return isSilence(f.payload); })), 25);
+        QCOMPARE(int(std::count_if(frames.begin(), frames.end(),
+                                   [](const auto &f) { return isSilence(f.payload); })),
+                 25);
         // Four chunks, then the silence, then the fifth chunk.
         int audioIndex = 0;
         int silenceAt = -1;
@@ -455,12 +477,15 @@ private slots:
         QCOMPARE(silenceAt, 4);
 
         // A loud chunk while armed starts the count again.
-        mServer->sendLine(port, FakeSpeechServer::event('4', 0, FakeSpeechServer::resultData(QStringLiteral("a"))));
+        mServer->sendLine(port, FakeSpeechServer::event(
+                                    '4', 0, FakeSpeechServer::resultData(QStringLiteral("a"))));
         QVERIFY(result.wait(2000));
         flushThenQuiet(100);
         QTRY_COMPARE(spokenAudio(mServer->frames(port)).size(), 14 * 3200);
         frames = mServer->frames(port);
-        QCOMPARE(int(std::count_if(frames.begin(), frames.end(), [](const auto &f) { return isSilence(f.payload); })), 50);
+        QCOMPARE(int(std::count_if(frames.begin(), frames.end(),
+                                   [](const auto &f) { return isSilence(f.payload); })),
+                 50);
     }
 
     // With the BLE mouse only its sound counts, and the computer's microphone stays off.
@@ -493,7 +518,7 @@ private slots:
     void gainStep_data()
     {
         QTest::addColumn<QList<int>>("verdicts");  // 2 loud, 1 quiet, 0 neutral, per step
-        QTest::addColumn<QList<int>>("requests");   // expected signalChangeVolume values
+        QTest::addColumn<QList<int>>("requests");  // expected signalChangeVolume values
         QTest::addColumn<int>("type");
         QTest::addColumn<int>("count");
         QTest::newRow("three quiet") << QList<int>{1, 1, 1} << QList<int>{1} << 0 << 0;
@@ -525,8 +550,8 @@ private slots:
                 chunk.append(reinterpret_cast<const char *>(&s), 2);
             }
             const QByteArray floorChunk = constantChunk(100, 200);
-            return QList<QByteArray>{chunk, QByteArray(), QByteArray(), QByteArray(), floorChunk, floorChunk,
-                                     floorChunk};
+            return QList<QByteArray>{chunk,      QByteArray(), QByteArray(), QByteArray(),
+                                     floorChunk, floorChunk,   floorChunk};
         };
         bs->setAnalysisAudio(window(0));
         bs->dynamicChangeVolume();
@@ -554,7 +579,8 @@ private slots:
         bs->dynamicChangeVolume();
         QCOMPARE(bs->analysisChunks(), 2);  // kept for the next step
         // Three chunks with too few positive samples for a noise floor: no verdict either.
-        bs->setAnalysisAudio({constantChunk(-5, 200), constantChunk(-5, 200), constantChunk(7, 60)});
+        bs->setAnalysisAudio(
+            {constantChunk(-5, 200), constantChunk(-5, 200), constantChunk(7, 60)});
         bs->dynamicChangeVolume();
         QCOMPARE(bs->analysisChunks(), 3);
         QCOMPARE(change.count(), 0);

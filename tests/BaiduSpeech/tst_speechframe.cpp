@@ -15,11 +15,17 @@ private slots:
         QTest::newRow("server list") << buildServerListFrame() << QByteArray("5a5b6c0300000000");
         QTest::newRow("end") << buildEndFrame() << QByteArray("5a5b6c1200000000");
         QTest::newRow("close") << buildCloseFrame() << QByteArray("5a5b6c1300000000");
-        QTest::newRow("audio shorter length") << buildAudioFrame("abcd", 2) << QByteArray("5a5b6c11000000026162");
-        QTest::newRow("audio padded") << buildAudioFrame("ab", 4) << QByteArray("5a5b6c110000000461620000");
-        QTest::newRow("audio whole") << buildAudioFrame("abc", -1) << QByteArray("5a5b6c1100000003616263");
+        QTest::newRow("audio shorter length")
+            << buildAudioFrame("abcd", 2) << QByteArray("5a5b6c11000000026162");
+        QTest::newRow("audio padded")
+            << buildAudioFrame("ab", 4) << QByteArray("5a5b6c110000000461620000");
+        QTest::newRow("audio whole")
+            << buildAudioFrame("abc", -1) << QByteArray("5a5b6c1100000003616263");
         QTest::newRow("params latin1") << buildParamsFrame(QStringLiteral("a\u00e9\u4e2d"))
-                                       << QByteArray("5a5b6c1000000003" "61" "e9" "3f");
+                                       << QByteArray("5a5b6c1000000003"
+                                                     "61"
+                                                     "e9"
+                                                     "3f");
         QTest::newRow("int") << intToBytes(-2) << QByteArray("fffffffe");
     }
     void builders()
@@ -62,8 +68,8 @@ private slots:
         QCOMPARE(one.first().nextOffset, 8);
         QVERIFY(one.first().text.isEmpty());
 
-        const QByteArray two = buildParamsFrame(QStringLiteral("hi")) + buildAudioFrame(QByteArray("x\0y", 3), 3)
-                               + QByteArray(5, '\1');
+        const QByteArray two = buildParamsFrame(QStringLiteral("hi"))
+                               + buildAudioFrame(QByteArray("x\0y", 3), 3) + QByteArray(5, '\1');
         const QList<SpeechFrame> frames = parseFrames(two);
         QCOMPARE(frames.size(), 2);
         QCOMPARE(frames.at(0).type, MSG_PARAMS);
@@ -85,7 +91,8 @@ private slots:
     {
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<QString>("servers");  // port/count pairs
-        QTest::newRow("two") << QByteArray(R"([{"port":9001,"count":2},{"port":9002}])") << "9001/2 9002/0";
+        QTest::newRow("two") << QByteArray(R"([{"port":9001,"count":2},{"port":9002}])")
+                             << "9001/2 9002/0";
         QTest::newRow("object") << QByteArray(R"({"port":9001})") << "";
         QTest::newRow("empty") << QByteArray() << "";
         QTest::newRow("not an object, fraction, string")
@@ -131,13 +138,17 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("result");
         const QByteArray data = R"({\"results_recognition\":[\"hello\",\"hallo\"]})";
-        QTest::newRow("flush") << (R"({"type":51,"code":0,"data":")" + data + R"("})") << 51 << 0 << "hello";
-        QTest::newRow("flush no data") << QByteArray(R"({"type":51,"code":0,"data":""})") << 51 << 0 << "";
+        QTest::newRow("flush") << (R"({"type":51,"code":0,"data":")" + data + R"("})") << 51 << 0
+                               << "hello";
+        QTest::newRow("flush no data")
+            << QByteArray(R"({"type":51,"code":0,"data":""})") << 51 << 0 << "";
         QTest::newRow("type as string") << QByteArray(R"({"type":"3","code":7})") << 0 << 7 << "";
         QTest::newRow("not json") << QByteArray("type=3") << 0 << 0 << "";
         QTest::newRow("array") << QByteArray("[51]") << 0 << 0 << "";
-        QTest::newRow("error code") << QByteArray(R"({"type":54,"code":-3001})") << 54 << -3001 << "";
-        QTest::newRow("numbers out of range") << QByteArray(R"({"type":3e9,"code":-1e300})") << 0 << 0 << "";
+        QTest::newRow("error code")
+            << QByteArray(R"({"type":54,"code":-3001})") << 54 << -3001 << "";
+        QTest::newRow("numbers out of range")
+            << QByteArray(R"({"type":3e9,"code":-1e300})") << 0 << 0 << "";
     }
     void message()
     {
@@ -162,8 +173,11 @@ private slots:
         QCOMPARE(BaiduSpeech::audioLevel(QByteArray(1, 'x')), 0);
         const QString a = BaiduSpeech::createUid();
         QCOMPARE(a.size(), 64);
-        QVERIFY(QRegularExpression(QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
-                    .match(a.left(36)).hasMatch());
+        QVERIFY(
+            QRegularExpression(
+                QStringLiteral("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$"))
+                .match(a.left(36))
+                .hasMatch());
         QCOMPARE(a.mid(36), a.left(28));
         QVERIFY(a != BaiduSpeech::createUid());
     }

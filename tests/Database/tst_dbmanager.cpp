@@ -35,7 +35,7 @@ QStringList logLines(const CommandWord &w)
             QStringLiteral("pro") + w.pro, QStringLiteral("target") + w.target,
             QStringLiteral("type") + QString::number(w.type)};
 }
-} // namespace
+}  // namespace
 
 class TestDBManager : public QObject
 {
@@ -62,10 +62,7 @@ private slots:
             .setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
 
-    void cleanup()
-    {
-        db()->close();
-    }
+    void cleanup() { db()->close(); }
 
     void fileLayout()
     {
@@ -138,14 +135,16 @@ private slots:
         QVERIFY(db()->addCommandWord(word(QStringLiteral("b"), QStringLiteral("y"), 1)));
         QSignalSpy changed(db(), &DBManager::signalChangeCommand);
         LogCapture log;
-        CommandWord changedWord = word(QStringLiteral("c"), QString(), 3, QStringLiteral("17#,#18"));
+        CommandWord changedWord =
+            word(QStringLiteral("c"), QString(), 3, QStringLiteral("17#,#18"));
         changedWord.id = 1;
         QVERIFY(db()->updateCommandWord(changedWord));
         QCOMPARE(changed.count(), 1);
 
         CommandWord other = word(QStringLiteral("b"), QStringLiteral("y"), 1);
         other.id = 2;
-        const QStringList expected = logLines(changedWord) + QStringList{QStringLiteral("update success!!!")}
+        const QStringList expected = logLines(changedWord)
+                                     + QStringList{QStringLiteral("update success!!!")}
                                      + logLines(other) + logLines(changedWord);
         QCOMPARE(log.lines(), expected);
 
@@ -176,18 +175,20 @@ private slots:
         if (sqlite.isEmpty())
             QSKIP("the sqlite3 tool is not installed (package sqlite3)");
         QVERIFY(db()->open());
-        QVERIFY(db()->addCommandWord(
-            word(QString::fromUtf8("打开百度"), QStringLiteral("https://a.invalid/?q=1"), 3,
-                 QStringLiteral("17#,#65"))));
+        QVERIFY(db()->addCommandWord(word(QString::fromUtf8("打开百度"),
+                                          QStringLiteral("https://a.invalid/?q=1"), 3,
+                                          QStringLiteral("17#,#65"))));
         db()->close();
 
         QProcess tool;
-        tool.start(sqlite, {DBManager::databaseFilePath(),
-                            QStringLiteral("select id, keyword, target, type, pro from command_word")});
+        tool.start(sqlite,
+                   {DBManager::databaseFilePath(),
+                    QStringLiteral("select id, keyword, target, type, pro from command_word")});
         QVERIFY(tool.waitForFinished(10000));
         const QString row = QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
         QCOMPARE(row, QStringLiteral("1|") + encodeBase64(QString::fromUtf8("打开百度"))
-                          + QStringLiteral("|") + encodeBase64(QStringLiteral("https://a.invalid/?q=1"))
+                          + QStringLiteral("|")
+                          + encodeBase64(QStringLiteral("https://a.invalid/?q=1"))
                           + QStringLiteral("|3|17#,#65"));
         QCOMPARE(encodeBase64(QString::fromUtf8("打开百度")), QStringLiteral("5omT5byA55m+5bqm"));
     }
@@ -244,16 +245,14 @@ private slots:
         }
         QVERIFY(!result);
         db()->close();
-        QCOMPARE(log.lines(), (QStringList{QStringLiteral("db close"), QStringLiteral("DBManager::close")}));
+        QCOMPARE(log.lines(),
+                 (QStringList{QStringLiteral("db close"), QStringLiteral("DBManager::close")}));
         QCOMPARE(changed.count(), 0);
         QVERIFY(!QFile::exists(DBManager::databaseFilePath()));
     }
 
     // A statement that fails answers false, logs and changes nothing.
-    void failingStatements_data()
-    {
-        withoutOpen_data();
-    }
+    void failingStatements_data() { withoutOpen_data(); }
     void failingStatements()
     {
         QFETCH(int, operation);
@@ -267,11 +266,23 @@ private slots:
         bool result = true;
         QString suffix;
         switch (operation) {
-        case 0: result = db()->addCommandWord(w); suffix = QStringLiteral("addCommandWord failed!"); break;
+        case 0:
+            result = db()->addCommandWord(w);
+            suffix = QStringLiteral("addCommandWord failed!");
+            break;
         case 1: result = db()->deleteCommandWord(1); break;
-        case 2: result = db()->queryCommandWord(1, &w); suffix = QStringLiteral("queryCommandWord failed!"); break;
-        case 3: result = db()->queryCommandWordList(&list); suffix = QStringLiteral("queryCommandWordList failed!"); break;
-        case 4: result = db()->updateCommandWord(w); suffix = QStringLiteral("updateCommandWord failed!"); break;
+        case 2:
+            result = db()->queryCommandWord(1, &w);
+            suffix = QStringLiteral("queryCommandWord failed!");
+            break;
+        case 3:
+            result = db()->queryCommandWordList(&list);
+            suffix = QStringLiteral("queryCommandWordList failed!");
+            break;
+        case 4:
+            result = db()->updateCommandWord(w);
+            suffix = QStringLiteral("updateCommandWord failed!");
+            break;
         }
         QVERIFY(!result);
         QCOMPARE(changed.count(), 0);

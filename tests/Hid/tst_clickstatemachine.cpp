@@ -25,9 +25,15 @@ QString TestClickStateMachine::run(const QList<QPair<int, QString>> &steps, int 
     auto note = [&out](int t, const QVector<ClickStateMachine::Event> &events) {
         for (const auto &e : events) {
             switch (e.gesture) {
-            case ClickStateMachine::Gesture::Click: out << QStringLiteral("%1:c%2").arg(t).arg(e.key); break;
-            case ClickStateMachine::Gesture::LongClick: out << QStringLiteral("%1:l%2,%3").arg(t).arg(e.key).arg(e.status); break;
-            case ClickStateMachine::Gesture::DoubleClick: out << QStringLiteral("%1:d%2,%3").arg(t).arg(e.key).arg(e.status); break;
+            case ClickStateMachine::Gesture::Click:
+                out << QStringLiteral("%1:c%2").arg(t).arg(e.key);
+                break;
+            case ClickStateMachine::Gesture::LongClick:
+                out << QStringLiteral("%1:l%2,%3").arg(t).arg(e.key).arg(e.status);
+                break;
+            case ClickStateMachine::Gesture::DoubleClick:
+                out << QStringLiteral("%1:d%2,%3").arg(t).arg(e.key).arg(e.status);
+                break;
             }
         }
     };
@@ -48,7 +54,6 @@ QString TestClickStateMachine::run(const QList<QPair<int, QString>> &steps, int 
     return out.join(QLatin1Char(' '));
 }
 
-
 using Steps = QList<QPair<int, QString>>;
 Q_DECLARE_METATYPE(Steps)
 
@@ -64,15 +69,20 @@ void TestClickStateMachine::gestures_data()
     QTest::newRow("release at tick 49") << Steps{{0, "p"}, {49, "r"}} << 60 << "50:c1";
     QTest::newRow("long press") << Steps{{0, "p"}, {100, "r"}} << 120 << "50:l1,1 100:l1,0";
     QTest::newRow("long press held open") << Steps{{0, "p"}} << 120 << "50:l1,1 open";
-    QTest::newRow("double press") << Steps{{0, "p"}, {10, "r"}, {30, "p"}, {40, "r"}} << 120 << "30:d1,1 40:d1,0";
-    QTest::newRow("double press held") << Steps{{0, "p"}, {10, "r"}, {30, "p"}, {130, "r"}} << 150 << "30:d1,1 130:d1,0";
-    QTest::newRow("second press at tick 44") << Steps{{0, "p"}, {10, "r"}, {44, "p"}, {50, "r"}} << 80 << "44:d1,1 50:d1,0";
+    QTest::newRow("double press") << Steps{{0, "p"}, {10, "r"}, {30, "p"}, {40, "r"}} << 120
+                                  << "30:d1,1 40:d1,0";
+    QTest::newRow("double press held")
+        << Steps{{0, "p"}, {10, "r"}, {30, "p"}, {130, "r"}} << 150 << "30:d1,1 130:d1,0";
+    QTest::newRow("second press at tick 44")
+        << Steps{{0, "p"}, {10, "r"}, {44, "p"}, {50, "r"}} << 80 << "44:d1,1 50:d1,0";
     // Tick 45 falls between the double window and the click: the press is
     // ignored, its release makes two releases, and a long press follows.
-    QTest::newRow("second press at tick 45") << Steps{{0, "p"}, {10, "r"}, {45, "p"}, {45, "r"}, {200, "r"}} << 210
-                                             << "50:l1,1 200:l1,0";
+    QTest::newRow("second press at tick 45")
+        << Steps{{0, "p"}, {10, "r"}, {45, "p"}, {45, "r"}, {200, "r"}} << 210
+        << "50:l1,1 200:l1,0";
     QTest::newRow("release without record") << Steps{{0, "r"}} << 60 << "";
-    QTest::newRow("double release suppressed") << Steps{{0, "p"}, {10, "r"}, {30, "p"}, {40, "R"}} << 120 << "30:d1,1";
+    QTest::newRow("double release suppressed")
+        << Steps{{0, "p"}, {10, "r"}, {30, "p"}, {40, "R"}} << 120 << "30:d1,1";
 }
 
 void TestClickStateMachine::gestures()

@@ -23,7 +23,7 @@ QByteArray commandBytes(DeviceCommand c, qint64 value = 0)
     return QByteArray(reinterpret_cast<const char *>(m.data()), kDeviceMessageSize);
 }
 
-} // namespace
+}  // namespace
 
 class TestDeviceManager : public QObject
 {
@@ -138,49 +138,77 @@ void TestDeviceManager::queries_data()
     QTest::addColumn<Call>("call");
     QTest::addColumn<QByteArray>("signal");
     QTest::addColumn<QVariantList>("args");
-    QTest::newRow("active") << Call([](DeviceManager *m) { m->getActive(); }) << QByteArray(SIGNAL(signalMouseActive(bool)))
-                            << QVariantList{true};
-    QTest::newRow("remote version") << Call([](DeviceManager *m) { m->getRemoteVersion(); })
-                                    << QByteArray(SIGNAL(signalRemoteVersion(QString)))
-                                    << QVariantList{QStringLiteral("0102030405060708090A0B0C0D0E0F10")};
-    QTest::newRow("dongle version") << Call([](DeviceManager *m) { m->getDongleVersion(); })
-                                    << QByteArray(SIGNAL(signalDongleVersion(QString)))
-                                    << QVariantList{QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF")};
+    QTest::newRow("active") << Call([](DeviceManager *m) { m->getActive(); })
+                            << QByteArray(SIGNAL(signalMouseActive(bool))) << QVariantList{true};
+    QTest::newRow("remote version")
+        << Call([](DeviceManager *m) { m->getRemoteVersion(); })
+        << QByteArray(SIGNAL(signalRemoteVersion(QString)))
+        << QVariantList{QStringLiteral("0102030405060708090A0B0C0D0E0F10")};
+    QTest::newRow("dongle version")
+        << Call([](DeviceManager *m) { m->getDongleVersion(); })
+        << QByteArray(SIGNAL(signalDongleVersion(QString)))
+        << QVariantList{QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF")};
     QTest::newRow("module") << Call([](DeviceManager *m) { m->getModule(); })
-                            << QByteArray(SIGNAL(signalModule(int, int, int, int))) << QVariantList{1, 1, 1, 1};
-    QTest::newRow("volume adjust") << Call([](DeviceManager *m) { m->getModule(); })
-                                   << QByteArray(SIGNAL(signalVolumeAdjust(bool, int, int))) << QVariantList{true, 50, 10};
-    QTest::newRow("remote flash id") << Call([](DeviceManager *m) { m->getRemoteFlashID(); })
-                                     << QByteArray(SIGNAL(signalRemoteFlashID(QString)))
-                                     << QVariantList{QStringLiteral("A1A2A3A4A5A6A7A8A9AAABACADAEAFB0")};
-    QTest::newRow("dongle flash id") << Call([](DeviceManager *m) { m->getDongleFlashID(); })
-                                     << QByteArray(SIGNAL(signalDongleFlashID(QString)))
-                                     << QVariantList{QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0")};
-    QTest::newRow("dpi") << Call([](DeviceManager *m) { m->getDpi(); }) << QByteArray(SIGNAL(signalDpi(int))) << QVariantList{2};
-    QTest::newRow("set then get dpi") << Call([](DeviceManager *m) { m->setDpi(4); m->getDpi(); })
-                                      << QByteArray(SIGNAL(signalDpi(int))) << QVariantList{4};
-    QTest::newRow("cpi") << Call([](DeviceManager *m) { m->setCpi(3200); m->getCpi(); })
-                         << QByteArray(SIGNAL(signalCpi(int))) << QVariantList{3200};
+                            << QByteArray(SIGNAL(signalModule(int, int, int, int)))
+                            << QVariantList{1, 1, 1, 1};
+    QTest::newRow("volume adjust")
+        << Call([](DeviceManager *m) { m->getModule(); })
+        << QByteArray(SIGNAL(signalVolumeAdjust(bool, int, int))) << QVariantList{true, 50, 10};
+    QTest::newRow("remote flash id")
+        << Call([](DeviceManager *m) { m->getRemoteFlashID(); })
+        << QByteArray(SIGNAL(signalRemoteFlashID(QString)))
+        << QVariantList{QStringLiteral("A1A2A3A4A5A6A7A8A9AAABACADAEAFB0")};
+    QTest::newRow("dongle flash id")
+        << Call([](DeviceManager *m) { m->getDongleFlashID(); })
+        << QByteArray(SIGNAL(signalDongleFlashID(QString)))
+        << QVariantList{QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0")};
+    QTest::newRow("dpi") << Call([](DeviceManager *m) { m->getDpi(); })
+                         << QByteArray(SIGNAL(signalDpi(int))) << QVariantList{2};
+    QTest::newRow("set then get dpi") << Call([](DeviceManager *m) {
+        m->setDpi(4);
+        m->getDpi();
+    }) << QByteArray(SIGNAL(signalDpi(int)))
+                                      << QVariantList{4};
+    QTest::newRow("cpi") << Call([](DeviceManager *m) {
+        m->setCpi(3200);
+        m->getCpi();
+    }) << QByteArray(SIGNAL(signalCpi(int)))
+                         << QVariantList{3200};
     QTest::newRow("dpi levels") << Call([](DeviceManager *m) { m->getDPILevelValue(); })
-                                << QByteArray(SIGNAL(signalDpiThreeLevelFunction())) << QVariantList{};
-    QTest::newRow("lowbat report") << Call([](DeviceManager *m) { m->setLowbatReport(false); m->getLowbatReport(); })
-                                   << QByteArray(SIGNAL(signalLowbatReport(bool))) << QVariantList{false};
-    QTest::newRow("shake") << Call([](DeviceManager *m) { m->getShake(); }) << QByteArray(SIGNAL(signalShake(bool)))
-                           << QVariantList{true};
-    QTest::newRow("shake off") << Call([](DeviceManager *m) { m->setShake(false); m->getShake(); })
-                               << QByteArray(SIGNAL(signalShake(bool))) << QVariantList{false};
+                                << QByteArray(SIGNAL(signalDpiThreeLevelFunction()))
+                                << QVariantList{};
+    QTest::newRow("lowbat report") << Call([](DeviceManager *m) {
+        m->setLowbatReport(false);
+        m->getLowbatReport();
+    }) << QByteArray(SIGNAL(signalLowbatReport(bool)))
+                                   << QVariantList{false};
+    QTest::newRow("shake") << Call([](DeviceManager *m) { m->getShake(); })
+                           << QByteArray(SIGNAL(signalShake(bool))) << QVariantList{true};
+    QTest::newRow("shake off") << Call([](DeviceManager *m) {
+        m->setShake(false);
+        m->getShake();
+    }) << QByteArray(SIGNAL(signalShake(bool)))
+                               << QVariantList{false};
     QTest::newRow("lamplight") << Call([](DeviceManager *m) { m->getLamplight(); })
                                << QByteArray(SIGNAL(signalLamplight(int))) << QVariantList{1};
-    QTest::newRow("lamplight off") << Call([](DeviceManager *m) { m->setLamplight(false); m->getLamplight(); })
-                                   << QByteArray(SIGNAL(signalLamplight(int))) << QVariantList{0};
-    QTest::newRow("sound effect") << Call([](DeviceManager *m) { m->setSoundEffect(false); m->getSoundEffect(); })
-                                  << QByteArray(SIGNAL(signalSoundEffect(bool))) << QVariantList{false};
+    QTest::newRow("lamplight off") << Call([](DeviceManager *m) {
+        m->setLamplight(false);
+        m->getLamplight();
+    }) << QByteArray(SIGNAL(signalLamplight(int)))
+                                   << QVariantList{0};
+    QTest::newRow("sound effect") << Call([](DeviceManager *m) {
+        m->setSoundEffect(false);
+        m->getSoundEffect();
+    }) << QByteArray(SIGNAL(signalSoundEffect(bool)))
+                                  << QVariantList{false};
     QTest::newRow("audio volume") << Call([](DeviceManager *m) { m->getAudioVolume(); })
                                   << QByteArray(SIGNAL(signalAudioVolume(int))) << QVariantList{30};
     QTest::newRow("audio enable") << Call([](DeviceManager *m) { m->getAudioEnable(); })
-                                  << QByteArray(SIGNAL(signalAudioEnable(bool))) << QVariantList{false};
+                                  << QByteArray(SIGNAL(signalAudioEnable(bool)))
+                                  << QVariantList{false};
     QTest::newRow("charger") << Call([](DeviceManager *m) { m->getDevicePowerPlugIn(); })
-                             << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool))) << QVariantList{false};
+                             << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool)))
+                             << QVariantList{false};
 }
 
 void TestDeviceManager::queries()
@@ -258,7 +286,8 @@ void TestDeviceManager::remoteSetIsAcknowledged()
     QFETCH(int, which);
     QFETCH(QByteArray, signal);
     openLink();
-    QScopedPointer<QSignalSpy> spy(signal.isEmpty() ? nullptr : new QSignalSpy(mManager, signal.constData()));
+    QScopedPointer<QSignalSpy> spy(signal.isEmpty() ? nullptr
+                                                    : new QSignalSpy(mManager, signal.constData()));
     mFake->clearWrites();
     mFake->pushReport(mReceiver->remoteSetNotice(which, 1));
     QTRY_COMPARE(mFake->writes().size(), 1);
@@ -275,13 +304,20 @@ void TestDeviceManager::notices_data()
     QTest::addColumn<QByteArray>("signal");
     QTest::addColumn<QVariantList>("args");
     FakeReceiver r;
-    QTest::newRow("link on") << r.linkNotice(true) << QByteArray(SIGNAL(signalMouseActive(bool))) << QVariantList{true};
-    QTest::newRow("link off") << r.linkNotice(false) << QByteArray(SIGNAL(signalMouseActive(bool))) << QVariantList{false};
-    QTest::newRow("battery") << r.batteryNotice(3950) << QByteArray(SIGNAL(signalBatteryValue(int))) << QVariantList{3950};
-    QTest::newRow("low 1") << r.lowBatteryNotice(1, false) << QByteArray(SIGNAL(signalLowbat())) << QVariantList{};
-    QTest::newRow("low 2") << r.lowBatteryNotice(2, false) << QByteArray(SIGNAL(signalMinLowbat())) << QVariantList{};
-    QTest::newRow("shutdown") << r.lowBatteryNotice(2, true) << QByteArray(SIGNAL(signalMouseShutdown())) << QVariantList{};
-    QTest::newRow("charger in") << r.chargerNotice(true) << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool)))
+    QTest::newRow("link on") << r.linkNotice(true) << QByteArray(SIGNAL(signalMouseActive(bool)))
+                             << QVariantList{true};
+    QTest::newRow("link off") << r.linkNotice(false) << QByteArray(SIGNAL(signalMouseActive(bool)))
+                              << QVariantList{false};
+    QTest::newRow("battery") << r.batteryNotice(3950) << QByteArray(SIGNAL(signalBatteryValue(int)))
+                             << QVariantList{3950};
+    QTest::newRow("low 1") << r.lowBatteryNotice(1, false) << QByteArray(SIGNAL(signalLowbat()))
+                           << QVariantList{};
+    QTest::newRow("low 2") << r.lowBatteryNotice(2, false) << QByteArray(SIGNAL(signalMinLowbat()))
+                           << QVariantList{};
+    QTest::newRow("shutdown") << r.lowBatteryNotice(2, true)
+                              << QByteArray(SIGNAL(signalMouseShutdown())) << QVariantList{};
+    QTest::newRow("charger in") << r.chargerNotice(true)
+                                << QByteArray(SIGNAL(signalDevicePowerPlugIn(bool)))
                                 << QVariantList{true};
 }
 

@@ -41,7 +41,7 @@ QString describe(const QVector<DeviceEvent> &events)
     return parts.join(QLatin1Char(';'));
 }
 
-} // namespace
+}  // namespace
 
 class TestDeviceMessage : public QObject
 {
@@ -67,7 +67,13 @@ void TestDeviceMessage::builds_data()
     QTest::addColumn<qint64>("value");
     QTest::addColumn<QByteArray>("expected");
     // class, 3 zero bytes, byte 4, main, sub, flags, payload...
-    const struct { const char *name; DeviceCommand c; qint64 v; const char *hex; } rows[] = {
+    const struct
+    {
+        const char *name;
+        DeviceCommand c;
+        qint64 v;
+        const char *hex;
+    } rows[] = {
         {"getDpi", DeviceCommand::GetDpi, 0, "01000000000602 01"},
         {"setDpi", DeviceCommand::SetDpi, 0x103, "01000000000602 00 03"},
         {"getLowbatReport", DeviceCommand::GetLowbatReport, 0, "01000000000603 01"},
@@ -144,11 +150,23 @@ void TestDeviceMessage::decodes_data()
     const DeviceLink H = DeviceLink::Hid, B = DeviceLink::Ble;
     const QString id16 = QStringLiteral("0AFF0102030405060708090A0B0C0D0E");
     const QByteArray idBytes = "0aff0102030405060708090a0b0c0d0e";
-    const struct { const char *name; DeviceLink link; QByteArray hex; QVector<DeviceEvent> events; } rows[] = {
+    const struct
+    {
+        const char *name;
+        DeviceLink link;
+        QByteArray hex;
+        QVector<DeviceEvent> events;
+    } rows[] = {
         {"remote version", H, "01000000000404 10" + idBytes, {ev(K::RemoteVersion, {}, id16)}},
         {"remote version without data", H, "01000000000404 00" + idBytes, {}},
-        {"module", H, "0100000000040a 10 000000 0b 02 0a 32", {ev(K::Module, {1, 1, 0, 2, 1, 50, 10})}},
-        {"module lamplight and sound", H, "0100000000040a 10 000000 06 07 00 00", {ev(K::Module, {1, 0, 1, 7, 0, 0, 0})}},
+        {"module",
+         H,
+         "0100000000040a 10 000000 0b 02 0a 32",
+         {ev(K::Module, {1, 1, 0, 2, 1, 50, 10})}},
+        {"module lamplight and sound",
+         H,
+         "0100000000040a 10 000000 06 07 00 00",
+         {ev(K::Module, {1, 0, 1, 7, 0, 0, 0})}},
         {"remote flash id", H, "0100000000040b 10" + idBytes, {ev(K::RemoteFlashID, {}, id16)}},
         {"dpi", H, "01000000000602 10 03", {ev(K::Dpi, {3})}},
         {"dpi without data", H, "01000000000602 00 03", {}},
@@ -164,11 +182,20 @@ void TestDeviceMessage::decodes_data()
         {"ble audio mode on ble", B, "0100000000060b 10 02", {ev(K::BLEAudioMode, {1})}},
         {"ble audio mode on hid", H, "0100000000060b 10 02", {}},
         {"audio volume", H, "01000000000318 10 29", {ev(K::AudioVolume, {41})}},
-        {"dongle version", H, "06000000000203 00" + idBytes, {ev(K::DongleVersion, {}, id16.left(30))}},
+        {"dongle version",
+         H,
+         "06000000000203 00" + idBytes,
+         {ev(K::DongleVersion, {}, id16.left(30))}},
         {"dongle version on ble", B, "06000000000203 00" + idBytes, {}},
-        {"auth index 15", H, "06000000000205 00 0f 78563412", {ev(K::AuthAnswer, {15, 0x12345678})}},
+        {"auth index 15",
+         H,
+         "06000000000205 00 0f 78563412",
+         {ev(K::AuthAnswer, {15, 0x12345678})}},
         {"auth index 16", H, "06000000000205 00 10 78563412", {}},
-        {"auth high answer", H, "06000000000205 00 00 ffffffff", {ev(K::AuthAnswer, {0, 0xFFFFFFFFLL})}},
+        {"auth high answer",
+         H,
+         "06000000000205 00 00 ffffffff",
+         {ev(K::AuthAnswer, {0, 0xFFFFFFFFLL})}},
         {"dongle flash id", H, "0600000000020b 10" + idBytes, {ev(K::DongleFlashID, {}, id16)}},
         {"active any payload", H, "0600000000030a 00 00", {ev(K::MouseActive, {1})}},
         {"audio enable", H, "06000000000804 10 01", {ev(K::AudioEnable, {1})}},
@@ -182,8 +209,14 @@ void TestDeviceMessage::decodes_data()
         {"notice key", H, "0b000000100401", {ev(K::KeyPassthrough, {4, 1})}},
         {"notice charger in", H, "0b0000006f000008", {ev(K::DevicePowerPlugIn, {1})}},
         {"notice charger out", H, "0b0000006f0000f7", {ev(K::DevicePowerPlugIn, {0})}},
-        {"remote set dpi", H, "0b000000780102", {ev(K::ChangeMouseDpiKey, {2}), ev(K::Acknowledge, {1})}},
-        {"remote set lamplight", H, "0b000000780301", {ev(K::Lamplight, {1}), ev(K::Acknowledge, {3})}},
+        {"remote set dpi",
+         H,
+         "0b000000780102",
+         {ev(K::ChangeMouseDpiKey, {2}), ev(K::Acknowledge, {1})}},
+        {"remote set lamplight",
+         H,
+         "0b000000780301",
+         {ev(K::Lamplight, {1}), ev(K::Acknowledge, {3})}},
         {"remote set other", H, "0b000000780205", {ev(K::Acknowledge, {2})}},
         {"battery", H, "0b0000007b1c0f", {ev(K::BatteryValue, {0x0F1C})}},
         {"low battery 1", H, "0b0000007c0100", {ev(K::Lowbat)}},
@@ -212,7 +245,8 @@ void TestDeviceMessage::decodes()
 void TestDeviceMessage::shortReportIsZeroFilled()
 {
     const QByteArray shortReport = QByteArray::fromHex("01000000000602");
-    const ST_SMALL_BASE_COM_MSG m = deviceMessageFromBytes(shortReport.constData(), shortReport.size());
+    const ST_SMALL_BASE_COM_MSG m =
+        deviceMessageFromBytes(shortReport.constData(), shortReport.size());
     QCOMPARE(bytesOf(m), msg("01000000000602"));
     QCOMPARE(bytesOf(deviceMessageFromBytes(shortReport.constData(), 0)), QByteArray(32, '\0'));
 }

@@ -33,7 +33,7 @@ DeviceInfo info(const QString &vid, const QString &pid, int id)
     return d;
 }
 
-} // namespace
+}  // namespace
 
 class TestHidManager : public QObject
 {
@@ -96,7 +96,8 @@ void TestHidManager::containsDevIds()
     QFETCH(int, pid);
     QFETCH(bool, found);
     QCOMPARE(mHid->containsDev(vid, pid), found);
-    QCOMPARE(gLog, found ? QStringList{QStringLiteral("匹配到鼠标 vid:4660, pid:22136")} : QStringList());
+    QCOMPARE(gLog,
+             found ? QStringList{QStringLiteral("匹配到鼠标 vid:4660, pid:22136")} : QStringList());
 }
 
 void TestHidManager::containsDevList()
@@ -109,7 +110,8 @@ void TestHidManager::containsDevList()
                                info(QStringLiteral("1234"), QStringLiteral("5678"), 3)},
                               &dev));
     QCOMPARE(dev.id, 2);
-    QCOMPARE(gLog, (QStringList{QStringLiteral("dev.vid:1234, 5678"), QStringLiteral("匹配到鼠标 vid:4660, pid:22136")}));
+    QCOMPARE(gLog, (QStringList{QStringLiteral("dev.vid:1234, 5678"),
+                                QStringLiteral("匹配到鼠标 vid:4660, pid:22136")}));
 }
 
 void TestHidManager::initFailure()
@@ -149,7 +151,8 @@ void TestHidManager::reportLength()
     if (written == 0)
         return;
     QCOMPARE(report.at(0), '\0');
-    QCOMPARE(report.mid(1), (QByteArray(qMin(written - 1, 32), '\x07') + QByteArray(qMax(0, written - 33), '\0')));
+    QCOMPARE(report.mid(1),
+             (QByteArray(qMin(written - 1, 32), '\x07') + QByteArray(qMax(0, written - 33), '\0')));
 }
 
 void TestHidManager::descriptorLength_data()
@@ -157,11 +160,16 @@ void TestHidManager::descriptorLength_data()
     QTest::addColumn<QByteArray>("descriptor");
     QTest::addColumn<int>("length");
     // Usage page 0xFF00, collection, 32 input bytes and 32 output bytes.
-    QTest::newRow("vendor 32 bytes") << QByteArray::fromHex("0600ff0901a1010901150026ff0075089520810209029520910" "2c0")
-                                     << 33;
+    QTest::newRow("vendor 32 bytes")
+        << QByteArray::fromHex("0600ff0901a1010901150026ff0075089520810209029520910"
+                               "2c0")
+        << 33;
     QTest::newRow("vendor 63 output bytes")
-        << QByteArray::fromHex("0600ff0901a10109011500" "26ff007508952081020902953f9102c0") << 64;
-    QTest::newRow("mouse only") << QByteArray::fromHex("05010902a1010901a10005091901290315002501950375018102c0c0")
+        << QByteArray::fromHex("0600ff0901a10109011500"
+                               "26ff007508952081020902953f9102c0")
+        << 64;
+    QTest::newRow("mouse only") << QByteArray::fromHex(
+        "05010902a1010901a10005091901290315002501950375018102c0c0")
                                 << 0;
     QTest::newRow("truncated") << QByteArray::fromHex("0600") << 0;
 }
@@ -185,10 +193,13 @@ void TestHidManager::readsEmitMessageBehindReportId()
 {
     QByteArray seen;
     int seenLength = 0;
-    connect(mHid, &HidManager::signalReceiveMessage, this, [&](void *msg, int length) {
-        seen = QByteArray(static_cast<const char *>(msg), length);
-        seenLength = length;
-    }, Qt::DirectConnection);
+    connect(
+        mHid, &HidManager::signalReceiveMessage, this,
+        [&](void *msg, int length) {
+            seen = QByteArray(static_cast<const char *>(msg), length);
+            seenLength = length;
+        },
+        Qt::DirectConnection);
     QVERIFY(mHid->open(0x1234, 0x5678));
     QByteArray report(33, '\0');
     report[1] = 0x0b;

@@ -181,7 +181,8 @@ void TestReceiverSim::acknowledgesRemoteSet()
     QTRY_COMPARE(dpi.size(), 1);
     QCOMPARE(dpi[0][0].toInt(), 3);
     // The acknowledgement reaches the simulator as one more request.
-    QTRY_COMPARE(command(QStringLiteral("status")).section(QStringLiteral("requests="), 1).toInt(), requestsBefore + 1);
+    QTRY_COMPARE(command(QStringLiteral("status")).section(QStringLiteral("requests="), 1).toInt(),
+                 requestsBefore + 1);
 }
 
 void TestReceiverSim::unplugAndReplug()
@@ -205,8 +206,10 @@ void TestReceiverSim::replugAtOnceTellsRemovalFirst()
     qputenv("VOXMIRA_DEVNOTIFY", "sim");
     QScopedPointer<DeviceNotifier> notifier(DeviceNotifier::create());
     QStringList order;
-    connect(notifier.data(), &DeviceNotifier::signalDeviceArrival, this, [&order] { order << QStringLiteral("in"); });
-    connect(notifier.data(), &DeviceNotifier::signalDeviceRemoval, this, [&order] { order << QStringLiteral("out"); });
+    connect(notifier.data(), &DeviceNotifier::signalDeviceArrival, this,
+            [&order] { order << QStringLiteral("in"); });
+    connect(notifier.data(), &DeviceNotifier::signalDeviceRemoval, this,
+            [&order] { order << QStringLiteral("out"); });
     QVERIFY(notifier->start());
     // The watcher is registered once a status round trip has passed it.
     QTest::qWait(200);

@@ -41,14 +41,22 @@ void TestHookManager::init()
     mHook = new HookManager(mFake);
     HookManager::setInstanceForTest(mHook);
     mEvents.clear();
-    connect(mHook, &HookManager::signalMouseEvent, this, [this](int k, int s) { mEvents << QStringLiteral("mouse %1 %2").arg(k).arg(s); });
-    connect(mHook, &HookManager::signalKeyboardEvent, this, [this](int k, int s) { mEvents << QStringLiteral("key %1 %2").arg(k).arg(s); });
-    connect(mHook, &HookManager::signalShowTrayPowerValue, this, [this] { mEvents << QStringLiteral("tray"); });
-    connect(mHook, &HookManager::signalClickListener, this, [this](int k) { mEvents << QStringLiteral("click %1").arg(k); });
-    connect(mHook, &HookManager::signalLongClickListener, this, [this](int k, int s) { mEvents << QStringLiteral("long %1 %2").arg(k).arg(s); });
-    connect(mHook, &HookManager::signalDoubleClickListener, this, [this](int k, int s) { mEvents << QStringLiteral("double %1 %2").arg(k).arg(s); });
-    connect(mHook, &HookManager::signalPaddleWords, this, [this](int s) { mEvents << QStringLiteral("paddle %1").arg(s); });
-    connect(mHook, &HookManager::signalMouseOnlineMes, this, [this](bool on) { mEvents << QStringLiteral("online %1").arg(on); });
+    connect(mHook, &HookManager::signalMouseEvent, this,
+            [this](int k, int s) { mEvents << QStringLiteral("mouse %1 %2").arg(k).arg(s); });
+    connect(mHook, &HookManager::signalKeyboardEvent, this,
+            [this](int k, int s) { mEvents << QStringLiteral("key %1 %2").arg(k).arg(s); });
+    connect(mHook, &HookManager::signalShowTrayPowerValue, this,
+            [this] { mEvents << QStringLiteral("tray"); });
+    connect(mHook, &HookManager::signalClickListener, this,
+            [this](int k) { mEvents << QStringLiteral("click %1").arg(k); });
+    connect(mHook, &HookManager::signalLongClickListener, this,
+            [this](int k, int s) { mEvents << QStringLiteral("long %1 %2").arg(k).arg(s); });
+    connect(mHook, &HookManager::signalDoubleClickListener, this,
+            [this](int k, int s) { mEvents << QStringLiteral("double %1 %2").arg(k).arg(s); });
+    connect(mHook, &HookManager::signalPaddleWords, this,
+            [this](int s) { mEvents << QStringLiteral("paddle %1").arg(s); });
+    connect(mHook, &HookManager::signalMouseOnlineMes, this,
+            [this](bool on) { mEvents << QStringLiteral("online %1").arg(on); });
     mHook->startHook();
 }
 
@@ -139,7 +147,8 @@ void TestHookManager::doubleClickDraggedEndsSilently()
     mFake->mouse(WM_LBUTTONUP, 100, 100);
     mFake->mouse(WM_LBUTTONDOWN, 100, 100);
     mFake->mouse(WM_LBUTTONUP, 140, 100);
-    QCOMPARE(mEvents, (QStringList{"mouse 1 1", "mouse 1 0", "paddle 0", "mouse 1 1", "double 1 1", "mouse 1 0", "paddle 1"}));
+    QCOMPARE(mEvents, (QStringList{"mouse 1 1", "mouse 1 0", "paddle 0", "mouse 1 1", "double 1 1",
+                                   "mouse 1 0", "paddle 1"}));
     // No click follows: the record is gone.
     QVERIFY(!QSignalSpy(mHook, &HookManager::signalClickListener).wait(600));
 
@@ -159,7 +168,8 @@ void TestHookManager::onlineKeys()
     QTest::ignoreMessage(QtDebugMsg, "key F24: 135");
     mFake->key(WM_SYSKEYDOWN, VK_F24);
     mFake->key(WM_SYSKEYUP, VK_F24);
-    QCOMPARE(mEvents, (QStringList{"key 134 1", "online 1", "key 134 0", "key 135 1", "online 0", "key 135 0"}));
+    QCOMPARE(mEvents, (QStringList{"key 134 1", "online 1", "key 134 0", "key 135 1", "online 0",
+                                   "key 135 0"}));
 }
 
 void TestHookManager::chord()

@@ -20,7 +20,7 @@ QJsonObject bodyOf(const RecordedRequest &request)
 {
     return QJsonDocument::fromJson(request.body).object();
 }
-} // namespace
+}  // namespace
 
 class TestHttpManager : public QObject
 {
@@ -41,12 +41,17 @@ private slots:
         mServer = new FakeHttpServer(this);
         QVERIFY(mServer->listen());
         QList<QPair<QString, QString>> services;
-        for (const char *prefix : {"appServer", "ipLookup", "googleTranslate", "baiduTranslate", "zevazovivTranslate"}) {
-            services.append({QString::fromLatin1(prefix) + QStringLiteral("Host"), mServer->host()});
-            services.append({QString::fromLatin1(prefix) + QStringLiteral("Port"), QString::number(mServer->port())});
+        for (const char *prefix :
+             {"appServer", "ipLookup", "googleTranslate", "baiduTranslate", "zevazovivTranslate"}) {
+            services.append(
+                {QString::fromLatin1(prefix) + QStringLiteral("Host"), mServer->host()});
+            services.append({QString::fromLatin1(prefix) + QStringLiteral("Port"),
+                             QString::number(mServer->port())});
         }
-        services.append({QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")});
-        services.append({QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")});
+        services.append(
+            {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")});
+        services.append(
+            {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")});
         services.append({QStringLiteral("zevazovivAppKey"), QStringLiteral("ZvKey012345678")});
         services.append({QStringLiteral("zevazovivAppSecret"), QStringLiteral("0123456789abcdef")});
         Sandbox::writeServices(services);
@@ -60,43 +65,84 @@ private slots:
 
     void getOperations()
     {
-        reply(kPrefix + QStringLiteral("version/appVersion"), R"({"code":1,"data":{"id":2,"version":"2.1.4.0"}})");
-        reply(kPrefix + QStringLiteral("deviceInfo/query"), R"({"code":1,"data":[{"id":1,"vid":"1a2b"},{"id":2}]})");
-        reply(kPrefix + QStringLiteral("directui/queryAll"), R"({"code":1,"data":[{"uiName":"Cls","edit":1}]})");
-        reply(kPrefix + QStringLiteral("deviceOpenTime/query"), R"({"code":1,"data":{"id":7,"time":3000}})");
-        reply(kPrefix + QStringLiteral("calendarPhrases/getCalendarPhrases"), R"({"code":1,"data":{"title":"T","level":3}})");
+        reply(kPrefix + QStringLiteral("version/appVersion"),
+              R"({"code":1,"data":{"id":2,"version":"2.1.4.0"}})");
+        reply(kPrefix + QStringLiteral("deviceInfo/query"),
+              R"({"code":1,"data":[{"id":1,"vid":"1a2b"},{"id":2}]})");
+        reply(kPrefix + QStringLiteral("directui/queryAll"),
+              R"({"code":1,"data":[{"uiName":"Cls","edit":1}]})");
+        reply(kPrefix + QStringLiteral("deviceOpenTime/query"),
+              R"({"code":1,"data":{"id":7,"time":3000}})");
+        reply(kPrefix + QStringLiteral("calendarPhrases/getCalendarPhrases"),
+              R"({"code":1,"data":{"title":"T","level":3}})");
         reply(kPrefix + QStringLiteral("server/ipAddress"), "203.0.113.5\r\n");
         QStringList seen;
-        manager()->getAppVersion(this, [&](bool ok, VersionInfo v) { seen << QStringLiteral("version %1 %2").arg(ok).arg(v.version); }, noTimeout, noError);
-        manager()->getDeviceInfoList(this, [&](bool ok, QList<DeviceInfo> l) { seen << QStringLiteral("devices %1 %2 %3").arg(ok).arg(l.size()).arg(l.value(0).vid); }, noTimeout, noError);
-        manager()->getDirectUIList(this, [&](bool ok, QList<DirectUI> l) { seen << QStringLiteral("directui %1 %2").arg(ok).arg(l.value(0).uiName); }, noTimeout, noError);
-        manager()->getDeviceOpenTime(this, [&](bool ok, DeviceOpenTime t) { seen << QStringLiteral("open %1 %2").arg(ok).arg(t.time); }, noTimeout, noError);
-        manager()->getCalendarPhrases(this, [&](bool ok, CalendarPhrases p) { seen << QStringLiteral("phrases %1 %2 %3").arg(ok).arg(p.title).arg(p.level); }, noTimeout, noError);
-        manager()->getIpAddress(this, [&](bool ok, QString ip) { seen << QStringLiteral("ip %1 [%2]").arg(ok).arg(ip); }, noTimeout, noError);
+        manager()->getAppVersion(
+            this,
+            [&](bool ok, VersionInfo v) {
+                seen << QStringLiteral("version %1 %2").arg(ok).arg(v.version);
+            },
+            noTimeout, noError);
+        manager()->getDeviceInfoList(
+            this,
+            [&](bool ok, QList<DeviceInfo> l) {
+                seen
+                    << QStringLiteral("devices %1 %2 %3").arg(ok).arg(l.size()).arg(l.value(0).vid);
+            },
+            noTimeout, noError);
+        manager()->getDirectUIList(
+            this,
+            [&](bool ok, QList<DirectUI> l) {
+                seen << QStringLiteral("directui %1 %2").arg(ok).arg(l.value(0).uiName);
+            },
+            noTimeout, noError);
+        manager()->getDeviceOpenTime(
+            this,
+            [&](bool ok, DeviceOpenTime t) {
+                seen << QStringLiteral("open %1 %2").arg(ok).arg(t.time);
+            },
+            noTimeout, noError);
+        manager()->getCalendarPhrases(
+            this,
+            [&](bool ok, CalendarPhrases p) {
+                seen << QStringLiteral("phrases %1 %2 %3").arg(ok).arg(p.title).arg(p.level);
+            },
+            noTimeout, noError);
+        manager()->getIpAddress(
+            this,
+            [&](bool ok, QString ip) { seen << QStringLiteral("ip %1 [%2]").arg(ok).arg(ip); },
+            noTimeout, noError);
         QTRY_COMPARE(seen.size(), 6);
         seen.sort();
-        QCOMPARE(seen, (QStringList{QStringLiteral("devices 1 2 1a2b"), QStringLiteral("directui 1 Cls"),
-                                    QStringLiteral("ip 1 [203.0.113.5\r]"), QStringLiteral("open 1 3000"),
-                                    QStringLiteral("phrases 1 T 3"), QStringLiteral("version 1 2.1.4.0")}));
+        QCOMPARE(seen, (QStringList{
+                           QStringLiteral("devices 1 2 1a2b"), QStringLiteral("directui 1 Cls"),
+                           QStringLiteral("ip 1 [203.0.113.5\r]"), QStringLiteral("open 1 3000"),
+                           QStringLiteral("phrases 1 T 3"), QStringLiteral("version 1 2.1.4.0")}));
         for (const RecordedRequest &request : mServer->requests()) {
             QCOMPARE(request.method, QByteArray("GET"));
             QVERIFY(request.query.isEmpty());
-            QCOMPARE(request.headers.value("content-type"), QByteArray("application/json;charset=utf-8"));
+            QCOMPARE(request.headers.value("content-type"),
+                     QByteArray("application/json;charset=utf-8"));
         }
     }
 
     void postOperations()
     {
         reply(kPrefix + QStringLiteral("device/register"), R"({"code":1,"data":{"id":44}})");
-        reply(kPrefix + QStringLiteral("heartbeat/heartbeat"), R"({"code":1,"data":{"id":5,"bootTime":"b"}})");
-        reply(kPrefix + QStringLiteral("semanticParsing/semanticParsing"), R"({"code":1,"data":{"serviceCategory":18}})");
+        reply(kPrefix + QStringLiteral("heartbeat/heartbeat"),
+              R"({"code":1,"data":{"id":5,"bootTime":"b"}})");
+        reply(kPrefix + QStringLiteral("semanticParsing/semanticParsing"),
+              R"({"code":1,"data":{"serviceCategory":18}})");
         QStringList seen;
         Device device;
         device.dongleFlashID = QStringLiteral("D1");
         device.remoteFlashID = QStringLiteral("R1");
         device.createDate = QStringLiteral("2026-01-01");
         device.online = 1;
-        manager()->registerDevice(device, this, [&](bool ok, Device d) { seen << QStringLiteral("register %1 %2").arg(ok).arg(d.id); }, noTimeout, noError);
+        manager()->registerDevice(
+            device, this,
+            [&](bool ok, Device d) { seen << QStringLiteral("register %1 %2").arg(ok).arg(d.id); },
+            noTimeout, noError);
         DeviceRecord record;
         record.id = 99;
         record.device = 44;
@@ -106,28 +152,48 @@ private slots:
         record.appVersion = QStringLiteral("2.1.3.0");
         record.systemVersion = QStringLiteral("Linux");
         record.bootTime = QStringLiteral("never sent");
-        manager()->heartbeat(record, this, [&](bool ok, DeviceRecord r) { seen << QStringLiteral("heartbeat %1 %2 %3").arg(ok).arg(r.id).arg(r.bootTime); }, noTimeout, noError);
-        manager()->analyzeWord(QStringLiteral("打开 百度"), 18, 12, QStringLiteral("2.1.3.0"),
-                               this, [&](bool ok, SemanticParsingResult r) { seen << QStringLiteral("semantic %1 %2").arg(ok).arg(r.serviceCategory); }, noTimeout, noError);
+        manager()->heartbeat(
+            record, this,
+            [&](bool ok, DeviceRecord r) {
+                seen << QStringLiteral("heartbeat %1 %2 %3").arg(ok).arg(r.id).arg(r.bootTime);
+            },
+            noTimeout, noError);
+        manager()->analyzeWord(
+            QStringLiteral("打开 百度"), 18, 12, QStringLiteral("2.1.3.0"), this,
+            [&](bool ok, SemanticParsingResult r) {
+                seen << QStringLiteral("semantic %1 %2").arg(ok).arg(r.serviceCategory);
+            },
+            noTimeout, noError);
         QTRY_COMPARE(seen.size(), 3);
         seen.sort();
-        QCOMPARE(seen, (QStringList{QStringLiteral("heartbeat 1 5 b"), QStringLiteral("register 1 44"), QStringLiteral("semantic 1 18")}));
+        QCOMPARE(seen,
+                 (QStringList{QStringLiteral("heartbeat 1 5 b"), QStringLiteral("register 1 44"),
+                              QStringLiteral("semantic 1 18")}));
 
-        const RecordedRequest reg = mServer->requestsTo(kPrefix + QStringLiteral("device/register")).value(0);
+        const RecordedRequest reg =
+            mServer->requestsTo(kPrefix + QStringLiteral("device/register")).value(0);
         QCOMPARE(reg.method, QByteArray("POST"));
         QVERIFY(reg.body.contains('\n'));  // indented form
-        QCOMPARE(bodyOf(reg), QJsonObject({{QStringLiteral("dongleFlashID"), QStringLiteral("D1")},
-                                           {QStringLiteral("remoteFlashID"), QStringLiteral("R1")},
-                                           {QStringLiteral("createDate"), QStringLiteral("2026-01-01")},
-                                           {QStringLiteral("online"), 1}}));
-        QCOMPARE(bodyOf(mServer->requestsTo(kPrefix + QStringLiteral("heartbeat/heartbeat")).value(0)),
-                 QJsonObject({{QStringLiteral("device"), 44}, {QStringLiteral("dongleFlashID"), QStringLiteral("D1")},
-                              {QStringLiteral("remoteFlashID"), QStringLiteral("R1")}, {QStringLiteral("ip"), 12},
-                              {QStringLiteral("appVersion"), QStringLiteral("2.1.3.0")},
-                              {QStringLiteral("systemVersion"), QStringLiteral("Linux")}}));
-        QCOMPARE(bodyOf(mServer->requestsTo(kPrefix + QStringLiteral("semanticParsing/semanticParsing")).value(0)),
-                 QJsonObject({{QStringLiteral("content"), QStringLiteral("打开 百度")}, {QStringLiteral("serviceCategory"), 18},
-                              {QStringLiteral("ip"), 12}, {QStringLiteral("version"), QStringLiteral("2.1.3.0")}}));
+        QCOMPARE(bodyOf(reg),
+                 QJsonObject({{QStringLiteral("dongleFlashID"), QStringLiteral("D1")},
+                              {QStringLiteral("remoteFlashID"), QStringLiteral("R1")},
+                              {QStringLiteral("createDate"), QStringLiteral("2026-01-01")},
+                              {QStringLiteral("online"), 1}}));
+        QCOMPARE(
+            bodyOf(mServer->requestsTo(kPrefix + QStringLiteral("heartbeat/heartbeat")).value(0)),
+            QJsonObject({{QStringLiteral("device"), 44},
+                         {QStringLiteral("dongleFlashID"), QStringLiteral("D1")},
+                         {QStringLiteral("remoteFlashID"), QStringLiteral("R1")},
+                         {QStringLiteral("ip"), 12},
+                         {QStringLiteral("appVersion"), QStringLiteral("2.1.3.0")},
+                         {QStringLiteral("systemVersion"), QStringLiteral("Linux")}}));
+        QCOMPARE(
+            bodyOf(mServer->requestsTo(kPrefix + QStringLiteral("semanticParsing/semanticParsing"))
+                       .value(0)),
+            QJsonObject({{QStringLiteral("content"), QStringLiteral("打开 百度")},
+                         {QStringLiteral("serviceCategory"), 18},
+                         {QStringLiteral("ip"), 12},
+                         {QStringLiteral("version"), QStringLiteral("2.1.3.0")}}));
     }
 
     void recordBodiesByteForByte_data()
@@ -137,40 +203,37 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("body");
         QTest::newRow("device") << "device/register"
-                                << QByteArray(
-                                       "{\n"
-                                       "    \"createDate\": \"2026-01-01 10:00:00\",\n"
-                                       "    \"dongleFlashID\": \"D\\\"1\",\n"
-                                       "    \"online\": -1,\n"
-                                       "    \"remoteFlashID\": \"R/1\"\n"
-                                       "}\n");
+                                << QByteArray("{\n"
+                                              "    \"createDate\": \"2026-01-01 10:00:00\",\n"
+                                              "    \"dongleFlashID\": \"D\\\"1\",\n"
+                                              "    \"online\": -1,\n"
+                                              "    \"remoteFlashID\": \"R/1\"\n"
+                                              "}\n");
         QTest::newRow("device record") << "heartbeat/heartbeat"
-                                       << QByteArray(
-                                       "{\n"
-                                       "    \"appVersion\": \"2.1.3.0\",\n"
-                                       "    \"device\": 44,\n"
-                                       "    \"dongleFlashID\": \"D1\",\n"
-                                       "    \"ip\": 2147483647,\n"
-                                       "    \"remoteFlashID\": \"遥控\",\n"
-                                       "    \"systemVersion\": \"Linux 6\"\n"
-                                       "}\n");
+                                       << QByteArray("{\n"
+                                                     "    \"appVersion\": \"2.1.3.0\",\n"
+                                                     "    \"device\": 44,\n"
+                                                     "    \"dongleFlashID\": \"D1\",\n"
+                                                     "    \"ip\": 2147483647,\n"
+                                                     "    \"remoteFlashID\": \"遥控\",\n"
+                                                     "    \"systemVersion\": \"Linux 6\"\n"
+                                                     "}\n");
         QTest::newRow("ip info") << "ipinfo/upload"
-                                 << QByteArray(
-                                       "{\n"
-                                       "    \"area\": \"v3\",\n"
-                                       "    \"area_id\": \"v4\",\n"
-                                       "    \"city\": \"v7\",\n"
-                                       "    \"city_id\": \"v8\",\n"
-                                       "    \"country\": \"v1\",\n"
-                                       "    \"country_id\": \"v2\",\n"
-                                       "    \"county\": \"v9\",\n"
-                                       "    \"county_id\": \"v10\",\n"
-                                       "    \"ip\": \"v0\",\n"
-                                       "    \"isp\": \"v11\",\n"
-                                       "    \"isp_id\": \"v12\",\n"
-                                       "    \"region\": \"v5\",\n"
-                                       "    \"region_id\": \"v6\"\n"
-                                       "}\n");
+                                 << QByteArray("{\n"
+                                               "    \"area\": \"v3\",\n"
+                                               "    \"area_id\": \"v4\",\n"
+                                               "    \"city\": \"v7\",\n"
+                                               "    \"city_id\": \"v8\",\n"
+                                               "    \"country\": \"v1\",\n"
+                                               "    \"country_id\": \"v2\",\n"
+                                               "    \"county\": \"v9\",\n"
+                                               "    \"county_id\": \"v10\",\n"
+                                               "    \"ip\": \"v0\",\n"
+                                               "    \"isp\": \"v11\",\n"
+                                               "    \"isp_id\": \"v12\",\n"
+                                               "    \"region\": \"v5\",\n"
+                                               "    \"region_id\": \"v6\"\n"
+                                               "}\n");
     }
     void recordBodiesByteForByte()
     {
@@ -185,7 +248,8 @@ private slots:
             device.remoteFlashID = QStringLiteral("R/1");
             device.createDate = QStringLiteral("2026-01-01 10:00:00");
             device.online = -1;
-            manager()->registerDevice(device, this, [&](bool, Device) { done = true; }, noTimeout, noError);
+            manager()->registerDevice(
+                device, this, [&](bool, Device) { done = true; }, noTimeout, noError);
         } else if (operation == QLatin1String("heartbeat/heartbeat")) {
             DeviceRecord record;
             record.id = 99;
@@ -197,16 +261,19 @@ private slots:
             record.bootTime = QStringLiteral("b");
             record.shutdownTime = QStringLiteral("s");
             record.systemVersion = QStringLiteral("Linux 6");
-            manager()->heartbeat(record, this, [&](bool, DeviceRecord) { done = true; }, noTimeout, noError);
+            manager()->heartbeat(
+                record, this, [&](bool, DeviceRecord) { done = true; }, noTimeout, noError);
         } else {
             IpInfo info;
             info.id = 77;
-            const QList<QString *> texts = {&info.ip, &info.country, &info.country_id, &info.area, &info.area_id,
-                                            &info.region, &info.region_id, &info.city, &info.city_id, &info.county,
-                                            &info.county_id, &info.isp, &info.isp_id};
+            const QList<QString *> texts = {
+                &info.ip,        &info.country,   &info.country_id, &info.area,    &info.area_id,
+                &info.region,    &info.region_id, &info.city,       &info.city_id, &info.county,
+                &info.county_id, &info.isp,       &info.isp_id};
             for (int i = 0; i < texts.size(); ++i)
                 *texts[i] = QStringLiteral("v%1").arg(i);
-            manager()->uploadIpInfo(info, this, [&](bool, IpInfo) { done = true; }, noTimeout, noError);
+            manager()->uploadIpInfo(
+                info, this, [&](bool, IpInfo) { done = true; }, noTimeout, noError);
         }
         QTRY_VERIFY(done);
         QCOMPARE(mServer->lastRequest().body, body);
@@ -217,12 +284,17 @@ private slots:
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("record code 1") << "record" << QByteArray(R"({"code":1,"msg":"ok"})") << true;
-        QTest::newRow("record code 0") << "record" << QByteArray(R"({"code":0,"msg":"no"})") << false;
+        QTest::newRow("record code 1")
+            << "record" << QByteArray(R"({"code":1,"msg":"ok"})") << true;
+        QTest::newRow("record code 0")
+            << "record" << QByteArray(R"({"code":0,"msg":"no"})") << false;
         QTest::newRow("record not json") << "record" << QByteArray("oops") << false;
-        QTest::newRow("ipinfo code 1") << "ipinfo" << QByteArray(R"({"code":1,"data":{"id":12}})") << true;
-        QTest::newRow("ipinfo code 0") << "ipinfo" << QByteArray(R"({"code":0,"data":{"id":12}})") << false;
-        QTest::newRow("list rejected") << "list" << QByteArray(R"({"code":0,"data":[{"id":1}]})") << false;
+        QTest::newRow("ipinfo code 1")
+            << "ipinfo" << QByteArray(R"({"code":1,"data":{"id":12}})") << true;
+        QTest::newRow("ipinfo code 0")
+            << "ipinfo" << QByteArray(R"({"code":0,"data":{"id":12}})") << false;
+        QTest::newRow("list rejected")
+            << "list" << QByteArray(R"({"code":0,"data":[{"id":1}]})") << false;
     }
     void codeDecidesUploads()
     {
@@ -240,19 +312,34 @@ private slots:
             record.src = QStringLiteral("hi");
             record.dst = QStringLiteral("你好");
             record.type = 3;
-            manager()->uploadRecoed(record, this, [&](bool r) { verdict = r; ++calls; }, noTimeout, noError);
+            manager()->uploadRecoed(
+                record, this,
+                [&](bool r) {
+                    verdict = r;
+                    ++calls;
+                },
+                noTimeout, noError);
             QTRY_COMPARE(calls, 1);
             QCOMPARE(bodyOf(mServer->lastRequest()),
-                     QJsonObject({{QStringLiteral("ip"), 12}, {QStringLiteral("from"), QStringLiteral("en")},
-                                  {QStringLiteral("to"), QStringLiteral("zh")}, {QStringLiteral("src"), QStringLiteral("hi")},
-                                  {QStringLiteral("dst"), QStringLiteral("你好")}, {QStringLiteral("type"), 3}}));
+                     QJsonObject({{QStringLiteral("ip"), 12},
+                                  {QStringLiteral("from"), QStringLiteral("en")},
+                                  {QStringLiteral("to"), QStringLiteral("zh")},
+                                  {QStringLiteral("src"), QStringLiteral("hi")},
+                                  {QStringLiteral("dst"), QStringLiteral("你好")},
+                                  {QStringLiteral("type"), 3}}));
         } else if (operation == QLatin1String("ipinfo")) {
             this->reply(kPrefix + QStringLiteral("ipinfo/upload"), reply);
             IpInfo info;
             info.id = 77;
             info.ip = QStringLiteral("203.0.113.5");
             info.city = QStringLiteral("C");
-            manager()->uploadIpInfo(info, this, [&](bool r, IpInfo) { verdict = r; ++calls; }, noTimeout, noError);
+            manager()->uploadIpInfo(
+                info, this,
+                [&](bool r, IpInfo) {
+                    verdict = r;
+                    ++calls;
+                },
+                noTimeout, noError);
             QTRY_COMPARE(calls, 1);
             const QJsonObject body = bodyOf(mServer->lastRequest());
             QCOMPARE(body.size(), 13);
@@ -261,7 +348,14 @@ private slots:
             QCOMPARE(body.value(QStringLiteral("isp_id")).toString(), QString());
         } else {
             this->reply(kPrefix + QStringLiteral("deviceInfo/query"), reply);
-            manager()->getDeviceInfoList(this, [&](bool r, QList<DeviceInfo> l) { verdict = r; ++calls; QVERIFY(l.isEmpty()); }, noTimeout, noError);
+            manager()->getDeviceInfoList(
+                this,
+                [&](bool r, QList<DeviceInfo> l) {
+                    verdict = r;
+                    ++calls;
+                    QVERIFY(l.isEmpty());
+                },
+                noTimeout, noError);
             QTRY_COMPARE(calls, 1);
         }
         QCOMPARE(verdict, ok);
@@ -272,9 +366,13 @@ private slots:
         QTest::addColumn<QString>("title");
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("ok");
-        QTest::newRow("reserved") << QStringLiteral("a&b#c+d%41 e") << QStringLiteral("反馈成功").toUtf8() << true;
-        QTest::newRow("placeholder in title") << QStringLiteral("%2") << QByteArray("fail") << false;
-        QTest::newRow("nul ends the log") << QStringLiteral("x") << (QByteArray("ok") + '\0' + QStringLiteral("反馈成功").toUtf8()) << true;
+        QTest::newRow("reserved") << QStringLiteral("a&b#c+d%41 e")
+                                  << QStringLiteral("反馈成功").toUtf8() << true;
+        QTest::newRow("placeholder in title")
+            << QStringLiteral("%2") << QByteArray("fail") << false;
+        QTest::newRow("nul ends the log")
+            << QStringLiteral("x")
+            << (QByteArray("ok") + '\0' + QStringLiteral("反馈成功").toUtf8()) << true;
     }
     void feedbackEncodesTexts()
     {
@@ -287,15 +385,24 @@ private slots:
         int calls = 0;
         bool verdict = !ok;
         manager()->setTimeout(1);  // feedback waits the caller's time-out instead
-        manager()->feedback(title, QStringLiteral("内容 & more"), 5000, this, [&](bool v) { verdict = v; ++calls; }, noTimeout, noError);
+        manager()->feedback(
+            title, QStringLiteral("内容 & more"), 5000, this,
+            [&](bool v) {
+                verdict = v;
+                ++calls;
+            },
+            noTimeout, noError);
         QTRY_COMPARE(calls, 1);
         QCOMPARE(verdict, ok);
         const RecordedRequest request = mServer->lastRequest();
         QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.queryNames(), (QStringList{QStringLiteral("title"), QStringLiteral("content")}));
+        QCOMPARE(request.queryNames(),
+                 (QStringList{QStringLiteral("title"), QStringLiteral("content")}));
         QCOMPARE(request.queryValue(QStringLiteral("title")), title);
         QCOMPARE(request.queryValue(QStringLiteral("content")), QStringLiteral("内容 & more"));
-        QCOMPARE(request.query, QStringLiteral("title=") + urlEncode(title) + QStringLiteral("&content=") + urlEncode(QStringLiteral("内容 & more")));
+        QCOMPARE(request.query, QStringLiteral("title=") + urlEncode(title)
+                                    + QStringLiteral("&content=")
+                                    + urlEncode(QStringLiteral("内容 & more")));
     }
 
     void timeoutSetting_data()
@@ -314,9 +421,15 @@ private slots:
         mServer->setReply(kPrefix + QStringLiteral("version/appVersion"), slow);
         manager()->setTimeout(timeout);
         QStringList events;
-        manager()->getAppVersion(this, [&](bool, VersionInfo) { events << QStringLiteral("result"); },
-                                 [&](const QString &url) { events << QStringLiteral("timeout"); QVERIFY(url.endsWith(QStringLiteral("version/appVersion"))); },
-                                 [&](const QString &, QNetworkReply::NetworkError) { events << QStringLiteral("error"); });
+        manager()->getAppVersion(
+            this, [&](bool, VersionInfo) { events << QStringLiteral("result"); },
+            [&](const QString &url) {
+                events << QStringLiteral("timeout");
+                QVERIFY(url.endsWith(QStringLiteral("version/appVersion")));
+            },
+            [&](const QString &, QNetworkReply::NetworkError) {
+                events << QStringLiteral("error");
+            });
         QTRY_COMPARE(events.join(QLatin1Char(',')), outcome);
     }
 
@@ -327,7 +440,13 @@ private slots:
         mServer->setReply(kPrefix + QStringLiteral("deviceInfo/download"), picture);
         const QString file = Sandbox::programDir() + QStringLiteral("/home.png");
         QString saved;
-        manager()->downloadImage(QStringLiteral("a&b c.png"), file, this, [&](bool ok, QString name) { QVERIFY(ok); saved = name; }, noError);
+        manager()->downloadImage(
+            QStringLiteral("a&b c.png"), file, this,
+            [&](bool ok, QString name) {
+                QVERIFY(ok);
+                saved = name;
+            },
+            noError);
         QTRY_COMPARE(saved, file);
         QCOMPARE(mServer->lastRequest().query, QStringLiteral("image=a%26b%20c.png"));
         QFile f(file);
@@ -342,9 +461,11 @@ private slots:
         int received = 0;
         bool done = false;
         QNetworkReply::NetworkError error = QNetworkReply::NoError;
-        manager()->downloadApp(QStringLiteral("2.1.4.0&x=1"), Sandbox::root() + QStringLiteral("/VoxmiraIntlInstaller.exe"),
-                               this, [&](int, int r) { received = r; }, [&](bool, QString) { done = true; },
-                               [&](const QString &, QNetworkReply::NetworkError e) { error = e; });
+        manager()->downloadApp(
+            QStringLiteral("2.1.4.0&x=1"),
+            Sandbox::root() + QStringLiteral("/VoxmiraIntlInstaller.exe"), this,
+            [&](int, int r) { received = r; }, [&](bool, QString) { done = true; },
+            [&](const QString &, QNetworkReply::NetworkError e) { error = e; });
         QTRY_VERIFY(received > 0);
         QCOMPARE(mServer->lastRequest().query, QStringLiteral("version=2.1.4.0%26x%3D1"));
         manager()->cancelDownload();
@@ -354,10 +475,17 @@ private slots:
 
     void ipLookup()
     {
-        reply(QStringLiteral("/service/getIpInfo.php"), R"({"code":0,"data":{"ip":"203.0.113.5","country":"X"}})");
+        reply(QStringLiteral("/service/getIpInfo.php"),
+              R"({"code":0,"data":{"ip":"203.0.113.5","country":"X"}})");
         IpInfo got;
         bool ok = false;
-        manager()->getIpInfo(QStringLiteral("203.0.113.5&x"), this, [&](bool v, IpInfo i) { ok = v; got = i; }, noTimeout, noError);
+        manager()->getIpInfo(
+            QStringLiteral("203.0.113.5&x"), this,
+            [&](bool v, IpInfo i) {
+                ok = v;
+                got = i;
+            },
+            noTimeout, noError);
         QTRY_COMPARE(got.country, QStringLiteral("X"));
         QVERIFY(ok);
         QCOMPARE(mServer->lastRequest().query, QStringLiteral("ip=203.0.113.5%26x"));
@@ -373,15 +501,43 @@ private slots:
         QTest::addColumn<bool>("uploaded");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QString>("dst");
-        QTest::newRow("google") << "google" << QByteArray(R"([[["Hallo ","Hello "],["Welt","world"]]])") << true << true << "en" << "Hallo Welt";
-        QTest::newRow("google not json") << "google" << QByteArray("<html>") << false << false << "" << "";
-        QTest::newRow("baidu three segments") << "baidu" << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"},{"src":"b","dst":"乙"},{"src":"c","dst":"丙"}]})") << true << true << "en" << "甲\n乙\n丙";
-        QTest::newRow("baidu other source") << "baidu" << QByteArray(R"({"from":"jp","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})") << true << true << "jp" << "甲";
-        QTest::newRow("baidu error") << "baidu" << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << false << false << "" << "";
-        QTest::newRow("baidu no segments") << "baidu" << QByteArray(R"({"from":"en","to":"zh"})") << false << false << "" << "";
-        QTest::newRow("zevazoviv") << "zevazoviv" << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"你好"}})") << true << true << "auto" << "你好";
-        QTest::newRow("zevazoviv error code") << "zevazoviv" << QByteArray(R"({"code":8001,"msg":"bad","body":{"translatedText":"x"}})") << true << false << "" << "";
-        QTest::newRow("zevazoviv not json") << "zevazoviv" << QByteArray("nope") << false << false << "" << "";
+        QTest::newRow("google") << "google"
+                                << QByteArray(R"([[["Hallo ","Hello "],["Welt","world"]]])") << true
+                                << true << "en"
+                                << "Hallo Welt";
+        QTest::newRow("google not json") << "google" << QByteArray("<html>") << false << false << ""
+                                         << "";
+        QTest::newRow("baidu three segments")
+            << "baidu"
+            << QByteArray(
+                   R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"},{"src":"b","dst":"乙"},{"src":"c","dst":"丙"}]})")
+            << true << true << "en"
+            << "甲\n乙\n丙";
+        QTest::newRow("baidu other source")
+            << "baidu"
+            << QByteArray(R"({"from":"jp","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})")
+            << true << true << "jp"
+            << "甲";
+        QTest::newRow("baidu error")
+            << "baidu" << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})")
+            << false << false << ""
+            << "";
+        QTest::newRow("baidu no segments")
+            << "baidu" << QByteArray(R"({"from":"en","to":"zh"})") << false << false << ""
+            << "";
+        QTest::newRow("zevazoviv")
+            << "zevazoviv"
+            << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"你好"}})") << true
+            << true << "auto"
+            << "你好";
+        QTest::newRow("zevazoviv error code")
+            << "zevazoviv"
+            << QByteArray(R"({"code":8001,"msg":"bad","body":{"translatedText":"x"}})") << true
+            << false << ""
+            << "";
+        QTest::newRow("zevazoviv not json")
+            << "zevazoviv" << QByteArray("nope") << false << false << ""
+            << "";
     }
     void translations()
     {
@@ -398,28 +554,42 @@ private slots:
         const QString text = QStringLiteral("hello & 世界 #1");
         QStringList events;
         auto record = [&](bool v) {
-            events << QStringLiteral("callback %1 uploads-so-far %2").arg(v).arg(mServer->requestsTo(kPrefix + QStringLiteral("textrecord/upload")).size());
+            events << QStringLiteral("callback %1 uploads-so-far %2")
+                          .arg(v)
+                          .arg(mServer->requestsTo(kPrefix + QStringLiteral("textrecord/upload"))
+                                   .size());
         };
         if (service == QLatin1String("google"))
-            manager()->googleTranslate(12, QStringLiteral("en"), QStringLiteral("de"), text, this, [&](bool v, GoogleTranslateResult) { record(v); }, noTimeout, noError);
+            manager()->googleTranslate(
+                12, QStringLiteral("en"), QStringLiteral("de"), text, this,
+                [&](bool v, GoogleTranslateResult) { record(v); }, noTimeout, noError);
         else if (service == QLatin1String("baidu"))
-            manager()->baiduTranslate(12, QStringLiteral("auto"), QStringLiteral("zh"), text, this, [&](bool v, BaiduTranslateMessage) { record(v); }, noTimeout, noError);
+            manager()->baiduTranslate(
+                12, QStringLiteral("auto"), QStringLiteral("zh"), text, this,
+                [&](bool v, BaiduTranslateMessage) { record(v); }, noTimeout, noError);
         else
-            manager()->zevazovivTranslate(12, QStringLiteral("auto"), QStringLiteral("zh-HK"), text, this, [&](bool v, QString) { record(v); }, noTimeout, noError);
+            manager()->zevazovivTranslate(
+                12, QStringLiteral("auto"), QStringLiteral("zh-HK"), text, this,
+                [&](bool v, QString) { record(v); }, noTimeout, noError);
         QTRY_COMPARE(events.size(), 1);
         QCOMPARE(events.first(), QStringLiteral("callback %1 uploads-so-far 0").arg(ok));
         const RecordedRequest request = mServer->requests().first();
 
         if (service == QLatin1String("google")) {
             QCOMPARE(request.method, QByteArray("GET"));
-            QCOMPARE(request.query, QStringLiteral("client=gtx&sl=en&tl=de&dt=t&q=hello%20%26%20%E4%B8%96%E7%95%8C%20%231"));
+            QCOMPARE(request.query,
+                     QStringLiteral(
+                         "client=gtx&sl=en&tl=de&dt=t&q=hello%20%26%20%E4%B8%96%E7%95%8C%20%231"));
         } else if (service == QLatin1String("baidu")) {
             QCOMPARE(request.method, QByteArray("GET"));
-            QCOMPARE(request.queryNames(), (QStringList{QStringLiteral("q"), QStringLiteral("from"), QStringLiteral("to"),
-                                                        QStringLiteral("appid"), QStringLiteral("salt"), QStringLiteral("sign")}));
+            QCOMPARE(request.queryNames(),
+                     (QStringList{QStringLiteral("q"), QStringLiteral("from"), QStringLiteral("to"),
+                                  QStringLiteral("appid"), QStringLiteral("salt"),
+                                  QStringLiteral("sign")}));
             QCOMPARE(request.queryValue(QStringLiteral("q")), text);
             QCOMPARE(request.queryValue(QStringLiteral("sign")),
-                     md5Hex(QStringLiteral("20240101000000001") + text + request.queryValue(QStringLiteral("salt"))
+                     md5Hex(QStringLiteral("20240101000000001") + text
+                            + request.queryValue(QStringLiteral("salt"))
                             + QStringLiteral("BaiduKey0123456789ab")));
             QVERIFY(!request.target.contains(QStringLiteral("BaiduKey")));
         } else {
@@ -428,7 +598,8 @@ private slots:
             const QJsonObject body = bodyOf(request).value(QStringLiteral("body")).toObject();
             QCOMPARE(body.value(QStringLiteral("content")).toString(), text);
             QCOMPARE(body.value(QStringLiteral("sign")).toString(),
-                     md5Hex(QStringLiteral("ZvKey012345678") + text + body.value(QStringLiteral("salt")).toString()
+                     md5Hex(QStringLiteral("ZvKey012345678") + text
+                            + body.value(QStringLiteral("salt")).toString()
                             + QStringLiteral("autozh-HK0123456789abcdef")));
             QVERIFY(!request.body.contains("0123456789abcdef"));
         }
@@ -451,14 +622,19 @@ private slots:
     void goneReceiverHearsNothing()
     {
         // A translation for a receiver that went: no callback and no upload.
-        reply(QStringLiteral("/translate_a/single"), R"([[["Hallo","hello",null,null,1]],null,"en"])");
+        reply(QStringLiteral("/translate_a/single"),
+              R"([[["Hallo","hello",null,null,1]],null,"en"])");
         reply(kPrefix + QStringLiteral("version/appVersion"), R"({"code":1,"data":{"id":2}})");
         QStringList heard;
         auto *receiver = new QObject;
-        manager()->googleTranslate(12, QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("hello"), receiver,
-                                   [&](bool, GoogleTranslateResult) { heard << QStringLiteral("gone"); }, noTimeout, noError);
+        manager()->googleTranslate(
+            12, QStringLiteral("en"), QStringLiteral("de"), QStringLiteral("hello"), receiver,
+            [&](bool, GoogleTranslateResult) { heard << QStringLiteral("gone"); }, noTimeout,
+            noError);
         delete receiver;
-        manager()->getAppVersion(this, [&](bool, VersionInfo) { heard << QStringLiteral("living"); }, noTimeout, noError);
+        manager()->getAppVersion(
+            this, [&](bool, VersionInfo) { heard << QStringLiteral("living"); }, noTimeout,
+            noError);
         QTRY_COMPARE(heard, QStringList{QStringLiteral("living")});
         QTest::qWait(50);
         QCOMPARE(heard, QStringList{QStringLiteral("living")});
@@ -469,10 +645,15 @@ private slots:
     {
         reply(kPrefix + QStringLiteral("heartbeat/heartbeat"), "{}", 500);
         QStringList events;
-        manager()->heartbeat(DeviceRecord(), this, [&](bool, DeviceRecord) { events << QStringLiteral("result"); },
-                             [&](const QString &) { events << QStringLiteral("timeout"); },
-                             [&](const QString &, QNetworkReply::NetworkError e) { events << QStringLiteral("error %1").arg(e); });
-        QTRY_COMPARE(events, QStringList{QStringLiteral("error %1").arg(QNetworkReply::InternalServerError)});
+        manager()->heartbeat(
+            DeviceRecord(), this, [&](bool, DeviceRecord) { events << QStringLiteral("result"); },
+            [&](const QString &) { events << QStringLiteral("timeout"); },
+            [&](const QString &, QNetworkReply::NetworkError e) {
+                events << QStringLiteral("error %1").arg(e);
+            });
+        QTRY_COMPARE(
+            events,
+            QStringList{QStringLiteral("error %1").arg(QNetworkReply::InternalServerError)});
     }
 };
 

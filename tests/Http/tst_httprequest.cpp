@@ -19,7 +19,10 @@ struct Calls
 
     HttpRequest::ResultFunc result()
     {
-        return [this](const QByteArray &b) { body = b; events << QStringLiteral("result"); };
+        return [this](const QByteArray &b) {
+            body = b;
+            events << QStringLiteral("result");
+        };
     }
     HttpRequest::TimeoutFunc timeout()
     {
@@ -43,7 +46,7 @@ struct Calls
         };
     }
 };
-} // namespace
+}  // namespace
 
 class TestHttpRequest : public QObject
 {
@@ -73,7 +76,8 @@ private slots:
         slow.delayMs = 1500;
         mServer->setReply(QStringLiteral("/slow"), slow);
         Calls calls;
-        http()->get(url(QStringLiteral("/slow")), this, calls.result(), 100, calls.timeout(), calls.errorFunc());
+        http()->get(url(QStringLiteral("/slow")), this, calls.result(), 100, calls.timeout(),
+                    calls.errorFunc());
         QTRY_COMPARE(calls.events.size(), 2);
         QCOMPARE(calls.events, (QStringList{QStringLiteral("timeout"), QStringLiteral("error")}));
         QCOMPARE(calls.error, QNetworkReply::OperationCanceledError);
@@ -85,7 +89,8 @@ private slots:
     {
         mServer->setReply(QStringLiteral("/ok"), FakeReply::json("{\"a\":1}"));
         Calls calls;
-        http()->post(url(QStringLiteral("/ok")), "{\"x\":1}", this, calls.result(), 300, calls.timeout(), calls.errorFunc());
+        http()->post(url(QStringLiteral("/ok")), "{\"x\":1}", this, calls.result(), 300,
+                     calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QCOMPARE(calls.body, QByteArray("{\"a\":1}"));
         QTest::qWait(400);
@@ -93,7 +98,8 @@ private slots:
         const RecordedRequest request = mServer->lastRequest();
         QCOMPARE(request.method, QByteArray("POST"));
         QCOMPARE(request.body, QByteArray("{\"x\":1}"));
-        QCOMPARE(request.headers.value("content-type"), QByteArray("application/json;charset=utf-8"));
+        QCOMPARE(request.headers.value("content-type"),
+                 QByteArray("application/json;charset=utf-8"));
     }
 
     void getCarriesJsonContentTypeAndEmptyBodyIsResult()
@@ -106,7 +112,8 @@ private slots:
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QCOMPARE(calls.body, QByteArray());
         QCOMPARE(mServer->lastRequest().method, QByteArray("GET"));
-        QCOMPARE(mServer->lastRequest().headers.value("content-type"), QByteArray("application/json;charset=utf-8"));
+        QCOMPARE(mServer->lastRequest().headers.value("content-type"),
+                 QByteArray("application/json;charset=utf-8"));
     }
 
     void httpErrorStatus_data()
@@ -125,9 +132,11 @@ private slots:
         reply.headers.append({"Location", (url(QStringLiteral("/elsewhere"))).toUtf8()});
         mServer->setReply(QStringLiteral("/status"), reply);
         Calls calls;
-        http()->get(url(QStringLiteral("/status")), this, calls.result(), 2000, calls.timeout(), calls.errorFunc());
+        http()->get(url(QStringLiteral("/status")), this, calls.result(), 2000, calls.timeout(),
+                    calls.errorFunc());
         QTRY_COMPARE(calls.events.size(), 1);
-        QCOMPARE(calls.events.first(), error == QNetworkReply::NoError ? QStringLiteral("result") : QStringLiteral("error"));
+        QCOMPARE(calls.events.first(), error == QNetworkReply::NoError ? QStringLiteral("result")
+                                                                       : QStringLiteral("error"));
         QCOMPARE(int(calls.error), error);
         QCOMPARE(mServer->requests().size(), 1);
     }
@@ -140,7 +149,8 @@ private slots:
         QCOMPARE(data, QByteArray("pong"));
         QVERIFY(!mServer->lastRequest().headers.contains("content-type"));
         QVERIFY(http()->syncPost(url(QStringLiteral("/sync")), "{}", &data));
-        QCOMPARE(mServer->lastRequest().headers.value("content-type"), QByteArray("application/json;charset=utf-8"));
+        QCOMPARE(mServer->lastRequest().headers.value("content-type"),
+                 QByteArray("application/json;charset=utf-8"));
         QCOMPARE(mServer->lastRequest().body, QByteArray("{}"));
         data = "old";
         QVERIFY(!http()->syncGet(url(QStringLiteral("/missing")), &data));
@@ -156,7 +166,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!http()->syncGet(url(QStringLiteral("/slow")), &data));
-        QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 5900, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 5900,
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(data, QByteArray("old"));
     }
 
@@ -178,7 +189,8 @@ private slots:
         const QString target = Sandbox::root() + QStringLiteral("/file.bin");
         QFile::remove(target);
         Calls calls;
-        http()->downloadFile(url(QStringLiteral("/file")), target, this, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/file")), target, this, calls.progressFunc(),
+                             calls.downloaded(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});
         QFile saved(target);
         QVERIFY(saved.open(QIODevice::ReadOnly));
@@ -200,8 +212,10 @@ private slots:
         Calls first, second;
         const QString a = Sandbox::root() + QStringLiteral("/a.bin");
         const QString b = Sandbox::root() + QStringLiteral("/b.bin");
-        http()->downloadFile(url(QStringLiteral("/big")), a, this, first.progressFunc(), first.downloaded(), first.errorFunc());
-        http()->downloadFile(url(QStringLiteral("/big")), b, this, second.progressFunc(), second.downloaded(), second.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/big")), a, this, first.progressFunc(),
+                             first.downloaded(), first.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/big")), b, this, second.progressFunc(),
+                             second.downloaded(), second.errorFunc());
         QTRY_VERIFY(!first.progress.isEmpty() && !second.progress.isEmpty()
                     && first.progress.last().second > 0 && second.progress.last().second > 0);
         http()->cancelDownload();
@@ -223,7 +237,8 @@ private slots:
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         Calls calls;
-        http()->downloadFile(url(QStringLiteral("/file")), blocker + QStringLiteral("/x.bin"), this, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        http()->downloadFile(url(QStringLiteral("/file")), blocker + QStringLiteral("/x.bin"), this,
+                             calls.progressFunc(), calls.downloaded(), calls.errorFunc());
         QVERIFY(calls.events.isEmpty());  // reported later, like every outcome
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
         QCOMPARE(calls.error, QNetworkReply::UnknownContentError);
@@ -235,9 +250,12 @@ private slots:
         QTest::addColumn<QStringList>("heardByLiving");
         QTest::newRow("get") << "get" << QStringList{QStringLiteral("result")};
         QTest::newRow("post") << "post" << QStringList{QStringLiteral("result")};
-        QTest::newRow("time-out") << "timeout" << QStringList{QStringLiteral("timeout"), QStringLiteral("error")};
+        QTest::newRow("time-out") << "timeout"
+                                  << QStringList{QStringLiteral("timeout"),
+                                                 QStringLiteral("error")};
         QTest::newRow("download") << "download" << QStringList{QStringLiteral("done")};
-        QTest::newRow("unwritable download") << "unwritable" << QStringList{QStringLiteral("error")};
+        QTest::newRow("unwritable download")
+            << "unwritable" << QStringList{QStringLiteral("error")};
     }
     void goneReceiverHearsNothing()
     {
@@ -257,16 +275,21 @@ private slots:
         plain.close();
 
         auto start = [&](QObject *context, Calls &calls, const QString &name) {
-            const QString target = kind == QLatin1String("unwritable") ? blocker + QStringLiteral("/") + name
-                                                                       : Sandbox::root() + QStringLiteral("/") + name;
+            const QString target = kind == QLatin1String("unwritable")
+                                       ? blocker + QStringLiteral("/") + name
+                                       : Sandbox::root() + QStringLiteral("/") + name;
             if (kind == QLatin1String("get"))
-                http()->get(url(QStringLiteral("/a")), context, calls.result(), 2000, calls.timeout(), calls.errorFunc());
+                http()->get(url(QStringLiteral("/a")), context, calls.result(), 2000,
+                            calls.timeout(), calls.errorFunc());
             else if (kind == QLatin1String("post"))
-                http()->post(url(QStringLiteral("/a")), "{}", context, calls.result(), 2000, calls.timeout(), calls.errorFunc());
+                http()->post(url(QStringLiteral("/a")), "{}", context, calls.result(), 2000,
+                             calls.timeout(), calls.errorFunc());
             else if (kind == QLatin1String("timeout"))
-                http()->get(url(QStringLiteral("/a")), context, calls.result(), 100, calls.timeout(), calls.errorFunc());
+                http()->get(url(QStringLiteral("/a")), context, calls.result(), 100,
+                            calls.timeout(), calls.errorFunc());
             else
-                http()->downloadFile(url(QStringLiteral("/a")), target, context, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+                http()->downloadFile(url(QStringLiteral("/a")), target, context,
+                                     calls.progressFunc(), calls.downloaded(), calls.errorFunc());
         };
         Calls gone, living;
         auto *receiver = new QObject;
@@ -284,10 +307,12 @@ private slots:
         // A dead proxy for the whole application and the environment.
         qputenv("http_proxy", "http://127.0.0.1:9");
         QNetworkProxyFactory::setUseSystemConfiguration(true);
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), 9));
         mServer->setReply(QStringLiteral("/p"), FakeReply::json("direct"));
         Calls calls;
-        http()->get(url(QStringLiteral("/p")), this, calls.result(), 3000, calls.timeout(), calls.errorFunc());
+        http()->get(url(QStringLiteral("/p")), this, calls.result(), 3000, calls.timeout(),
+                    calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QByteArray data;
         QVERIFY(http()->syncGet(url(QStringLiteral("/p")), &data));
@@ -312,8 +337,9 @@ private slots:
         QCOMPARE(mServer->lastRequest().target, QStringLiteral("http://service.invalid/x"));
         QVERIFY(http()->syncPost(QStringLiteral("http://service.invalid/y"), "{}", &data));
         Calls calls;
-        http()->downloadFile(QStringLiteral("http://service.invalid/z"), Sandbox::root() + QStringLiteral("/z.bin"),
-                             this, calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+        http()->downloadFile(QStringLiteral("http://service.invalid/z"),
+                             Sandbox::root() + QStringLiteral("/z.bin"), this, calls.progressFunc(),
+                             calls.downloaded(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});
         http()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
 
@@ -323,8 +349,10 @@ private slots:
         QVERIFY(qtForm.contains(QString::number(mServer->port())));
         const QStringList lines = log.lines();
         for (const char *name : {"syncGet", "syncPost", "downloadFile"}) {
-            const QString line = QStringLiteral("manager ") + QLatin1String(name) + QStringLiteral(" proxy: ") + qtForm;
-            QVERIFY2(lines.contains(line), qPrintable(line + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))));
+            const QString line = QStringLiteral("manager ") + QLatin1String(name)
+                                 + QStringLiteral(" proxy: ") + qtForm;
+            QVERIFY2(lines.contains(line),
+                     qPrintable(line + QLatin1Char('\n') + lines.join(QLatin1Char('\n'))));
         }
         for (const QString &line : lines) {
             QVERIFY2(!line.contains(QStringLiteral("proxyuser")), qPrintable(line));

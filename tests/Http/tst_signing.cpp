@@ -20,10 +20,11 @@ private slots:
     void init()
     {
         Sandbox::reset();
-        Sandbox::writeServices({{QStringLiteral("zevazovivAppKey"), QStringLiteral("KEY0123456789a")},
-                                {QStringLiteral("zevazovivAppSecret"), QStringLiteral("s3cr3t")},
-                                {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")},
-                                {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("zevazovivAppKey"), QStringLiteral("KEY0123456789a")},
+             {QStringLiteral("zevazovivAppSecret"), QStringLiteral("s3cr3t")},
+             {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")},
+             {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")}});
     }
 
     void urlEncodeCases_data()
@@ -49,11 +50,14 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("digest");
         QTest::newRow("empty") << QString() << QStringLiteral("d41d8cd98f00b204e9800998ecf8427e");
-        QTest::newRow("abc") << QStringLiteral("abc") << QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
+        QTest::newRow("abc") << QStringLiteral("abc")
+                             << QStringLiteral("900150983cd24fb0d6963f7d28e17f72");
         // UTF-8 bytes of U+4F60 are E4 BD A0.
         QTest::newRow("utf8") << QString(QChar(0x4F60))
-                              << QString::fromLatin1(QCryptographicHash::hash(
-                                     QByteArray("\xE4\xBD\xA0"), QCryptographicHash::Md5).toHex());
+                              << QString::fromLatin1(
+                                     QCryptographicHash::hash(QByteArray("\xE4\xBD\xA0"),
+                                                              QCryptographicHash::Md5)
+                                         .toHex());
     }
     void md5HexCases()
     {
@@ -74,8 +78,9 @@ private slots:
         QJsonObject body;
         body.insert(QStringLiteral("z"), 1);
         body.insert(QStringLiteral("a"), QStringLiteral("x"));
-        QCOMPARE(ZevazoVivSign::envelope(body, ZevazoVivSign::sysWindows()),
-                 QByteArray(R"({"body":{"a":"x","z":1},"sys":"windows","sysVer":"1.0.0","ver":"1.0"})"));
+        QCOMPARE(
+            ZevazoVivSign::envelope(body, ZevazoVivSign::sysWindows()),
+            QByteArray(R"({"body":{"a":"x","z":1},"sys":"windows","sysVer":"1.0.0","ver":"1.0"})"));
         QCOMPARE(ZevazoVivSign::sign({QStringLiteral("a"), QStringLiteral("b")}),
                  md5Hex(QStringLiteral("KEY0123456789aabs3cr3t")));
     }
@@ -101,14 +106,16 @@ private slots:
         const QJsonObject root = QJsonDocument::fromJson(params).object();
         QCOMPARE(root.value(QStringLiteral("sys")).toString(), QStringLiteral("windows"));
         const QJsonObject body = root.value(QStringLiteral("body")).toObject();
-        QCOMPARE(body.keys(), (QStringList{QStringLiteral("appKey"), QStringLiteral("content"),
-                                           QStringLiteral("salt"), QStringLiteral("sign"),
-                                           QStringLiteral("sourceLang"), QStringLiteral("tragetLang")}));
+        QCOMPARE(body.keys(),
+                 (QStringList{QStringLiteral("appKey"), QStringLiteral("content"),
+                              QStringLiteral("salt"), QStringLiteral("sign"),
+                              QStringLiteral("sourceLang"), QStringLiteral("tragetLang")}));
         QCOMPARE(body.value(QStringLiteral("content")).toString(), sent);
         const QString salt = body.value(QStringLiteral("salt")).toString();
         QVERIFY(salt.toLongLong() >= before && salt.toLongLong() <= before + 2);
         QCOMPARE(body.value(QStringLiteral("sign")).toString(),
-                 md5Hex(QStringLiteral("KEY0123456789a") + sent + salt + QStringLiteral("zhzh-HKs3cr3t")));
+                 md5Hex(QStringLiteral("KEY0123456789a") + sent + salt
+                        + QStringLiteral("zhzh-HKs3cr3t")));
     }
 
     void translateReply_data()
@@ -116,13 +123,19 @@ private slots:
         QTest::addColumn<QByteArray>("reply");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
-        QTest::newRow("success") << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"hi"}})") << true << QStringLiteral("hi");
-        QTest::newRow("service error") << QByteArray(R"({"code":8001,"msg":"bad sign","body":{"translatedText":"x"}})") << true << QString();
-        QTest::newRow("no code") << QByteArray(R"({"body":{"translatedText":"x"}})") << true << QString();
+        QTest::newRow("success") << QByteArray(
+            R"({"code":8000,"msg":"ok","body":{"translatedText":"hi"}})")
+                                 << true << QStringLiteral("hi");
+        QTest::newRow("service error")
+            << QByteArray(R"({"code":8001,"msg":"bad sign","body":{"translatedText":"x"}})") << true
+            << QString();
+        QTest::newRow("no code") << QByteArray(R"({"body":{"translatedText":"x"}})") << true
+                                 << QString();
         QTest::newRow("8000 without body") << QByteArray(R"({"code":8000})") << true << QString();
         QTest::newRow("array") << QByteArray("[]") << true << QString();
         QTest::newRow("not json") << QByteArray("<html>") << false << QString();
-        QTest::newRow("text not a string") << QByteArray(R"({"code":8000,"body":{"translatedText":5}})") << true << QString();
+        QTest::newRow("text not a string")
+            << QByteArray(R"({"code":8000,"body":{"translatedText":5}})") << true << QString();
     }
     void translateReply()
     {
@@ -157,7 +170,8 @@ private slots:
         const QString salt = query.queryItemValue(QStringLiteral("salt"));
         QVERIFY(QRegularExpression(QStringLiteral("^(0|[1-9][0-9]{0,4})$")).match(salt).hasMatch());
         QCOMPARE(query.queryItemValue(QStringLiteral("sign")),
-                 md5Hex(QStringLiteral("20240101000000001") + text + salt + QStringLiteral("BaiduKey0123456789ab")));
+                 md5Hex(QStringLiteral("20240101000000001") + text + salt
+                        + QStringLiteral("BaiduKey0123456789ab")));
         QVERIFY(raw.contains(QStringLiteral("q=") + urlEncode(text) + QStringLiteral("&from=")));
     }
 

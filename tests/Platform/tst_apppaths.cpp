@@ -11,10 +11,17 @@ private slots:
         QTest::addColumn<QString>("data");
         QTest::addColumn<QString>("log");
         QTest::addColumn<QString>("download");
-        QTest::newRow("plain") << "/tmp/vx" << "/tmp/vx/data" << "/tmp/vx/Log" << "/tmp/vx/Download";
-        QTest::newRow("trailing slash") << "/tmp/vx/" << "/tmp/vx/data" << "/tmp/vx/Log"
+        QTest::newRow("plain") << "/tmp/vx"
+                               << "/tmp/vx/data"
+                               << "/tmp/vx/Log"
+                               << "/tmp/vx/Download";
+        QTest::newRow("trailing slash") << "/tmp/vx/"
+                                        << "/tmp/vx/data"
+                                        << "/tmp/vx/Log"
                                         << "/tmp/vx/Download";
-        QTest::newRow("dot segments") << "/tmp/a/../vx" << "/tmp/vx/data" << "/tmp/vx/Log"
+        QTest::newRow("dot segments") << "/tmp/a/../vx"
+                                      << "/tmp/vx/data"
+                                      << "/tmp/vx/Log"
                                       << "/tmp/vx/Download";
     }
     void folders()

@@ -50,7 +50,8 @@ private slots:
         // Real time: 400 ms of sound takes about that long, in 40 ms pieces.
         QVERIFY(clock.elapsed() >= 300);
         QVERIFY(reads >= 8);
-        QCOMPARE(all, QByteArray(reinterpret_cast<const char *>(tone.constData()), tone.size() * 2));
+        QCOMPARE(all,
+                 QByteArray(reinterpret_cast<const char *>(tone.constData()), tone.size() * 2));
         QTRY_COMPARE(capture->state(), QAudio::IdleState);
         capture->stop();
         QCOMPARE(capture->state(), QAudio::StoppedState);
@@ -62,7 +63,10 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::newRow("not RIFF") << QByteArray("hello world, no wave here") << false;
         QTest::newRow("empty") << QByteArray() << false;
-        QByteArray floatWav = QByteArray::fromHex("52494646240000005741564566") + QByteArray::fromHex("6d7420100000000300010080bb000000ee02000400200064617461000000000000");
+        QByteArray floatWav =
+            QByteArray::fromHex("52494646240000005741564566")
+            + QByteArray::fromHex(
+                "6d7420100000000300010080bb000000ee02000400200064617461000000000000");
         QTest::newRow("float samples") << floatWav << false;
     }
     void wavReader()
@@ -79,7 +83,8 @@ private slots:
         QCOMPARE(readWavFile(path, &format, &data), ok);
         // A file that is no PCM WAV gives a capture that fails to start, as a broken microphone.
         FileAudioSource source(path);
-        QScopedPointer<AudioCapture> capture(source.createCapture(source.defaultInputDevice(), format));
+        QScopedPointer<AudioCapture> capture(
+            source.createCapture(source.defaultInputDevice(), format));
         QVERIFY(!capture->start());
         QCOMPARE(capture->error(), QAudio::OpenError);
     }

@@ -52,9 +52,12 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("normalised");
-        const QString hex = QStringLiteral("00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
+        const QString hex =
+            QStringLiteral("00112233445566778899AABBCCDDEEFF00112233445566778899AABBCCDDEEFF");
         QTest::newRow("plain") << hex << hex;
-        QTest::newRow("colons, lower case") << QStringLiteral("00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff") << hex;
+        QTest::newRow("colons, lower case") << QStringLiteral(
+            "00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff:00:11:22:33:44:55:66:77:88:99:aa:bb:cc:dd:ee:ff")
+                                            << hex;
         QTest::newRow("too short") << hex.left(62) << QString();
         QTest::newRow("not hex") << QString(hex).replace(0, 1, QStringLiteral("g")) << QString();
         QTest::newRow("empty") << QString() << QString();
@@ -70,7 +73,8 @@ private slots:
     {
         QTest::addColumn<int>("file");  // 0 unsigned, 1 look-alike, 2 trusted publisher, 3 missing
         QTest::addColumn<bool>("withCa");
-        QTest::addColumn<int>("pin");   // 0 none, 1 the publisher's, 2 another, 3 the publisher's in colon form
+        QTest::addColumn<int>(
+            "pin");  // 0 none, 1 the publisher's, 2 another, 3 the publisher's in colon form
         QTest::addColumn<bool>("trusted");
         QTest::newRow("trusted publisher") << 2 << true << 1 << true;
         QTest::newRow("trusted publisher, colon form pin") << 2 << true << 3 << true;
@@ -93,7 +97,8 @@ private slots:
         else if (file == 1)
             path = write(QStringLiteral("lookalike.exe"), mSigning.signedProgram(false));
         else if (file == 2)
-            path = write(QStringLiteral("signed file with blanks.exe"), mSigning.signedProgram(true));
+            path =
+                write(QStringLiteral("signed file with blanks.exe"), mSigning.signedProgram(true));
         QString fingerprint;
         if (pin == 1)
             fingerprint = mSigning.publisherSha256();
@@ -101,8 +106,10 @@ private slots:
             fingerprint = QString(64, QLatin1Char('7'));
         else if (pin == 3)
             for (int i = 0; i < 64; i += 2)
-                fingerprint += (i ? QStringLiteral(":") : QString()) + mSigning.publisherSha256().mid(i, 2).toLower();
-        const CodeSignature::Result result = check(path, withCa ? mSigning.caFile() : QString(), fingerprint);
+                fingerprint += (i ? QStringLiteral(":") : QString())
+                               + mSigning.publisherSha256().mid(i, 2).toLower();
+        const CodeSignature::Result result =
+            check(path, withCa ? mSigning.caFile() : QString(), fingerprint);
         QVERIFY2(result.trusted == trusted, qPrintable(result.detail));
         QVERIFY(!result.detail.isEmpty());
     }

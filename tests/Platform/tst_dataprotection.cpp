@@ -50,8 +50,10 @@ private slots:
         AesGcmDataProtection protection;
         QByteArray sealed;
         QVERIFY(protection.protect("x", &sealed));
-        struct stat st {};
-        QCOMPARE(::stat(QFile::encodeName(AesGcmDataProtection::keyFilePath()).constData(), &st), 0);
+        struct stat st
+        {};
+        QCOMPARE(::stat(QFile::encodeName(AesGcmDataProtection::keyFilePath()).constData(), &st),
+                 0);
         QCOMPARE(st.st_mode & 0777, 0600u);
         QCOMPARE(QFileInfo(AesGcmDataProtection::keyFilePath()).size(), 32);
     }
@@ -84,8 +86,8 @@ private slots:
             break;
         }
         case 4:
-            QVERIFY(QFile::setPermissions(keyPath, QFile::ReadOwner | QFile::WriteOwner
-                                                       | QFile::ReadOther));
+            QVERIFY(QFile::setPermissions(keyPath,
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther));
             break;
         }
         QByteArray opened("untouched");

@@ -48,15 +48,27 @@ void TestDeviceNotifier::udevNotices_data()
     QTest::addColumn<QString>("path");
     const QString usb = QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb1/1-2");
     const QString hidraw = usb + QStringLiteral("/1-2:1.1/0003:3554:F50D.0002/hidraw/hidraw1");
-    QTest::newRow("USB device") << "usb" << "usb_device" << usb << "3554" << "f50d" << usb + "#VID_3554&PID_F50D";
-    QTest::newRow("USB device, kernel's short ids") << "usb" << "usb_device" << usb << "d8c" << "14"
-                                                    << usb + "#VID_0D8C&PID_0014";
-    QTest::newRow("USB device without ids") << "usb" << "usb_device" << usb << "" << "" << usb;
-    QTest::newRow("USB interface is no notice") << "usb" << "usb_interface" << usb + "/1-2:1.0" << "" << ""
-                                                << QString();
-    QTest::newRow("hidraw node holds its ids") << "hidraw" << "" << hidraw << "" << "" << hidraw;
-    QTest::newRow("other subsystem") << "block" << "disk" << "/sys/devices/virtual/block/loop0" << "" << ""
-                                     << QString();
+    QTest::newRow("USB device") << "usb"
+                                << "usb_device" << usb << "3554"
+                                << "f50d" << usb + "#VID_3554&PID_F50D";
+    QTest::newRow("USB device, kernel's short ids") << "usb"
+                                                    << "usb_device" << usb << "d8c"
+                                                    << "14" << usb + "#VID_0D8C&PID_0014";
+    QTest::newRow("USB device without ids") << "usb"
+                                            << "usb_device" << usb << ""
+                                            << "" << usb;
+    QTest::newRow("USB interface is no notice") << "usb"
+                                                << "usb_interface" << usb + "/1-2:1.0"
+                                                << ""
+                                                << "" << QString();
+    QTest::newRow("hidraw node holds its ids") << "hidraw"
+                                               << "" << hidraw << ""
+                                               << "" << hidraw;
+    QTest::newRow("other subsystem") << "block"
+                                     << "disk"
+                                     << "/sys/devices/virtual/block/loop0"
+                                     << ""
+                                     << "" << QString();
 }
 
 void TestDeviceNotifier::udevNotices()
@@ -76,7 +88,8 @@ void TestDeviceNotifier::factory_data()
     QTest::addColumn<QByteArray>("hid");
     QTest::addColumn<QByteArray>("className");
     QTest::newRow("fake") << QByteArray("fake") << QByteArray() << QByteArray("FakeDeviceNotifier");
-    QTest::newRow("following the simulated receiver") << QByteArray() << QByteArray("sim") << QByteArray("sim");
+    QTest::newRow("following the simulated receiver")
+        << QByteArray() << QByteArray("sim") << QByteArray("sim");
     QTest::newRow("udev by default") << QByteArray() << QByteArray() << QByteArray("udev");
 }
 
@@ -114,7 +127,8 @@ void TestDeviceNotifier::simulatorPlugAndUnplug()
     QVERIFY(server.listen(socket));
     // The notifier's next attempt connects and asks for notices.
     QTRY_COMPARE_WITH_TIMEOUT(server.watcherCount(), 1, 3000);
-    QCOMPARE(server.command(QStringLiteral("plug")), QStringLiteral("ok"));  // already plugged: no notice
+    QCOMPARE(server.command(QStringLiteral("plug")),
+             QStringLiteral("ok"));  // already plugged: no notice
     QCOMPARE(server.command(QStringLiteral("unplug")), QStringLiteral("ok"));
     QTRY_COMPARE(removals.size(), 1);
     QCOMPARE(removals[0][0].toString(), QStringLiteral("sim:receiver#VID_3554&PID_F50D"));

@@ -20,11 +20,13 @@ namespace {
 
 // Vendor collection, 32 input and 32 output bytes, no report ids: the receiver.
 const QByteArray kReceiverDescriptor =
-    QByteArray::fromHex("0600ff0901a1010901150026ff007508952081020902952091" "02c0");
+    QByteArray::fromHex("0600ff0901a1010901150026ff007508952081020902952091"
+                        "02c0");
 // A keyboard as report 1 and the vendor collection as report 5 on one node.
-const QByteArray kNumberedDescriptor = QByteArray::fromHex(
-    "05010906a101850105071900296515002565750895088100c0"
-    "0600ff0901a10185050901150026ff007508952081020902952091" "02c0");
+const QByteArray kNumberedDescriptor =
+    QByteArray::fromHex("05010906a101850105071900296515002565750895088100c0"
+                        "0600ff0901a10185050901150026ff007508952081020902952091"
+                        "02c0");
 
 // One hidraw node: what read() on it returns, in order, and what was written.
 struct Node
@@ -58,7 +60,8 @@ public:
         HidrawFunctions f;
         f.init = [] { return 0; };
         f.enumerate = [this](unsigned short vid, unsigned short pid) -> hid_device_info * {
-            return (vid == 0 || vid == 0x1234) && (pid == 0 || pid == 0x5678) ? mCollections : nullptr;
+            return (vid == 0 || vid == 0x1234) && (pid == 0 || pid == 0x5678) ? mCollections
+                                                                              : nullptr;
         };
         f.freeEnumeration = [](hid_device_info *) {};
         f.openPath = [this](const char *path) -> hid_device * {
@@ -68,7 +71,8 @@ public:
             ++node.opens;
             return reinterpret_cast<hid_device *>(&node);
         };
-        f.readTimeout = [](hid_device *device, unsigned char *buffer, size_t length, int timeoutMs) {
+        f.readTimeout = [](hid_device *device, unsigned char *buffer, size_t length,
+                           int timeoutMs) {
             Node *n = reinterpret_cast<Node *>(device);
             QMutexLocker locker(&n->mutex);
             if (n->reads.empty())
@@ -122,7 +126,7 @@ QByteArray message(char classByte)
     return m;
 }
 
-} // namespace
+}  // namespace
 
 class TestHidraw : public QObject
 {
@@ -139,7 +143,8 @@ private slots:
             << QByteArray(1, '\0') + message('\x0b');
         QTest::newRow("numbered: other collections' reports pass by")
             << kNumberedDescriptor
-            << QList<QByteArray>{QByteArray::fromHex("010000040000000000"), QByteArray(1, '\x05') + message('\x0b')}
+            << QList<QByteArray>{QByteArray::fromHex("010000040000000000"),
+                                 QByteArray(1, '\x05') + message('\x0b')}
             << QByteArray(1, '\x05') + message('\x0b');
     }
     void readsComeReportIdFirst()
@@ -187,13 +192,19 @@ private slots:
         hid.setReadTimeout(20);
         QMutex mutex;
         QByteArray seen;
-        connect(&hid, &HidManager::signalReceiveMessage, this, [&](void *msg, int length) {
-            QMutexLocker locker(&mutex);
-            seen = QByteArray(static_cast<const char *>(msg), length);
-        }, Qt::DirectConnection);
+        connect(
+            &hid, &HidManager::signalReceiveMessage, this,
+            [&](void *msg, int length) {
+                QMutexLocker locker(&mutex);
+                seen = QByteArray(static_cast<const char *>(msg), length);
+            },
+            Qt::DirectConnection);
         QVERIFY(hid.open(0x1234, 0x5678));
         hidraw.deliver(message('\x0b'));
-        QTRY_VERIFY([&] { QMutexLocker locker(&mutex); return !seen.isEmpty(); }());
+        QTRY_VERIFY([&] {
+            QMutexLocker locker(&mutex);
+            return !seen.isEmpty();
+        }());
         {
             QMutexLocker locker(&mutex);
             QCOMPARE(seen, message('\x0b'));

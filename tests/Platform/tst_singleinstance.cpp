@@ -45,7 +45,7 @@ public:
 int Optional::tries = 0;
 bool Optional::available = false;
 
-} // namespace
+}  // namespace
 
 class TestSingleInstance : public QObject
 {

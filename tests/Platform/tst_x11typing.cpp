@@ -31,7 +31,8 @@ class TestX11Typing : public QObject
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY") || QGuiApplication::platformName() != QLatin1String("xcb"))
+        if (qEnvironmentVariableIsEmpty("DISPLAY")
+            || QGuiApplication::platformName() != QLatin1String("xcb"))
             QSKIP("needs an X display (run under xvfb-run)");
         if (dynamic_cast<JournalInputSynth *>(InputSynth::instance()))
             QSKIP("XTest is not available on this display");
@@ -45,21 +46,26 @@ private slots:
         mTarget.setProgram(QStringLiteral(TYPING_TARGET));
         // Stalls of 120 ms: a dozen characters queue behind each.
         if (QByteArray(QTest::currentTestFunction()) == "keepsEveryCharacterUnderLoad")
-            mTarget.setArguments({QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")});
+            mTarget.setArguments(
+                {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")});
         else
             mTarget.setArguments({});
         mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mTarget.start();
         QVERIFY(mTarget.waitForStarted(5000));
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
+                                 10000);
         const int at = output.indexOf("window:") + 7;
         const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
         // No window manager runs under Xvfb: focus the window ourselves.
         QProcess focus;
-        focus.start(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
-        QVERIFY2(focus.waitForFinished(5000) && focus.exitCode() == 0, "xdotool windowfocus failed");
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"), 10000);
+        focus.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
+        QVERIFY2(focus.waitForFinished(5000) && focus.exitCode() == 0,
+                 "xdotool windowfocus failed");
+        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
+                                 10000);
     }
     void cleanup()
     {
@@ -75,8 +81,8 @@ private slots:
         QTest::addColumn<int>("backspaces");
         QTest::addColumn<QString>("expected");
         QTest::newRow("ascii") << "Hello, world 42" << 0 << "Hello, world 42";
-        QTest::newRow("cjk and latin-1") << QString::fromUtf8("你好世界 café") << 0
-                                          << QString::fromUtf8("你好世界 café");
+        QTest::newRow("cjk and latin-1")
+            << QString::fromUtf8("你好世界 café") << 0 << QString::fromUtf8("你好世界 café");
         QTest::newRow("backspaces correct") << "abcdef" << 3 << "abc";
     }
     void typesIntoOtherProcess()
@@ -109,13 +115,16 @@ private slots:
         QCOMPARE(finish(), text);
         QVERIFY2(elapsed < paced + 4 * text.size(),
                  qPrintable(QStringLiteral("%1 units took %2 ms, their pauses %3 ms")
-                                .arg(text.size()).arg(elapsed).arg(paced)));
+                                .arg(text.size())
+                                .arg(elapsed)
+                                .arg(paced)));
     }
 
     void keepsEveryCharacterUnderLoad()
     {
         QString text;
-        const QString pieces = QString::fromUtf8("The quick brown fox, 你好世界, café ÄÖÜ 0123456789; ");
+        const QString pieces =
+            QString::fromUtf8("The quick brown fox, 你好世界, café ÄÖÜ 0123456789; ");
         while (text.size() < 200)
             text += pieces;
         text.truncate(200);
@@ -126,7 +135,8 @@ private slots:
 
     void foregroundIsTheTarget()
     {
-        QCOMPARE(WinUtils::getInstance()->getForegroundClassName(), QStringLiteral("voxmiraTypingTarget"));
+        QCOMPARE(WinUtils::getInstance()->getForegroundClassName(),
+                 QStringLiteral("voxmiraTypingTarget"));
         QVERIFY(!WinUtils::getInstance()->isForegroundFullScreen());
         // X has no caret other clients can ask for.
         QCOMPARE(WinUtils::getInstance()->getCaretPos(), QPoint(0, 0));

@@ -19,7 +19,8 @@ private:
         QObject context;
         QObject *onThread = new QObject;
         onThread->moveToThread(RecordManager::getInstance()->recordThread());
-        QMetaObject::invokeMethod(onThread, [] {}, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            onThread, [] {}, Qt::BlockingQueuedConnection);
         onThread->deleteLater();
     }
     void useSource(AudioSource *source)
@@ -51,14 +52,16 @@ private slots:
         QTest::addColumn<QString>("micName");
         QTest::addColumn<int>("deviceType");
         QTest::addColumn<QString>("chosen");  // empty: no capture
-        const QStringList pirdenoSecond{QStringLiteral("Speakers"), QStringLiteral("USB Pirdeno Mic")};
-        QTest::newRow("second has Pirdeno") << pirdenoSecond << 0 << QString() << 1 << pirdenoSecond.at(1);
+        const QStringList pirdenoSecond{QStringLiteral("Speakers"),
+                                        QStringLiteral("USB Pirdeno Mic")};
+        QTest::newRow("second has Pirdeno")
+            << pirdenoSecond << 0 << QString() << 1 << pirdenoSecond.at(1);
         QTest::newRow("Ulvanta before Pirdeno")
-            << QStringList{QStringLiteral("Pirdeno B"), QStringLiteral("Ulvanta A")} << 0 << QString() << 1
-            << QStringLiteral("Pirdeno B");
+            << QStringList{QStringLiteral("Pirdeno B"), QStringLiteral("Ulvanta A")} << 0
+            << QString() << 1 << QStringLiteral("Pirdeno B");
         QTest::newRow("lower case is no match, default used")
-            << QStringList{QStringLiteral("ulvanta mic"), QStringLiteral("Line in")} << 1 << QString() << 1
-            << QStringLiteral("Line in");
+            << QStringList{QStringLiteral("ulvanta mic"), QStringLiteral("Line in")} << 1
+            << QString() << 1 << QStringLiteral("Line in");
         QTest::newRow("preferred name first")
             << QStringList{QStringLiteral("Ulvanta"), QStringLiteral("Headset X")} << 0
             << QStringLiteral("Headset") << 1 << QStringLiteral("Headset X");
@@ -68,8 +71,8 @@ private slots:
         QTest::newRow("BLE mouse takes no default")
             << QStringList{QStringLiteral("Speakers")} << 0 << QString() << 2 << QString();
         QTest::newRow("BLE mouse with a matching device")
-            << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno")} << 0 << QString() << 2
-            << QStringLiteral("Pirdeno");
+            << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno")} << 0 << QString()
+            << 2 << QStringLiteral("Pirdeno");
         QTest::newRow("no device at all") << QStringList() << -1 << QString() << 1 << QString();
     }
     void choiceByName()
@@ -107,17 +110,19 @@ private slots:
         QByteArray all;
         bool onGui = true;
         int largest = 0;
-        QMetaObject::Connection c = connect(rm, &RecordManager::signalAudioData, this, [&](const QByteArray &d) {
-            onGui = onGui && QThread::currentThread() == qApp->thread();
-            largest = qMax(largest, d.size());
-            all.append(d);
-        });
+        QMetaObject::Connection c =
+            connect(rm, &RecordManager::signalAudioData, this, [&](const QByteArray &d) {
+                onGui = onGui && QThread::currentThread() == qApp->thread();
+                largest = qMax(largest, d.size());
+                all.append(d);
+            });
         rm->startRecorder();
         QTRY_COMPARE_WITH_TIMEOUT(all.size(), mTone.size() * 2, 3000);
         disconnect(c);
         QVERIFY(onGui);
         QVERIFY(largest <= 8192);
-        QCOMPARE(QByteArray(reinterpret_cast<const char *>(mTone.constData()), mTone.size() * 2), all);
+        QCOMPARE(QByteArray(reinterpret_cast<const char *>(mTone.constData()), mTone.size() * 2),
+                 all);
         useSource(nullptr);
     }
 
@@ -158,10 +163,12 @@ private slots:
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<QString>("chosen");
-        QTest::newRow("maker's microphone") << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno X")}
-                                            << QStringLiteral("Pirdeno X");
-        QTest::newRow("default input") << QStringList{QStringLiteral("Speakers"), QStringLiteral("Line")}
-                                       << QStringLiteral("Speakers");
+        QTest::newRow("maker's microphone")
+            << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno X")}
+            << QStringLiteral("Pirdeno X");
+        QTest::newRow("default input")
+            << QStringList{QStringLiteral("Speakers"), QStringLiteral("Line")}
+            << QStringLiteral("Speakers");
     }
     // The single-thread recorder: opens, reads chunks of at most 4096 bytes, stops.
     void audioRecorder()
@@ -218,7 +225,8 @@ private slots:
     // A device listed but unusable (as Qt lists one with no sound server) gives no chunks.
     void unusableDevice()
     {
-        FakeAudioSource source({QString()}, 0, QDir(Sandbox::root()).filePath(QStringLiteral("missing.wav")));
+        FakeAudioSource source({QString()}, 0,
+                               QDir(Sandbox::root()).filePath(QStringLiteral("missing.wav")));
         useSource(&source);
         RecordManager *rm = RecordManager::getInstance();
         QSignalSpy chunks(rm, &RecordManager::signalAudioData);

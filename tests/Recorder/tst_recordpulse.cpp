@@ -26,7 +26,7 @@ void capture(QtMsgType type, const QMessageLogContext &context, const QString &m
     }
     gPrevious(type, context, msg);
 }
-} // namespace
+}  // namespace
 
 class TestRecordPulse : public QObject
 {
@@ -41,7 +41,8 @@ class TestRecordPulse : public QObject
     {
         QProcess p;
         p.start(program, args);
-        return p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+        return p.waitForFinished(timeoutMs) && p.exitStatus() == QProcess::NormalExit
+               && p.exitCode() == 0;
     }
 
 private slots:
@@ -54,30 +55,34 @@ private slots:
             QSKIP("pulseaudio or pactl is not installed: the real-microphone test cannot run");
         if (QStandardPaths::findExecutable(QStringLiteral("espeak-ng")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("paplay")).isEmpty())
-            QSKIP("espeak-ng or paplay is not installed: no speech to play into the virtual microphone");
+            QSKIP(
+                "espeak-ng or paplay is not installed: no speech to play into the virtual microphone");
         // -n: no default script; the daemon lives in this test's own runtime folder.
-        const bool started = run(QStringLiteral("pulseaudio"),
-                                 {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"),
-                                  QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=yes"),
-                                  QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
-                                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vspk"),
-                                  QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vmicsink"),
-                                  QStringLiteral("-L"),
-                                  QStringLiteral("module-remap-source source_name=Ulvanta_mic master=vmicsink.monitor"),
-                                  QStringLiteral("-L"), QStringLiteral("module-always-sink")},
-                                 10000);
+        const bool started = run(
+            QStringLiteral("pulseaudio"),
+            {QStringLiteral("-n"), QStringLiteral("--daemonize=yes"),
+             QStringLiteral("--exit-idle-time=-1"), QStringLiteral("--use-pid-file=yes"),
+             QStringLiteral("-L"), QStringLiteral("module-native-protocol-unix"),
+             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vspk"),
+             QStringLiteral("-L"), QStringLiteral("module-null-sink sink_name=vmicsink"),
+             QStringLiteral("-L"),
+             QStringLiteral("module-remap-source source_name=Ulvanta_mic master=vmicsink.monitor"),
+             QStringLiteral("-L"), QStringLiteral("module-always-sink")},
+            10000);
         for (int i = 0; started && i < 50 && !mDaemon; ++i) {
             mDaemon = run(QStringLiteral("pactl"), {QStringLiteral("info")});
             if (!mDaemon)
                 QTest::qWait(100);
         }
         if (!mDaemon)
-            QSKIP("no PulseAudio daemon could be started here: the real-microphone test cannot run");
+            QSKIP(
+                "no PulseAudio daemon could be started here: the real-microphone test cannot run");
         run(QStringLiteral("pactl"), {QStringLiteral("set-default-sink"), QStringLiteral("vspk")});
         mSpeech = QDir(Sandbox::root()).filePath(QStringLiteral("speech.wav"));
-        QVERIFY(run(QStringLiteral("espeak-ng"), {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-s"),
-                                                  QStringLiteral("150"), QStringLiteral("-w"), mSpeech,
-                                                  QStringLiteral("hello world, this is the voice mouse speaking")}));
+        QVERIFY(run(QStringLiteral("espeak-ng"),
+                    {QStringLiteral("-v"), QStringLiteral("en"), QStringLiteral("-s"),
+                     QStringLiteral("150"), QStringLiteral("-w"), mSpeech,
+                     QStringLiteral("hello world, this is the voice mouse speaking")}));
         AudioSource::setInstanceForTest(nullptr);
     }
 
@@ -103,7 +108,8 @@ private slots:
         gPrevious = qInstallMessageHandler(capture);
         RecordManager *rm = RecordManager::getInstance();
         QByteArray all;
-        connect(rm, &RecordManager::signalAudioData, this, [&all](const QByteArray &d) { all.append(d); });
+        connect(rm, &RecordManager::signalAudioData, this,
+                [&all](const QByteArray &d) { all.append(d); });
         rm->startRecorder();
         // First bytes come 0.2 to 2 s after the start (longer on a loaded
         // machine); the speech is played only then, so a late start cannot
@@ -121,14 +127,17 @@ private slots:
         int peak = 0;
         for (int i = 0; i + 1 < all.size(); i += 2)
             peak = qMax(peak, qAbs(int(qFromLittleEndian<qint16>(all.constData() + i))));
-        QVERIFY2(peak > 1000, qPrintable(QStringLiteral("recorded sound is silent (peak %1)").arg(peak)));
+        QVERIFY2(peak > 1000,
+                 qPrintable(QStringLiteral("recorded sound is silent (peak %1)").arg(peak)));
         // 16 kHz mono 16-bit is 32000 bytes a second; a 44.1 kHz stereo stream would be 5.5 times that.
         const double rate = (all.size() - startBytes) * 1000.0 / qMax<qint64>(ms, 1);
-        QVERIFY2(rate < 32000 * 2.5, qPrintable(QStringLiteral("byte rate %1 is not 16 kHz mono").arg(rate)));
+        QVERIFY2(rate < 32000 * 2.5,
+                 qPrintable(QStringLiteral("byte rate %1 is not 16 kHz mono").arg(rate)));
         QMutexLocker locker(&gLogMutex);
         QVERIFY(gLog.contains(QStringLiteral("Mic Name:Ulvanta_mic")));
         QVERIFY(!gLog.contains(QStringLiteral("RecordManagerWorker: use defaultInputDevice")));
-        QVERIFY(!gLog.contains(QStringLiteral("Default format not supported - trying to use nearest")));
+        QVERIFY(
+            !gLog.contains(QStringLiteral("Default format not supported - trying to use nearest")));
     }
 };
 

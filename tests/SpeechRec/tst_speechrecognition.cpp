@@ -33,7 +33,10 @@ class TestSpeechRecognition : public QObject
             lines.removeFirst();
         return lines;
     }
-    static QByteArray gb(const QString &text) { return QTextCodec::codecForName("GB18030")->fromUnicode(text); }
+    static QByteArray gb(const QString &text)
+    {
+        return QTextCodec::codecForName("GB18030")->fromUnicode(text);
+    }
 
     SpeechRecognition *create()
     {
@@ -64,9 +67,10 @@ private slots:
     void init()
     {
         Sandbox::reset();
-        Sandbox::writeServices({{QStringLiteral("speechSdkLibrary"), QStringLiteral(FAKE_SPEECH_SDK)},
-                                {QStringLiteral("speechSdkAppId"), QStringLiteral("1a2b3c4d")},
-                                {QStringLiteral("speechSdkHotWords"), QString::fromUtf8("Voxmira,E盘")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("speechSdkLibrary"), QStringLiteral(FAKE_SPEECH_SDK)},
+             {QStringLiteral("speechSdkAppId"), QStringLiteral("1a2b3c4d")},
+             {QStringLiteral("speechSdkHotWords"), QString::fromUtf8("Voxmira,E盘")}});
         mReset();
     }
     void cleanup() { mRec.reset(); }
@@ -96,7 +100,8 @@ private slots:
 
     void missingLibrary()
     {
-        Sandbox::writeServices({{QStringLiteral("speechSdkLibrary"), Sandbox::root() + QStringLiteral("/none.so")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("speechSdkLibrary"), Sandbox::root() + QStringLiteral("/none.so")}});
         SpeechRecognition *rec = create();
         QVERIFY(!rec->updateUserWords(QStringLiteral("a")));
         QSignalSpy errors(rec, &SpeechRecognition::signalRecError);
@@ -130,7 +135,8 @@ private slots:
         file.close();
         SpeechRecognition *rec = create();
         QVERIFY(rec->updateUserWordsFromFile(path));
-        QVERIFY(log().last().endsWith(QString::fromLatin1(gb(QString::fromUtf8("鼠标,语音")).toHex())));
+        QVERIFY(
+            log().last().endsWith(QString::fromLatin1(gb(QString::fromUtf8("鼠标,语音")).toHex())));
         QVERIFY(!rec->updateUserWordsFromFile(path + QStringLiteral(".missing")));
     }
 
@@ -150,12 +156,18 @@ private slots:
         rec->appendAudio("bb");
         rec->stop();
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 3000);
-        QCOMPARE(sessionLog(), (QStringList{
-            "begin sub = iat, domain = iat, language = zh_cn, accent = mandarin, sample_rate = 16000, "
-            "result_type = plain, result_encoding = gb2312, vad_bos = 10000, vad_eos = 20000",
-            "write aa status 1", "param volume 32", QString::fromUtf8("result ") + QString::fromLatin1(gb(QString::fromUtf8("你"))) + " status 0",
-            "write bb status 2", "param volume 32", QString::fromUtf8("result ") + QString::fromLatin1(gb(QString::fromUtf8("你好"))) + " status 0",
-            "write  status 4", "result (none) status 5", "end normal end"}));
+        QCOMPARE(
+            sessionLog(),
+            (QStringList{
+                "begin sub = iat, domain = iat, language = zh_cn, accent = mandarin, sample_rate = 16000, "
+                "result_type = plain, result_encoding = gb2312, vad_bos = 10000, vad_eos = 20000",
+                "write aa status 1", "param volume 32",
+                QString::fromUtf8("result ") + QString::fromLatin1(gb(QString::fromUtf8("你")))
+                    + " status 0",
+                "write bb status 2", "param volume 32",
+                QString::fromUtf8("result ") + QString::fromLatin1(gb(QString::fromUtf8("你好")))
+                    + " status 0",
+                "write  status 4", "result (none) status 5", "end normal end"}));
         QCOMPARE(results.size(), 2);
         QCOMPARE(results.at(1).first().toString(), QString::fromUtf8("你好"));
         QCOMPARE(volumes.size(), 2);
@@ -191,8 +203,9 @@ private slots:
         started(rec);
         rec->appendAudio("aa");
         QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 3000);
-        QCOMPARE(sessionLog().mid(1), (QStringList{"write aa status 1", "param volume 32", "result (none) status 0",
-                                                   "write  status 4", "end normal end"}));
+        QCOMPARE(sessionLog().mid(1),
+                 (QStringList{"write aa status 1", "param volume 32", "result (none) status 0",
+                              "write  status 4", "end normal end"}));
     }
 
     void volumeThatIsNoNumber()
@@ -212,9 +225,11 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("message");
         QTest::newRow("begin") << QByteArray("begin") << 10108 << QString();
-        QTest::newRow("write") << QByteArray("write") << 10109 << "handleData QISRAudioWrite ERROR!";
+        QTest::newRow("write") << QByteArray("write") << 10109
+                               << "handleData QISRAudioWrite ERROR!";
         QTest::newRow("param") << QByteArray("param") << 10110 << "handleData QISRGetParam ERROR!";
-        QTest::newRow("result") << QByteArray("result") << 10111 << "handleData QISRGetResult ERROR!";
+        QTest::newRow("result") << QByteArray("result") << 10111
+                                << "handleData QISRGetResult ERROR!";
     }
     void sdkErrors()
     {

@@ -16,7 +16,7 @@ void capture(QtMsgType, const QMessageLogContext &, const QString &message)
     QMutexLocker locker(&gLogMutex);
     gLog.append(message);
 }
-} // namespace
+}  // namespace
 
 class TestSpeechSynthesis : public QObject
 {
@@ -40,13 +40,16 @@ private slots:
         Sandbox::reset();
         mServer = new FakeHttpServer(this);
         QVERIFY(mServer->listen());
-        Sandbox::writeServices({{QStringLiteral("baiduOauthHost"), mServer->host()},
-                                {QStringLiteral("baiduOauthPort"), QString::number(mServer->port())},
-                                {QStringLiteral("baiduTtsHost"), mServer->host()},
-                                {QStringLiteral("baiduTtsPort"), QString::number(mServer->port())},
-                                {QStringLiteral("baiduTtsClientId"), QStringLiteral("ClientIdClientIdClientId")},
-                                {QStringLiteral("baiduTtsClientSecret"), QStringLiteral("Secret0123456789Secret0123456789")}});
-        mServer->setReply(QStringLiteral("/oauth/2.0/token"), FakeReply::json(R"({"access_token":"tok-1","expires_in":2592000})"));
+        Sandbox::writeServices(
+            {{QStringLiteral("baiduOauthHost"), mServer->host()},
+             {QStringLiteral("baiduOauthPort"), QString::number(mServer->port())},
+             {QStringLiteral("baiduTtsHost"), mServer->host()},
+             {QStringLiteral("baiduTtsPort"), QString::number(mServer->port())},
+             {QStringLiteral("baiduTtsClientId"), QStringLiteral("ClientIdClientIdClientId")},
+             {QStringLiteral("baiduTtsClientSecret"),
+              QStringLiteral("Secret0123456789Secret0123456789")}});
+        mServer->setReply(QStringLiteral("/oauth/2.0/token"),
+                          FakeReply::json(R"({"access_token":"tok-1","expires_in":2592000})"));
         FakeReply audio;
         audio.body = "MP3";
         mServer->setReply(QStringLiteral("/text2audio"), audio);
@@ -72,7 +75,8 @@ private slots:
         QFETCH(int, length);
         QFETCH(QList<int>, sizes);
         QList<int> got;
-        for (const QString &piece : SpeechSynthesisWorker::pieces(QString(length, QLatin1Char('a'))))
+        for (const QString &piece :
+             SpeechSynthesisWorker::pieces(QString(length, QLatin1Char('a'))))
             got.append(piece.size());
         QCOMPARE(got, sizes);
     }
@@ -81,7 +85,8 @@ private slots:
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("clean");
-        QTest::newRow("removed") << QStringLiteral("a/b\\c*d<e>f,g?h") << QStringLiteral("abcdefgh");
+        QTest::newRow("removed") << QStringLiteral("a/b\\c*d<e>f,g?h")
+                                 << QStringLiteral("abcdefgh");
         QTest::newRow("blanks") << QStringLiteral("a\tb\r\nc") << QStringLiteral("a b  c");
         QTest::newRow("kept") << QStringLiteral("+:;= 你好") << QStringLiteral("+:;= 你好");
     }
@@ -120,9 +125,12 @@ private slots:
         QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 2);
         const auto tokens = mServer->requestsTo(QStringLiteral("/oauth/2.0/token"));
         QCOMPARE(tokens.size(), 1);
-        QCOMPARE(tokens.first().queryValue(QStringLiteral("grant_type")), QStringLiteral("client_credentials"));
-        QCOMPARE(tokens.first().queryValue(QStringLiteral("client_id")), QStringLiteral("ClientIdClientIdClientId"));
-        QCOMPARE(tokens.first().queryValue(QStringLiteral("client_secret")), QStringLiteral("Secret0123456789Secret0123456789"));
+        QCOMPARE(tokens.first().queryValue(QStringLiteral("grant_type")),
+                 QStringLiteral("client_credentials"));
+        QCOMPARE(tokens.first().queryValue(QStringLiteral("client_id")),
+                 QStringLiteral("ClientIdClientIdClientId"));
+        QCOMPARE(tokens.first().queryValue(QStringLiteral("client_secret")),
+                 QStringLiteral("Secret0123456789Secret0123456789"));
         const auto audio = mServer->requestsTo(QStringLiteral("/text2audio"));
         const QString cleaned = SpeechSynthesisWorker::cleanText(text);
         QCOMPARE(cleaned.size(), 521);
@@ -130,11 +138,19 @@ private slots:
         QCOMPARE(audio.at(0).queryValue(QStringLiteral("tex")), cleaned.left(512));
         QCOMPARE(audio.at(1).queryValue(QStringLiteral("tex")), cleaned.mid(512));
         for (const RecordedRequest &r : audio) {
-            QCOMPARE(r.queryNames(), (QStringList{QStringLiteral("tex"), QStringLiteral("lan"), QStringLiteral("cuid"), QStringLiteral("ctp"),
-                                                  QStringLiteral("tok"), QStringLiteral("per"), QStringLiteral("spd"), QStringLiteral("pit"), QStringLiteral("vol")}));
+            QCOMPARE(
+                r.queryNames(),
+                (QStringList{QStringLiteral("tex"), QStringLiteral("lan"), QStringLiteral("cuid"),
+                             QStringLiteral("ctp"), QStringLiteral("tok"), QStringLiteral("per"),
+                             QStringLiteral("spd"), QStringLiteral("pit"), QStringLiteral("vol")}));
             QCOMPARE(r.queryValue(QStringLiteral("tok")), QStringLiteral("tok-1"));
-            QCOMPARE(r.queryValue(QStringLiteral("lan")) + r.queryValue(QStringLiteral("cuid")) + r.queryValue(QStringLiteral("ctp")), QStringLiteral("zhyenopsaav1"));
-            QCOMPARE(r.queryValue(QStringLiteral("per")) + r.queryValue(QStringLiteral("spd")) + r.queryValue(QStringLiteral("pit")) + r.queryValue(QStringLiteral("vol")), QStringLiteral("4567"));
+            QCOMPARE(r.queryValue(QStringLiteral("lan")) + r.queryValue(QStringLiteral("cuid"))
+                         + r.queryValue(QStringLiteral("ctp")),
+                     QStringLiteral("zhyenopsaav1"));
+            QCOMPARE(r.queryValue(QStringLiteral("per")) + r.queryValue(QStringLiteral("spd"))
+                         + r.queryValue(QStringLiteral("pit"))
+                         + r.queryValue(QStringLiteral("vol")),
+                     QStringLiteral("4567"));
         }
         // Both replies play in turn; the first is playing, the second waits.
         FakeMediaPlayer *player = fakePlayer(tts);
@@ -148,7 +164,8 @@ private slots:
         QCOMPARE(over.count(), 1);
 
         emit tts.speechSynthesis(QStringLiteral("again"), 0, 5, 5, 5);
-        QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/oauth/2.0/token")).size(), 2);  // a fresh token each time
+        QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/oauth/2.0/token")).size(),
+                     2);  // a fresh token each time
         QTRY_COMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 3);
         qInstallMessageHandler(previous);
         QMutexLocker locker(&gLogMutex);
@@ -167,8 +184,10 @@ private slots:
         mServer->setReply(QStringLiteral("/oauth/2.0/token"), FakeReply::json("", 500));
         SpeechSynthesisUtils tts;
         QStringList events;
-        connect(&tts, &SpeechSynthesisUtils::speechSynthesisOver, &tts, [&] { events << QStringLiteral("over"); });
-        connect(&tts, &SpeechSynthesisUtils::speechSynthesisError, &tts, [&] { events << QStringLiteral("error"); });
+        connect(&tts, &SpeechSynthesisUtils::speechSynthesisOver, &tts,
+                [&] { events << QStringLiteral("over"); });
+        connect(&tts, &SpeechSynthesisUtils::speechSynthesisError, &tts,
+                [&] { events << QStringLiteral("error"); });
         emit tts.speechSynthesis(QString(600, QLatin1Char('a')), 0, 5, 5, 5);
         QTRY_COMPARE(events, (QStringList{QStringLiteral("error"), QStringLiteral("over")}));
         QCOMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 2);
@@ -211,8 +230,8 @@ private slots:
         // Queueing is silent here; the stop line comes after the queue has played out.
         const QStringList lines = log.lines();
         QVERIFY(!lines.contains(QStringLiteral("mAudioList: is playing")));
-        QCOMPARE(lines.mid(lines.size() - 2),
-                 (QStringList{QStringLiteral("&&& Speech over: "), QStringLiteral("#####stop stop: 0")}));
+        QCOMPARE(lines.mid(lines.size() - 2), (QStringList{QStringLiteral("&&& Speech over: "),
+                                                           QStringLiteral("#####stop stop: 0")}));
         QVERIFY(!tts.isPlaying());
         tts.onSpeechSynthesisResult("late");
         QCOMPARE(player->played().size(), 1);

@@ -25,7 +25,7 @@ QString yesNo(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {

@@ -31,14 +31,16 @@ class TestClipboardUtils : public QObject
         QVERIFY(mime);
         QCOMPARE(mime->text(), QStringLiteral("plain ✓"));
         QCOMPARE(mime->html(), QStringLiteral("<b>bold</b>"));
-        QCOMPARE(mime->data(QStringLiteral("application/x-voxmira-test")), QByteArray("\x00\x01\xff", 3));
+        QCOMPARE(mime->data(QStringLiteral("application/x-voxmira-test")),
+                 QByteArray("\x00\x01\xff", 3));
     }
     // Waits until the worker has run everything queued before this call;
     // the GUI thread keeps serving the clipboard meanwhile.
     void settle()
     {
         auto done = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(mUtils->worker(), [done] { *done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            mUtils->worker(), [done] { *done = true; }, Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(done->load(), 5000);
     }
     // Saves and waits for the answer.

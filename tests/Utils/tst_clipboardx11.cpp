@@ -39,7 +39,8 @@ private slots:
         mOwner.start();
         QVERIFY(mOwner.waitForStarted(5000));
         QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mOwner.readAllStandardOutput()).contains("ready"), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT((output += mOwner.readAllStandardOutput()).contains("ready"),
+                                 10000);
         QClipboard *clipboard = QGuiApplication::clipboard();
         QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QStringLiteral("from another program"), 5000);
 
@@ -53,17 +54,20 @@ private slots:
 
         emit utils->revertClipboard();
         auto done = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(utils->worker(), [done] { *done = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            utils->worker(), [done] { *done = true; }, Qt::QueuedConnection);
         QTRY_VERIFY_WITH_TIMEOUT(done->load(), 5000);
 
         const QMimeData *mime = clipboard->mimeData();
         QVERIFY(mime);
         const QStringList formats = mime->formats();
         for (const char *pseudo : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"})
-            QVERIFY2(!formats.contains(QLatin1String(pseudo)), qPrintable(formats.join(QLatin1Char(' '))));
+            QVERIFY2(!formats.contains(QLatin1String(pseudo)),
+                     qPrintable(formats.join(QLatin1Char(' '))));
         QCOMPARE(mime->text(), QStringLiteral("from another program"));
         QCOMPARE(mime->html(), QStringLiteral("<i>from another program</i>"));
-        QCOMPARE(mime->data(QStringLiteral("application/x-voxmira-test")), QByteArray("\x01\x02", 2));
+        QCOMPARE(mime->data(QStringLiteral("application/x-voxmira-test")),
+                 QByteArray("\x01\x02", 2));
     }
 };
 

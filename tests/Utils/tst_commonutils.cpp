@@ -20,12 +20,17 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("base64");
         QTest::newRow("empty") << QString() << QString();
-        QTest::newRow("one pad") << "ab" << "YWI=";
-        QTest::newRow("two pads") << "a" << "YQ==";
-        QTest::newRow("no pad") << "abc" << "YWJj";
-        QTest::newRow("database name") << "voxmira_db" << "dm94bWlyYV9kYg==";
+        QTest::newRow("one pad") << "ab"
+                                 << "YWI=";
+        QTest::newRow("two pads") << "a"
+                                  << "YQ==";
+        QTest::newRow("no pad") << "abc"
+                                << "YWJj";
+        QTest::newRow("database name") << "voxmira_db"
+                                       << "dm94bWlyYV9kYg==";
         QTest::newRow("chinese") << QString::fromUtf8("简体中文") << "566A5L2T5Lit5paH";
-        QTest::newRow("plus and slash") << "~~~???" << "fn5+Pz8/";
+        QTest::newRow("plus and slash") << "~~~???"
+                                        << "fn5+Pz8/";
     }
     void encode()
     {
@@ -39,10 +44,14 @@ private slots:
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("text");
-        QTest::newRow("padding missing") << "YQ" << "a";
-        QTest::newRow("junk characters skipped") << "Y*W\nI=" << "ab";
-        QTest::newRow("stops at nul") << "YQBi" << "a"; // "a\0b"
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("padding missing") << "YQ"
+                                         << "a";
+        QTest::newRow("junk characters skipped") << "Y*W\nI="
+                                                 << "ab";
+        QTest::newRow("stops at nul") << "YQBi"
+                                      << "a";  // "a\0b"
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void decodeLenient()
     {

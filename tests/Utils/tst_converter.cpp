@@ -27,27 +27,28 @@ QStringList probe(const QString &library, const QString &config, const QString &
         lines << QStringLiteral("exit ") + QString::number(process.exitCode());
     return lines;
 }
-} // namespace
+}  // namespace
 
 class TestConverter : public QObject
 {
     Q_OBJECT
 private slots:
-    void initTestCase()
-    {
-        Sandbox::reset();
-    }
+    void initTestCase() { Sandbox::reset(); }
 
     // In this process: the system's OpenCC with the default settings.
     void realLibrary_data()
     {
         QTest::addColumn<QString>("input");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("simplified") << QString::fromUtf8("简体中文") << QString::fromUtf8("簡體中文");
-        QTest::newRow("mixed") << QString::fromUtf8("Voxmira 鼠标") << QString::fromUtf8("Voxmira 鼠標");
-        QTest::newRow("already traditional") << QString::fromUtf8("繁體") << QString::fromUtf8("繁體");
-        QTest::newRow("stops at NUL") << (QString::fromUtf8("中国") + QChar(0) + QString::fromUtf8("台湾"))
-                                      << QString::fromUtf8("中國");
+        QTest::newRow("simplified")
+            << QString::fromUtf8("简体中文") << QString::fromUtf8("簡體中文");
+        QTest::newRow("mixed") << QString::fromUtf8("Voxmira 鼠标")
+                               << QString::fromUtf8("Voxmira 鼠標");
+        QTest::newRow("already traditional")
+            << QString::fromUtf8("繁體") << QString::fromUtf8("繁體");
+        QTest::newRow("stops at NUL")
+            << (QString::fromUtf8("中国") + QChar(0) + QString::fromUtf8("台湾"))
+            << QString::fromUtf8("中國");
         QTest::newRow("empty") << QString() << QString();
     }
     void realLibrary()
@@ -63,9 +64,9 @@ private slots:
 
     void realLibraryUnknownConfig()
     {
-        const QStringList lines = probe(QStringLiteral("libopencc.so.1.1"),
-                                        QStringLiteral("no-such-config.json"),
-                                        QString::fromUtf8("简体"));
+        const QStringList lines =
+            probe(QStringLiteral("libopencc.so.1.1"), QStringLiteral("no-such-config.json"),
+                  QString::fromUtf8("简体"));
         const QStringList expected = {
             QStringLiteral("isLoaded true"),
             QStringLiteral("isLoaded true"),
@@ -109,39 +110,57 @@ private slots:
                 + notLoaded);
         QTest::newRow("converts, released by the library")
             << QStringLiteral(FAKE_OPENCC) << QStringLiteral("s2t")
-            << QStringList{QStringLiteral("isLoaded true"), QStringLiteral("isLoaded true"),
-                           QStringLiteral("fake open s2t"), QStringLiteral("config_loaded true"),
+            << QStringList{QStringLiteral("isLoaded true"),
+                           QStringLiteral("isLoaded true"),
+                           QStringLiteral("fake open s2t"),
+                           QStringLiteral("config_loaded true"),
                            QStringLiteral("log opencc_convert_utf8 start true<handle>"),
-                           QStringLiteral("fake convert abc"), QStringLiteral("fake free"),
-                           QStringLiteral("result T:abc"), QStringLiteral("config_loaded true"),
+                           QStringLiteral("fake convert abc"),
+                           QStringLiteral("fake free"),
+                           QStringLiteral("result T:abc"),
+                           QStringLiteral("config_loaded true"),
                            QStringLiteral("log opencc_convert_utf8 start true<handle>"),
-                           QStringLiteral("fake convert abc"), QStringLiteral("fake free"),
-                           QStringLiteral("result T:abc"), QStringLiteral("destroy"),
-                           QStringLiteral("fake close"), QStringLiteral("end")};
+                           QStringLiteral("fake convert abc"),
+                           QStringLiteral("fake free"),
+                           QStringLiteral("result T:abc"),
+                           QStringLiteral("destroy"),
+                           QStringLiteral("fake close"),
+                           QStringLiteral("end")};
         QTest::newRow("converts, released with free")
             << QStringLiteral(FAKE_OPENCC_NO_FREE) << QStringLiteral("s2t")
-            << QStringList{QStringLiteral("isLoaded true"), QStringLiteral("isLoaded true"),
-                           QStringLiteral("fake open s2t"), QStringLiteral("config_loaded true"),
+            << QStringList{QStringLiteral("isLoaded true"),
+                           QStringLiteral("isLoaded true"),
+                           QStringLiteral("fake open s2t"),
+                           QStringLiteral("config_loaded true"),
                            QStringLiteral("log opencc_convert_utf8 start true<handle>"),
                            QStringLiteral("fake convert abc"),
-                           QStringLiteral("result T:abc"), QStringLiteral("config_loaded true"),
+                           QStringLiteral("result T:abc"),
+                           QStringLiteral("config_loaded true"),
                            QStringLiteral("log opencc_convert_utf8 start true<handle>"),
                            QStringLiteral("fake convert abc"),
-                           QStringLiteral("result T:abc"), QStringLiteral("destroy"),
-                           QStringLiteral("fake close"), QStringLiteral("end")};
+                           QStringLiteral("result T:abc"),
+                           QStringLiteral("destroy"),
+                           QStringLiteral("fake close"),
+                           QStringLiteral("end")};
         QTest::newRow("open fails: failed handle never closed")
             << QStringLiteral(FAKE_OPENCC) << QStringLiteral("open-fails")
-            << QStringList{QStringLiteral("isLoaded true"), QStringLiteral("isLoaded true"),
+            << QStringList{QStringLiteral("isLoaded true"),
+                           QStringLiteral("isLoaded true"),
                            QStringLiteral("fake open open-fails"),
                            QStringLiteral("log opencc_open failed"),
-                           QStringLiteral("config_loaded false"), QStringLiteral("destroy"),
+                           QStringLiteral("config_loaded false"),
+                           QStringLiteral("destroy"),
                            QStringLiteral("end")};
         const QStringList convertFails = {
             QStringLiteral("config_loaded true"),
             QStringLiteral("log opencc_convert_utf8 start true<handle>"),
-            QStringLiteral("fake convert abc"), QStringLiteral("fake close"),
-            QStringLiteral("result "), QStringLiteral("config_loaded false"),
-            QStringLiteral("result "), QStringLiteral("destroy"), QStringLiteral("end")};
+            QStringLiteral("fake convert abc"),
+            QStringLiteral("fake close"),
+            QStringLiteral("result "),
+            QStringLiteral("config_loaded false"),
+            QStringLiteral("result "),
+            QStringLiteral("destroy"),
+            QStringLiteral("end")};
         QTest::newRow("convert returns null: closed once")
             << QStringLiteral(FAKE_OPENCC) << QStringLiteral("convert-null")
             << (QStringList{QStringLiteral("isLoaded true"), QStringLiteral("isLoaded true"),

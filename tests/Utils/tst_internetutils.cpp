@@ -79,14 +79,28 @@ private slots:
         QTest::addColumn<QByteArray>("ipv6");
         QTest::addColumn<bool>("connected");
         const QByteArray head = "Iface\tDestination\tGateway \tFlags\tRefCnt\tUse\tMetric\tMask\n";
-        QTest::newRow("default route") << head + "eth0\t00000000\t0100A8C0\t0003\t0\t0\t0\t00000000\n" << QByteArray() << true;
-        QTest::newRow("only local net") << head + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n" << QByteArray() << false;
-        QTest::newRow("default route down") << head + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t0\t00000000\n" << QByteArray() << false;
-        QTest::newRow("loopback default") << head + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\n" << QByteArray() << false;
-        QTest::newRow("ipv6 default") << head
-            << QByteArray("00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 00000400 00000001 00000000 00000003 eth0\n") << true;
-        QTest::newRow("ipv6 reject") << head
-            << QByteArray("00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n") << false;
+        QTest::newRow("default route")
+            << head + "eth0\t00000000\t0100A8C0\t0003\t0\t0\t0\t00000000\n"
+            << QByteArray() << true;
+        QTest::newRow("only local net")
+            << head + "eth0\t0000A8C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\n"
+            << QByteArray() << false;
+        QTest::newRow("default route down")
+            << head + "eth0\t00000000\t0100A8C0\t0002\t0\t0\t0\t00000000\n"
+            << QByteArray() << false;
+        QTest::newRow("loopback default")
+            << head + "lo\t00000000\t00000000\t0001\t0\t0\t0\t00000000\n"
+            << QByteArray() << false;
+        QTest::newRow("ipv6 default")
+            << head
+            << QByteArray(
+                   "00000000000000000000000000000000 00 00000000000000000000000000000000 00 fe800000000000000000000000000001 00000400 00000001 00000000 00000003 eth0\n")
+            << true;
+        QTest::newRow("ipv6 reject")
+            << head
+            << QByteArray(
+                   "00000000000000000000000000000000 00 00000000000000000000000000000000 00 00000000000000000000000000000000 ffffffff 00000001 00000000 00200200 lo\n")
+            << false;
     }
     void routeTables()
     {

@@ -9,43 +9,64 @@ namespace {
 // one table covers every family.
 using Runner = std::function<QString(const QByteArray &, bool *)>;
 
-QString dump(const DeviceOpenTime &r) { return QStringLiteral("id=%1 time=%2").arg(r.id).arg(r.time); }
+QString dump(const DeviceOpenTime &r)
+{
+    return QStringLiteral("id=%1 time=%2").arg(r.id).arg(r.time);
+}
 QString dump(const VersionInfo &r)
 {
     return QStringLiteral("id=%1 version=%2 description=%3 file=%4 date=%5 enable=%6 user=%7")
-        .arg(r.id).arg(r.version, r.description, r.file, r.date, r.enable, r.user);
+        .arg(r.id)
+        .arg(r.version, r.description, r.file, r.date, r.enable, r.user);
 }
 QString dump(const Device &r)
 {
     return QStringLiteral("id=%1 dongle=%2 remote=%3 create=%4 online=%5")
-        .arg(r.id).arg(r.dongleFlashID, r.remoteFlashID, r.createDate).arg(r.online);
+        .arg(r.id)
+        .arg(r.dongleFlashID, r.remoteFlashID, r.createDate)
+        .arg(r.online);
 }
 QString dump(const DeviceRecord &r)
 {
     return QStringLiteral("id=%1 device=%2 dongle=%3 remote=%4 ip=%5 app=%6 boot=%7 shut=%8")
-        .arg(r.id).arg(r.device).arg(r.dongleFlashID, r.remoteFlashID).arg(r.ip)
+        .arg(r.id)
+        .arg(r.device)
+        .arg(r.dongleFlashID, r.remoteFlashID)
+        .arg(r.ip)
         .arg(r.appVersion, r.bootTime, r.shutdownTime);
 }
 QString dump(const CalendarPhrases &r)
 {
     return QStringLiteral("id=%1 title=%2 content=%3 link=%4 level=%5")
-        .arg(r.id).arg(r.title, r.content, r.link).arg(r.level);
+        .arg(r.id)
+        .arg(r.title, r.content, r.link)
+        .arg(r.level);
 }
 QString dump(const SemanticParsingResult &r)
 {
-    return QStringLiteral("structure=%1 cat=%2 model=%3 save=%4 search=%5 enableUrl=%6 web=%7 surl=%8 word=%9")
-        .arg(r.structure).arg(r.serviceCategory).arg(r.serviceModel).arg(r.saveService)
-        .arg(r.isSearch).arg(r.enableUrl).arg(r.website, r.searchUrl, r.searchWord)
-        + QStringLiteral(" hint=") + r.hintContent;
+    return QStringLiteral(
+               "structure=%1 cat=%2 model=%3 save=%4 search=%5 enableUrl=%6 web=%7 surl=%8 word=%9")
+               .arg(r.structure)
+               .arg(r.serviceCategory)
+               .arg(r.serviceModel)
+               .arg(r.saveService)
+               .arg(r.isSearch)
+               .arg(r.enableUrl)
+               .arg(r.website, r.searchUrl, r.searchWord)
+           + QStringLiteral(" hint=") + r.hintContent;
 }
 QString dump(const IpInfo &r)
 {
     return QStringLiteral("id=%1 ip=%2 country=%3 city=%4 isp_id=%5")
-        .arg(r.id).arg(r.ip, r.country, r.city, r.isp_id);
+        .arg(r.id)
+        .arg(r.ip, r.country, r.city, r.isp_id);
 }
 QString dump(const DeviceInfo &r)
 {
-    return QStringLiteral("[%1 %2 %3 %4 %5]").arg(r.id).arg(r.vid, r.pid, r.customerName).arg(r.enable);
+    return QStringLiteral("[%1 %2 %3 %4 %5]")
+        .arg(r.id)
+        .arg(r.vid, r.pid, r.customerName)
+        .arg(r.enable);
 }
 QString dump(const DirectUI &r)
 {
@@ -87,7 +108,7 @@ QHash<QString, Runner> runners()
 
 const QString kFreshOpenTime = QStringLiteral("id=0 time=0");
 
-} // namespace
+}  // namespace
 
 class TestJsonUtils : public QObject
 {
@@ -100,59 +121,126 @@ private slots:
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("record");
 
-        QTest::newRow("openTime filled") << "openTime" << QByteArray(R"({"code":1,"data":{"id":7,"time":3000}})") << true << "id=7 time=3000";
-        QTest::newRow("openTime no data") << "openTime" << QByteArray(R"({"code":1})") << true << kFreshOpenTime;
-        QTest::newRow("openTime code 0") << "openTime" << QByteArray(R"({"code":0,"data":{"id":7}})") << false << kFreshOpenTime;
-        QTest::newRow("openTime no code") << "openTime" << QByteArray(R"({"data":{"id":7}})") << false << kFreshOpenTime;
-        QTest::newRow("openTime array") << "openTime" << QByteArray("[1,2]") << true << kFreshOpenTime;
-        QTest::newRow("openTime not json") << "openTime" << QByteArray("<html>") << false << kFreshOpenTime;
-        QTest::newRow("openTime empty body") << "openTime" << QByteArray() << false << kFreshOpenTime;
-        QTest::newRow("openTime deep nesting") << "openTime" << (QByteArray(2000, '[') + QByteArray(2000, ']')) << false << kFreshOpenTime;
-        QTest::newRow("openTime string digits") << "openTime" << QByteArray(R"({"code":1,"data":{"id":"7","time":1.5}})") << true << kFreshOpenTime;
-        QTest::newRow("openTime out of range") << "openTime" << QByteArray(R"({"code":1,"data":{"id":2147483648,"time":-2147483648}})") << true << "id=0 time=-2147483648";
-        QTest::newRow("openTime bool null") << "openTime" << QByteArray(R"({"code":1,"data":{"id":true,"time":null}})") << true << kFreshOpenTime;
-        QTest::newRow("openTime exponent") << "openTime" << QByteArray(R"({"code":1,"data":{"time":3e3}})") << true << "id=0 time=3000";
-        QTest::newRow("openTime code as text") << "openTime" << QByteArray(R"({"code":"1","data":{"id":7}})") << false << kFreshOpenTime;
-        QTest::newRow("openTime data not object") << "openTime" << QByteArray(R"({"code":1,"data":[{"id":7}]})") << true << kFreshOpenTime;
-        QTest::newRow("openTime keys case") << "openTime" << QByteArray(R"({"code":1,"data":{"ID":7,"Time":3}})") << true << kFreshOpenTime;
+        QTest::newRow("openTime filled")
+            << "openTime" << QByteArray(R"({"code":1,"data":{"id":7,"time":3000}})") << true
+            << "id=7 time=3000";
+        QTest::newRow("openTime no data")
+            << "openTime" << QByteArray(R"({"code":1})") << true << kFreshOpenTime;
+        QTest::newRow("openTime code 0")
+            << "openTime" << QByteArray(R"({"code":0,"data":{"id":7}})") << false << kFreshOpenTime;
+        QTest::newRow("openTime no code")
+            << "openTime" << QByteArray(R"({"data":{"id":7}})") << false << kFreshOpenTime;
+        QTest::newRow("openTime array")
+            << "openTime" << QByteArray("[1,2]") << true << kFreshOpenTime;
+        QTest::newRow("openTime not json")
+            << "openTime" << QByteArray("<html>") << false << kFreshOpenTime;
+        QTest::newRow("openTime empty body")
+            << "openTime" << QByteArray() << false << kFreshOpenTime;
+        QTest::newRow("openTime deep nesting")
+            << "openTime" << (QByteArray(2000, '[') + QByteArray(2000, ']')) << false
+            << kFreshOpenTime;
+        QTest::newRow("openTime string digits")
+            << "openTime" << QByteArray(R"({"code":1,"data":{"id":"7","time":1.5}})") << true
+            << kFreshOpenTime;
+        QTest::newRow("openTime out of range")
+            << "openTime" << QByteArray(R"({"code":1,"data":{"id":2147483648,"time":-2147483648}})")
+            << true << "id=0 time=-2147483648";
+        QTest::newRow("openTime bool null")
+            << "openTime" << QByteArray(R"({"code":1,"data":{"id":true,"time":null}})") << true
+            << kFreshOpenTime;
+        QTest::newRow("openTime exponent")
+            << "openTime" << QByteArray(R"({"code":1,"data":{"time":3e3}})") << true
+            << "id=0 time=3000";
+        QTest::newRow("openTime code as text")
+            << "openTime" << QByteArray(R"({"code":"1","data":{"id":7}})") << false
+            << kFreshOpenTime;
+        QTest::newRow("openTime data not object")
+            << "openTime" << QByteArray(R"({"code":1,"data":[{"id":7}]})") << true
+            << kFreshOpenTime;
+        QTest::newRow("openTime keys case")
+            << "openTime" << QByteArray(R"({"code":1,"data":{"ID":7,"Time":3}})") << true
+            << kFreshOpenTime;
 
-        QTest::newRow("version all") << "version" << QByteArray("{\"code\":1,\"data\":{\"id\":3,\"version\":\"2.1.4.0\",\"description\":\"a\x23" "b\",\"file\":\"f.exe\",\"date\":\"d\",\"enable\":\"1\",\"user\":\"u\"}}") << true
-                                     << "id=3 version=2.1.4.0 description=a\x23" "b file=f.exe date=d enable=1 user=u";
-        QTest::newRow("version wrong types") << "version" << QByteArray(R"({"code":1,"data":{"id":3,"version":2,"enable":1}})") << true
-                                             << "id=3 version= description= file= date= enable= user=";
-        QTest::newRow("version array") << "version" << QByteArray("[]") << true << "id=0 version= description= file= date= enable= user=";
+        QTest::newRow("version all")
+            << "version"
+            << QByteArray(
+                   "{\"code\":1,\"data\":{\"id\":3,\"version\":\"2.1.4.0\",\"description\":\"a\x23"
+                   "b\",\"file\":\"f.exe\",\"date\":\"d\",\"enable\":\"1\",\"user\":\"u\"}}")
+            << true
+            << "id=3 version=2.1.4.0 description=a\x23"
+               "b file=f.exe date=d enable=1 user=u";
+        QTest::newRow("version wrong types")
+            << "version" << QByteArray(R"({"code":1,"data":{"id":3,"version":2,"enable":1}})")
+            << true << "id=3 version= description= file= date= enable= user=";
+        QTest::newRow("version array") << "version" << QByteArray("[]") << true
+                                       << "id=0 version= description= file= date= enable= user=";
 
         const QString freshDevice = QStringLiteral("id=0 dongle= remote= create= online=0");
-        QTest::newRow("device filled") << "device" << QByteArray(R"({"code":1,"data":{"id":9,"dongleFlashID":"D","remoteFlashID":"R","createDate":"x","online":1}})") << true
-                                       << "id=9 dongle=D remote=R create= online=0";
-        QTest::newRow("device no data") << "device" << QByteArray(R"({"code":1,"msg":"no"})") << false << freshDevice;
+        QTest::newRow("device filled")
+            << "device"
+            << QByteArray(
+                   R"({"code":1,"data":{"id":9,"dongleFlashID":"D","remoteFlashID":"R","createDate":"x","online":1}})")
+            << true << "id=9 dongle=D remote=R create= online=0";
+        QTest::newRow("device no data")
+            << "device" << QByteArray(R"({"code":1,"msg":"no"})") << false << freshDevice;
         QTest::newRow("device array") << "device" << QByteArray("[]") << false << freshDevice;
-        QTest::newRow("record no data") << "record" << QByteArray(R"({"code":1})") << false << "id=0 device=0 dongle= remote= ip=0 app= boot= shut=";
-        QTest::newRow("record filled") << "record" << QByteArray(R"({"code":1,"data":{"id":4,"device":9,"ip":5,"appVersion":"v","bootTime":"b","shutdownTime":"s"}})") << true
-                                       << "id=4 device=9 dongle= remote= ip=0 app=v boot=b shut=s";
-        QTest::newRow("phrases no data") << "phrases" << QByteArray(R"({"code":1})") << false << "id=0 title= content= link= level=0";
-        QTest::newRow("phrases title number") << "phrases" << QByteArray(R"({"code":1,"data":{"id":1,"title":5,"content":"c","level":2}})") << true << "id=1 title= content=c link= level=2";
-        QTest::newRow("phrases array") << "phrases" << QByteArray("[]") << false << "id=0 title= content= link= level=0";
-        QTest::newRow("semantic no data") << "semantic" << QByteArray(R"({"code":1})") << false
-                                          << "structure= cat=0 model=0 save=0 search=0 enableUrl=0 web= surl= word= hint=";
-        QTest::newRow("semantic filled") << "semantic" << QByteArray(R"({"code":1,"data":{"structure":"s","serviceCategory":18,"serviceModel":2,"saveService":1,"isSearch":1,"enableUrl":0,"website":"w","searchUrl":"u","searchWord":"q","hintContent":"h"}})") << true
-                                         << "structure=s cat=18 model=2 save=1 search=1 enableUrl=0 web=w surl=u word=q hint=h";
-        QTest::newRow("semantic code 2") << "semantic" << QByteArray(R"({"code":2,"data":{"structure":"s"}})") << false
-                                         << "structure= cat=0 model=0 save=0 search=0 enableUrl=0 web= surl= word= hint=";
+        QTest::newRow("record no data") << "record" << QByteArray(R"({"code":1})") << false
+                                        << "id=0 device=0 dongle= remote= ip=0 app= boot= shut=";
+        QTest::newRow("record filled")
+            << "record"
+            << QByteArray(
+                   R"({"code":1,"data":{"id":4,"device":9,"ip":5,"appVersion":"v","bootTime":"b","shutdownTime":"s"}})")
+            << true << "id=4 device=9 dongle= remote= ip=0 app=v boot=b shut=s";
+        QTest::newRow("phrases no data") << "phrases" << QByteArray(R"({"code":1})") << false
+                                         << "id=0 title= content= link= level=0";
+        QTest::newRow("phrases title number")
+            << "phrases"
+            << QByteArray(R"({"code":1,"data":{"id":1,"title":5,"content":"c","level":2}})") << true
+            << "id=1 title= content=c link= level=2";
+        QTest::newRow("phrases array")
+            << "phrases" << QByteArray("[]") << false << "id=0 title= content= link= level=0";
+        QTest::newRow("semantic no data")
+            << "semantic" << QByteArray(R"({"code":1})") << false
+            << "structure= cat=0 model=0 save=0 search=0 enableUrl=0 web= surl= word= hint=";
+        QTest::newRow("semantic filled")
+            << "semantic"
+            << QByteArray(
+                   R"({"code":1,"data":{"structure":"s","serviceCategory":18,"serviceModel":2,"saveService":1,"isSearch":1,"enableUrl":0,"website":"w","searchUrl":"u","searchWord":"q","hintContent":"h"}})")
+            << true
+            << "structure=s cat=18 model=2 save=1 search=1 enableUrl=0 web=w surl=u word=q hint=h";
+        QTest::newRow("semantic code 2")
+            << "semantic" << QByteArray(R"({"code":2,"data":{"structure":"s"}})") << false
+            << "structure= cat=0 model=0 save=0 search=0 enableUrl=0 web= surl= word= hint=";
 
-        QTest::newRow("ipinfo code 0 fills") << "ipinfo" << QByteArray(R"({"code":0,"data":{"ip":"1.2.3.4","country":"X","city":"Y","isp_id":"9"}})") << true
-                                             << "id=0 ip=1.2.3.4 country=X city=Y isp_id=9";
-        QTest::newRow("ipinfo upload id") << "ipinfo" << QByteArray(R"({"code":1,"data":{"id":12}})") << true << "id=12 ip= country= city= isp_id=";
-        QTest::newRow("ipinfo array") << "ipinfo" << QByteArray("[]") << true << "id=0 ip= country= city= isp_id=";
-        QTest::newRow("ipinfo not json") << "ipinfo" << QByteArray("{") << false << "id=0 ip= country= city= isp_id=";
+        QTest::newRow("ipinfo code 0 fills")
+            << "ipinfo"
+            << QByteArray(
+                   R"({"code":0,"data":{"ip":"1.2.3.4","country":"X","city":"Y","isp_id":"9"}})")
+            << true << "id=0 ip=1.2.3.4 country=X city=Y isp_id=9";
+        QTest::newRow("ipinfo upload id")
+            << "ipinfo" << QByteArray(R"({"code":1,"data":{"id":12}})") << true
+            << "id=12 ip= country= city= isp_id=";
+        QTest::newRow("ipinfo array")
+            << "ipinfo" << QByteArray("[]") << true << "id=0 ip= country= city= isp_id=";
+        QTest::newRow("ipinfo not json")
+            << "ipinfo" << QByteArray("{") << false << "id=0 ip= country= city= isp_id=";
 
-        QTest::newRow("list fresh elements") << "deviceList" << QByteArray(R"({"code":1,"data":[{"id":1,"vid":"a","pid":"b","customerName":"c","enable":1},{"vid":"x"},{"id":3},5]})") << true
-                                             << "[1 a b c 1][0 x   0][3    0][0    0]";
+        QTest::newRow("list fresh elements")
+            << "deviceList"
+            << QByteArray(
+                   R"({"code":1,"data":[{"id":1,"vid":"a","pid":"b","customerName":"c","enable":1},{"vid":"x"},{"id":3},5]})")
+            << true << "[1 a b c 1][0 x   0][3    0][0    0]";
         QTest::newRow("list no data") << "deviceList" << QByteArray(R"({"code":1})") << true << "";
-        QTest::newRow("list data object") << "deviceList" << QByteArray(R"({"code":1,"data":{"id":1}})") << true << "";
+        QTest::newRow("list data object")
+            << "deviceList" << QByteArray(R"({"code":1,"data":{"id":1}})") << true << "";
         QTest::newRow("list array") << "deviceList" << QByteArray("[]") << false << "";
-        QTest::newRow("list code 0") << "deviceList" << QByteArray(R"({"code":0,"data":[{"id":1}]})") << false << "";
-        QTest::newRow("directUI") << "directUI" << QByteArray(R"({"code":1,"data":[{"id":2,"softwareName":"W","uiName":"Cls","edit":1}]})") << true << "[2 W Cls 1]";
+        QTest::newRow("list code 0")
+            << "deviceList" << QByteArray(R"({"code":0,"data":[{"id":1}]})") << false << "";
+        QTest::newRow("directUI")
+            << "directUI"
+            << QByteArray(
+                   R"({"code":1,"data":[{"id":2,"softwareName":"W","uiName":"Cls","edit":1}]})")
+            << true << "[2 W Cls 1]";
         QTest::newRow("directUI array") << "directUI" << QByteArray("[{}]") << true << "";
     }
     void envelopeParsers()
@@ -213,7 +301,9 @@ private slots:
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<bool>("ok");
         QTest::addColumn<QString>("text");
-        QTest::newRow("two segments") << QByteArray(R"([[["Hello ","Hallo",null],["world","Welt"]],null,"de"])") << true << "Hello world";
+        QTest::newRow("two segments")
+            << QByteArray(R"([[["Hello ","Hallo",null],["world","Welt"]],null,"de"])") << true
+            << "Hello world";
         QTest::newRow("string first") << QByteArray(R"([["abc"]])") << true << "keep";
         QTest::newRow("nested too deep") << QByteArray(R"([[[["x"]]]])") << true << "keep";
         QTest::newRow("non-string piece") << QByteArray(R"([[[1],["b"]]])") << true << "b";
@@ -241,12 +331,23 @@ private slots:
         QTest::addColumn<QString>("code");
         QTest::addColumn<QString>("from");
         QTest::addColumn<QStringList>("dst");
-        QTest::newRow("segments") << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"},3,{"src":"b","dst":"乙"}]})") << 0 << "" << "en" << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
-        QTest::newRow("error strings") << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << 1 << "54001" << "" << QStringList();
-        QTest::newRow("error number") << QByteArray(R"({"error_code":54001})") << 0 << "" << "" << QStringList();
-        QTest::newRow("dst not string") << QByteArray(R"({"trans_result":[{"src":"a","dst":5}]})") << 0 << "" << "" << QStringList{QString()};
-        QTest::newRow("not json") << QByteArray("x") << 0 << "" << "" << QStringList();
-        QTest::newRow("array") << QByteArray("[]") << 0 << "" << "" << QStringList();
+        QTest::newRow("segments") << QByteArray(
+            R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"},3,{"src":"b","dst":"乙"}]})")
+                                  << 0 << ""
+                                  << "en"
+                                  << QStringList{QStringLiteral("甲"), QStringLiteral("乙")};
+        QTest::newRow("error strings")
+            << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << 1 << "54001"
+            << "" << QStringList();
+        QTest::newRow("error number") << QByteArray(R"({"error_code":54001})") << 0 << ""
+                                      << "" << QStringList();
+        QTest::newRow("dst not string")
+            << QByteArray(R"({"trans_result":[{"src":"a","dst":5}]})") << 0 << ""
+            << "" << QStringList{QString()};
+        QTest::newRow("not json") << QByteArray("x") << 0 << ""
+                                  << "" << QStringList();
+        QTest::newRow("array") << QByteArray("[]") << 0 << ""
+                               << "" << QStringList();
     }
     void baidu()
     {

@@ -39,17 +39,22 @@ private slots:
         QTest::addColumn<int>("value");
         auto row = [](int r, const char *id, const char *en, const char *zh, const char *code,
                       int engine, bool flag, int value) {
-            QTest::addRow("%d", r) << r << QString::fromUtf8(id) << QString::fromUtf8(en)
-                                   << QString::fromUtf8(zh) << QString::fromUtf8(code) << engine
-                                   << flag << value;
+            QTest::addRow("%d", r)
+                << r << QString::fromUtf8(id) << QString::fromUtf8(en) << QString::fromUtf8(zh)
+                << QString::fromUtf8(code) << engine << flag << value;
         };
         row(0, "ar-EG", "Arabic(Egypt)", "阿拉伯语（埃及）", "ar", 3, false, 0);
         row(12, "bn-BD", "Bengali(Bangladesh)", "孟加拉语语（孟加拉国）", "bn", 3, false, 0);
-        row(14, "16372", "Cantonese(Simplified, HongKong)", "粤语 (简体,中国香港)", "can", 0, true, 1);
-        row(15, "zh-HK", "Cantonese(Traditional, HongKong)", "粤语 (繁体,中国香港)", "canT", 3, false, 1);
-        row(16, "zh-CN", "Chinese(Simplified, China)", "普通话（简体,中国大陆）", "zh", 3, false, 1);
-        row(17, "15362", "Chinese 1(Simplified, China)", "普通话 1（简体,中国大陆）", "zh", 0, true, 1);
-        row(18, "zh-CN", "Chinese(Traditional, Taiwan)", "普通话（繁体,中国台湾）", "zhT", 3, false, 1);
+        row(14, "16372", "Cantonese(Simplified, HongKong)", "粤语 (简体,中国香港)", "can", 0, true,
+            1);
+        row(15, "zh-HK", "Cantonese(Traditional, HongKong)", "粤语 (繁体,中国香港)", "canT", 3,
+            false, 1);
+        row(16, "zh-CN", "Chinese(Simplified, China)", "普通话（简体,中国大陆）", "zh", 3, false,
+            1);
+        row(17, "15362", "Chinese 1(Simplified, China)", "普通话 1（简体,中国大陆）", "zh", 0, true,
+            1);
+        row(18, "zh-CN", "Chinese(Traditional, Taiwan)", "普通话（繁体,中国台湾）", "zhT", 3, false,
+            1);
         row(31, "en-US", "English(United States)", "英语(美国)", "en", 3, true, 0);
         row(32, "fil-PH", "Filipino(Philippines) ", "菲律宾语（菲律宾）", "fil", 3, false, 0);
         row(39, "hu-HU", "Hungarian(Hungary)", "匈牙利语（匈牙利语）", "hu", 3, false, 0);
@@ -145,7 +150,8 @@ private slots:
         QTest::addColumn<QString>("chineseName");
         QTest::addColumn<QString>("abbreviation");
         QTest::addColumn<QString>("englishName");
-        auto row = [](int r, const char *code, const char *zh, const char *abbr, const QString &en) {
+        auto row = [](int r, const char *code, const char *zh, const char *abbr,
+                      const QString &en) {
             QTest::addRow("%d", r) << r << QString::fromUtf8(code) << QString::fromUtf8(zh)
                                    << QString::fromUtf8(abbr) << en;
         };
@@ -225,12 +231,18 @@ private slots:
     {
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("names");
-        QTest::newRow("ctrl alt a") << "17#,#18#,#65" << "Control+Alt+A";
-        QTest::newRow("ctrl c") << "17#,#67" << "Control+C";
-        QTest::newRow("keypad digit") << "97" << "1";
-        QTest::newRow("unknown code left out") << "17#,#999#,#67" << "Control+C";
-        QTest::newRow("not a number left out") << "17#,#x" << "Control";
-        QTest::newRow("empty") << "" << "";
+        QTest::newRow("ctrl alt a") << "17#,#18#,#65"
+                                    << "Control+Alt+A";
+        QTest::newRow("ctrl c") << "17#,#67"
+                                << "Control+C";
+        QTest::newRow("keypad digit") << "97"
+                                      << "1";
+        QTest::newRow("unknown code left out") << "17#,#999#,#67"
+                                               << "Control+C";
+        QTest::newRow("not a number left out") << "17#,#x"
+                                               << "Control";
+        QTest::newRow("empty") << ""
+                               << "";
     }
     void shortcuts()
     {
@@ -241,12 +253,10 @@ private slots:
 
     void shortcutRoundTrip()
     {
-        const QString stored =
-            shortcutOfQtKeys({Qt::Key_Control, Qt::Key_Alt, Qt::Key_A});
+        const QString stored = shortcutOfQtKeys({Qt::Key_Control, Qt::Key_Alt, Qt::Key_A});
         QCOMPARE(stored, QStringLiteral("17#,#18#,#65"));
-        QCOMPARE(keyNamesOfShortcut(stored),
-                 KeyNames[6].name + QLatin1Char('+') + KeyNames[7].name + QLatin1Char('+')
-                     + KeyNames[36].name);
+        QCOMPARE(keyNamesOfShortcut(stored), KeyNames[6].name + QLatin1Char('+') + KeyNames[7].name
+                                                 + QLatin1Char('+') + KeyNames[36].name);
         QCOMPARE(shortcutOfQtKeys({Qt::Key_Meta, Qt::Key_AltGr, Qt::Key_D}),
                  QStringLiteral("91#,#68"));
         QCOMPARE(shortcutOfQtKeys({}), QString());

@@ -28,7 +28,8 @@ QStringList logLines()
 
 QDateTime at(const char *text)
 {
-    return QDateTime::fromString(QString::fromLatin1(text), QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
+    return QDateTime::fromString(QString::fromLatin1(text),
+                                 QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"));
 }
 
 QByteArray fileBytes(const QString &path)
@@ -50,7 +51,8 @@ bool runProbe(const char *time, const char *message)
 {
     QProcess probe;
     probe.setProcessChannelMode(QProcess::ForwardedChannels);
-    probe.start(QStringLiteral(LOG_PROBE), {QString::fromLatin1(time), QString::fromLatin1(message)});
+    probe.start(QStringLiteral(LOG_PROBE),
+                {QString::fromLatin1(time), QString::fromLatin1(message)});
     return probe.waitForFinished(20000) && probe.exitStatus() == QProcess::NormalExit
            && probe.exitCode() == 0;
 }
@@ -68,7 +70,8 @@ UserPreferences usersOwn(const char *day)
 class ScopedTimeZone
 {
 public:
-    explicit ScopedTimeZone(const QByteArray &zone) : mSaved(qgetenv("TZ")), mHad(qEnvironmentVariableIsSet("TZ"))
+    explicit ScopedTimeZone(const QByteArray &zone)
+        : mSaved(qgetenv("TZ")), mHad(qEnvironmentVariableIsSet("TZ"))
     {
         qputenv("TZ", zone);
         tzset();
@@ -86,7 +89,7 @@ private:
     QByteArray mSaved;
     bool mHad;
 };
-} // namespace
+}  // namespace
 
 class TestLogHandler : public QObject
 {
@@ -115,15 +118,20 @@ private slots:
         QTest::addColumn<QString>("line");
         const char *t = "2026-12-15 10:11:12.345";
         QTest::newRow("debug") << int(QtDebugMsg) << true
-                               << QString::fromLatin1(t) + " Debug: File:(src/a.cpp) Line:(42) hello %2";
+                               << QString::fromLatin1(t)
+                                      + " Debug: File:(src/a.cpp) Line:(42) hello %2";
         QTest::newRow("warning") << int(QtWarningMsg) << true
-                                 << QString::fromLatin1(t) + " Warning: File:(src/a.cpp) Line:(42) hello %2";
+                                 << QString::fromLatin1(t)
+                                        + " Warning: File:(src/a.cpp) Line:(42) hello %2";
         QTest::newRow("critical") << int(QtCriticalMsg) << true
-                                  << QString::fromLatin1(t) + " Critical: File:(src/a.cpp) Line:(42) hello %2";
+                                  << QString::fromLatin1(t)
+                                         + " Critical: File:(src/a.cpp) Line:(42) hello %2";
         QTest::newRow("fatal") << int(QtFatalMsg) << true
-                               << QString::fromLatin1(t) + " Fatal: File:(src/a.cpp) Line:(42) hello %2";
-        QTest::newRow("info, two blanks") << int(QtInfoMsg) << true
-                                          << QString::fromLatin1(t) + "  File:(src/a.cpp) Line:(42) hello %2";
+                               << QString::fromLatin1(t)
+                                      + " Fatal: File:(src/a.cpp) Line:(42) hello %2";
+        QTest::newRow("info, two blanks")
+            << int(QtInfoMsg) << true
+            << QString::fromLatin1(t) + "  File:(src/a.cpp) Line:(42) hello %2";
         QTest::newRow("no context") << int(QtDebugMsg) << false
                                     << QString::fromLatin1(t) + " Debug: File:() Line:(0) hello %2";
     }
@@ -132,9 +140,9 @@ private slots:
         QFETCH(int, type);
         QFETCH(bool, withContext);
         QFETCH(QString, line);
-        const QMessageLogContext context = withContext
-                                               ? QMessageLogContext("src/a.cpp", 42, "void f()", "default")
-                                               : QMessageLogContext();
+        const QMessageLogContext context =
+            withContext ? QMessageLogContext("src/a.cpp", 42, "void f()", "default")
+                        : QMessageLogContext();
         QCOMPARE(LogHandler::formatLine(at("2026-12-15 10:11:12.345"), QtMsgType(type), context,
                                         QStringLiteral("hello %2")),
                  line);
@@ -142,7 +150,7 @@ private slots:
 
     void writesThroughHandler()
     {
-        QVERIFY(!QFile::exists(LogHandler::logFilePath())); // folder missing too
+        QVERIFY(!QFile::exists(LogHandler::logFilePath()));  // folder missing too
         qDebug().noquote().nospace() << "first " << 1;
         qWarning() << "second";
         const QStringList lines = logLines();
@@ -157,8 +165,9 @@ private slots:
 
     void secretsNeverReachTheFile()
     {
-        Sandbox::writeServices({{QStringLiteral("baiduTtsClientSecret"), QStringLiteral("S3cr3tValue")},
-                                {QStringLiteral("baiduTtsClientId"), QStringLiteral("Cl1entId")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("baiduTtsClientSecret"), QStringLiteral("S3cr3tValue")},
+             {QStringLiteral("baiduTtsClientId"), QStringLiteral("Cl1entId")}});
         qDebug().noquote().nospace() << "token?client_id=Cl1entId&client_secret=S3cr3tValue&x=1";
         const QStringList lines = logLines();
         QCOMPARE(lines.size(), 1);
@@ -231,27 +240,32 @@ private slots:
     void timeText_data()
     {
         QTest::addColumn<QByteArray>("zone");
-        QTest::addColumn<QStringList>("instants"); // UTC, logged in this order
-        QTest::newRow("single digits") << QByteArray("UTC")
-                                       << QStringList{QStringLiteral("2026-01-02T03:04:05.006Z")};
+        QTest::addColumn<QStringList>("instants");  // UTC, logged in this order
+        QTest::newRow("single digits")
+            << QByteArray("UTC") << QStringList{QStringLiteral("2026-01-02T03:04:05.006Z")};
         QTest::newRow("same second, then the next")
             << QByteArray("UTC")
-            << QStringList{QStringLiteral("2026-12-15T10:11:12.001Z"), QStringLiteral("2026-12-15T10:11:12.999Z"),
-                           QStringLiteral("2026-12-15T10:11:13.000Z"), QStringLiteral("2026-12-15T10:11:12.500Z")};
+            << QStringList{QStringLiteral("2026-12-15T10:11:12.001Z"),
+                           QStringLiteral("2026-12-15T10:11:12.999Z"),
+                           QStringLiteral("2026-12-15T10:11:13.000Z"),
+                           QStringLiteral("2026-12-15T10:11:12.500Z")};
         QTest::newRow("new year") << QByteArray("UTC")
                                   << QStringList{QStringLiteral("2026-12-31T23:59:59.999Z"),
                                                  QStringLiteral("2027-01-01T00:00:00.000Z")};
-        QTest::newRow("before the epoch") << QByteArray("UTC")
-                                          << QStringList{QStringLiteral("1969-12-31T23:59:59.250Z")};
+        QTest::newRow("before the epoch")
+            << QByteArray("UTC") << QStringList{QStringLiteral("1969-12-31T23:59:59.250Z")};
         QTest::newRow("ahead of UTC, across local midnight")
             << QByteArray("Asia/Tokyo")
-            << QStringList{QStringLiteral("2026-12-15T14:59:59.999Z"), QStringLiteral("2026-12-15T15:00:00.000Z")};
+            << QStringList{QStringLiteral("2026-12-15T14:59:59.999Z"),
+                           QStringLiteral("2026-12-15T15:00:00.000Z")};
         QTest::newRow("summer time starts")
             << QByteArray("Europe/Berlin")
-            << QStringList{QStringLiteral("2026-03-29T00:59:59.999Z"), QStringLiteral("2026-03-29T01:00:00.000Z")};
+            << QStringList{QStringLiteral("2026-03-29T00:59:59.999Z"),
+                           QStringLiteral("2026-03-29T01:00:00.000Z")};
         QTest::newRow("summer time ends")
             << QByteArray("Europe/Berlin")
-            << QStringList{QStringLiteral("2026-10-25T00:59:59.999Z"), QStringLiteral("2026-10-25T01:00:00.000Z"),
+            << QStringList{QStringLiteral("2026-10-25T00:59:59.999Z"),
+                           QStringLiteral("2026-10-25T01:00:00.000Z"),
                            QStringLiteral("2026-10-25T01:59:59.999Z")};
     }
     void timeText()
@@ -259,7 +273,8 @@ private slots:
         // Each line carries the local time of its instant, as Qt formats it.
         QFETCH(QByteArray, zone);
         QFETCH(QStringList, instants);
-        if (zone != "UTC" && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
+        if (zone != "UTC"
+            && !QFile::exists(QStringLiteral("/usr/share/zoneinfo/") + QString::fromLatin1(zone)))
             QSKIP("no time zone data on this machine");
         ScopedTimeZone timeZone(zone);
         // One clock for the whole row, so the handler sees the instants one after the other.
@@ -274,8 +289,9 @@ private slots:
         for (; *next < locals.size(); ++*next) {
             const QString text = instants.value(*next);
             qDebug().noquote() << text;
-            const QString expected = locals.value(*next).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
-                                     + QStringLiteral(" Debug: ");
+            const QString expected =
+                locals.value(*next).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz"))
+                + QStringLiteral(" Debug: ");
             const QString line = logLines().value(logLines().size() - 1);
             QVERIFY2(line.startsWith(expected) && line.endsWith(QLatin1Char(' ') + text),
                      qPrintable(line + QStringLiteral(" / ") + expected));
@@ -361,7 +377,8 @@ private slots:
             QStringList lines;
             int found = 0;
             for (const QString &line : all) {
-                if (line.contains(QStringLiteral(" Warning: ")) && line.contains(QStringLiteral("preferences: cannot write ")))
+                if (line.contains(QStringLiteral(" Warning: "))
+                    && line.contains(QStringLiteral("preferences: cannot write ")))
                     ++found;
                 else
                     lines << line;
@@ -421,7 +438,10 @@ private slots:
         QVERIFY(lines.last().endsWith(QStringLiteral(" new day again")));
         // The new day could not be stored on the full disk, and the log says so once.
         QCOMPARE(loaded.dataLog, QStringLiteral("2026-12-15"));
-        QCOMPARE(lines.filter(QStringLiteral(" Warning: ")).filter(QStringLiteral("preferences: cannot write ")).size(), 1);
+        QCOMPARE(lines.filter(QStringLiteral(" Warning: "))
+                     .filter(QStringLiteral("preferences: cannot write "))
+                     .size(),
+                 1);
 
         // With room again the program stores as usual.
         store->setUserPreferences(changed);
@@ -435,7 +455,8 @@ private slots:
         auto writer = [](char tag) {
             return QThread::create([tag] {
                 for (int i = 0; i < perThread; ++i)
-                    qDebug().noquote().nospace() << tag << "-" << i << "-" << QString(60, QLatin1Char(tag));
+                    qDebug().noquote().nospace()
+                        << tag << "-" << i << "-" << QString(60, QLatin1Char(tag));
             });
         };
         QThread *a = writer('a');

@@ -30,11 +30,13 @@ class TestOfficeUtils : public QObject
     }
     static void wpsVersion(const QString &version, const QString &root)
     {
-        set(OfficeUtils::kingsoftKey() + version + QStringLiteral("\\common"), QStringLiteral("InstallRoot"), root);
+        set(OfficeUtils::kingsoftKey() + version + QStringLiteral("\\common"),
+            QStringLiteral("InstallRoot"), root);
     }
     static void microsoftOffice()
     {
-        set(OfficeUtils::microsoftKey() + QStringLiteral("16.0"), QStringLiteral("Version"), QStringLiteral("16"));
+        set(OfficeUtils::microsoftKey() + QStringLiteral("16.0"), QStringLiteral("Version"),
+            QStringLiteral("16"));
     }
 
     // An application entry of the suite in the private XDG data folder,
@@ -43,22 +45,26 @@ class TestOfficeUtils : public QObject
     {
         DesktopTree::application(DesktopTree::dataDir(), id,
                                  {QStringLiteral("Type=Application"), QStringLiteral("Name=") + id,
-                                  QStringLiteral("Exec=") + DesktopTree::program(program) + QLatin1Char(' ')
-                                      + arguments});
+                                  QStringLiteral("Exec=") + DesktopTree::program(program)
+                                      + QLatin1Char(' ') + arguments});
     }
     static void libreOffice(const QString &prefix = QStringLiteral("libreoffice-"),
                             const QString &program = QStringLiteral("libreoffice"))
     {
-        desktopEntry(prefix + QStringLiteral("writer.desktop"), program, QStringLiteral("--writer %U"));
+        desktopEntry(prefix + QStringLiteral("writer.desktop"), program,
+                     QStringLiteral("--writer %U"));
         desktopEntry(prefix + QStringLiteral("calc.desktop"), program, QStringLiteral("--calc %U"));
-        desktopEntry(prefix + QStringLiteral("impress.desktop"), program, QStringLiteral("--impress %U"));
+        desktopEntry(prefix + QStringLiteral("impress.desktop"), program,
+                     QStringLiteral("--impress %U"));
     }
 
     static void scenario(const QString &name)
     {
         if (name == QLatin1String("fixed folder")) {
-            QDir().mkpath(SystemDrive::localPath(QStringLiteral("C:\\Program Files\\MS2007SP3\\Office12\\")));
-            appPath(QStringLiteral("notepad.exe"), QStringLiteral("C:\\Windows\\notepad.exe"), QString());
+            QDir().mkpath(
+                SystemDrive::localPath(QStringLiteral("C:\\Program Files\\MS2007SP3\\Office12\\")));
+            appPath(QStringLiteral("notepad.exe"), QStringLiteral("C:\\Windows\\notepad.exe"),
+                    QString());
         } else if (name == QLatin1String("word in capitals")) {
             appPath(QStringLiteral("WINWORD.EXE"), QStringLiteral("C:\\Office\\WINWORD.EXE"),
                     QStringLiteral("C:\\Office\\"));
@@ -70,7 +76,8 @@ class TestOfficeUtils : public QObject
             appPath(QStringLiteral("powerpnt.exe"), QString(), QStringLiteral("\"C:\\Office\\\""));
         } else if (name == QLatin1String("both suites")) {
             microsoftOffice();
-            appPath(QStringLiteral("excel.exe"), QStringLiteral("C:\\MS\\EXCEL.EXE"), QStringLiteral("C:\\MS"));
+            appPath(QStringLiteral("excel.exe"), QStringLiteral("C:\\MS\\EXCEL.EXE"),
+                    QStringLiteral("C:\\MS"));
             wpsSubkey(QStringLiteral("et"));
             wpsVersion(QStringLiteral("9.0"), QStringLiteral("C:\\WPS"));
         } else if (name == QLatin1String("wps word only")) {
@@ -86,18 +93,23 @@ class TestOfficeUtils : public QObject
         } else if (name == QLatin1String("libreoffice of its makers")) {
             libreOffice(QStringLiteral("libreoffice7.6-"), QStringLiteral("libreoffice7.6"));
         } else if (name == QLatin1String("wps for linux")) {
-            desktopEntry(QStringLiteral("wps-office-wps.desktop"), QStringLiteral("wps"), QStringLiteral("%F"));
-            desktopEntry(QStringLiteral("wps-office-et.desktop"), QStringLiteral("et"), QStringLiteral("%F"));
+            desktopEntry(QStringLiteral("wps-office-wps.desktop"), QStringLiteral("wps"),
+                         QStringLiteral("%F"));
+            desktopEntry(QStringLiteral("wps-office-et.desktop"), QStringLiteral("et"),
+                         QStringLiteral("%F"));
         } else if (name == QLatin1String("both on the desktop")) {
             libreOffice();
-            desktopEntry(QStringLiteral("wps-office-et.desktop"), QStringLiteral("et"), QStringLiteral("%F"));
+            desktopEntry(QStringLiteral("wps-office-et.desktop"), QStringLiteral("et"),
+                         QStringLiteral("%F"));
         } else if (name == QLatin1String("record and desktop")) {
-            appPath(QStringLiteral("excel.exe"), QStringLiteral("C:\\MS\\EXCEL.EXE"), QStringLiteral("C:\\MS"));
+            appPath(QStringLiteral("excel.exe"), QStringLiteral("C:\\MS\\EXCEL.EXE"),
+                    QStringLiteral("C:\\MS"));
             libreOffice();
         } else if (name == QLatin1String("suite entry without its program")) {
-            DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("libreoffice-writer.desktop"),
-                                     {QStringLiteral("Type=Application"), QStringLiteral("Name=Writer"),
-                                      QStringLiteral("Exec=/nonexistent/libreoffice --writer %U")});
+            DesktopTree::application(
+                DesktopTree::dataDir(), QStringLiteral("libreoffice-writer.desktop"),
+                {QStringLiteral("Type=Application"), QStringLiteral("Name=Writer"),
+                 QStringLiteral("Exec=/nonexistent/libreoffice --writer %U")});
         }
     }
 
@@ -116,46 +128,76 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<bool>("hasOffice");
         QTest::addColumn<bool>("answer");
-        QTest::addColumn<QString>("started");  // "-" when nothing starts; "bin/" is the stand-in folder
+        QTest::addColumn<QString>(
+            "started");  // "-" when nothing starts; "bin/" is the stand-in folder
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("nothing installed") << "none" << "word" << false << false << "-" << QStringList();
-        QTest::newRow("fixed folder") << "fixed folder" << "ppt" << true << true
-                                      << SystemDrive::localPath("C:\\Program Files\\MS2007SP3\\Office12\\powerpnt.exe")
-                                      << QStringList();
-        QTest::newRow("word in capitals") << "word in capitals" << "word" << true << true
-                                          << SystemDrive::localPath("C:\\Office\\WINWORD.EXE") << QStringList();
-        QTest::newRow("path ends in semicolon") << "path ends in semicolon" << "excel" << true << true
-                                                << SystemDrive::localPath("C:\\Office\\excel.exe") << QStringList();
-        QTest::newRow("path ends in backslash") << "path ends in backslash" << "ppt" << true << true
-                                                << SystemDrive::localPath("C:\\Office\\powerpnt.exe") << QStringList();
-        QTest::newRow("quoted path") << "quoted path" << "ppt" << true << true
-                                     << SystemDrive::localPath("C:\\Office\\powerpnt.exe") << QStringList();
-        QTest::newRow("both suites prefer Microsoft") << "both suites" << "excel" << true << true
-                                                      << SystemDrive::localPath("C:\\MS\\EXCEL.EXE") << QStringList();
-        QTest::newRow("wps word") << "wps word only" << "word" << true << true
-                                  << SystemDrive::localPath("C:\\WPS\\office6\\wps.exe") << QStringList();
-        QTest::newRow("wps without spreadsheet") << "wps word only" << "excel" << true << false << "-" << QStringList();
+        QTest::newRow("nothing installed") << "none"
+                                           << "word" << false << false << "-" << QStringList();
+        QTest::newRow("fixed folder")
+            << "fixed folder"
+            << "ppt" << true << true
+            << SystemDrive::localPath("C:\\Program Files\\MS2007SP3\\Office12\\powerpnt.exe")
+            << QStringList();
+        QTest::newRow("word in capitals")
+            << "word in capitals"
+            << "word" << true << true << SystemDrive::localPath("C:\\Office\\WINWORD.EXE")
+            << QStringList();
+        QTest::newRow("path ends in semicolon")
+            << "path ends in semicolon"
+            << "excel" << true << true << SystemDrive::localPath("C:\\Office\\excel.exe")
+            << QStringList();
+        QTest::newRow("path ends in backslash")
+            << "path ends in backslash"
+            << "ppt" << true << true << SystemDrive::localPath("C:\\Office\\powerpnt.exe")
+            << QStringList();
+        QTest::newRow("quoted path")
+            << "quoted path"
+            << "ppt" << true << true << SystemDrive::localPath("C:\\Office\\powerpnt.exe")
+            << QStringList();
+        QTest::newRow("both suites prefer Microsoft")
+            << "both suites"
+            << "excel" << true << true << SystemDrive::localPath("C:\\MS\\EXCEL.EXE")
+            << QStringList();
+        QTest::newRow("wps word") << "wps word only"
+                                  << "word" << true << true
+                                  << SystemDrive::localPath("C:\\WPS\\office6\\wps.exe")
+                                  << QStringList();
+        QTest::newRow("wps without spreadsheet")
+            << "wps word only"
+            << "excel" << true << false << "-" << QStringList();
         // Found by subkey name only: an empty path starts and still counts.
-        QTest::newRow("wps 12.0 gives no path") << "wps 12.0" << "word" << true << true << "" << QStringList();
-        QTest::newRow("office key without programs") << "office key only" << "word" << true << false << "-"
-                                                     << QStringList();
-        QTest::newRow("libreoffice writer") << "libreoffice" << "word" << true << true << "bin/libreoffice"
-                                            << QStringList{"--writer"};
-        QTest::newRow("libreoffice impress") << "libreoffice" << "ppt" << true << true << "bin/libreoffice"
-                                             << QStringList{"--impress"};
-        QTest::newRow("libreoffice of its makers") << "libreoffice of its makers" << "excel" << true << true
-                                                   << "bin/libreoffice7.6" << QStringList{"--calc"};
-        QTest::newRow("wps for linux") << "wps for linux" << "excel" << true << true << "bin/et" << QStringList();
-        QTest::newRow("wps for linux without presentations") << "wps for linux" << "ppt" << true << false << "-"
-                                                             << QStringList();
-        QTest::newRow("libreoffice before wps") << "both on the desktop" << "excel" << true << true
-                                                << "bin/libreoffice" << QStringList{"--calc"};
-        QTest::newRow("record before desktop") << "record and desktop" << "excel" << true << true
-                                               << SystemDrive::localPath("C:\\MS\\EXCEL.EXE") << QStringList();
-        QTest::newRow("desktop fills the rest") << "record and desktop" << "word" << true << true
-                                                << "bin/libreoffice" << QStringList{"--writer"};
-        QTest::newRow("suite entry without its program") << "suite entry without its program" << "word" << false
-                                                         << false << "-" << QStringList();
+        QTest::newRow("wps 12.0 gives no path") << "wps 12.0"
+                                                << "word" << true << true << "" << QStringList();
+        QTest::newRow("office key without programs")
+            << "office key only"
+            << "word" << true << false << "-" << QStringList();
+        QTest::newRow("libreoffice writer")
+            << "libreoffice"
+            << "word" << true << true << "bin/libreoffice" << QStringList{"--writer"};
+        QTest::newRow("libreoffice impress")
+            << "libreoffice"
+            << "ppt" << true << true << "bin/libreoffice" << QStringList{"--impress"};
+        QTest::newRow("libreoffice of its makers")
+            << "libreoffice of its makers"
+            << "excel" << true << true << "bin/libreoffice7.6" << QStringList{"--calc"};
+        QTest::newRow("wps for linux") << "wps for linux"
+                                       << "excel" << true << true << "bin/et" << QStringList();
+        QTest::newRow("wps for linux without presentations")
+            << "wps for linux"
+            << "ppt" << true << false << "-" << QStringList();
+        QTest::newRow("libreoffice before wps")
+            << "both on the desktop"
+            << "excel" << true << true << "bin/libreoffice" << QStringList{"--calc"};
+        QTest::newRow("record before desktop")
+            << "record and desktop"
+            << "excel" << true << true << SystemDrive::localPath("C:\\MS\\EXCEL.EXE")
+            << QStringList();
+        QTest::newRow("desktop fills the rest")
+            << "record and desktop"
+            << "word" << true << true << "bin/libreoffice" << QStringList{"--writer"};
+        QTest::newRow("suite entry without its program")
+            << "suite entry without its program"
+            << "word" << false << false << "-" << QStringList();
     }
     void opens()
     {

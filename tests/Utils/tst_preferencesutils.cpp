@@ -108,7 +108,7 @@ bool asideExists()
 {
     return QFile::exists(PreferencesUtils::preferencesFilePath() + QStringLiteral(".corrupt"));
 }
-} // namespace
+}  // namespace
 
 class TestPreferencesUtils : public QObject
 {
@@ -132,10 +132,10 @@ private slots:
         for (int v : {p.checkUpdate, p.isAutoSendMode, p.isEnterSend, p.isSpaceSend,
                       p.calendarPhrases, p.restRemind, p.search})
             QCOMPARE(v, 1);
-        for (int v : {p.voiceTranslateMode, p.textTranslateMode, p.checkAppAutoRun, p.saveIpAddress,
-                      p.savePid, p.saveVid, p.isClickMode, p.isDelLastSign, p.isDelAllSign,
-                      p.keyType, p.textReadingMode, p.pronPerson, p.searchEngines, p.audioOnOff,
-                      p.pType})
+        for (int v :
+             {p.voiceTranslateMode, p.textTranslateMode, p.checkAppAutoRun, p.saveIpAddress,
+              p.savePid, p.saveVid, p.isClickMode, p.isDelLastSign, p.isDelAllSign, p.keyType,
+              p.textReadingMode, p.pronPerson, p.searchEngines, p.audioOnOff, p.pType})
             QCOMPARE(v, 0);
         QVERIFY(p.dataLog.isEmpty() && p.httpUn.isEmpty() && p.saveCustomerName.isEmpty());
         QVERIFY(p == UserPreferences());
@@ -172,8 +172,8 @@ private slots:
         QSignalSpy spy(store, &PreferencesUtils::signalPreferencesChange);
         p.dataLog = QStringLiteral("2026-01-02");
         store->setUserPreferences(p);
-        QCOMPARE(storedKeys(), (QStringList{QStringLiteral("dataLog"),
-                                            QStringLiteral("recognitionLanguage")}));
+        QCOMPARE(storedKeys(),
+                 (QStringList{QStringLiteral("dataLog"), QStringLiteral("recognitionLanguage")}));
         QCOMPARE(spy.size(), 1);
         const auto broadcast = spy.at(0).at(0).value<UserPreferences>();
         QVERIFY(broadcast == p);
@@ -183,10 +183,9 @@ private slots:
     {
         PreferencesUtils *store = PreferencesUtils::getInstance();
         int seen = -100;
-        const auto connection = connect(store, &PreferencesUtils::signalPreferencesChange, this,
-                                        [&](UserPreferences) {
-                                            seen = store->getUserPreferences().dpiValue;
-                                        });
+        const auto connection =
+            connect(store, &PreferencesUtils::signalPreferencesChange, this,
+                    [&](UserPreferences) { seen = store->getUserPreferences().dpiValue; });
         UserPreferences p;
         p.dpiValue = 1;
         store->setUserPreferences(p);
@@ -199,20 +198,34 @@ private slots:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("stored");
         QTest::addColumn<int>("expected");
-        QTest::newRow("recognition too big") << "recognitionLanguage" << "75" << 31;
-        QTest::newRow("recognition last row") << "recognitionLanguage" << "74" << 74;
-        QTest::newRow("recognition negative") << "recognitionLanguage" << "-1" << 31;
-        QTest::newRow("source too big") << "voiceTranslateSourceLanguage" << "500" << 30;
-        QTest::newRow("target too big") << "voiceTranslateTargetLanguage" << "47" << 0;
-        QTest::newRow("target last row") << "voiceTranslateTargetLanguage" << "46" << 46;
-        QTest::newRow("last target") << "lastVoiceTranslateTargetLanguage" << "99" << 7;
-        QTest::newRow("text target") << "textTranslateLanguage" << "-3" << 12;
-        QTest::newRow("view language unset") << "viewLanguage" << "-1" << -1;
-        QTest::newRow("view language too big") << "viewLanguage" << "4" << -1;
-        QTest::newRow("view language japanese") << "viewLanguage" << "3" << 3;
-        QTest::newRow("search engine") << "searchEngines" << "4" << 0;
-        QTest::newRow("not a number") << "recognitionLanguage" << "abc" << 0;
-        QTest::newRow("plain integer not a position") << "workTime" << "-5" << -5;
+        QTest::newRow("recognition too big") << "recognitionLanguage"
+                                             << "75" << 31;
+        QTest::newRow("recognition last row") << "recognitionLanguage"
+                                              << "74" << 74;
+        QTest::newRow("recognition negative") << "recognitionLanguage"
+                                              << "-1" << 31;
+        QTest::newRow("source too big") << "voiceTranslateSourceLanguage"
+                                        << "500" << 30;
+        QTest::newRow("target too big") << "voiceTranslateTargetLanguage"
+                                        << "47" << 0;
+        QTest::newRow("target last row") << "voiceTranslateTargetLanguage"
+                                         << "46" << 46;
+        QTest::newRow("last target") << "lastVoiceTranslateTargetLanguage"
+                                     << "99" << 7;
+        QTest::newRow("text target") << "textTranslateLanguage"
+                                     << "-3" << 12;
+        QTest::newRow("view language unset") << "viewLanguage"
+                                             << "-1" << -1;
+        QTest::newRow("view language too big") << "viewLanguage"
+                                               << "4" << -1;
+        QTest::newRow("view language japanese") << "viewLanguage"
+                                                << "3" << 3;
+        QTest::newRow("search engine") << "searchEngines"
+                                       << "4" << 0;
+        QTest::newRow("not a number") << "recognitionLanguage"
+                                      << "abc" << 0;
+        QTest::newRow("plain integer not a position") << "workTime"
+                                                      << "-5" << -5;
     }
     void outOfRangePositionsLoadDefault()
     {
@@ -221,15 +234,21 @@ private slots:
         QFETCH(int, expected);
         writeRaw("[config]\n" + key.toLatin1() + "=" + stored.toLatin1() + "\n");
         const UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
-        const int values[] = {p.recognitionLanguage, p.voiceTranslateSourceLanguage,
-                              p.voiceTranslateTargetLanguage, p.lastVoiceTranslateTargetLanguage,
-                              p.textTranslateLanguage, p.viewLanguage, p.searchEngines, p.workTime};
+        const int values[] = {p.recognitionLanguage,
+                              p.voiceTranslateSourceLanguage,
+                              p.voiceTranslateTargetLanguage,
+                              p.lastVoiceTranslateTargetLanguage,
+                              p.textTranslateLanguage,
+                              p.viewLanguage,
+                              p.searchEngines,
+                              p.workTime};
         const QStringList keys = {QStringLiteral("recognitionLanguage"),
                                   QStringLiteral("voiceTranslateSourceLanguage"),
                                   QStringLiteral("voiceTranslateTargetLanguage"),
                                   QStringLiteral("lastVoiceTranslateTargetLanguage"),
                                   QStringLiteral("textTranslateLanguage"),
-                                  QStringLiteral("viewLanguage"), QStringLiteral("searchEngines"),
+                                  QStringLiteral("viewLanguage"),
+                                  QStringLiteral("searchEngines"),
                                   QStringLiteral("workTime")};
         QCOMPARE(values[keys.indexOf(key)], expected);
     }
@@ -242,7 +261,7 @@ private slots:
         QVERIFY(store->getUserPreferences() == UserPreferences());
         QSignalSpy spy(store, &PreferencesUtils::signalPreferencesChange);
         store->setUserPreferences(everyFieldChanged());
-        QCOMPARE(spy.size(), 1); // the running program still gets the values
+        QCOMPARE(spy.size(), 1);  // the running program still gets the values
         QVERIFY(QFileInfo(PreferencesUtils::preferencesFilePath()).isDir());
     }
 
@@ -251,8 +270,10 @@ private slots:
         QTest::addColumn<QByteArray>("garbage");
         QTest::newRow("binary") << QByteArray("[config]\ndpiValue=1\n\x00\x01\x02\xff\xfe", 25);
         QTest::newRow("broken group") << QByteArray("[config\ndpiValue=1\n");
-        QTest::newRow("line without value") << QByteArray("[config]\ndpiValue=1\nrecognitionLanguage\n");
-        QTest::newRow("bad utf-8") << QByteArray("[config]\ndpiValue=1\nsaveCustomerName=\xc3\x28\n");
+        QTest::newRow("line without value")
+            << QByteArray("[config]\ndpiValue=1\nrecognitionLanguage\n");
+        QTest::newRow("bad utf-8")
+            << QByteArray("[config]\ndpiValue=1\nsaveCustomerName=\xc3\x28\n");
     }
     void corruptFileGivesDefaultsAndIsKeptAside()
     {
@@ -296,7 +317,7 @@ private slots:
             QVERIFY(store->getUserPreferences() == usersOwn());
             QVERIFY(store->getUserPreferences() == usersOwn());
         }
-        QCOMPARE(spy.size(), 1); // the running program still gets the values
+        QCOMPARE(spy.size(), 1);  // the running program still gets the values
         const QStringList lines = log.lines().filter(QStringLiteral("preferences: cannot write "));
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines[0].contains(PreferencesUtils::preferencesFilePath()), qPrintable(lines[0]));
@@ -348,7 +369,8 @@ private slots:
         QTest::newRow("empty key with a value") << QByteArray("/=x\n");
         QTest::newRow("key of another group") << QByteArray("other/key=1\n");
         QTest::newRow("key with blanks") << QByteArray("[extra]\nmy key=1\n");
-        QTest::newRow("non-ASCII key and value") << QByteArray("[extra]\n\xe4\xbd\xa0=\xe5\xa5\xbd\n");
+        QTest::newRow("non-ASCII key and value")
+            << QByteArray("[extra]\n\xe4\xbd\xa0=\xe5\xa5\xbd\n");
         QTest::newRow("list value") << QByteArray("[extra]\nlist=a, b\n");
         QTest::newRow("quoted value") << QByteArray("[extra]\nq=\" x;y \"\n");
         QTest::newRow("group named General") << QByteArray("[%General]\nx=1\n");
@@ -431,7 +453,8 @@ private slots:
         PreferencesUtils::getInstance()->setUserPreferences(p);
         QVERIFY(!fileBytes().contains(p.httpPw.toLatin1()));
         QVERIFY(!storedKeys().contains(QStringLiteral("httpPw")));
-        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().httpHost, QStringLiteral("host"));
+        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().httpHost,
+                 QStringLiteral("host"));
     }
 
     void emptyCredentialStoredEmpty()
@@ -461,8 +484,8 @@ private slots:
     void updateHabitReplacesDefault()
     {
         PreferencesUtils *store = PreferencesUtils::getInstance();
-        const QMap<int, UserHabit> returned =
-            store->updateUserHabit(18, QStringLiteral("https://a/"), QStringLiteral("https://a/?q=*"));
+        const QMap<int, UserHabit> returned = store->updateUserHabit(
+            18, QStringLiteral("https://a/"), QStringLiteral("https://a/?q=*"));
         const QMap<int, UserHabit> habits = store->getUserHabits();
         QCOMPARE(returned.size(), habits.size());
         QCOMPARE(habits.value(18).website, QStringLiteral("https://a/"));
@@ -482,7 +505,7 @@ private slots:
         file.close();
         const QMap<int, UserHabit> habits = PreferencesUtils::getInstance()->getUserHabits();
         QCOMPARE(habits.value(3).website, QStringLiteral("site3"));
-        QCOMPARE(habits.value(0).website, QStringLiteral("siteX")); // not a number: category 0
+        QCOMPARE(habits.value(0).website, QStringLiteral("siteX"));  // not a number: category 0
         QCOMPARE(habits.value(7).searchUrl, QStringLiteral("only-search*"));
         QCOMPARE(habits.value(7).website, QString());
         QCOMPARE(habits.value(7).serviceCategory, 0);

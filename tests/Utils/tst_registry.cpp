@@ -33,7 +33,8 @@ class TestRegistry : public QObject
         QFile file(DesktopEntries::autostartFile(AppAutoRunUtils::valueName()));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(("[Desktop Entry]\nType=Application\nName=Voxmira\nExec="
-                    + DesktopEntries::quoteExecArgument(program) + "\n" + extraLine + "\n").toUtf8());
+                    + DesktopEntries::quoteExecArgument(program) + "\n" + extraLine + "\n")
+                       .toUtf8());
     }
     static bool autostartEntryExists()
     {
@@ -61,23 +62,27 @@ private slots:
 
     void hivesAreFilesUnderTheRoot()
     {
-        Registry key(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe"));
+        Registry key(QStringLiteral(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\excel.exe"));
         key.setValue(QStringLiteral("."), QStringLiteral("C:\\Office\\EXCEL.EXE"));
         QVERIFY(key.sync());
         QCOMPARE(Registry::hiveFile(QStringLiteral("HKLM")),
                  Sandbox::root() + QStringLiteral("/registry/HKEY_LOCAL_MACHINE.ini"));
         QVERIFY(QFile::exists(Registry::hiveFile(QStringLiteral("HKEY_LOCAL_MACHINE"))));
-        Registry parent(QStringLiteral("HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"));
+        Registry parent(QStringLiteral(
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\App Paths\\"));
         QCOMPARE(parent.childGroups(), QStringList{QStringLiteral("excel.exe")});
         parent.beginGroup(QStringLiteral("excel.exe"));
-        QCOMPARE(parent.value(QStringLiteral(".")).toString(), QStringLiteral("C:\\Office\\EXCEL.EXE"));
+        QCOMPARE(parent.value(QStringLiteral(".")).toString(),
+                 QStringLiteral("C:\\Office\\EXCEL.EXE"));
         QVERIFY(!Registry(QStringLiteral("HKEY_NOWHERE\\x")).isValid());
     }
 
     void autoRunReading_data()
     {
         QTest::addColumn<QString>("value");
-        QTest::addColumn<QString>("entry");  // the autostart entry: none, program, other, or a line it adds
+        QTest::addColumn<QString>(
+            "entry");  // the autostart entry: none, program, other, or a line it adds
         QTest::addColumn<bool>("on");
         const QString path = AppAutoRunUtils::programPath();
         const QString quoted = QLatin1Char('"') + path + QLatin1Char('"');
@@ -85,12 +90,15 @@ private slots:
         QTest::newRow("bare path") << path << "program" << true;
         QTest::newRow("quoted path") << quoted << "program" << true;
         QTest::newRow("other letter case") << path.toUpper() << "program" << false;
-        QTest::newRow("other program") << QStringLiteral("C:\\Other\\other.exe") << "program" << false;
-        QTest::newRow("path with arguments") << (path + QStringLiteral(" --hidden")) << "program" << false;
+        QTest::newRow("other program")
+            << QStringLiteral("C:\\Other\\other.exe") << "program" << false;
+        QTest::newRow("path with arguments")
+            << (path + QStringLiteral(" --hidden")) << "program" << false;
         // The desktop would not start it at login.
         QTest::newRow("no autostart entry") << quoted << "none" << false;
         QTest::newRow("entry starts another program") << quoted << "other" << false;
-        QTest::newRow("entry switched off in the desktop") << quoted << "X-GNOME-Autostart-enabled=false" << false;
+        QTest::newRow("entry switched off in the desktop")
+            << quoted << "X-GNOME-Autostart-enabled=false" << false;
         QTest::newRow("entry hidden") << quoted << "Hidden=true" << false;
         QTest::newRow("entry only in the desktop") << QString() << "program" << false;
     }
@@ -104,7 +112,8 @@ private slots:
         if (entry == QLatin1String("other"))
             writeAutostartEntry(QStringLiteral("/usr/bin/other"));
         else if (entry != QLatin1String("none"))
-            writeAutostartEntry(AppAutoRunUtils::programPath(), entry == QLatin1String("program") ? QString() : entry);
+            writeAutostartEntry(AppAutoRunUtils::programPath(),
+                                entry == QLatin1String("program") ? QString() : entry);
         QCOMPARE(AppAutoRunUtils::getInstance()->isAutoRun(), on);
     }
 
@@ -117,9 +126,11 @@ private slots:
         QVERIFY(autoRun->setAutoRun(true));
         QCOMPARE(spy.count(), 1);
         QCOMPARE(spy.first().first().toBool(), true);
-        QCOMPARE(readRun().toString(), QLatin1Char('"') + AppAutoRunUtils::programPath() + QLatin1Char('"'));
+        QCOMPARE(readRun().toString(),
+                 QLatin1Char('"') + AppAutoRunUtils::programPath() + QLatin1Char('"'));
         DesktopEntries::Entry entry;
-        QVERIFY(DesktopEntries::read(DesktopEntries::autostartFile(QStringLiteral("Voxmira")), &entry));
+        QVERIFY(
+            DesktopEntries::read(DesktopEntries::autostartFile(QStringLiteral("Voxmira")), &entry));
         QCOMPARE(entry.values.value(QStringLiteral("Type")), QStringLiteral("Application"));
         QCOMPARE(entry.command, QStringList{AppAutoRunUtils::programPath()});
         QCOMPARE(entry.program, QFileInfo(AppAutoRunUtils::programPath()).absoluteFilePath());
@@ -187,12 +198,16 @@ private slots:
     {
         QTest::addColumn<QString>("exec");  // as it stands in the file
         QTest::addColumn<QStringList>("command");
-        QTest::newRow("field codes left out") << "libreoffice --writer %U" << QStringList{"libreoffice", "--writer"};
-        QTest::newRow("quoted program") << "\"/opt/WPS Office/wps\" %F" << QStringList{"/opt/WPS Office/wps"};
-        QTest::newRow("percent sign") << "tool 100%% --name=%c" << QStringList{"tool", "100%", "--name="};
-        QTest::newRow("escapes in quotes")
-            << "\"a\\\\b\" \"say \\\"hi\\\"\" \"\\\\$HOME\"" << QStringList{"a\\b", "say \"hi\"", "$HOME"};
-        QTest::newRow("semicolon stays an argument") << "sh -c x;rm" << QStringList{"sh", "-c", "x;rm"};
+        QTest::newRow("field codes left out")
+            << "libreoffice --writer %U" << QStringList{"libreoffice", "--writer"};
+        QTest::newRow("quoted program")
+            << "\"/opt/WPS Office/wps\" %F" << QStringList{"/opt/WPS Office/wps"};
+        QTest::newRow("percent sign")
+            << "tool 100%% --name=%c" << QStringList{"tool", "100%", "--name="};
+        QTest::newRow("escapes in quotes") << "\"a\\\\b\" \"say \\\"hi\\\"\" \"\\\\$HOME\""
+                                           << QStringList{"a\\b", "say \"hi\"", "$HOME"};
+        QTest::newRow("semicolon stays an argument")
+            << "sh -c x;rm" << QStringList{"sh", "-c", "x;rm"};
         QTest::newRow("empty") << "" << QStringList{};
     }
     void execLines()
@@ -214,7 +229,8 @@ private slots:
     void execQuotingRoundTrips()
     {
         QFETCH(QString, program);
-        QCOMPARE(DesktopEntries::splitExec(DesktopEntries::quoteExecArgument(program)), QStringList{program});
+        QCOMPARE(DesktopEntries::splitExec(DesktopEntries::quoteExecArgument(program)),
+                 QStringList{program});
     }
 
     void installedFolders_data()
@@ -222,20 +238,31 @@ private slots:
         QTest::addColumn<QString>("location");
         QTest::addColumn<QString>("uninstall");
         QTest::addColumn<QString>("folder");
-        QTest::newRow("install location") << "D:\\Apps\\Tool" << "C:\\x\\unins.exe" << "D:\\Apps\\Tool";
-        QTest::newRow("quoted install location") << "\"D:\\Apps\\Tool\"" << "" << "D:\\Apps\\Tool";
+        QTest::newRow("install location") << "D:\\Apps\\Tool"
+                                          << "C:\\x\\unins.exe"
+                                          << "D:\\Apps\\Tool";
+        QTest::newRow("quoted install location") << "\"D:\\Apps\\Tool\""
+                                                 << ""
+                                                 << "D:\\Apps\\Tool";
         QTest::newRow("quoted uninstaller with switch")
-            << "" << "\"C:\\Program Files\\Tool\\unins000.exe\" /SILENT" << "C:\\Program Files\\Tool\\";
+            << ""
+            << "\"C:\\Program Files\\Tool\\unins000.exe\" /SILENT"
+            << "C:\\Program Files\\Tool\\";
         QTest::newRow("backslash in the arguments")
-            << "" << "\"C:\\Tool\\setup.exe\" /log=C:\\Temp\\x.log" << "C:\\Tool\\setup.exe /log=C:\\Temp\\";
-        QTest::newRow("no backslash") << "" << "msiexec /x {1234}" << "";
+            << ""
+            << "\"C:\\Tool\\setup.exe\" /log=C:\\Temp\\x.log"
+            << "C:\\Tool\\setup.exe /log=C:\\Temp\\";
+        QTest::newRow("no backslash") << ""
+                                      << "msiexec /x {1234}"
+                                      << "";
     }
     void installedFolders()
     {
         QFETCH(QString, location);
         QFETCH(QString, uninstall);
         QFETCH(QString, folder);
-        QList<QPair<QString, QString>> values = {{QStringLiteral("DisplayName"), QStringLiteral("Tool")}};
+        QList<QPair<QString, QString>> values = {
+            {QStringLiteral("DisplayName"), QStringLiteral("Tool")}};
         if (!location.isEmpty())
             values.append({QStringLiteral("InstallLocation"), location});
         if (!uninstall.isEmpty())
@@ -250,8 +277,10 @@ private slots:
 
     void entryWithoutNameStillListed()
     {
-        addUninstall(QStringLiteral("KB123"), {{QStringLiteral("InstallLocation"), QStringLiteral("C:\\KB")}});
-        addUninstall(QStringLiteral("Editor"), {{QStringLiteral("DisplayName"), QStringLiteral("Editor 2")}});
+        addUninstall(QStringLiteral("KB123"),
+                     {{QStringLiteral("InstallLocation"), QStringLiteral("C:\\KB")}});
+        addUninstall(QStringLiteral("Editor"),
+                     {{QStringLiteral("DisplayName"), QStringLiteral("Editor 2")}});
         const QList<RegeditApp> apps = RegeditManager::getInstance()->getRegeditApps();
         QCOMPARE(apps.size(), 2);
         QStringList names;
@@ -266,24 +295,28 @@ private slots:
     {
         const QString editor = DesktopTree::program(QStringLiteral("editor"));
         DesktopTree::program(QStringLiteral("viewer"));
-        addUninstall(QStringLiteral("{TOOL}"), {{QStringLiteral("DisplayName"), QStringLiteral("Tool")},
-                                                {QStringLiteral("InstallLocation"), QStringLiteral("C:\\Tool")}});
+        addUninstall(QStringLiteral("{TOOL}"),
+                     {{QStringLiteral("DisplayName"), QStringLiteral("Tool")},
+                      {QStringLiteral("InstallLocation"), QStringLiteral("C:\\Tool")}});
         // The data home comes first and hides the same id further on.
         DesktopTree::application(DesktopTree::dataHome(), QStringLiteral("editor.desktop"),
                                  {QStringLiteral("Type=Application"), QStringLiteral("Name=Editor"),
                                   QStringLiteral("Exec=") + editor + QStringLiteral(" %F")});
         DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("editor.desktop"),
-                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=System Editor"),
+                                 {QStringLiteral("Type=Application"),
+                                  QStringLiteral("Name=System Editor"),
                                   QStringLiteral("Exec=/usr/bin/editor")});
         DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("graphics/viewer.desktop"),
-                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Image Viewer"),
+                                 {QStringLiteral("Type=Application"),
+                                  QStringLiteral("Name=Image Viewer"),
                                   QStringLiteral("Exec=viewer %U")});
         DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("gone.desktop"),
                                  {QStringLiteral("Type=Application"), QStringLiteral("Name=Gone"),
                                   QStringLiteral("Exec=") + editor, QStringLiteral("Hidden=true")});
-        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("notinstalled.desktop"),
-                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Not Installed"),
-                                  QStringLiteral("Exec=") + editor, QStringLiteral("TryExec=/nonexistent/tool")});
+        DesktopTree::application(
+            DesktopTree::dataDir(), QStringLiteral("notinstalled.desktop"),
+            {QStringLiteral("Type=Application"), QStringLiteral("Name=Not Installed"),
+             QStringLiteral("Exec=") + editor, QStringLiteral("TryExec=/nonexistent/tool")});
         DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("site.desktop"),
                                  {QStringLiteral("Type=Link"), QStringLiteral("Name=Site"),
                                   QStringLiteral("URL=https://example.invalid/")});
@@ -295,7 +328,8 @@ private slots:
             QVERIFY(app.program.isEmpty());
             seen << app.name + QLatin1Char('|') + app.folder;
         }
-        QCOMPARE(seen, (QStringList{QStringLiteral("Tool|C:\\Tool"), QStringLiteral("Editor|") + DesktopTree::binDir(),
+        QCOMPARE(seen, (QStringList{QStringLiteral("Tool|C:\\Tool"),
+                                    QStringLiteral("Editor|") + DesktopTree::binDir(),
                                     QStringLiteral("Broken|"),
                                     QStringLiteral("Image Viewer|") + DesktopTree::binDir()}));
     }
@@ -307,13 +341,16 @@ private slots:
 
     void threadPathMatchesFolderWords()
     {
-        addUninstall(QStringLiteral("A"), {{QStringLiteral("DisplayName"), QStringLiteral("Super Editor Pro")},
-                                           {QStringLiteral("InstallLocation"), QStringLiteral("C:\\SE")}});
-        addUninstall(QStringLiteral("B"), {{QStringLiteral("DisplayName"), QStringLiteral("Player")},
-                                           {QStringLiteral("InstallLocation"), QStringLiteral("C:\\P")}});
-        DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("viewer.desktop"),
-                                 {QStringLiteral("Type=Application"), QStringLiteral("Name=Image Viewer"),
-                                  QStringLiteral("Exec=") + DesktopTree::program(QStringLiteral("viewer"))});
+        addUninstall(QStringLiteral("A"),
+                     {{QStringLiteral("DisplayName"), QStringLiteral("Super Editor Pro")},
+                      {QStringLiteral("InstallLocation"), QStringLiteral("C:\\SE")}});
+        addUninstall(QStringLiteral("B"),
+                     {{QStringLiteral("DisplayName"), QStringLiteral("Player")},
+                      {QStringLiteral("InstallLocation"), QStringLiteral("C:\\P")}});
+        DesktopTree::application(
+            DesktopTree::dataDir(), QStringLiteral("viewer.desktop"),
+            {QStringLiteral("Type=Application"), QStringLiteral("Name=Image Viewer"),
+             QStringLiteral("Exec=") + DesktopTree::program(QStringLiteral("viewer"))});
         CommandWord viewer;
         viewer.type = CommandWord::Folder;
         viewer.target = QStringLiteral("Viewer");

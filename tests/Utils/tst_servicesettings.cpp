@@ -28,7 +28,8 @@ QList<QStringList> readmeTable(const QString &firstColumn)
         cells = cells.mid(1, cells.size() - 2);
         for (QString &cell : cells) {
             cell = cell.trimmed();
-            if (cell.size() >= 2 && cell.startsWith(QLatin1Char('`')) && cell.endsWith(QLatin1Char('`')))
+            if (cell.size() >= 2 && cell.startsWith(QLatin1Char('`'))
+                && cell.endsWith(QLatin1Char('`')))
                 cell = cell.mid(1, cell.size() - 2);
         }
         if (cells.value(0) == firstColumn)
@@ -39,7 +40,7 @@ QList<QStringList> readmeTable(const QString &firstColumn)
     return rows;
 }
 
-} // namespace
+}  // namespace
 
 class TestServiceSettings : public QObject
 {
@@ -101,11 +102,19 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<QString>("port");
         QTest::addColumn<QString>("url");
-        QTest::newRow("defaults") << QString() << QString() << QString() << "http://appserver.invalid";
-        QTest::newRow("host and port") << QString() << "127.0.0.1" << "8080" << "http://127.0.0.1:8080";
-        QTest::newRow("scheme") << "https" << "example.test" << QString() << "https://example.test";
-        QTest::newRow("port 0 is the scheme's") << QString() << "h.test" << "0" << "http://h.test";
-        QTest::newRow("port no number") << QString() << "h.test" << "x" << "http://h.test";
+        QTest::newRow("defaults") << QString() << QString() << QString()
+                                  << "http://appserver.invalid";
+        QTest::newRow("host and port") << QString() << "127.0.0.1"
+                                       << "8080"
+                                       << "http://127.0.0.1:8080";
+        QTest::newRow("scheme") << "https"
+                                << "example.test" << QString() << "https://example.test";
+        QTest::newRow("port 0 is the scheme's") << QString() << "h.test"
+                                                << "0"
+                                                << "http://h.test";
+        QTest::newRow("port no number") << QString() << "h.test"
+                                        << "x"
+                                        << "http://h.test";
     }
     void baseUrl()
     {
@@ -128,11 +137,13 @@ private slots:
     {
         QStringList inCode;
         for (const ServiceAddressRow &row : ServiceSettings::addressRows())
-            inCode.append(QStringList{QString::fromLatin1(row.prefix), QString::fromLatin1(row.defaultScheme),
+            inCode.append(QStringList{QString::fromLatin1(row.prefix),
+                                      QString::fromLatin1(row.defaultScheme),
                                       QString::fromLatin1(row.defaultHost)}
                               .join(QLatin1Char(' ')));
         for (const ServiceKeyRow &row : ServiceSettings::keyRows())
-            inCode.append(QStringList{QString::fromLatin1(row.key), QString::fromUtf8(row.defaultValue),
+            inCode.append(QStringList{QString::fromLatin1(row.key),
+                                      QString::fromUtf8(row.defaultValue),
                                       row.secret ? QStringLiteral("yes") : QString()}
                               .join(QLatin1Char(' ')));
 
@@ -150,9 +161,10 @@ private slots:
         const QString message = QStringLiteral("q=secret-longer&k=secret&host=visible.test");
         QCOMPARE(settings->redacted(message), message);  // nothing secret set
 
-        Sandbox::writeServices({{QStringLiteral("baiduTranslateKey"), QStringLiteral("secret")},
-                                {QStringLiteral("zevazovivAppSecret"), QStringLiteral("secret-longer")},
-                                {QStringLiteral("webSearchHost"), QStringLiteral("visible.test")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("baiduTranslateKey"), QStringLiteral("secret")},
+             {QStringLiteral("zevazovivAppSecret"), QStringLiteral("secret-longer")},
+             {QStringLiteral("webSearchHost"), QStringLiteral("visible.test")}});
         QCOMPARE(settings->redacted(message), QStringLiteral("q=***&k=***&host=visible.test"));
     }
 };

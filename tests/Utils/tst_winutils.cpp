@@ -2,10 +2,10 @@
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynth.h"
 #include "Platform/InputSynthJournal.h"
+#include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/WinUtils.h"
 #include "Utils/converter.h"
-#include "Sandbox.h"
 
 #include <QElapsedTimer>
 #include <QScreen>
@@ -27,7 +27,8 @@ class TestWinUtils : public QObject
     {
         QStringList lines;
         for (int unit : units) {
-            const QString code = QString::number(unit, 16).toUpper().rightJustified(2, QLatin1Char('0'));
+            const QString code =
+                QString::number(unit, 16).toUpper().rightJustified(2, QLatin1Char('0'));
             lines << QStringLiteral("unicode 0x") + code + QStringLiteral(" down")
                   << QStringLiteral("unicode 0x") + code + QStringLiteral(" up");
         }
@@ -65,7 +66,8 @@ private slots:
         QTest::newRow("Ctrl+C") << "pressCtrlC" << chord("0xA2", "0x43");
         QTest::newRow("Ctrl+X") << "pressCtrlX" << chord("0xA2", "0x58");
         QTest::newRow("Ctrl+V") << "pressCtrlV" << chord("0xA2", "0x56");
-        QTest::newRow("Backspace") << "pressBackspace" << QStringList{"key 0x08 down", "key 0x08 up"};
+        QTest::newRow("Backspace")
+            << "pressBackspace" << QStringList{"key 0x08 down", "key 0x08 up"};
         QTest::newRow("Enter") << "pressEnter" << QStringList{"key 0x0D down", "key 0x0D up"};
         QTest::newRow("Delete") << "pressDelete" << QStringList{"key 0x2E down", "key 0x2E up"};
     }
@@ -75,9 +77,9 @@ private slots:
         QFETCH(QStringList, events);
         using Press = void (WinUtils::*)();
         const QHash<QString, Press> operations = {
-            {"pressWinD", &WinUtils::pressWinD},   {"pressWinC", &WinUtils::pressWinC},
-            {"pressCtrlA", &WinUtils::pressCtrlA}, {"pressCtrlC", &WinUtils::pressCtrlC},
-            {"pressCtrlX", &WinUtils::pressCtrlX}, {"pressCtrlV", &WinUtils::pressCtrlV},
+            {"pressWinD", &WinUtils::pressWinD},           {"pressWinC", &WinUtils::pressWinC},
+            {"pressCtrlA", &WinUtils::pressCtrlA},         {"pressCtrlC", &WinUtils::pressCtrlC},
+            {"pressCtrlX", &WinUtils::pressCtrlX},         {"pressCtrlV", &WinUtils::pressCtrlV},
             {"pressBackspace", &WinUtils::pressBackspace}, {"pressEnter", &WinUtils::pressEnter},
             {"pressDelete", &WinUtils::pressDelete}};
         (WinUtils::getInstance()->*operations.value(operation))();
@@ -92,10 +94,10 @@ private slots:
         QTest::newRow("ascii") << "ab" << typed({0x61, 0x62});
         QTest::newRow("cjk") << QString::fromUtf8("你好") << typed({0x4F60, 0x597D});
         // Outside the BMP: two units, high surrogate first.
-        QTest::newRow("emoji between letters") << QString::fromUtf8("a😀b")
-                                               << typed({0x61, 0xD83D, 0xDE00, 0x62});
-        QTest::newRow("stops at NUL") << (QStringLiteral("ab") + QChar(0) + QStringLiteral("cd"))
-                                      << typed({0x61, 0x62});
+        QTest::newRow("emoji between letters")
+            << QString::fromUtf8("a😀b") << typed({0x61, 0xD83D, 0xDE00, 0x62});
+        QTest::newRow("stops at NUL")
+            << (QStringLiteral("ab") + QChar(0) + QStringLiteral("cd")) << typed({0x61, 0x62});
     }
     void typing()
     {
@@ -131,9 +133,10 @@ private slots:
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         // No caret passes the screen test, so the second method is not tried.
         QTest::newRow("no caret") << false << QPoint() << true << QPoint(7, 7) << QPoint(0, 0);
-        QTest::newRow("on screen") << true << QPoint(100, 50) << true << QPoint(90, 30) << QPoint(100, 50);
-        QTest::newRow("left of primary") << true << QPoint(-5, 50) << true << QPoint(90, 30)
-                                         << QPoint(90, 30);
+        QTest::newRow("on screen")
+            << true << QPoint(100, 50) << true << QPoint(90, 30) << QPoint(100, 50);
+        QTest::newRow("left of primary")
+            << true << QPoint(-5, 50) << true << QPoint(90, 30) << QPoint(90, 30);
         QTest::newRow("x at width") << true << QPoint(screen.width(), 50) << true << QPoint(90, 30)
                                     << QPoint(screen.width(), 50);
         QTest::newRow("beyond height, no focus caret")
@@ -162,9 +165,11 @@ private slots:
         QTest::newRow("none") << false << QRect() << false << false;
         QTest::newRow("borderless covering") << true << QRect(0, 0, 1280, 800) << false << true;
         QTest::newRow("larger than desktop") << true << QRect(-8, -8, 1296, 816) << false << true;
-        QTest::newRow("maximised above taskbar") << true << QRect(0, 0, 1280, 760) << false << false;
+        QTest::newRow("maximised above taskbar")
+            << true << QRect(0, 0, 1280, 760) << false << false;
         QTest::newRow("desktop itself") << true << QRect(0, 0, 1280, 800) << true << false;
-        QTest::newRow("secondary screen only") << true << QRect(1280, 0, 1280, 800) << false << false;
+        QTest::newRow("secondary screen only")
+            << true << QRect(1280, 0, 1280, 800) << false << false;
     }
     void fullScreen()
     {
@@ -174,7 +179,8 @@ private slots:
         QFETCH(bool, expected);
         mDesktop.desktop = QRect(0, 0, 1280, 800);
         mDesktop.hasForeground = hasWindow;
-        mDesktop.foreground = DesktopWindows::Window{QStringLiteral("Edit"), window, desktopOrShell};
+        mDesktop.foreground =
+            DesktopWindows::Window{QStringLiteral("Edit"), window, desktopOrShell};
         QCOMPARE(WinUtils::getInstance()->isForegroundFullScreen(), expected);
     }
 
@@ -184,8 +190,8 @@ private slots:
         QTest::addColumn<QString>("traditional");
         QTest::newRow("common") << QString::fromUtf8("简体中文") << QString::fromUtf8("簡體中文");
         // Outside GBK and outside the BMP: an 8-bit code page would lose these.
-        QTest::newRow("mixed with emoji and latin") << QString::fromUtf8("发送😀 café")
-                                                    << QString::fromUtf8("發送😀 café");
+        QTest::newRow("mixed with emoji and latin")
+            << QString::fromUtf8("发送😀 café") << QString::fromUtf8("發送😀 café");
         QTest::newRow("empty") << QString() << QString();
     }
     void traditionalChinese()
@@ -200,7 +206,8 @@ private slots:
 
     void traditionalChineseWithoutConfiguration()
     {
-        Sandbox::writeServices({{QStringLiteral("openccConfig"), QStringLiteral("missing-config.json")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("openccConfig"), QStringLiteral("missing-config.json")}});
         const QString result = WinUtils::getInstance()->Simp2TradBIG5(QString::fromUtf8("简体"));
         Sandbox::reset();
         QCOMPARE(result, QString());

@@ -22,7 +22,8 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override
     {
         const int key = event->key();
-        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt && key != Qt::Key_Meta)
+        if (key != Qt::Key_Shift && key != Qt::Key_Control && key != Qt::Key_Alt
+            && key != Qt::Key_Meta)
             gLog << QStringLiteral("parent release ") + QKeySequence(key).toString();
     }
 };
@@ -56,18 +57,24 @@ void record(TextEdit *edit)
     QObject::connect(edit, &TextEdit::signalSystemBackspaceKey, log("signalSystemBackspaceKey"));
     QObject::connect(edit, &TextEdit::signalSystemEnterKey, log("signalSystemEnterKey"));
     QObject::connect(edit, &TextEdit::signalSystemSpaceKey, log("signalSystemSpaceKey"));
-    QObject::connect(edit, &TextEdit::signalEditMouseButtonRelease, log("signalEditMouseButtonRelease"));
+    QObject::connect(edit, &TextEdit::signalEditMouseButtonRelease,
+                     log("signalEditMouseButtonRelease"));
     QObject::connect(edit, &TextEdit::signalCursorMove, log("signalCursorMove"));
-    QObject::connect(edit, &TextEdit::signalMouseLeftbuttonRelease,
-                     [](int pos) { gLog << QStringLiteral("signalMouseLeftbuttonRelease(%1)").arg(pos); });
+    QObject::connect(edit, &TextEdit::signalMouseLeftbuttonRelease, [](int pos) {
+        gLog << QStringLiteral("signalMouseLeftbuttonRelease(%1)").arg(pos);
+    });
 }
 
 void record(label *l)
 {
-    QObject::connect(l, &label::signalsMouseEnter, [] { gLog << QStringLiteral("signalsMouseEnter"); });
-    QObject::connect(l, &label::signalsMouseLeave, [] { gLog << QStringLiteral("signalsMouseLeave"); });
-    QObject::connect(l, &label::signalsMousePress, [] { gLog << QStringLiteral("signalsMousePress"); });
-    QObject::connect(l, &label::signalsMouseRelease, [] { gLog << QStringLiteral("signalsMouseRelease"); });
+    QObject::connect(l, &label::signalsMouseEnter,
+                     [] { gLog << QStringLiteral("signalsMouseEnter"); });
+    QObject::connect(l, &label::signalsMouseLeave,
+                     [] { gLog << QStringLiteral("signalsMouseLeave"); });
+    QObject::connect(l, &label::signalsMousePress,
+                     [] { gLog << QStringLiteral("signalsMousePress"); });
+    QObject::connect(l, &label::signalsMouseRelease,
+                     [] { gLog << QStringLiteral("signalsMouseRelease"); });
 }
 
 void record(PushButton *b)
@@ -76,7 +83,8 @@ void record(PushButton *b)
                      [] { gLog << QStringLiteral("signalsMouseLeftButtonPress"); });
     QObject::connect(b, &PushButton::signalsMouseLeftButtonRelease,
                      [] { gLog << QStringLiteral("signalsMouseLeftButtonRelease"); });
-    QObject::connect(b, &PushButton::signalsMouseEnter, [] { gLog << QStringLiteral("signalsMouseEnter"); });
+    QObject::connect(b, &PushButton::signalsMouseEnter,
+                     [] { gLog << QStringLiteral("signalsMouseEnter"); });
     QObject::connect(b, &QPushButton::pressed, [] { gLog << QStringLiteral("pressed"); });
     QObject::connect(b, &QPushButton::released, [] { gLog << QStringLiteral("released"); });
     QObject::connect(b, &QPushButton::clicked, [] { gLog << QStringLiteral("clicked"); });
@@ -104,13 +112,15 @@ void play(QWidget *widget, const QString &step)
     }
     QString name = step;
     QChar action;
-    if (name.startsWith(QLatin1Char('+')) || name.startsWith(QLatin1Char('-')) || name.startsWith(QLatin1Char('*'))) {
+    if (name.startsWith(QLatin1Char('+')) || name.startsWith(QLatin1Char('-'))
+        || name.startsWith(QLatin1Char('*'))) {
         action = name.at(0);
         name.remove(0, 1);
     }
     const QStringList mouse = name.split(QLatin1Char('@'));
     if (mouse.at(0) == QLatin1String("left") || mouse.at(0) == QLatin1String("right")) {
-        const Qt::MouseButton button = mouse.at(0) == QLatin1String("left") ? Qt::LeftButton : Qt::RightButton;
+        const Qt::MouseButton button =
+            mouse.at(0) == QLatin1String("left") ? Qt::LeftButton : Qt::RightButton;
         QPoint point = target->rect().center();
         if (mouse.size() == 2) {
             auto *edit = qobject_cast<QTextEdit *>(widget);
@@ -145,7 +155,7 @@ void play(QWidget *widget, const QString &step)
     }
 }
 
-} // namespace
+}  // namespace
 
 class TestCustomWidgets : public QObject
 {
@@ -160,49 +170,68 @@ private slots:
 void TestCustomWidgets::events_data()
 {
     QTest::addColumn<QString>("widget");
-    QTest::addColumn<QString>("text");    // the edit's text before the script
+    QTest::addColumn<QString>("text");  // the edit's text before the script
     QTest::addColumn<QString>("script");
     QTest::addColumn<QStringList>("log");
-    QTest::addColumn<QString>("after");   // the edit's text after it
+    QTest::addColumn<QString>("after");  // the edit's text after it
 
     const QString any;
     QTest::newRow("edit: space is swallowed, letters typed")
         << "TextEdit" << any << "A B Space C"
-        << QStringList{"parent release A", "parent release B", "signalEditSpaceKey", "signalSystemSpaceKey",
-                       "parent release Space", "parent release C"}
+        << QStringList{"parent release A",     "parent release B",     "signalEditSpaceKey",
+                       "signalSystemSpaceKey", "parent release Space", "parent release C"}
         << "abc";
     QTest::newRow("edit: shifted Return inserts nothing")
-        << "TextEdit" << "ab" << "Shift+Return"
-        << QStringList{"signalEditEnterKey", "signalSystemEnterKey", "parent release Return"} << "ab";
+        << "TextEdit"
+        << "ab"
+        << "Shift+Return"
+        << QStringList{"signalEditEnterKey", "signalSystemEnterKey", "parent release Return"}
+        << "ab";
     QTest::newRow("edit: keypad Enter inserts nothing")
-        << "TextEdit" << "ab" << "KeypadEnter"
-        << QStringList{"signalEditEnterKey", "signalSystemEnterKey", "parent release Enter"} << "ab";
+        << "TextEdit"
+        << "ab"
+        << "KeypadEnter"
+        << QStringList{"signalEditEnterKey", "signalSystemEnterKey", "parent release Enter"}
+        << "ab";
     QTest::newRow("edit: Ctrl+Space and Alt+Space are swallowed too")
-        << "TextEdit" << "ab" << "+Ctrl+Space +Alt+Space"
-        << QStringList{"signalEditSpaceKey", "signalEditSpaceKey"} << "ab";
+        << "TextEdit"
+        << "ab"
+        << "+Ctrl+Space +Alt+Space" << QStringList{"signalEditSpaceKey", "signalEditSpaceKey"}
+        << "ab";
     QTest::newRow("edit: every auto-repeated Space is reported")
-        << "TextEdit" << "ab" << "+Space *Space *Space -Space"
-        << QStringList{"signalEditSpaceKey", "signalEditSpaceKey", "signalEditSpaceKey", "signalSystemSpaceKey",
-                       "parent release Space"}
+        << "TextEdit"
+        << "ab"
+        << "+Space *Space *Space -Space"
+        << QStringList{"signalEditSpaceKey", "signalEditSpaceKey", "signalEditSpaceKey",
+                       "signalSystemSpaceKey", "parent release Space"}
         << "ab";
     QTest::newRow("edit: Backspace still deletes")
-        << "TextEdit" << "abc" << "Backspace"
-        << QStringList{"signalSystemBackspaceKey", "parent release Backspace"} << "ab";
+        << "TextEdit"
+        << "abc"
+        << "Backspace" << QStringList{"signalSystemBackspaceKey", "parent release Backspace"}
+        << "ab";
     QTest::newRow("edit: arrow releases stay inside, letter releases travel on")
-        << "TextEdit" << "abc" << "Left Up Right Down X"
-        << QStringList{"parent release X"} << "abcx";
+        << "TextEdit"
+        << "abc"
+        << "Left Up Right Down X" << QStringList{"parent release X"} << "abcx";
     QTest::newRow("edit: left release reports the caret the press placed")
-        << "TextEdit" << "abcdef" << "left@2"
-        << QStringList{"signalEditMouseButtonRelease", "signalMouseLeftbuttonRelease(2)"} << "abcdef";
-    QTest::newRow("edit: right release reports nothing")
-        << "TextEdit" << "abcdef" << "right@2" << QStringList{} << "abcdef";
+        << "TextEdit"
+        << "abcdef"
+        << "left@2"
+        << QStringList{"signalEditMouseButtonRelease", "signalMouseLeftbuttonRelease(2)"}
+        << "abcdef";
+    QTest::newRow("edit: right release reports nothing") << "TextEdit"
+                                                         << "abcdef"
+                                                         << "right@2" << QStringList{} << "abcdef";
 
     QTest::newRow("label: enter and leave are consumed")
-        << "label" << any << "enter leave" << QStringList{"signalsMouseEnter", "signalsMouseLeave"} << any;
+        << "label" << any << "enter leave" << QStringList{"signalsMouseEnter", "signalsMouseLeave"}
+        << any;
     QTest::newRow("label: a child's enter is not reported")
         << "label" << any << "enterChild" << QStringList{} << any;
     QTest::newRow("label: left press and release")
-        << "label" << any << "left" << QStringList{"signalsMousePress", "signalsMouseRelease"} << any;
+        << "label" << any << "left" << QStringList{"signalsMousePress", "signalsMouseRelease"}
+        << any;
     QTest::newRow("label: right button reports nothing")
         << "label" << any << "right" << QStringList{} << any;
 
@@ -212,8 +241,8 @@ void TestCustomWidgets::events_data()
         << "PushButton" << any << "leave" << QStringList{} << any;
     QTest::newRow("button: own signals come before the button's")
         << "PushButton" << any << "+left -left"
-        << QStringList{"signalsMouseLeftButtonPress", "pressed", "signalsMouseLeftButtonRelease", "released",
-                       "clicked"}
+        << QStringList{"signalsMouseLeftButtonPress", "pressed", "signalsMouseLeftButtonRelease",
+                       "released", "clicked"}
         << any;
     QTest::newRow("button: right click reports nothing")
         << "PushButton" << any << "right" << QStringList{} << any;

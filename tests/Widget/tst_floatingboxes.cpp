@@ -42,12 +42,13 @@ T *child(QWidget *box, const char *name)
 
 void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, const QPoint &global)
 {
-    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
+    const Qt::MouseButtons held =
+        type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button);
     QMouseEvent event(type, w->mapFromGlobal(global), global, button, held, Qt::NoModifier);
     QApplication::sendEvent(w, &event);
 }
 
-} // namespace
+}  // namespace
 
 class TestFloatingBoxes : public QObject
 {
@@ -173,18 +174,27 @@ void TestFloatingBoxes::followCaret_data()
     QTest::addColumn<bool>("arrowShown");
 
     const QPoint unchanged(333, 444);
-    QTest::newRow("translation, middle") << 1 << QPoint(1000, 500) << QPoint(850, 500) << 135 << true;
+    QTest::newRow("translation, middle")
+        << 1 << QPoint(1000, 500) << QPoint(850, 500) << 135 << true;
     QTest::newRow("translation, left edge") << 1 << QPoint(10, 500) << QPoint(2, 500) << 2 << true;
-    QTest::newRow("translation, near the left") << 1 << QPoint(100, 500) << QPoint(2, 500) << 85 << true;
-    QTest::newRow("translation, near the right") << 1 << QPoint(1800, 500) << QPoint(1620, 500) << 165 << true;
-    QTest::newRow("translation, right edge") << 1 << QPoint(1910, 500) << QPoint(1618, 500) << 265 << true;
-    QTest::newRow("translation, right of the area") << 1 << QPoint(1950, 500) << QPoint(1618, 500) << 264 << true;
-    QTest::newRow("translation, bottom: parked") << 1 << QPoint(1000, 900) << QPoint(1618, 859) << 135 << false;
-    QTest::newRow("translation start, above the area") << 2 << QPoint(1000, -20) << QPoint(850, 2) << 135 << true;
+    QTest::newRow("translation, near the left")
+        << 1 << QPoint(100, 500) << QPoint(2, 500) << 85 << true;
+    QTest::newRow("translation, near the right")
+        << 1 << QPoint(1800, 500) << QPoint(1620, 500) << 165 << true;
+    QTest::newRow("translation, right edge")
+        << 1 << QPoint(1910, 500) << QPoint(1618, 500) << 265 << true;
+    QTest::newRow("translation, right of the area")
+        << 1 << QPoint(1950, 500) << QPoint(1618, 500) << 264 << true;
+    QTest::newRow("translation, bottom: parked")
+        << 1 << QPoint(1000, 900) << QPoint(1618, 859) << 135 << false;
+    QTest::newRow("translation start, above the area")
+        << 2 << QPoint(1000, -20) << QPoint(850, 2) << 135 << true;
     QTest::newRow("no caret") << 1 << QPoint(0, 500) << unchanged << 135 << true;
     QTest::newRow("dictation, middle") << 0 << QPoint(500, 300) << QPoint(447, 300) << 37 << true;
-    QTest::newRow("dictation, near the left") << 0 << QPoint(50, 300) << QPoint(2, 300) << 33 << true;
-    QTest::newRow("dictation, right of the area") << 0 << QPoint(1950, 300) << QPoint(1812, 300) << 69 << true;
+    QTest::newRow("dictation, near the left")
+        << 0 << QPoint(50, 300) << QPoint(2, 300) << 33 << true;
+    QTest::newRow("dictation, right of the area")
+        << 0 << QPoint(1950, 300) << QPoint(1812, 300) << 69 << true;
 }
 
 void TestFloatingBoxes::followCaret()
@@ -198,8 +208,9 @@ void TestFloatingBoxes::followCaret()
     FocusFollowDialog1600 *fo = FocusFollowDialog1600::getInstance();
     fo->changeView(page);
     fo->resize(page == 0 ? QSize(106, 112) : QSize(300, 179));
-    QWidget *arrow = child<QLabel>(fo, page == 0 ? "mDictationImageTop"
-                                                 : (page == 1 ? "mTranslateImageTop" : "mTranslateImageInitTop"));
+    QWidget *arrow = child<QLabel>(
+        fo, page == 0 ? "mDictationImageTop"
+                      : (page == 1 ? "mTranslateImageTop" : "mTranslateImageInitTop"));
     arrow->move(page == 0 ? 37 : 135, 0);
     fo->move(333, 444);
     mDesktop.hasGuiCaret = caret.x() != 0;
@@ -210,7 +221,8 @@ void TestFloatingBoxes::followCaret()
     QCOMPARE(arrow->x(), arrowX);
     QCOMPARE(arrow->isVisible(), arrowShown);
     if (page != 0)
-        QCOMPARE(child<QLabel>(fo, "mTranslateImageInitTop")->x(), child<QLabel>(fo, "mTranslateImageTop")->x());
+        QCOMPARE(child<QLabel>(fo, "mTranslateImageInitTop")->x(),
+                 child<QLabel>(fo, "mTranslateImageTop")->x());
     fo->hide();
 }
 
@@ -260,18 +272,30 @@ void TestFloatingBoxes::hideDecision_data()
     QTest::addColumn<bool>("typedText");
 
     //                                         caret  page finished click  key   auto   edit   over   now    later  typed
-    QTest::newRow("auto send")               << true  << 1 << true  << false << false << true << false << false << true << true << true;
-    QTest::newRow("auto send while editing") << false << 1 << true  << false << false << true << true << false << true << true << false;
-    QTest::newRow("manual sending")          << true  << 1 << true  << false << false << false << false << false << true << true << false;
-    QTest::newRow("sent by key")             << false << 1 << true  << false << true << false << true << false << true << true << true;
-    QTest::newRow("click mode, over the box") << true << 1 << true  << true << false << false << false << true << false << true << true;
-    QTest::newRow("click mode, sent by key") << false << 1 << true  << true << true << false << false << false << true << true << true;
-    QTest::newRow("pending, sent by key")    << true  << 1 << false << false << true << false << false << false << true << true << true;
-    QTest::newRow("pending, auto, cursor away") << false << 1 << false << false << false << true << false << false << false << true << true;
-    QTest::newRow("pending, auto, over the box") << true << 1 << false << false << false << true << false << true << false << false << false;
-    QTest::newRow("pending, manual")         << false << 1 << false << false << false << false << false << false << false << false << false;
-    QTest::newRow("dictation page")          << true  << 0 << true  << false << false << true << false << false << true << true << false;
-    QTest::newRow("translation start page")  << false << 2 << true  << false << false << true << false << false << true << true << false;
+    QTest::newRow("auto send") << true << 1 << true << false << false << true << false << false
+                               << true << true << true;
+    QTest::newRow("auto send while editing")
+        << false << 1 << true << false << false << true << true << false << true << true << false;
+    QTest::newRow("manual sending")
+        << true << 1 << true << false << false << false << false << false << true << true << false;
+    QTest::newRow("sent by key") << false << 1 << true << false << true << false << true << false
+                                 << true << true << true;
+    QTest::newRow("click mode, over the box")
+        << true << 1 << true << true << false << false << false << true << false << true << true;
+    QTest::newRow("click mode, sent by key")
+        << false << 1 << true << true << true << false << false << false << true << true << true;
+    QTest::newRow("pending, sent by key")
+        << true << 1 << false << false << true << false << false << false << true << true << true;
+    QTest::newRow("pending, auto, cursor away")
+        << false << 1 << false << false << false << true << false << false << false << true << true;
+    QTest::newRow("pending, auto, over the box")
+        << true << 1 << false << false << false << true << false << true << false << false << false;
+    QTest::newRow("pending, manual") << false << 1 << false << false << false << false << false
+                                     << false << false << false << false;
+    QTest::newRow("dictation page")
+        << true << 0 << true << false << false << true << false << false << true << true << false;
+    QTest::newRow("translation start page")
+        << false << 2 << true << false << false << true << false << false << true << true << false;
 }
 
 void TestFloatingBoxes::hideDecision()
@@ -373,8 +397,10 @@ void TestFloatingBoxes::paneSizing()
     QCOMPARE(target->y(), 106 + wantS - 26);
     QCOMPARE(send->y(), sendY + change);
     QCOMPARE(nofo->height(), 179 + change);
-    QCOMPARE(source->verticalScrollBarPolicy(), sourceCapped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
-    QCOMPARE(target->verticalScrollBarPolicy(), targetCapped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(source->verticalScrollBarPolicy(),
+             sourceCapped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    QCOMPARE(target->verticalScrollBarPolicy(),
+             targetCapped ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     nofo->hide();
 }
 
@@ -404,10 +430,14 @@ void TestFloatingBoxes::hints_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("0") << 0 << "" << "#339933";
-    QTest::newRow("2") << 2 << "Recognize error!" << "#339933";
-    QTest::newRow("3") << 3 << "Translating..." << "#339933";
-    QTest::newRow("4") << 4 << "Translate error!" << "#D80000";
+    QTest::newRow("0") << 0 << ""
+                       << "#339933";
+    QTest::newRow("2") << 2 << "Recognize error!"
+                       << "#339933";
+    QTest::newRow("3") << 3 << "Translating..."
+                       << "#339933";
+    QTest::newRow("4") << 4 << "Translate error!"
+                       << "#D80000";
 }
 
 void TestFloatingBoxes::hints()

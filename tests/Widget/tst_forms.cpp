@@ -23,7 +23,8 @@ class TaggingTranslator : public QTranslator
 public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]") + QString::fromUtf8(sourceText);
+        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
+               + QString::fromUtf8(sourceText);
     }
     bool isEmpty() const override { return false; }
 };
@@ -39,7 +40,8 @@ template <typename Record>
 Form formOf()
 {
     auto record = std::make_shared<Record>();
-    return {[record](QDialog *d) { record->setupUi(d); }, [record](QDialog *d) { record->retranslateUi(d); }};
+    return {[record](QDialog *d) { record->setupUi(d); },
+            [record](QDialog *d) { record->retranslateUi(d); }};
 }
 
 Form makeForm(const QString &name)
@@ -55,9 +57,10 @@ Form makeForm(const QString &name)
     return formOf<Ui::SoftKeyboardDialog1600>();
 }
 
-const QStringList kForms{QStringLiteral("FocusFollowDialog1600"), QStringLiteral("NoFocusFollowDialog1600"),
-                         QStringLiteral("TextTranslateDialog1600"), QStringLiteral("InputMenu1Dialog1600"),
-                         QStringLiteral("SoftKeyboardDialog1600")};
+const QStringList kForms{
+    QStringLiteral("FocusFollowDialog1600"), QStringLiteral("NoFocusFollowDialog1600"),
+    QStringLiteral("TextTranslateDialog1600"), QStringLiteral("InputMenu1Dialog1600"),
+    QStringLiteral("SoftKeyboardDialog1600")};
 
 // The form's own widgets, without the parts Qt builds inside them.
 QList<QWidget *> formWidgets(QDialog *dialog)
@@ -79,7 +82,8 @@ struct Row
     bool hidden;
 };
 
-Row w(const QString &name, const QString &className, const QString &parent, int x, int y, int width, int height)
+Row w(const QString &name, const QString &className, const QString &parent, int x, int y, int width,
+      int height)
 {
     return {name, className, parent, QRect(x, y, width, height), false};
 }
@@ -259,10 +263,12 @@ QList<Row> softKeyboardRows()
     };
     // Two rows of 17 symbol keys, 22 x 22, at these x positions; the editing
     // keys are 63 x 22 and 70 pixels apart inside their frame.
-    const int xs[] = {70, 106, 140, 174, 208, 242, 276, 311, 344, 378, 412, 446, 480, 514, 548, 582, 616};
+    const int xs[] = {70,  106, 140, 174, 208, 242, 276, 311, 344,
+                      378, 412, 446, 480, 514, 548, 582, 616};
     const QStringList names = keyNames();
     for (int n = 1; n <= 34; ++n)
-        rows << w(names.at(n - 1), "PushButton", "bgFrame", xs[(n - 1) % 17], n <= 17 ? 32 : 60, 22, 22);
+        rows << w(names.at(n - 1), "PushButton", "bgFrame", xs[(n - 1) % 17], n <= 17 ? 32 : 60, 22,
+                  22);
     for (int i = 34; i < names.size(); ++i)
         rows << w(names.at(i), "PushButton", "gridFrame1", 5 + 70 * (i - 34), 6, 63, 22);
     return rows;
@@ -300,25 +306,44 @@ QMap<QString, QString> textsOf(const QString &form)
         for (const QString &n : names)
             texts.insert(n, QString());
     };
-    if (form == QLatin1String("FocusFollowDialog1600") || form == QLatin1String("NoFocusFollowDialog1600")) {
+    if (form == QLatin1String("FocusFollowDialog1600")
+        || form == QLatin1String("NoFocusFollowDialog1600")) {
         texts.insert(QStringLiteral("mDictationImageSpeak"), QStringLiteral("pls speak!"));
         texts.insert(QStringLiteral("mButtonSend"), QStringLiteral("Send"));
         texts.insert(QStringLiteral("mLabelShowHint"), QStringLiteral("Translating..."));
         texts.insert(QStringLiteral("mTranslateImageSpeak"), QStringLiteral("please speak!"));
-        blank({"mDictationImageMic", "mDictationTextLanguage", "mDictationImageMic_0", "Layout1", "mTranslateImageMic",
-               "Layout2", "mTranslateTextSourceLanguage", "mButtonTranslateChangeLang", "mTranslateTextTargetLanguage",
-               "mTranslateImageMic_0", "mTranslateImageChange", "mTranslateChangeTargetLanguage", "LayoutInit1",
-               "Layout0", "mTranslateChangeSourceLanguage", "mTranslateImageMic_1", "mButtonInitTranslateChangeLang",
-               "mButtonSetSendMode", "mButtonTranslateEdit2", "mButtonFollowSpeak", "mButtonInitTranslateEdit2"});
+        blank({"mDictationImageMic",
+               "mDictationTextLanguage",
+               "mDictationImageMic_0",
+               "Layout1",
+               "mTranslateImageMic",
+               "Layout2",
+               "mTranslateTextSourceLanguage",
+               "mButtonTranslateChangeLang",
+               "mTranslateTextTargetLanguage",
+               "mTranslateImageMic_0",
+               "mTranslateImageChange",
+               "mTranslateChangeTargetLanguage",
+               "LayoutInit1",
+               "Layout0",
+               "mTranslateChangeSourceLanguage",
+               "mTranslateImageMic_1",
+               "mButtonInitTranslateChangeLang",
+               "mButtonSetSendMode",
+               "mButtonTranslateEdit2",
+               "mButtonFollowSpeak",
+               "mButtonInitTranslateEdit2"});
         if (form == QLatin1String("FocusFollowDialog1600"))
-            blank({"mDictationImageTop", "mLine2", "mTranslateImageTop", "mLine3", "mTranslateImageInitTop"});
+            blank({"mDictationImageTop", "mLine2", "mTranslateImageTop", "mLine3",
+                   "mTranslateImageInitTop"});
         else
             blank({"mLine", "mLine1"});
     } else if (form == QLatin1String("TextTranslateDialog1600")) {
         texts.insert(QStringLiteral("label"), QStringLiteral("Translate"));
         texts.insert(QStringLiteral("mTextSource"), QStringLiteral("Text:"));
         texts.insert(QStringLiteral("mTextTarget"), QStringLiteral("Translated Text:"));
-        blank({"mButtonClose", "mButtonEdit", "mButtonCopy", "line", "mLabelShow", "mButtonFollowSpeak"});
+        blank({"mButtonClose", "mButtonEdit", "mButtonCopy", "line", "mLabelShow",
+               "mButtonFollowSpeak"});
     } else if (form == QLatin1String("InputMenu1Dialog1600")) {
         for (const char *n : {"Menu1ButtonQuit", "Menu2ButtonQuit"})
             texts.insert(QString::fromLatin1(n), QStringLiteral("Exit voice typing"));
@@ -330,10 +355,11 @@ QMap<QString, QString> textsOf(const QString &form)
         for (const char *n : {"mLabelClick1", "mLabelRemove2"})
             texts.insert(QString::fromLatin1(n), QStringLiteral("Support click mode"));
         texts.insert(QStringLiteral("Menu2ButtonCopy"), QStringLiteral("Copy"));
-        texts.insert(QStringLiteral("Menu2ButtonSelectAndCopy"), QStringLiteral("Select all and copy"));
+        texts.insert(QStringLiteral("Menu2ButtonSelectAndCopy"),
+                     QStringLiteral("Select all and copy"));
         blank({"Menu1CheckBoxDeleteSign", "Menu1CheckBoxSetClickMode", "Menu2CheckBoxDeleteSign",
-               "Menu2CheckBoxSetClickMode", "Menu1Line0", "Menu1Line1", "Menu2Line0", "Menu2Line1", "Menu2Line2",
-               "Menu2Line3"});
+               "Menu2CheckBoxSetClickMode", "Menu1Line0", "Menu1Line1", "Menu2Line0", "Menu2Line1",
+               "Menu2Line2", "Menu2Line3"});
     } else {
         texts.insert(QStringLiteral("label"), QStringLiteral("Quick editing keyboard"));
         blank(keyNames());
@@ -363,13 +389,14 @@ QStringList urlsIn(const QString &styleSheet)
 {
     QStringList urls;
     QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("url\\(\\s*\"?([^\")]*)\"?\\s*\\)")).globalMatch(styleSheet);
+        QRegularExpression(QStringLiteral("url\\(\\s*\"?([^\")]*)\"?\\s*\\)"))
+            .globalMatch(styleSheet);
     while (it.hasNext())
         urls << it.next().captured(1);
     return urls;
 }
 
-} // namespace
+}  // namespace
 
 class TestForms : public QObject
 {
@@ -427,7 +454,8 @@ void TestForms::structure_data()
         for (const Row &r : rowsOf(f))
             QTest::addRow("%s/%s", qPrintable(f), qPrintable(r.name))
                 << f << r.name << r.className << r.parent << r.geometry << r.hidden;
-        QTest::addRow("%s/nothing else", qPrintable(f)) << f << QString() << QString() << QString() << QRect() << false;
+        QTest::addRow("%s/nothing else", qPrintable(f))
+            << f << QString() << QString() << QString() << QRect() << false;
     }
 }
 
@@ -478,55 +506,103 @@ void TestForms::stacking_data()
     const QString focus = QStringLiteral("FocusFollowDialog1600");
     QTest::newRow("follow/DictationLayout")
         << focus << "DictationLayout"
-        << QStringList{"mDictationImageSpeak", "mDictationImageMic", "mDictationImageMic_0", "mDictationImageTop",
-                       "mDictationTextLanguage"};
-    QTest::newRow("follow/TranslateLayout")
-        << focus << "TranslateLayout"
-        << QStringList{"Layout1", "mTranslateImageMic", "Layout2", "mButtonTranslateEdit2",
-                       "mButtonTranslateChangeLang", "mLine2", "mTextTranslateTargetOut", "mTextTranslateSourceOut",
-                       "mTranslateTextSourceLanguage", "mTranslateTextTargetLanguage", "mTranslateImageTop",
-                       "mTranslateImageMic_0", "mLine3", "mButtonSetSendMode", "mButtonSend", "mLabelShowHint",
-                       "mButtonFollowSpeak"};
-    QTest::newRow("follow/TranslateInitView")
-        << focus << "TranslateInitView"
-        << QStringList{"LayoutInit1", "Layout0", "mTranslateImageChange", "mTranslateImageSpeak",
-                       "mTranslateChangeSourceLanguage", "mTranslateChangeTargetLanguage", "mTranslateImageMic_1",
-                       "mTranslateImageInitTop", "mButtonInitTranslateEdit2", "mButtonInitTranslateChangeLang"};
+        << QStringList{"mDictationImageSpeak", "mDictationImageMic", "mDictationImageMic_0",
+                       "mDictationImageTop", "mDictationTextLanguage"};
+    QTest::newRow("follow/TranslateLayout") << focus << "TranslateLayout"
+                                            << QStringList{"Layout1",
+                                                           "mTranslateImageMic",
+                                                           "Layout2",
+                                                           "mButtonTranslateEdit2",
+                                                           "mButtonTranslateChangeLang",
+                                                           "mLine2",
+                                                           "mTextTranslateTargetOut",
+                                                           "mTextTranslateSourceOut",
+                                                           "mTranslateTextSourceLanguage",
+                                                           "mTranslateTextTargetLanguage",
+                                                           "mTranslateImageTop",
+                                                           "mTranslateImageMic_0",
+                                                           "mLine3",
+                                                           "mButtonSetSendMode",
+                                                           "mButtonSend",
+                                                           "mLabelShowHint",
+                                                           "mButtonFollowSpeak"};
+    QTest::newRow("follow/TranslateInitView") << focus << "TranslateInitView"
+                                              << QStringList{"LayoutInit1",
+                                                             "Layout0",
+                                                             "mTranslateImageChange",
+                                                             "mTranslateImageSpeak",
+                                                             "mTranslateChangeSourceLanguage",
+                                                             "mTranslateChangeTargetLanguage",
+                                                             "mTranslateImageMic_1",
+                                                             "mTranslateImageInitTop",
+                                                             "mButtonInitTranslateEdit2",
+                                                             "mButtonInitTranslateChangeLang"};
 
     const QString fixed = QStringLiteral("NoFocusFollowDialog1600");
     QTest::newRow("fixed/DictationLayout")
         << fixed << "DictationLayout"
-        << QStringList{"mDictationImageMic", "mDictationTextLanguage", "mDictationImageSpeak", "mDictationImageMic_0"};
-    QTest::newRow("fixed/TranslateLayout")
-        << fixed << "TranslateLayout"
-        << QStringList{"Layout1", "Layout2", "mTranslateTextSourceLanguage", "mTranslateTextTargetLanguage",
-                       "mTranslateImageMic", "mLine", "mButtonSend", "mTextTranslateTargetOut",
-                       "mTranslateImageMic_0", "mButtonTranslateEdit2", "mTextTranslateSourceOut",
-                       "mButtonSetSendMode", "mButtonTranslateChangeLang", "mLine1", "mLabelShowHint",
-                       "mButtonFollowSpeak"};
+        << QStringList{"mDictationImageMic", "mDictationTextLanguage", "mDictationImageSpeak",
+                       "mDictationImageMic_0"};
+    QTest::newRow("fixed/TranslateLayout") << fixed << "TranslateLayout"
+                                           << QStringList{"Layout1",
+                                                          "Layout2",
+                                                          "mTranslateTextSourceLanguage",
+                                                          "mTranslateTextTargetLanguage",
+                                                          "mTranslateImageMic",
+                                                          "mLine",
+                                                          "mButtonSend",
+                                                          "mTextTranslateTargetOut",
+                                                          "mTranslateImageMic_0",
+                                                          "mButtonTranslateEdit2",
+                                                          "mTextTranslateSourceOut",
+                                                          "mButtonSetSendMode",
+                                                          "mButtonTranslateChangeLang",
+                                                          "mLine1",
+                                                          "mLabelShowHint",
+                                                          "mButtonFollowSpeak"};
     QTest::newRow("fixed/TranslateInitView (creation order)")
         << fixed << "TranslateInitView"
-        << QStringList{"LayoutInit1", "mTranslateImageMic_1", "Layout0", "mTranslateImageSpeak",
-                       "mTranslateImageChange", "mTranslateChangeTargetLanguage", "mTranslateChangeSourceLanguage",
-                       "mButtonInitTranslateEdit2", "mButtonInitTranslateChangeLang"};
+        << QStringList{"LayoutInit1",
+                       "mTranslateImageMic_1",
+                       "Layout0",
+                       "mTranslateImageSpeak",
+                       "mTranslateImageChange",
+                       "mTranslateChangeTargetLanguage",
+                       "mTranslateChangeSourceLanguage",
+                       "mButtonInitTranslateEdit2",
+                       "mButtonInitTranslateChangeLang"};
 
     const QString bubble = QStringLiteral("TextTranslateDialog1600");
-    QTest::newRow("bubble/gridFrame: body above title bar") << bubble << "gridFrame" << QStringList{"Menu", "Bg"};
+    QTest::newRow("bubble/gridFrame: body above title bar")
+        << bubble << "gridFrame" << QStringList{"Menu", "Bg"};
     QTest::newRow("bubble/Bg (creation order)")
-        << bubble << "Bg"
-        << QStringList{"mButtonEdit", "mButtonCopy", "mTextSource", "mTextTarget", "line", "mTextEditSource",
-                       "mTextEditTarget", "mLabelShow", "mButtonFollowSpeak"};
+        << bubble << "Bg" << QStringList{"mButtonEdit",     "mButtonCopy", "mTextSource",
+                                         "mTextTarget",     "line",        "mTextEditSource",
+                                         "mTextEditTarget", "mLabelShow",  "mButtonFollowSpeak"};
 
     const QString menu = QStringLiteral("InputMenu1Dialog1600");
     QTest::newRow("menu/Menu1BgFrame")
-        << menu << "Menu1BgFrame"
-        << QStringList{"Menu1Line0", "Menu1Line1", "Menu1ButtonSoftKeyboard", "Menu1ButtonQuit", "mLabelRemove1",
-                       "mLabelClick1", "Menu1CheckBoxDeleteSign", "Menu1CheckBoxSetClickMode"};
-    QTest::newRow("menu/Menu2BgFrame")
-        << menu << "Menu2BgFrame"
-        << QStringList{"Menu2ButtonCopy", "Menu2ButtonSelectAndCopy", "Menu2ButtonQuit", "Menu2Line1",
-                       "Menu2ButtonSoftKeyboard", "Menu2Line0", "Menu2Line2", "Menu2Line3", "mLabelClick2",
-                       "mLabelRemove2", "Menu2CheckBoxDeleteSign", "Menu2CheckBoxSetClickMode"};
+        << menu << "Menu1BgFrame" << QStringList{"Menu1Line0",
+                                                 "Menu1Line1",
+                                                 "Menu1ButtonSoftKeyboard",
+                                                 "Menu1ButtonQuit",
+                                                 "mLabelRemove1",
+                                                 "mLabelClick1",
+                                                 "Menu1CheckBoxDeleteSign",
+                                                 "Menu1CheckBoxSetClickMode"};
+    QTest::newRow("menu/Menu2BgFrame") << menu << "Menu2BgFrame"
+                                       << QStringList{"Menu2ButtonCopy",
+                                                      "Menu2ButtonSelectAndCopy",
+                                                      "Menu2ButtonQuit",
+                                                      "Menu2Line1",
+                                                      "Menu2ButtonSoftKeyboard",
+                                                      "Menu2Line0",
+                                                      "Menu2Line2",
+                                                      "Menu2Line3",
+                                                      "mLabelClick2",
+                                                      "mLabelRemove2",
+                                                      "Menu2CheckBoxDeleteSign",
+                                                      "Menu2CheckBoxSetClickMode"};
 }
 
 void TestForms::stacking()
@@ -555,11 +631,13 @@ void TestForms::properties_data()
     QTest::addColumn<QVariant>("value");
 
     const QVariant centred = QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
-    const QVariant leftCentred = QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    const QVariant leftCentred =
+        QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     const QVariant noMenu = QVariant::fromValue(Qt::NoContextMenu);
     auto add = [](const char *form, const char *name, const char *property, const QVariant &value) {
         QTest::addRow("%s/%s/%s", form, name, property)
-            << QString::fromLatin1(form) << QString::fromLatin1(name) << QByteArray(property) << value;
+            << QString::fromLatin1(form) << QString::fromLatin1(name) << QByteArray(property)
+            << value;
     };
 
     for (const char *f : {"FocusFollowDialog1600", "NoFocusFollowDialog1600"}) {
@@ -572,13 +650,14 @@ void TestForms::properties_data()
     }
     add("FocusFollowDialog1600", "mStackedWidget", "currentIndex", 0);
     add("FocusFollowDialog1600", "mDictationImageSpeak", "alignment", centred);
-    add("FocusFollowDialog1600", "mButtonSetSendMode", "contextMenuPolicy", QVariant::fromValue(Qt::DefaultContextMenu));
+    add("FocusFollowDialog1600", "mButtonSetSendMode", "contextMenuPolicy",
+        QVariant::fromValue(Qt::DefaultContextMenu));
 
     add("NoFocusFollowDialog1600", "mStackedWidget", "currentIndex", 2);
     add("NoFocusFollowDialog1600", "mDictationImageSpeak", "alignment",
         QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter)));
-    for (const char *n : {"NoFocusFollowDialog1600", "mStackedWidget", "DictationLayout", "TranslateLayout",
-                          "TranslateInitView"})
+    for (const char *n : {"NoFocusFollowDialog1600", "mStackedWidget", "DictationLayout",
+                          "TranslateLayout", "TranslateInitView"})
         add("NoFocusFollowDialog1600", n, "contextMenuPolicy", noMenu);
     add("NoFocusFollowDialog1600", "mButtonSetSendMode", "contextMenuPolicy",
         QVariant::fromValue(Qt::CustomContextMenu));
@@ -592,11 +671,12 @@ void TestForms::properties_data()
     add("TextTranslateDialog1600", "mTextEditSource", "readOnly", false);
 
     add("InputMenu1Dialog1600", "stackedWidget", "currentIndex", 1);
-    add("InputMenu1Dialog1600", "Menu1CheckBoxDeleteSign", "layoutDirection", QVariant::fromValue(Qt::LeftToRight));
+    add("InputMenu1Dialog1600", "Menu1CheckBoxDeleteSign", "layoutDirection",
+        QVariant::fromValue(Qt::LeftToRight));
     for (const char *n : {"mLabelRemove1", "mLabelClick1", "mLabelClick2", "mLabelRemove2"})
         add("InputMenu1Dialog1600", n, "alignment", leftCentred);
-    for (const char *n : {"Menu1CheckBoxDeleteSign", "Menu1CheckBoxSetClickMode", "Menu2CheckBoxDeleteSign",
-                          "Menu2CheckBoxSetClickMode"})
+    for (const char *n : {"Menu1CheckBoxDeleteSign", "Menu1CheckBoxSetClickMode",
+                          "Menu2CheckBoxDeleteSign", "Menu2CheckBoxSetClickMode"})
         add("InputMenu1Dialog1600", n, "checked", false);
 
     add("SoftKeyboardDialog1600", "mCheckChangeSignOnOff", "checked", false);
@@ -647,7 +727,8 @@ void TestForms::texts()
     // Pictures stay: an empty text on a label that shows one changes nothing.
     f.retranslateUi(&dialog);
     for (QLabel *label : dialog.findChildren<QLabel *>()) {
-        if (label->objectName().contains(QLatin1String("Mic")) || label->objectName() == QLatin1String("line"))
+        if (label->objectName().contains(QLatin1String("Mic"))
+            || label->objectName() == QLatin1String("line"))
             QVERIFY2(!label->pixmap(Qt::ReturnByValue).isNull(), qPrintable(label->objectName()));
     }
 
@@ -671,13 +752,15 @@ void TestForms::texts()
         if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
             continue;
         const QString name = widget->objectName();
-        QVERIFY2(expected.contains(name), qPrintable(name + QStringLiteral(" has no text in the form")));
+        QVERIFY2(expected.contains(name),
+                 qPrintable(name + QStringLiteral(" has no text in the form")));
         const QString source = expected.value(name);
         QCOMPARE(textOf(widget), source.isEmpty() ? QString() : context + source);
     }
     for (QTextEdit *edit : dialog.findChildren<QTextEdit *>())
         QCOMPARE(edit->toPlainText(), QStringLiteral("kept"));
-    QCOMPARE(dialog.windowTitle(), formSetsTitle ? context + QStringLiteral("Dialog") : QStringLiteral("Title"));
+    QCOMPARE(dialog.windowTitle(),
+             formSetsTitle ? context + QStringLiteral("Dialog") : QStringLiteral("Title"));
 }
 
 void TestForms::selectorsNameTheirOwnWidget_data()
@@ -698,7 +781,8 @@ void TestForms::selectorsNameTheirOwnWidget()
         while (it.hasNext()) {
             const QRegularExpressionMatch m = it.next();
             // Colours such as #FFFFFF are no selectors.
-            if (m.captured(1).contains(QRegularExpression(QStringLiteral("^([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"))))
+            if (m.captured(1).contains(QRegularExpression(
+                    QStringLiteral("^([0-9a-fA-F]{3}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})$"))))
                 continue;
             QCOMPARE(m.captured(1), widget->objectName());
         }

@@ -23,7 +23,8 @@ class TaggingTranslator : public QTranslator
 public:
     QString translate(const char *context, const char *sourceText, const char *, int) const override
     {
-        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]") + QString::fromUtf8(sourceText);
+        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
+               + QString::fromUtf8(sourceText);
     }
     bool isEmpty() const override { return false; }
 };
@@ -49,16 +50,21 @@ QTimer *watchTimer(QObject *panel)
 // Every signal of the panel, in order.
 void recordSignals(InputMenu1Dialog1600 *panel, QStringList *log)
 {
-    auto add = [log](const char *name) { return [log, name]() { *log << QString::fromLatin1(name); }; };
+    auto add = [log](const char *name) {
+        return [log, name]() { *log << QString::fromLatin1(name); };
+    };
     QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuQuit, add("quit"));
-    QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuSoftKeyboard, add("softKeyboard"));
+    QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuSoftKeyboard,
+                     add("softKeyboard"));
     QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuDeleteSign, add("deleteSign"));
-    QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuSetClickMode, add("setClickMode"));
+    QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuSetClickMode,
+                     add("setClickMode"));
     QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuCopy, add("copy"));
-    QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuSelectAndCopy, add("selectAndCopy"));
+    QObject::connect(panel, &InputMenu1Dialog1600::signalsInputMenuSelectAndCopy,
+                     add("selectAndCopy"));
 }
 
-} // namespace
+}  // namespace
 
 class TestInputMenu1Dialog : public QObject
 {
@@ -89,8 +95,9 @@ void TestInputMenu1Dialog::init()
 void TestInputMenu1Dialog::window()
 {
     InputMenu1Dialog1600 panel;
-    QCOMPARE(panel.windowFlags(), Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                                                  | Qt::WindowStaysOnTopHint));
+    QCOMPARE(panel.windowFlags(),
+             Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                             | Qt::WindowStaysOnTopHint));
     QVERIFY(panel.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(panel.windowTitle(), QStringLiteral("Voxmira"));
     QCOMPARE(panel.size(), QSize(220, 180));
@@ -113,11 +120,13 @@ void TestInputMenu1Dialog::pointerWatch_data()
     QTest::newRow("pointer back restarts the count") << "show1 out*15 in out*19" << true << true;
     QTest::newRow("and hides 20 ticks after it left") << "show1 out*15 in out*20" << false << false;
     QTest::newRow("the strip above page 0 counts as inside") << "show1 strip*40" << true << true;
-    QTest::newRow("switching pages keeps the count") << "show1 out*10 show2 out*10" << false << false;
+    QTest::newRow("switching pages keeps the count")
+        << "show1 out*10 show2 out*10" << false << false;
     QTest::newRow("hideMenu resets the count") << "show1 out*10 hide show1 out*19" << true << true;
     QTest::newRow("hideMenu stops the watch") << "show1 hide" << false << false;
     QTest::newRow("hideMenu on a hidden panel only hides") << "hide hide" << false << false;
-    QTest::newRow("shown again after the watch hid it") << "show1 out*20 show1 out*19" << true << true;
+    QTest::newRow("shown again after the watch hid it")
+        << "show1 out*20 show1 out*19" << true << true;
     QTest::newRow("a button hides, the watch runs on") << "show2 quit" << false << true;
     QTest::newRow("until its 20 outside ticks") << "show2 quit out*20" << false << false;
 }
@@ -170,14 +179,18 @@ void TestInputMenu1Dialog::checkBoxStoresAndMirrors_data()
     QTest::addColumn<QStringList>("otherLabels");  // stay as they were
     const QStringList remove{"mLabelRemove1", "mLabelClick2"};
     const QStringList click{"mLabelClick1", "mLabelRemove2"};
-    QTest::newRow("page 0 remove punctuation")
-        << "Menu1CheckBoxDeleteSign" << "Menu2CheckBoxDeleteSign" << "deleteSign" << remove << click;
-    QTest::newRow("page 1 remove punctuation")
-        << "Menu2CheckBoxDeleteSign" << "Menu1CheckBoxDeleteSign" << "deleteSign" << remove << click;
-    QTest::newRow("page 0 click mode")
-        << "Menu1CheckBoxSetClickMode" << "Menu2CheckBoxSetClickMode" << "setClickMode" << click << remove;
-    QTest::newRow("page 1 click mode")
-        << "Menu2CheckBoxSetClickMode" << "Menu1CheckBoxSetClickMode" << "setClickMode" << click << remove;
+    QTest::newRow("page 0 remove punctuation") << "Menu1CheckBoxDeleteSign"
+                                               << "Menu2CheckBoxDeleteSign"
+                                               << "deleteSign" << remove << click;
+    QTest::newRow("page 1 remove punctuation") << "Menu2CheckBoxDeleteSign"
+                                               << "Menu1CheckBoxDeleteSign"
+                                               << "deleteSign" << remove << click;
+    QTest::newRow("page 0 click mode") << "Menu1CheckBoxSetClickMode"
+                                       << "Menu2CheckBoxSetClickMode"
+                                       << "setClickMode" << click << remove;
+    QTest::newRow("page 1 click mode") << "Menu2CheckBoxSetClickMode"
+                                       << "Menu1CheckBoxSetClickMode"
+                                       << "setClickMode" << click << remove;
 }
 
 void TestInputMenu1Dialog::checkBoxStoresAndMirrors()
@@ -233,7 +246,7 @@ void TestInputMenu1Dialog::broadcastUpdatesBothPages_data()
     QTest::addColumn<bool>("deleteSign");
     QTest::addColumn<int>("value");
     QTest::addColumn<bool>("checked");
-    QTest::addColumn<QString>("style");   // empty: the form's label style stays
+    QTest::addColumn<QString>("style");  // empty: the form's label style stays
     QTest::newRow("remove punctuation on") << true << 1 << true << kOnStyle;
     QTest::newRow("click mode on") << false << 1 << true << kOnStyle;
     // Any other non-zero value checks the boxes but names no label colour.
@@ -250,8 +263,9 @@ void TestInputMenu1Dialog::broadcastUpdatesBothPages()
     QStringList log;
     recordSignals(&panel, &log);
     const QString formStyle = child<QLabel>(&panel, QStringLiteral("mLabelRemove1"))->styleSheet();
-    const QStringList boxes = deleteSign ? QStringList{"Menu1CheckBoxDeleteSign", "Menu2CheckBoxDeleteSign"}
-                                         : QStringList{"Menu1CheckBoxSetClickMode", "Menu2CheckBoxSetClickMode"};
+    const QStringList boxes =
+        deleteSign ? QStringList{"Menu1CheckBoxDeleteSign", "Menu2CheckBoxDeleteSign"}
+                   : QStringList{"Menu1CheckBoxSetClickMode", "Menu2CheckBoxSetClickMode"};
     const QStringList labels = deleteSign ? QStringList{"mLabelRemove1", "mLabelClick2"}
                                           : QStringList{"mLabelClick1", "mLabelRemove2"};
 
@@ -290,13 +304,20 @@ void TestInputMenu1Dialog::buttons_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("signal");
     QTest::addColumn<bool>("keyboardShownBefore");
-    QTest::newRow("page 0 quit") << "Menu1ButtonQuit" << "quit" << false;
-    QTest::newRow("page 1 quit") << "Menu2ButtonQuit" << "quit" << false;
-    QTest::newRow("page 0 keyboard") << "Menu1ButtonSoftKeyboard" << "softKeyboard" << false;
-    QTest::newRow("page 1 keyboard") << "Menu2ButtonSoftKeyboard" << "softKeyboard" << false;
-    QTest::newRow("keyboard already shown") << "Menu1ButtonSoftKeyboard" << "softKeyboard" << true;
-    QTest::newRow("copy") << "Menu2ButtonCopy" << "copy" << false;
-    QTest::newRow("select all and copy") << "Menu2ButtonSelectAndCopy" << "selectAndCopy" << false;
+    QTest::newRow("page 0 quit") << "Menu1ButtonQuit"
+                                 << "quit" << false;
+    QTest::newRow("page 1 quit") << "Menu2ButtonQuit"
+                                 << "quit" << false;
+    QTest::newRow("page 0 keyboard") << "Menu1ButtonSoftKeyboard"
+                                     << "softKeyboard" << false;
+    QTest::newRow("page 1 keyboard") << "Menu2ButtonSoftKeyboard"
+                                     << "softKeyboard" << false;
+    QTest::newRow("keyboard already shown") << "Menu1ButtonSoftKeyboard"
+                                            << "softKeyboard" << true;
+    QTest::newRow("copy") << "Menu2ButtonCopy"
+                          << "copy" << false;
+    QTest::newRow("select all and copy") << "Menu2ButtonSelectAndCopy"
+                                         << "selectAndCopy" << false;
 }
 
 void TestInputMenu1Dialog::buttons()

@@ -13,11 +13,16 @@ namespace {
 int keyOf(const QString &name)
 {
     static const QHash<QString, int> keys = {
-        {QStringLiteral("Control"), Qt::Key_Control}, {QStringLiteral("Shift"), Qt::Key_Shift},
-        {QStringLiteral("A"), Qt::Key_A},             {QStringLiteral("B"), Qt::Key_B},
-        {QStringLiteral("V"), Qt::Key_V},             {QStringLiteral("F5"), Qt::Key_F5},
-        {QStringLiteral("Menu"), Qt::Key_Menu},       {QStringLiteral("5"), Qt::Key_5},
-        {QStringLiteral("Kp5"), Qt::Key_5},           {QStringLiteral("Backspace"), Qt::Key_Backspace},
+        {QStringLiteral("Control"), Qt::Key_Control},
+        {QStringLiteral("Shift"), Qt::Key_Shift},
+        {QStringLiteral("A"), Qt::Key_A},
+        {QStringLiteral("B"), Qt::Key_B},
+        {QStringLiteral("V"), Qt::Key_V},
+        {QStringLiteral("F5"), Qt::Key_F5},
+        {QStringLiteral("Menu"), Qt::Key_Menu},
+        {QStringLiteral("5"), Qt::Key_5},
+        {QStringLiteral("Kp5"), Qt::Key_5},
+        {QStringLiteral("Backspace"), Qt::Key_Backspace},
         {QStringLiteral("Delete"), Qt::Key_Delete},
     };
     return keys.value(name, -2);
@@ -25,7 +30,8 @@ int keyOf(const QString &name)
 
 void sendKey(LineEdit &field, QEvent::Type type, const QString &name, bool autoRepeat)
 {
-    const Qt::KeyboardModifiers modifiers = name == QLatin1String("Kp5") ? Qt::KeypadModifier : Qt::NoModifier;
+    const Qt::KeyboardModifiers modifiers =
+        name == QLatin1String("Kp5") ? Qt::KeypadModifier : Qt::NoModifier;
     const QString text = name.size() == 1 ? name.toLower() : QString();
     QKeyEvent event(type, keyOf(name), modifiers, text, autoRepeat);
     QApplication::sendEvent(&field, &event);
@@ -58,7 +64,7 @@ void run(LineEdit &field, const QStringList &steps)
     }
 }
 
-} // namespace
+}  // namespace
 
 class TestLineEdit : public QObject
 {
@@ -81,35 +87,40 @@ void TestLineEdit::capture_data()
     QTest::addColumn<int>("clears");
 
     const QString none;
-    QTest::newRow("a fresh field ignores key presses") << none << QStringList{"press A", "press B"} << none
-                                                << QList<int>{} << 0;
+    QTest::newRow("a fresh field ignores key presses")
+        << none << QStringList{"press A", "press B"} << none << QList<int>{} << 0;
     QTest::newRow("activated, Control is taken once")
         << none << QStringList{"activate", "press Control", "repeat Control", "repeat Control"}
         << QStringLiteral("Control") << QList<int>{Qt::Key_Control} << 0;
     QTest::newRow("a key another field holds is ignored")
-        << none << QStringList{"activate except Control", "press Control", "release Control", "press Shift"}
+        << none
+        << QStringList{"activate except Control", "press Control", "release Control", "press Shift"}
         << QStringLiteral("Shift") << QList<int>{Qt::Key_Shift} << 0;
     QTest::newRow("a key missing from the table empties the text")
-        << QStringLiteral("F5") << QStringList{"activate", "press Menu"} << none << QList<int>{Qt::Key_Menu} << 0;
-    QTest::newRow("keypad 5 is the 5 key") << none << QStringList{"activate", "press Kp5"} << QStringLiteral("5")
-                                           << QList<int>{Qt::Key_5} << 0;
+        << QStringLiteral("F5") << QStringList{"activate", "press Menu"} << none
+        << QList<int>{Qt::Key_Menu} << 0;
+    QTest::newRow("keypad 5 is the 5 key") << none << QStringList{"activate", "press Kp5"}
+                                           << QStringLiteral("5") << QList<int>{Qt::Key_5} << 0;
     QTest::newRow("after A is released, A again is ignored and B taken")
-        << none << QStringList{"activate", "press A", "release A", "press A", "press B"} << QStringLiteral("B")
-        << QList<int>{Qt::Key_A, Qt::Key_B} << 0;
+        << none << QStringList{"activate", "press A", "release A", "press A", "press B"}
+        << QStringLiteral("B") << QList<int>{Qt::Key_A, Qt::Key_B} << 0;
     QTest::newRow("the same release does not re-arm twice")
-        << none << QStringList{"activate", "press A", "release A", "press B", "release A", "press Shift"}
+        << none
+        << QStringList{"activate", "press A", "release A", "press B", "release A", "press Shift"}
         << QStringLiteral("B") << QList<int>{Qt::Key_A, Qt::Key_B} << 0;
     QTest::newRow("editing keys never edit")
-        << QStringLiteral("F5") << QStringList{"press Backspace", "press Delete", "press V", "press A"}
+        << QStringLiteral("F5")
+        << QStringList{"press Backspace", "press Delete", "press V", "press A"}
         << QStringLiteral("F5") << QList<int>{} << 0;
     QTest::newRow("a left click empties and re-arms")
-        << QStringLiteral("F5") << QStringList{"left click", "press Shift"} << QStringLiteral("Shift")
-        << QList<int>{Qt::Key_Shift} << 1;
-    QTest::newRow("a right click changes nothing") << QStringLiteral("F5") << QStringList{"right click", "press A"}
-                                                   << QStringLiteral("F5") << QList<int>{} << 0;
+        << QStringLiteral("F5") << QStringList{"left click", "press Shift"}
+        << QStringLiteral("Shift") << QList<int>{Qt::Key_Shift} << 1;
+    QTest::newRow("a right click changes nothing")
+        << QStringLiteral("F5") << QStringList{"right click", "press A"} << QStringLiteral("F5")
+        << QList<int>{} << 0;
     QTest::newRow("check keeps the state but excludes")
-        << none << QStringList{"activate", "check Control", "press Control", "press A"} << QStringLiteral("A")
-        << QList<int>{Qt::Key_A} << 0;
+        << none << QStringList{"activate", "check Control", "press Control", "press A"}
+        << QStringLiteral("A") << QList<int>{Qt::Key_A} << 0;
 }
 
 void TestLineEdit::capture()

@@ -1,17 +1,17 @@
 #include "FileSystemFaults.h"
 #include "LogCapture.h"
+#include "MainWindow1600Probe.h"
 #include "Platform/AppPaths.h"
+#include "TestMain.h"
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
-#include "MainWindow1600Probe.h"
-#include "TestMain.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
 #include "Widget/LowbatDialog1600.h"
-#include "Widget/UpdateDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QAbstractButton>
@@ -36,25 +36,41 @@ namespace {
 int storedValue(const QString &key)
 {
     static const QHash<QString, std::function<int(const UserPreferences &)>> fields = {
-        {QStringLiteral("recognitionLanguage"), [](const UserPreferences &p) { return int(p.recognitionLanguage); }},
-        {QStringLiteral("voiceTranslateSourceLanguage"), [](const UserPreferences &p) { return int(p.voiceTranslateSourceLanguage); }},
-        {QStringLiteral("voiceTranslateTargetLanguage"), [](const UserPreferences &p) { return int(p.voiceTranslateTargetLanguage); }},
-        {QStringLiteral("textTranslateLanguage"), [](const UserPreferences &p) { return int(p.textTranslateLanguage); }},
-        {QStringLiteral("searchEngines"), [](const UserPreferences &p) { return int(p.searchEngines); }},
-        {QStringLiteral("voiceTranslateMode"), [](const UserPreferences &p) { return int(p.voiceTranslateMode); }},
-        {QStringLiteral("textTranslateMode"), [](const UserPreferences &p) { return int(p.textTranslateMode); }},
-        {QStringLiteral("checkUpdate"), [](const UserPreferences &p) { return int(p.checkUpdate); }},
-        {QStringLiteral("calendarPhrases"), [](const UserPreferences &p) { return int(p.calendarPhrases); }},
+        {QStringLiteral("recognitionLanguage"),
+         [](const UserPreferences &p) { return int(p.recognitionLanguage); }},
+        {QStringLiteral("voiceTranslateSourceLanguage"),
+         [](const UserPreferences &p) { return int(p.voiceTranslateSourceLanguage); }},
+        {QStringLiteral("voiceTranslateTargetLanguage"),
+         [](const UserPreferences &p) { return int(p.voiceTranslateTargetLanguage); }},
+        {QStringLiteral("textTranslateLanguage"),
+         [](const UserPreferences &p) { return int(p.textTranslateLanguage); }},
+        {QStringLiteral("searchEngines"),
+         [](const UserPreferences &p) { return int(p.searchEngines); }},
+        {QStringLiteral("voiceTranslateMode"),
+         [](const UserPreferences &p) { return int(p.voiceTranslateMode); }},
+        {QStringLiteral("textTranslateMode"),
+         [](const UserPreferences &p) { return int(p.textTranslateMode); }},
+        {QStringLiteral("checkUpdate"),
+         [](const UserPreferences &p) { return int(p.checkUpdate); }},
+        {QStringLiteral("calendarPhrases"),
+         [](const UserPreferences &p) { return int(p.calendarPhrases); }},
         {QStringLiteral("dpiValue"), [](const UserPreferences &p) { return int(p.dpiValue); }},
-        {QStringLiteral("isClickMode"), [](const UserPreferences &p) { return int(p.isClickMode); }},
-        {QStringLiteral("isAutoSendMode"), [](const UserPreferences &p) { return int(p.isAutoSendMode); }},
-        {QStringLiteral("isEnterSend"), [](const UserPreferences &p) { return int(p.isEnterSend); }},
-        {QStringLiteral("isSpaceSend"), [](const UserPreferences &p) { return int(p.isSpaceSend); }},
-        {QStringLiteral("isDelAllSign"), [](const UserPreferences &p) { return int(p.isDelAllSign); }},
+        {QStringLiteral("isClickMode"),
+         [](const UserPreferences &p) { return int(p.isClickMode); }},
+        {QStringLiteral("isAutoSendMode"),
+         [](const UserPreferences &p) { return int(p.isAutoSendMode); }},
+        {QStringLiteral("isEnterSend"),
+         [](const UserPreferences &p) { return int(p.isEnterSend); }},
+        {QStringLiteral("isSpaceSend"),
+         [](const UserPreferences &p) { return int(p.isSpaceSend); }},
+        {QStringLiteral("isDelAllSign"),
+         [](const UserPreferences &p) { return int(p.isDelAllSign); }},
         {QStringLiteral("search"), [](const UserPreferences &p) { return int(p.search); }},
-        {QStringLiteral("bleDataSize"), [](const UserPreferences &p) { return int(p.bleDataSize); }},
+        {QStringLiteral("bleDataSize"),
+         [](const UserPreferences &p) { return int(p.bleDataSize); }},
         {QStringLiteral("pType"), [](const UserPreferences &p) { return int(p.pType); }},
-        {QStringLiteral("checkAppAutoRun"), [](const UserPreferences &p) { return int(p.checkAppAutoRun); }},
+        {QStringLiteral("checkAppAutoRun"),
+         [](const UserPreferences &p) { return int(p.checkAppAutoRun); }},
     };
     const UserPreferences stored = PreferencesUtils::getInstance()->getUserPreferences();
     return fields.contains(key) ? fields.value(key)(stored) : -100;
@@ -66,7 +82,7 @@ QString simplified(const QString &name)
     return QString(name).remove(QLatin1Char(' ')).trimmed();
 }
 
-} // namespace
+}  // namespace
 
 class TestMainWindow1600 : public QObject
 {
@@ -115,7 +131,8 @@ private:
     QStackedWidget *stack() { return widget<QStackedWidget>("stackedWidget"); }
     bool presenterHas(const char *signature)
     {
-        return MainWindow1600Probe(mWindow).presenter()->metaObject()->indexOfMethod(signature) >= 0;
+        return MainWindow1600Probe(mWindow).presenter()->metaObject()->indexOfMethod(signature)
+               >= 0;
     }
 
     MainWindow1600 *mWindow = nullptr;
@@ -129,12 +146,15 @@ void TestMainWindow1600::initTestCase()
     ini.setValue(QStringLiteral("config/viewLanguage"), 9);
     // The downloaded device picture lies in the program's folder under its
     // encoded name.
-    ini.setValue(QStringLiteral("config/saveHomeImage"), QStringLiteral("http://pictures.invalid/a/home.png"));
+    ini.setValue(QStringLiteral("config/saveHomeImage"),
+                 QStringLiteral("http://pictures.invalid/a/home.png"));
     ini.sync();
     QVERIFY(QDir().mkpath(AppPaths::programDir()));
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(picture.save(AppPaths::programDir() + QStringLiteral("/") + encodeBase64(QStringLiteral("home.png")), "PNG"));
+    QVERIFY(picture.save(AppPaths::programDir() + QStringLiteral("/")
+                             + encodeBase64(QStringLiteral("home.png")),
+                         "PNG"));
     QLocale::setDefault(QLocale::c());
     mConstructionLog = new LogCapture;
     mWindow = MainWindow1600::getInstance();
@@ -150,16 +170,18 @@ void TestMainWindow1600::construction()
     QVERIFY(mWindow->testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(stack()->count(), 8);
     QCOMPARE(stack()->currentIndex(), 0);
-    const QStringList pages{"VoxmiraLayout",      "CustomSettingLayout", "AppSettingLayout",        "MouseSettingLayout",
-                            "AddCommandLayout",   "EditCommandLayout",   "PreferenceSettingLayout", "ProxySettingLayout"};
+    const QStringList pages{"VoxmiraLayout",           "CustomSettingLayout", "AppSettingLayout",
+                            "MouseSettingLayout",      "AddCommandLayout",    "EditCommandLayout",
+                            "PreferenceSettingLayout", "ProxySettingLayout"};
     for (int i = 0; i < pages.size(); ++i)
         QCOMPARE(stack()->widget(i)->objectName(), pages.at(i));
     QVERIFY(widget<QRadioButton>("mRadioVoxmira")->isChecked());
     for (const char *nav : {"mRadioCustomSetting", "mRadioAppSetting", "mRadioMouseSetting"})
         QVERIFY2(!widget<QRadioButton>(nav)->isChecked(), nav);
-    for (const char *hidden : {"mCheckShakeOnOff", "mCheckShakeStatus", "mCheckSoundEffectOnOff", "mCheckSoundEffectStatus",
-                               "mCheckLowbatStatus", "mCheckLowbatOnOff", "mCheckCalendarPhrasesOnOff", "mComboRestTime",
-                               "mFrameAudioHint", "mLabelAudioHint", "mButtonAudioHint", "mButtonExplain"})
+    for (const char *hidden : {"mCheckShakeOnOff", "mCheckShakeStatus", "mCheckSoundEffectOnOff",
+                               "mCheckSoundEffectStatus", "mCheckLowbatStatus", "mCheckLowbatOnOff",
+                               "mCheckCalendarPhrasesOnOff", "mComboRestTime", "mFrameAudioHint",
+                               "mLabelAudioHint", "mButtonAudioHint", "mButtonExplain"})
         QVERIFY2(widget<QWidget>(hidden)->isHidden(), hidden);
     QVERIFY(widget<QRadioButton>("mDeviceRadioLevel1")->isChecked());
     QVERIFY(widget<QRadioButton>("mDeviceRadioBleTopSpeed")->isChecked());
@@ -167,7 +189,8 @@ void TestMainWindow1600::construction()
     QCOMPARE(home.size(), QSize(40, 30));
     QVERIFY(!widget<QComboBox>("mComboVoiceTranslateSrcLanguage")->isEnabled());
     QCOMPARE(widget<QLineEdit>("mEditProxyPassword")->echoMode(), QLineEdit::Password);
-    QVERIFY(mConstructionLog->lines().contains(QStringLiteral("MainWindow1600::initViews(): Create Menu is ok")));
+    QVERIFY(mConstructionLog->lines().contains(
+        QStringLiteral("MainWindow1600::initViews(): Create Menu is ok")));
     QVERIFY(mConstructionLog->lines().contains(QStringLiteral("tray tool tip: Voxmira")));
     delete mConstructionLog;
     mConstructionLog = nullptr;
@@ -180,16 +203,19 @@ void TestMainWindow1600::itemLists()
         auto *combo = widget<QComboBox>(name);
         QCOMPARE(combo->count(), SpeechLanguageCount);
         for (int i = 0; i < SpeechLanguageCount; ++i) {
-            QCOMPARE(simplified(combo->itemText(i)), simplified(SpeechLanguages[std::size_t(i)].englishName));
+            QCOMPARE(simplified(combo->itemText(i)),
+                     simplified(SpeechLanguages[std::size_t(i)].englishName));
             QVERIFY2(!combo->itemIcon(i).pixmap(30, 19).isNull(), qPrintable(combo->itemText(i)));
         }
     }
-    QCOMPARE(widget<QComboBox>("mComboDictationLanguage")->itemText(31), QStringLiteral("English(United States)"));
+    QCOMPARE(widget<QComboBox>("mComboDictationLanguage")->itemText(31),
+             QStringLiteral("English(United States)"));
     for (const char *name : {"mComboVoiceTranslateTarLanguage", "mComboTextTranslateLanguage"}) {
         auto *combo = widget<QComboBox>(name);
         QCOMPARE(combo->count(), GoogleTranslateLanguageCount);
         for (int i = 0; i < GoogleTranslateLanguageCount; ++i)
-            QCOMPARE(simplified(combo->itemText(i)), simplified(GoogleTranslateLanguages[std::size_t(i)].englishName));
+            QCOMPARE(simplified(combo->itemText(i)),
+                     simplified(GoogleTranslateLanguages[std::size_t(i)].englishName));
     }
     auto texts = [](QComboBox *combo) {
         QStringList list;
@@ -197,11 +223,13 @@ void TestMainWindow1600::itemLists()
             list << combo->itemText(i);
         return list;
     };
-    QCOMPARE(texts(widget<QComboBox>("mComboSearchEngine")), (QStringList{"Bing", "Google", "BaiDu", "YAHOO"}));
+    QCOMPARE(texts(widget<QComboBox>("mComboSearchEngine")),
+             (QStringList{"Bing", "Google", "BaiDu", "YAHOO"}));
     QCOMPARE(texts(widget<QComboBox>("mComboRestTime")),
              (QStringList{"3hours", "2.5hours", "2hours", "1hours", QString::fromUtf8("不提醒")}));
-    QCOMPARE(texts(widget<QComboBox>("mComboBoxProxyType")),
-             (QStringList{"Do not use a proxy", "HTTP proxy", "SOCKS5 proxy", "Using a browser proxy"}));
+    QCOMPARE(
+        texts(widget<QComboBox>("mComboBoxProxyType")),
+        (QStringList{"Do not use a proxy", "HTTP proxy", "SOCKS5 proxy", "Using a browser proxy"}));
 
     // The text operation refills the plain lists (first item again) and keeps
     // the index of the icon lists.
@@ -236,8 +264,8 @@ void TestMainWindow1600::menuOrderAndLanguageTick()
         languages << a->text();
         ticked << !a->icon().isNull();
     }
-    QCOMPARE(languages, (QStringList{"Enlish", QString::fromUtf8("简体中文"), QString::fromUtf8("繁體中文"),
-                                     QString::fromUtf8("日本語")}));
+    QCOMPARE(languages, (QStringList{"Enlish", QString::fromUtf8("简体中文"),
+                                     QString::fromUtf8("繁體中文"), QString::fromUtf8("日本語")}));
     // The stored 9 is no row: the locale's choice (English here) is ticked.
     QCOMPARE(ticked, (QList<bool>{true, false, false, false}));
 }
@@ -246,42 +274,62 @@ void TestMainWindow1600::settingsControlStoresItsKey_data()
 {
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("slot");
-    QTest::addColumn<int>("index");   // combo boxes: the index to choose; -1 for a click
+    QTest::addColumn<int>("index");  // combo boxes: the index to choose; -1 for a click
     QTest::addColumn<QString>("key");
-    QTest::addColumn<int>("value");   // -1: the check state after the click
-    QTest::newRow("dictation language") << "mComboDictationLanguage" << "onComboChangeDictationLanguage(int)" << 31
-                                        << "recognitionLanguage" << 31;
-    QTest::newRow("dictation language, translation source") << "mComboDictationLanguage"
-                                                            << "onComboChangeDictationLanguage(int)" << 16
-                                                            << "voiceTranslateSourceLanguage" << 16;
-    QTest::newRow("translation target") << "mComboVoiceTranslateTarLanguage" << "onComboChangeTranslateTarLanguage(int)"
-                                        << 12 << "voiceTranslateTargetLanguage" << 12;
-    QTest::newRow("text translation") << "mComboTextTranslateLanguage" << "onComboChangeTextTranslateLanguage(int)" << 6
-                                      << "textTranslateLanguage" << 6;
-    QTest::newRow("search engine") << "mComboSearchEngine" << "onComboChangeSearchEngine(int)" << 2 << "searchEngines" << 2;
-    QTest::newRow("voice translation") << "mCheckVoiceTranslateOnOff" << "onCheckVoiceTranslateMode(bool)" << -1
-                                       << "voiceTranslateMode" << -1;
-    QTest::newRow("text translation switch") << "mCheckTextTranslateOnOff" << "onCheckTextTranslateMode(bool)" << -1
-                                             << "textTranslateMode" << -1;
-    QTest::newRow("update notice") << "mCheckUpdateHintOnOff" << "onCheckUpdateHintOnOff(bool)" << -1 << "checkUpdate" << -1;
-    QTest::newRow("phrase of the day") << "mCheckCalendarPhrasesOnOff" << "onCheckCalendarPhrasesOnOff(bool)" << -1
-                                       << "calendarPhrases" << -1;
-    QTest::newRow("dpi slow") << "mDeviceRadioLevel0" << "onRadioSelectDpi2(bool)" << -1 << "dpiValue" << 2;
-    QTest::newRow("dpi fast") << "mDeviceRadioLevel2" << "onRadioSelectDpi1(bool)" << -1 << "dpiValue" << 1;
-    QTest::newRow("dpi standard") << "mDeviceRadioLevel1" << "onRadioSelectDpi0(bool)" << -1 << "dpiValue" << 0;
-    QTest::newRow("click mode") << "mPSCheckBoxClick" << "onCheckClickMode(bool)" << -1 << "isClickMode" << -1;
-    QTest::newRow("auto send") << "mPSRadioButtonAutoSend" << "onRadioAutoSend(bool)" << -1 << "isAutoSendMode" << 1;
-    QTest::newRow("manual send") << "mPSRadioButtonClickSend" << "onRadioClickSend(bool)" << -1 << "isAutoSendMode" << 0;
-    QTest::newRow("enter sends") << "mPSCheckBoxEnterKeySend" << "onCheckEnterKeySend(bool)" << -1 << "isEnterSend" << -1;
-    QTest::newRow("space sends") << "mPSCheckBoxSpaceKeySend" << "onCheckSpaceKeySend(bool)" << -1 << "isSpaceSend" << -1;
-    QTest::newRow("remove punctuation") << "mPSCheckBoxDelAllSign" << "onCheckDelAllSign(bool)" << -1 << "isDelAllSign"
-                                        << -1;
-    QTest::newRow("system assistant") << "mPSRadioButtonCortana" << "onRadioSearchCortana(bool)" << -1 << "search" << 0;
-    QTest::newRow("own search") << "mPSRadioButtonVoxmira" << "onRadioSearchBuiltIn(bool)" << -1 << "search" << 1;
-    QTest::newRow("short BLE packets") << "mDeviceRadioBleSteaby" << "onRadioBleSelectShortDataSize(bool)" << -1
-                                       << "bleDataSize" << 0;
-    QTest::newRow("long BLE packets") << "mDeviceRadioBleTopSpeed" << "onRadioBleSelectLongDataSize(bool)" << -1
-                                      << "bleDataSize" << 1;
+    QTest::addColumn<int>("value");  // -1: the check state after the click
+    QTest::newRow("dictation language")
+        << "mComboDictationLanguage"
+        << "onComboChangeDictationLanguage(int)" << 31 << "recognitionLanguage" << 31;
+    QTest::newRow("dictation language, translation source")
+        << "mComboDictationLanguage"
+        << "onComboChangeDictationLanguage(int)" << 16 << "voiceTranslateSourceLanguage" << 16;
+    QTest::newRow("translation target")
+        << "mComboVoiceTranslateTarLanguage"
+        << "onComboChangeTranslateTarLanguage(int)" << 12 << "voiceTranslateTargetLanguage" << 12;
+    QTest::newRow("text translation")
+        << "mComboTextTranslateLanguage"
+        << "onComboChangeTextTranslateLanguage(int)" << 6 << "textTranslateLanguage" << 6;
+    QTest::newRow("search engine") << "mComboSearchEngine"
+                                   << "onComboChangeSearchEngine(int)" << 2 << "searchEngines" << 2;
+    QTest::newRow("voice translation")
+        << "mCheckVoiceTranslateOnOff"
+        << "onCheckVoiceTranslateMode(bool)" << -1 << "voiceTranslateMode" << -1;
+    QTest::newRow("text translation switch")
+        << "mCheckTextTranslateOnOff"
+        << "onCheckTextTranslateMode(bool)" << -1 << "textTranslateMode" << -1;
+    QTest::newRow("update notice") << "mCheckUpdateHintOnOff"
+                                   << "onCheckUpdateHintOnOff(bool)" << -1 << "checkUpdate" << -1;
+    QTest::newRow("phrase of the day")
+        << "mCheckCalendarPhrasesOnOff"
+        << "onCheckCalendarPhrasesOnOff(bool)" << -1 << "calendarPhrases" << -1;
+    QTest::newRow("dpi slow") << "mDeviceRadioLevel0"
+                              << "onRadioSelectDpi2(bool)" << -1 << "dpiValue" << 2;
+    QTest::newRow("dpi fast") << "mDeviceRadioLevel2"
+                              << "onRadioSelectDpi1(bool)" << -1 << "dpiValue" << 1;
+    QTest::newRow("dpi standard") << "mDeviceRadioLevel1"
+                                  << "onRadioSelectDpi0(bool)" << -1 << "dpiValue" << 0;
+    QTest::newRow("click mode") << "mPSCheckBoxClick"
+                                << "onCheckClickMode(bool)" << -1 << "isClickMode" << -1;
+    QTest::newRow("auto send") << "mPSRadioButtonAutoSend"
+                               << "onRadioAutoSend(bool)" << -1 << "isAutoSendMode" << 1;
+    QTest::newRow("manual send") << "mPSRadioButtonClickSend"
+                                 << "onRadioClickSend(bool)" << -1 << "isAutoSendMode" << 0;
+    QTest::newRow("enter sends") << "mPSCheckBoxEnterKeySend"
+                                 << "onCheckEnterKeySend(bool)" << -1 << "isEnterSend" << -1;
+    QTest::newRow("space sends") << "mPSCheckBoxSpaceKeySend"
+                                 << "onCheckSpaceKeySend(bool)" << -1 << "isSpaceSend" << -1;
+    QTest::newRow("remove punctuation") << "mPSCheckBoxDelAllSign"
+                                        << "onCheckDelAllSign(bool)" << -1 << "isDelAllSign" << -1;
+    QTest::newRow("system assistant") << "mPSRadioButtonCortana"
+                                      << "onRadioSearchCortana(bool)" << -1 << "search" << 0;
+    QTest::newRow("own search") << "mPSRadioButtonVoxmira"
+                                << "onRadioSearchBuiltIn(bool)" << -1 << "search" << 1;
+    QTest::newRow("short BLE packets")
+        << "mDeviceRadioBleSteaby"
+        << "onRadioBleSelectShortDataSize(bool)" << -1 << "bleDataSize" << 0;
+    QTest::newRow("long BLE packets")
+        << "mDeviceRadioBleTopSpeed"
+        << "onRadioBleSelectLongDataSize(bool)" << -1 << "bleDataSize" << 1;
 }
 
 void TestMainWindow1600::settingsControlStoresItsKey()
@@ -292,7 +340,8 @@ void TestMainWindow1600::settingsControlStoresItsKey()
     QFETCH(QString, key);
     QFETCH(int, value);
     if (!presenterHas(slot.toLatin1().constData()))
-        QSKIP(qPrintable(QStringLiteral("the controller has no slot ") + slot + QStringLiteral(" yet")));
+        QSKIP(qPrintable(QStringLiteral("the controller has no slot ") + slot
+                         + QStringLiteral(" yet")));
     int expected = value;
     if (index >= 0) {
         auto *combo = widget<QComboBox>(control.toLatin1().constData());
@@ -330,9 +379,11 @@ void TestMainWindow1600::proxyFieldState()
     combo->setCurrentIndex(type == 0 ? 1 : 0);
     show->setChecked(true);
     combo->setCurrentIndex(type);
-    for (const char *name : {"mEditProxyIPAddress", "mEditProxyPort", "mEditProxyUserName", "mEditProxyPassword"}) {
+    for (const char *name :
+         {"mEditProxyIPAddress", "mEditProxyPort", "mEditProxyUserName", "mEditProxyPassword"}) {
         QCOMPARE(widget<QLineEdit>(name)->isEnabled(), fields);
-        QCOMPARE(widget<QLineEdit>(name)->styleSheet().contains(QStringLiteral("#E6E6E6")), !fields);
+        QCOMPARE(widget<QLineEdit>(name)->styleSheet().contains(QStringLiteral("#E6E6E6")),
+                 !fields);
     }
     QCOMPARE(widget<QLineEdit>("mEditProxyRealm")->isEnabled(), realm);
     QCOMPARE(show->isEnabled(), showPassword);
@@ -345,17 +396,28 @@ void TestMainWindow1600::proxySubmit_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("http, no address") << 1 << "" << "8080" << false;
-    QTest::newRow("http, no port") << 1 << "proxy.test" << "" << false;
-    QTest::newRow("http, port 0") << 1 << "proxy.test" << "0" << false;
-    QTest::newRow("http, port 65536") << 1 << "proxy.test" << "65536" << false;
-    QTest::newRow("http, port text") << 1 << "proxy.test" << "http" << false;
-    QTest::newRow("socks5, port -1") << 2 << "proxy.test" << "-1" << false;
-    QTest::newRow("http, port 8080") << 1 << "proxy.test" << "8080" << true;
-    QTest::newRow("socks5, port 1") << 2 << "proxy.test" << "1" << true;
-    QTest::newRow("socks5, port 65535") << 2 << "proxy.test" << "65535" << true;
-    QTest::newRow("no proxy, empty fields") << 0 << "" << "" << true;
-    QTest::newRow("browser proxy, any port") << 3 << "" << "x" << true;
+    QTest::newRow("http, no address") << 1 << ""
+                                      << "8080" << false;
+    QTest::newRow("http, no port") << 1 << "proxy.test"
+                                   << "" << false;
+    QTest::newRow("http, port 0") << 1 << "proxy.test"
+                                  << "0" << false;
+    QTest::newRow("http, port 65536") << 1 << "proxy.test"
+                                      << "65536" << false;
+    QTest::newRow("http, port text") << 1 << "proxy.test"
+                                     << "http" << false;
+    QTest::newRow("socks5, port -1") << 2 << "proxy.test"
+                                     << "-1" << false;
+    QTest::newRow("http, port 8080") << 1 << "proxy.test"
+                                     << "8080" << true;
+    QTest::newRow("socks5, port 1") << 2 << "proxy.test"
+                                    << "1" << true;
+    QTest::newRow("socks5, port 65535") << 2 << "proxy.test"
+                                        << "65535" << true;
+    QTest::newRow("no proxy, empty fields") << 0 << ""
+                                            << "" << true;
+    QTest::newRow("browser proxy, any port") << 3 << ""
+                                             << "x" << true;
 }
 
 void TestMainWindow1600::proxySubmit()
@@ -383,7 +445,8 @@ void TestMainWindow1600::proxySubmit()
 
 void TestMainWindow1600::optimalDpiPositions()
 {
-    const char *names[] = {"mDeviceRadioLevel0", "mDeviceRadioLevel1", "mDeviceRadioLevel2", "mDeviceRadioLevel3"};
+    const char *names[] = {"mDeviceRadioLevel0", "mDeviceRadioLevel1", "mDeviceRadioLevel2",
+                           "mDeviceRadioLevel3"};
     mWindow->setOptimalDpiVisible(false);
     const int three[] = {50, 170, 290};
     for (int i = 0; i < 3; ++i)
@@ -400,9 +463,10 @@ void TestMainWindow1600::optimalDpiPictures_data()
 {
     QTest::addColumn<int>("cpi");
     QTest::addColumn<int>("picture");
-    const QList<QPair<int, int>> rows = {{-5, 853},    {0, 853},      {853, 853},    {854, 1066},  {1066, 1066},
-                                         {1067, 1138}, {1138, 1138},  {1139, 1200},  {1200, 1200}, {1201, 1333},
-                                         {1333, 1333}, {1334, 1400},  {1400, 1400},  {1401, 1600}, {5000, 1600}};
+    const QList<QPair<int, int>> rows = {{-5, 853},    {0, 853},     {853, 853},   {854, 1066},
+                                         {1066, 1066}, {1067, 1138}, {1138, 1138}, {1139, 1200},
+                                         {1200, 1200}, {1201, 1333}, {1333, 1333}, {1334, 1400},
+                                         {1400, 1400}, {1401, 1600}, {5000, 1600}};
     for (const auto &row : rows)
         QTest::newRow(qPrintable(QString::number(row.first))) << row.first << row.second;
 }
@@ -414,9 +478,13 @@ void TestMainWindow1600::optimalDpiPictures()
     mWindow->setOptimalDpiValue(cpi);
     const QString sheet = widget<QRadioButton>("mDeviceRadioLevel3")->styleSheet();
     for (const char *state : {"normal", "pressed", "hover"}) {
-        const QString path = QStringLiteral(":/zh_res/res1600_900/MainWindow/DeviceManagement/device_management_btn_optimal_")
-                             + QString::number(picture) + QLatin1Char('_') + QLatin1String(state) + QStringLiteral(".png");
-        QVERIFY2(sheet.contains(QStringLiteral("url(") + path + QLatin1Char(')')), qPrintable(sheet));
+        const QString path =
+            QStringLiteral(
+                ":/zh_res/res1600_900/MainWindow/DeviceManagement/device_management_btn_optimal_")
+            + QString::number(picture) + QLatin1Char('_') + QLatin1String(state)
+            + QStringLiteral(".png");
+        QVERIFY2(sheet.contains(QStringLiteral("url(") + path + QLatin1Char(')')),
+                 qPrintable(sheet));
         QVERIFY2(QFile::exists(path), qPrintable(path));
     }
 }
@@ -424,18 +492,28 @@ void TestMainWindow1600::optimalDpiPictures()
 void TestMainWindow1600::trayStatus_data()
 {
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("picture");   // empty: nothing changes
+    QTest::addColumn<QString>("picture");  // empty: nothing changes
     QTest::addColumn<QString>("text");
-    QTest::newRow("0 normal") << 0 << "VoxmiraIcon0001.png" << "Offer you quality voice service";
-    QTest::newRow("1 no device") << 1 << "VoxmiraIcon0002.png" << "No data device";
-    QTest::newRow("2 no microphone") << 2 << "VoxmiraIcon0002.png" << "No audio device";
-    QTest::newRow("4 no network") << 4 << "VoxmiraIcon0002.png" << "No network";
-    QTest::newRow("5 low battery") << 5 << "VoxmiraIcon0003.png" << "Power shortage";
-    QTest::newRow("6 very low battery") << 6 << "VoxmiraIcon0003.png" << "Severe lack of electricity";
-    QTest::newRow("7 charging") << 7 << "VoxmiraIcon0004.png" << "Charging";
-    QTest::newRow("3 unused code") << 3 << "" << "";
-    QTest::newRow("8 past the table") << 8 << "" << "";
-    QTest::newRow("-1") << -1 << "" << "";
+    QTest::newRow("0 normal") << 0 << "VoxmiraIcon0001.png"
+                              << "Offer you quality voice service";
+    QTest::newRow("1 no device") << 1 << "VoxmiraIcon0002.png"
+                                 << "No data device";
+    QTest::newRow("2 no microphone") << 2 << "VoxmiraIcon0002.png"
+                                     << "No audio device";
+    QTest::newRow("4 no network") << 4 << "VoxmiraIcon0002.png"
+                                  << "No network";
+    QTest::newRow("5 low battery") << 5 << "VoxmiraIcon0003.png"
+                                   << "Power shortage";
+    QTest::newRow("6 very low battery") << 6 << "VoxmiraIcon0003.png"
+                                        << "Severe lack of electricity";
+    QTest::newRow("7 charging") << 7 << "VoxmiraIcon0004.png"
+                                << "Charging";
+    QTest::newRow("3 unused code") << 3 << ""
+                                   << "";
+    QTest::newRow("8 past the table") << 8 << ""
+                                      << "";
+    QTest::newRow("-1") << -1 << ""
+                        << "";
 }
 
 void TestMainWindow1600::trayStatus()
@@ -453,22 +531,26 @@ void TestMainWindow1600::trayStatus()
         QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('|'))));
         return;
     }
-    const QString toolTip = QStringLiteral("Voxmira\n") + text + QStringLiteral("\nElectricity:75%");
+    const QString toolTip =
+        QStringLiteral("Voxmira\n") + text + QStringLiteral("\nElectricity:75%");
     QCOMPARE(tray->toolTip(), toolTip);
     const QString path = QStringLiteral(":/zh_res/res1600_900/SystemTrayIcon/") + picture;
     QVERIFY(log.lines().contains(QStringLiteral("tray icon: ") + path));
-    QVERIFY(log.lines().contains(QStringLiteral("tray tool tip: ") + QString(toolTip).replace(QLatin1Char('\n'), "\\n")));
+    QVERIFY(log.lines().contains(QStringLiteral("tray tool tip: ")
+                                 + QString(toolTip).replace(QLatin1Char('\n'), "\\n")));
     QCOMPARE(tray->icon().pixmap(32).toImage(), QIcon(path).pixmap(32).toImage());
 }
 
 void TestMainWindow1600::trayFrames_data()
 {
     QTest::addColumn<int>("frame");
-    QTest::addColumn<QString>("picture");   // empty: no such picture
+    QTest::addColumn<QString>("picture");  // empty: no such picture
     for (int frame : {1, 2, 3, 4})
-        QTest::newRow(qPrintable(QString::number(frame))) << frame << QStringLiteral("VoxmiraIcon000%1.png").arg(frame);
+        QTest::newRow(qPrintable(QString::number(frame)))
+            << frame << QStringLiteral("VoxmiraIcon000%1.png").arg(frame);
     for (int frame : {11, 22, 31, 41})
-        QTest::newRow(qPrintable(QString::number(frame))) << frame << QStringLiteral("VoxmiraIcon000%1.png").arg(frame);
+        QTest::newRow(qPrintable(QString::number(frame)))
+            << frame << QStringLiteral("VoxmiraIcon000%1.png").arg(frame);
     for (int frame : {0, 5, 24})
         QTest::newRow(qPrintable(QString::number(frame))) << frame << QString();
 }
@@ -486,7 +568,9 @@ void TestMainWindow1600::trayFrames()
         return;
     }
     QCOMPARE(tray->icon().pixmap(32).toImage(),
-             QIcon(QStringLiteral(":/zh_res/res1600_900/SystemTrayIcon/") + picture).pixmap(32).toImage());
+             QIcon(QStringLiteral(":/zh_res/res1600_900/SystemTrayIcon/") + picture)
+                 .pixmap(32)
+                 .toImage());
 }
 
 void TestMainWindow1600::viewOperationsSetWidgets()
@@ -509,9 +593,11 @@ void TestMainWindow1600::viewOperationsSetWidgets()
     QVERIFY(widget<QWidget>("mImage24G")->isHidden());
     QVERIFY(!widget<QWidget>("mImageBLE")->isHidden());
     mWindow->setDictationLanguageToolTip(QStringLiteral("English"));
-    QCOMPARE(widget<QComboBox>("mComboDictationLanguage")->toolTip(), QStringLiteral("Recognition Language: English"));
+    QCOMPARE(widget<QComboBox>("mComboDictationLanguage")->toolTip(),
+             QStringLiteral("Recognition Language: English"));
     mWindow->setTextTranslateLanguageToolTip(QStringLiteral("German"));
-    QCOMPARE(widget<QComboBox>("mComboTextTranslateLanguage")->toolTip(), QStringLiteral("Translation language: German"));
+    QCOMPARE(widget<QComboBox>("mComboTextTranslateLanguage")->toolTip(),
+             QStringLiteral("Translation language: German"));
     auto *password = widget<QLineEdit>("mEditProxyPassword");
     password->setEchoMode(QLineEdit::Normal);
     mWindow->setProxyPassword(QStringLiteral("secret"));
@@ -552,7 +638,7 @@ void TestMainWindow1600::closeButtonResetsPage()
 void TestMainWindow1600::showMainView_data()
 {
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("checked");   // the navigation button checked afterwards
+    QTest::addColumn<QString>("checked");  // the navigation button checked afterwards
     QTest::newRow("0") << 0 << "mRadioVoxmira";
     QTest::newRow("2") << 2 << "mRadioAppSetting";
     QTest::newRow("5 keeps the button") << 5 << "mRadioAppSetting";
@@ -579,7 +665,8 @@ void TestMainWindow1600::dragging()
     QTRY_COMPARE(mWindow->pos(), QPoint(100, 100));
     auto send = [this](QEvent::Type type, QPoint global) {
         QMouseEvent event(type, QPointF(5, 5), QPointF(global), QPointF(global), Qt::LeftButton,
-                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+                          type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton,
+                          Qt::NoModifier);
         QCoreApplication::sendEvent(mWindow, &event);
     };
     // A move before any press leaves the window where it is.
@@ -666,7 +753,7 @@ void TestMainWindow1600::lowbatPages_data()
 {
     QTest::addColumn<int>("shownBefore");  // -1: the notice is hidden
     QTest::addColumn<int>("type");
-    QTest::addColumn<int>("pageAfter");    // -1: still hidden
+    QTest::addColumn<int>("pageAfter");  // -1: still hidden
     QTest::newRow("hidden, low battery") << -1 << 0 << 0;
     QTest::newRow("hidden, power shortage") << -1 << 1 << 1;
     QTest::newRow("hidden, shut down") << -1 << 2 << 2;

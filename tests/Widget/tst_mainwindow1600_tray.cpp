@@ -34,8 +34,9 @@ void TestMainWindow1600Tray::initTestCase()
     for (const char *tool : {"trayer", "xdotool"})
         if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
             QSKIP(qPrintable(QStringLiteral("needs ") + QLatin1String(tool)));
-    mTrayHost.start(QStringLiteral("trayer"), {"--edge", "top", "--align", "right", "--widthtype", "request",
-                                               "--height", "32", "--SetDockType", "true", "--expand", "true"});
+    mTrayHost.start(QStringLiteral("trayer"),
+                    {"--edge", "top", "--align", "right", "--widthtype", "request", "--height",
+                     "32", "--SetDockType", "true", "--expand", "true"});
     QVERIFY(mTrayHost.waitForStarted());
     QTRY_VERIFY_WITH_TIMEOUT(QSystemTrayIcon::isSystemTrayAvailable(), 10000);
     mWindow = MainWindow1600::getInstance();
@@ -69,7 +70,9 @@ void TestMainWindow1600Tray::leftClickShowsAndCloseHides()
     qDebug().noquote() << "tray icon at" << tray->geometry();
     QSignalSpy quitting(qApp, &QCoreApplication::aboutToQuit);
     QProcess click;
-    click.start(QStringLiteral("xdotool"), {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.2", "click", "1"});
+    click.start(QStringLiteral("xdotool"),
+                {"mousemove", "--sync", QString::number(centre.x()), QString::number(centre.y()),
+                 "sleep", "0.2", "click", "1"});
     QVERIFY(click.waitForFinished(5000));
     QCOMPARE(click.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(mWindow->isVisible(), 5000);
@@ -93,9 +96,10 @@ void TestMainWindow1600Tray::rightClickShowsPanel()
     const QPoint centre = tray->geometry().center();
     QProcess click;
     // A --sync move to where the pointer already is never ends: leave first.
-    click.start(QStringLiteral("xdotool"), {"mousemove", "0", "0", "sleep", "0.1", "mousemove", "--sync",
-                                            QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.2",
-                                            "click", "3"});
+    click.start(QStringLiteral("xdotool"),
+                {"mousemove", "0", "0", "sleep", "0.1", "mousemove", "--sync",
+                 QString::number(centre.x()), QString::number(centre.y()), "sleep", "0.2", "click",
+                 "3"});
     QVERIFY(click.waitForFinished(5000));
     QCOMPARE(click.exitCode(), 0);
     QTRY_VERIFY_WITH_TIMEOUT(panel->isVisible(), 5000);

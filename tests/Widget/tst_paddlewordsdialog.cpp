@@ -21,7 +21,10 @@ class TestPaddleWordsDialog : public QObject
     PaddleWordsDialog1600 *mBar = nullptr;
     QPoint mPointer{400, 400};
 
-    FakeMediaPlayer *player() const { return static_cast<FakeMediaPlayer *>(mTts->queue()->player()); }
+    FakeMediaPlayer *player() const
+    {
+        return static_cast<FakeMediaPlayer *>(mTts->queue()->player());
+    }
     // A reading that some window started is playing.
     void startPlaying()
     {
@@ -29,7 +32,10 @@ class TestPaddleWordsDialog : public QObject
         mTts->queue()->add("audio");
         QVERIFY(mTts->isPlaying());
     }
-    bool readingLook() const { return mBar->readingButton()->styleSheet().contains(QLatin1String("gendu_d_")); }
+    bool readingLook() const
+    {
+        return mBar->readingButton()->styleSheet().contains(QLatin1String("gendu_d_"));
+    }
     void ticks(int count)
     {
         for (int i = 0; i < count; ++i)
@@ -61,7 +67,8 @@ private slots:
     {
         QCOMPARE(mBar->size(), QSize(123, 26));
         QCOMPARE(mBar->windowTitle(), QStringLiteral("Voxmira"));
-        QCOMPARE(mBar->windowFlags() & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+        QCOMPARE(mBar->windowFlags()
+                     & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
                  Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
         QCOMPARE(mBar->translateButton()->text(), QStringLiteral("Translate"));
         QCOMPARE(mBar->getCursorPos(), QPoint(0, 0));

@@ -15,7 +15,8 @@ const QString kSourceDir = QStringLiteral(VOXMIRA_SOURCE_DIR);
 QList<ImageList::Entry> listedImages()
 {
     QString error;
-    const QList<ImageList::Entry> entries = ImageList::read(kSourceDir + QStringLiteral("/src/zh_res/images.txt"), &error);
+    const QList<ImageList::Entry> entries =
+        ImageList::read(kSourceDir + QStringLiteral("/src/zh_res/images.txt"), &error);
     if (!error.isEmpty())
         qWarning().noquote() << error;
     return entries;
@@ -31,7 +32,7 @@ bool isUniform(const QImage &image)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 class TestResources : public QObject
 {
@@ -54,7 +55,8 @@ void TestResources::namedPathsResolve_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("where");
     const QRegularExpression pattern(QStringLiteral(":/zh_res/[^\"'()\\s<>;,]+"));
-    QDirIterator files(kSourceDir + QStringLiteral("/src/Widget"), {"*.ui", "*.cpp", "*.h"}, QDir::Files);
+    QDirIterator files(kSourceDir + QStringLiteral("/src/Widget"), {"*.ui", "*.cpp", "*.h"},
+                       QDir::Files);
     QSet<QString> seen;
     int count = 0;
     while (files.hasNext()) {
@@ -92,7 +94,7 @@ void TestResources::listedImagesAreDrawn_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QSize>("size");
-    QTest::addColumn<QString>("normal");   // the group's first state, empty for the first itself
+    QTest::addColumn<QString>("normal");  // the group's first state, empty for the first itself
     const QList<ImageList::Entry> entries = listedImages();
     QVERIFY(!entries.isEmpty());
     QString first;
@@ -137,8 +139,8 @@ void TestResources::keyboardPicturesOfBothSymbolSets()
 void TestResources::listReader_data()
 {
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QStringList>("paths");   // "path state/states size kind args"
-    QTest::addColumn<QString>("error");       // empty when the text reads
+    QTest::addColumn<QStringList>("paths");  // "path state/states size kind args"
+    QTest::addColumn<QString>("error");      // empty when the text reads
 
     QTest::newRow("plain line, comments and blanks")
         << "# comment\n\n  a/b.png 10x20 panel #FFFFFF none 4  \n"
@@ -149,10 +151,13 @@ void TestResources::listReader_data()
                        "k/key10003.png 2/3 22x22 key #"}
         << QString();
     QTest::newRow("braces in an argument are no group")
-        << "k/key15.png 22x22 key {\n" << QStringList{"k/key15.png 0/1 22x22 key {"} << QString();
-    QTest::newRow("size missing") << "ok.png 1x1 line #000000\nbad.png panel\n" << QStringList{} << ":2:";
+        << "k/key15.png 22x22 key {\n"
+        << QStringList{"k/key15.png 0/1 22x22 key {"} << QString();
+    QTest::newRow("size missing") << "ok.png 1x1 line #000000\nbad.png panel\n"
+                                  << QStringList{} << ":2:";
     QTest::newRow("two groups") << "a{1,2}/b{3,4}.png 1x1 line #000000\n" << QStringList{} << ":1:";
-    QTest::newRow("path leaves the tree") << "../x.png 1x1 line #000000\n" << QStringList{} << ":1:";
+    QTest::newRow("path leaves the tree") << "../x.png 1x1 line #000000\n"
+                                          << QStringList{} << ":1:";
 }
 
 void TestResources::listReader()

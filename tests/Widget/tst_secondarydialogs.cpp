@@ -37,7 +37,7 @@ T *child(QWidget *window, const char *name)
     return widget;
 }
 
-} // namespace
+}  // namespace
 
 class TestSecondaryDialogs : public QObject
 {
@@ -60,7 +60,8 @@ private slots:
         QVERIFY(dialog.windowFlags().testFlag(Qt::WindowSystemMenuHint));
         QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
         QCOMPARE(dialog.currentPage(), 0);
-        QCOMPARE(child<QLabel>(&dialog, "mTextNewestVersionShow")->text(), QStringLiteral("Version:"));
+        QCOMPARE(child<QLabel>(&dialog, "mTextNewestVersionShow")->text(),
+                 QStringLiteral("Version:"));
         QVERIFY(child<QLabel>(&dialog, "mTextNewestVersion")->text().isEmpty());
         QVERIFY(dialog.isHidden());
     }
@@ -98,7 +99,8 @@ private slots:
         dialog.onVersion(vi);
         QCOMPARE(dialog.currentPage(), 1);
         QCOMPARE(child<QTextBrowser>(&dialog, "mUpdateTextDescription")->toPlainText(),
-                 QStringLiteral("New Version:2.2.0.0\n<b>bold</b>\n<a href=\"http://x.invalid\">link</a>"));
+                 QStringLiteral(
+                     "New Version:2.2.0.0\n<b>bold</b>\n<a href=\"http://x.invalid\">link</a>"));
         vi.version = QStringLiteral("2.1.3.0");
         dialog.onVersion(vi);
         QCOMPARE(dialog.currentPage(), 0);
@@ -241,8 +243,9 @@ private slots:
         for (int i = 0; i <= LowbatPresenter::kMinLowbatFrames; ++i)
             presenter->onMinLowbatAnimation();
         QCOMPARE(presenter->minLowbatFrame(), 1);
-        QCOMPARE(LowbatDialog1600::lowbatFramePath(7),
-                 QStringLiteral(":/zh_res/res1600_900/Lowbat/lobat_animation/lobat_animation0007.png"));
+        QCOMPARE(
+            LowbatDialog1600::lowbatFramePath(7),
+            QStringLiteral(":/zh_res/res1600_900/Lowbat/lobat_animation/lobat_animation0007.png"));
         for (int frame : {1, 153})
             QVERIFY(!QPixmap(LowbatDialog1600::lowbatFramePath(frame)).isNull());
         for (int frame : {1, 109})
@@ -316,7 +319,8 @@ private slots:
         QCOMPARE(dialog.size(), QSize(436, 314));
         QVERIFY(child(&dialog, "mButtonJoin")->isHidden());
         child<QLineEdit>(&dialog, "mFeedbackEditTitle")->setText(QStringLiteral("  title "));
-        child<QTextEdit>(&dialog, "mFeedbackEditContent")->setHtml(QStringLiteral("<b>bold</b> text"));
+        child<QTextEdit>(&dialog, "mFeedbackEditContent")
+            ->setHtml(QStringLiteral("<b>bold</b> text"));
         QCOMPARE(dialog.getTitle(), QStringLiteral("  title "));
         QCOMPARE(dialog.getContent(), QStringLiteral("bold text"));
         dialog.retranslateUi();  // a change of view language empties both
@@ -343,12 +347,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&prompt));
         const QPoint start = prompt.pos();
         const QPoint from(100, 100);
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(from), Qt::RightButton,
-                          Qt::RightButton, Qt::NoModifier);
-        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), QPointF((from + to) / 2), Qt::NoButton,
-                         Qt::RightButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), QPointF(to), Qt::RightButton,
-                            Qt::NoButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), QPointF(from),
+                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), QPointF((from + to) / 2),
+                         Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), QPointF(to),
+                            Qt::RightButton, Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(&prompt, &press);
         QApplication::sendEvent(&prompt, &move);
         QApplication::sendEvent(&prompt, &release);
@@ -361,7 +365,8 @@ private slots:
     {
         QTest::addColumn<int>("hour");
         QTest::addColumn<int>("page");
-        const int table[][2] = {{5, 4}, {6, 0}, {10, 0}, {11, 1}, {12, 1}, {13, 2}, {17, 2}, {18, 3}, {21, 3}, {22, 4}, {0, 4}};
+        const int table[][2] = {{5, 4},  {6, 0},  {10, 0}, {11, 1}, {12, 1}, {13, 2},
+                                {17, 2}, {18, 3}, {21, 3}, {22, 4}, {0, 4}};
         for (const auto &row : table)
             QTest::addRow("%d o'clock", row[0]) << row[0] << row[1];
     }
@@ -389,7 +394,8 @@ private slots:
         second.content = QStringLiteral("second");
         box.showCalendarPhrases(second);
         QCOMPARE(text->toPlainText(), QStringLiteral("Keep <going> & smile\nsecond"));
-        QVERIFY(text->toHtml().contains(QStringLiteral("href=\"http://x.invalid/?a=1&amp;b=&quot;2&quot;\"")));
+        QVERIFY(text->toHtml().contains(
+            QStringLiteral("href=\"http://x.invalid/?a=1&amp;b=&quot;2&quot;\"")));
         QVERIFY(box.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QTRY_VERIFY_WITH_TIMEOUT(box.slideBox()->isAutoHideRunning(), 3000);
         QCOMPARE(box.geometry(), QRect(1280 - 320 - 2, 760 - 2 - 320, 320, 320));
@@ -403,8 +409,9 @@ private slots:
             rest.showRest();
             shown << rest.shownBackground().section(QLatin1Char('/'), -1);
         }
-        QCOMPARE(shown, (QStringList{QStringLiteral("bg0001.png"), QStringLiteral("bg0002.png"), QStringLiteral("bg0003.png"),
-                                     QStringLiteral("bg0004.png"), QStringLiteral("bg0001.png")}));
+        QCOMPARE(shown, (QStringList{QStringLiteral("bg0001.png"), QStringLiteral("bg0002.png"),
+                                     QStringLiteral("bg0003.png"), QStringLiteral("bg0004.png"),
+                                     QStringLiteral("bg0001.png")}));
         QVERIFY(!QPixmap(rest.shownBackground()).isNull());
     }
 };

@@ -4,7 +4,6 @@
 // services on the rig's loopback server.
 #include "FakeClipboardDesk.h"
 #include "Platform/MediaPlayerFake.h"
-#include "WidgetPresenter/PresenterRig.h"
 #include "Sandbox.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "TestMain.h"
@@ -13,6 +12,7 @@
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
 #include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/PresenterRig.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QJsonDocument>
@@ -63,7 +63,7 @@ FakeReply audioReply()
                                .toJson(QJsonDocument::Compact));
 }
 
-} // namespace
+}  // namespace
 
 class TestSelectionRoad : public QObject
 {
@@ -92,7 +92,8 @@ private slots:
                                 {QStringLiteral("zevazovivTtsHost"), mServices.host()},
                                 {QStringLiteral("zevazovivTtsPort"), port}}));
         mServices.setDefaultReply(FakeReply::json(R"({"code":1})"));
-        mServices.setReply(QStringLiteral("/translate_a/single"), FakeReply::json(R"([[["Hallo Welt","hello world"]]])"));
+        mServices.setReply(QStringLiteral("/translate_a/single"),
+                           FakeReply::json(R"([[["Hallo Welt","hello world"]]])"));
         mServices.setReply(QStringLiteral("/api/tts"), audioReply());
         mDesk = new FakeClipboardDesk(&mRig.journal);
         ClipboardBackend::setInstanceForTest(mDesk);
@@ -104,10 +105,12 @@ private slots:
         mDesk->selection = QStringLiteral("hello world");
         mRig.desktop.foreground.className = QStringLiteral("Editor");
         mHub = new SelectionHubView;
-        mRig.newPresenter([](UserPreferences &p) {
-            p.textTranslateMode = 1;
-            p.textTranslateLanguage = 12;
-        }, mHub);
+        mRig.newPresenter(
+            [](UserPreferences &p) {
+                p.textTranslateMode = 1;
+                p.textTranslateLanguage = 12;
+            },
+            mHub);
         // The hub makes these connections.
         PaddleWordsDialog1600 *bar = PaddleWordsDialog1600::getInstance();
         connect(bar, &PaddleWordsDialog1600::signalTranslateButtonPress, mRig.presenter,
@@ -140,8 +143,10 @@ private slots:
         TextTranslateDialog1600 *bubble = TextTranslateDialog1600::getInstance();
         QTRY_VERIFY(bubble->isVisible());
         QCOMPARE(bubble->getSourceText(), QStringLiteral("hello world"));
-        QTRY_COMPARE_WITH_TIMEOUT(bubble->form()->mTextEditTarget->toPlainText(), QStringLiteral("Hallo Welt"), 4000);
-        const RecordedRequest request = mServices.requestsTo(QStringLiteral("/translate_a/single")).last();
+        QTRY_COMPARE_WITH_TIMEOUT(bubble->form()->mTextEditTarget->toPlainText(),
+                                  QStringLiteral("Hallo Welt"), 4000);
+        const RecordedRequest request =
+            mServices.requestsTo(QStringLiteral("/translate_a/single")).last();
         QCOMPARE(request.queryValue(QStringLiteral("q")), QStringLiteral("hello world"));
         QCOMPARE(request.queryValue(QStringLiteral("sl")), QStringLiteral("auto"));
         QCOMPARE(request.queryValue(QStringLiteral("tl")), QStringLiteral("en"));

@@ -22,7 +22,7 @@ const QString kGoogle = QStringLiteral("/translate_a/single");
 constexpr int kEnglish = 12;
 constexpr int kJapanese = 24;
 constexpr int kSwahili = 40;
-} // namespace
+}  // namespace
 
 // The translation bubble with its presenter against a loopback Google
 // translation and the shared speech player over a fake media player.
@@ -36,7 +36,10 @@ class TestTextTranslateDialog : public QObject
 
     Ui::TextTranslateDialog1600 *ui() const { return mBubble->form(); }
     QString status() const { return ui()->mLabelShow->text(); }
-    int storedRow() { return PreferencesUtils::getInstance()->getUserPreferences().textTranslateLanguage; }
+    int storedRow()
+    {
+        return PreferencesUtils::getInstance()->getUserPreferences().textTranslateLanguage;
+    }
     QList<RecordedRequest> translations() const { return mServer.requestsTo(kGoogle); }
     void startPlaying()
     {
@@ -48,10 +51,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mServer.listen());
-        Sandbox::writeServices({{QStringLiteral("googleTranslateHost"), mServer.host()},
-                                {QStringLiteral("googleTranslatePort"), QString::number(mServer.port())},
-                                {QStringLiteral("appServerHost"), mServer.host()},
-                                {QStringLiteral("appServerPort"), QString::number(mServer.port())}});
+        Sandbox::writeServices(
+            {{QStringLiteral("googleTranslateHost"), mServer.host()},
+             {QStringLiteral("googleTranslatePort"), QString::number(mServer.port())},
+             {QStringLiteral("appServerHost"), mServer.host()},
+             {QStringLiteral("appServerPort"), QString::number(mServer.port())}});
         mServer.setDefaultReply(FakeReply::json(R"({"code":1})"));
         MediaPlayer::setFactoryForTest([] { return new FakeMediaPlayer; });
     }
@@ -100,7 +104,8 @@ private slots:
     {
         QFETCH(QPoint, point);
         QFETCH(QPoint, corner);
-        QCOMPARE(TextTranslateDialog1600::placement(point, QSize(1920, 1040), QSize(380, 300)), corner);
+        QCOMPARE(TextTranslateDialog1600::placement(point, QSize(1920, 1040), QSize(380, 300)),
+                 corner);
     }
 
     void paneHeights_data()
@@ -187,7 +192,8 @@ private slots:
         QCOMPARE(mBubble->size(), QSize(380, 300));
         QCOMPARE(status(), QString());
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("Translating..."), 1500);
-        QTRY_COMPARE_WITH_TIMEOUT(ui()->mTextEditTarget->toPlainText(), QStringLiteral("<i>Hallo</i>"), 2000);
+        QTRY_COMPARE_WITH_TIMEOUT(ui()->mTextEditTarget->toPlainText(),
+                                  QStringLiteral("<i>Hallo</i>"), 2000);
         QCOMPARE(status(), QString());
         QCOMPARE(translations().first().queryValue(QStringLiteral("sl")), QStringLiteral("auto"));
     }
@@ -274,7 +280,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 2, 4000);
         // Qt's coarse timers may fire up to 5 % early.
         QVERIFY2(clock.elapsed() >= 2350, qPrintable(QString::number(clock.elapsed())));
-        QCOMPARE(translations().last().queryValue(QStringLiteral("q")), QStringLiteral("hello you"));
+        QCOMPARE(translations().last().queryValue(QStringLiteral("q")),
+                 QStringLiteral("hello you"));
     }
 
     void languageChange()

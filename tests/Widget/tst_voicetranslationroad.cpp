@@ -65,9 +65,19 @@ public:
         presenter->resetVoiceDetected();
         fo->toHide();
     }
-    void initFoDictationView() override { nofo->hide(); fo->setInitDictationView(); presenter->restartHook(); }
+    void initFoDictationView() override
+    {
+        nofo->hide();
+        fo->setInitDictationView();
+        presenter->restartHook();
+    }
     void startFoDictationAnimation() override { fo->startDictationAnimation(); }
-    void initFoTranslateView() override { nofo->hide(); fo->setInitTranslateView(); presenter->restartHook(); }
+    void initFoTranslateView() override
+    {
+        nofo->hide();
+        fo->setInitTranslateView();
+        presenter->restartHook();
+    }
     void startFoTranslateAnimation() override { fo->startTranslateAnimation(); }
     int getFocusViewHeight() override { return fo->height(); }
     bool isFoEditView() override { return fo->isEditView(); }
@@ -84,9 +94,19 @@ public:
         presenter->resetVoiceDetected();
         nofo->toHide();
     }
-    void initNoFoDictationView() override { fo->hide(); nofo->setInitDictationView(); presenter->restartHook(); }
+    void initNoFoDictationView() override
+    {
+        fo->hide();
+        nofo->setInitDictationView();
+        presenter->restartHook();
+    }
     void startNoFoDictationAnimation() override { nofo->startDictationAnimation(); }
-    void initNoFoTranslateView() override { fo->hide(); nofo->setInitTranslateView(); presenter->restartHook(); }
+    void initNoFoTranslateView() override
+    {
+        fo->hide();
+        nofo->setInitTranslateView();
+        presenter->restartHook();
+    }
     void startNoFoTranslateAnimation() override { nofo->startTranslateAnimation(); }
     void changeNoFocusView(int page) override { nofo->changeView(page); }
     bool isNoFoEditView() override { return nofo->isEditView(); }
@@ -99,7 +119,7 @@ public:
 
 const QString kGooglePath = QStringLiteral("/translate_a/single");
 
-} // namespace
+}  // namespace
 
 class TestVoiceTranslationRoad : public QObject
 {
@@ -125,8 +145,9 @@ void TestVoiceTranslationRoad::initTestCase()
 {
     // Two seconds of a tone: every chunk is a voice.
     QVERIFY(mRig.setUp(toneSamples(16000, 2000, 300.0, 6000.0)));
-    Sandbox::writeServices({{QStringLiteral("googleTranslateHost"), mRig.http.host()},
-                            {QStringLiteral("googleTranslatePort"), QString::number(mRig.http.port())}});
+    Sandbox::writeServices(
+        {{QStringLiteral("googleTranslateHost"), mRig.http.host()},
+         {QStringLiteral("googleTranslatePort"), QString::number(mRig.http.port())}});
     WinUtils::setTypingPauseForTest(0);
     WinUtils::setScreenRectForTest(QRect(0, 0, 1920, 1040));
     QCursor::setPos(5, 5);
@@ -140,10 +161,10 @@ void TestVoiceTranslationRoad::cleanup()
 void TestVoiceTranslationRoad::newPresenter()
 {
     mRig.setPreferences([](UserPreferences &p) {
-        p.recognitionLanguage = 31;          // English (United States), streaming service
+        p.recognitionLanguage = 31;  // English (United States), streaming service
         p.voiceTranslateMode = 1;
         p.voiceTranslateSourceLanguage = 31;
-        p.voiceTranslateTargetLanguage = 15; // French
+        p.voiceTranslateTargetLanguage = 15;  // French
         p.isAutoSendMode = 1;
         p.isClickMode = 0;
     });
@@ -153,7 +174,8 @@ void TestVoiceTranslationRoad::newPresenter()
     mRig.presenter = nullptr;
     mHub->presenter = new InputPresenter(mHub);
     // The hub's stopStatus: the recognition stops, both microphones idle.
-    for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(mHub->fo), static_cast<FloatingBoxDialog *>(mHub->nofo)})
+    for (FloatingBoxDialog *box :
+         {static_cast<FloatingBoxDialog *>(mHub->fo), static_cast<FloatingBoxDialog *>(mHub->nofo)})
         mStops << QObject::connect(box, &FloatingBoxDialog::signalStopInput, [this] {
             mHub->presenter->stopStatus();
             mHub->setMicImage(false);
@@ -197,7 +219,8 @@ void TestVoiceTranslationRoad::mainRoad()
     newPresenter();
     FloatingBoxDialog *box = caret ? static_cast<FloatingBoxDialog *>(mHub->fo) : mHub->nofo;
     FloatingBoxDialog *other = caret ? static_cast<FloatingBoxDialog *>(mHub->nofo) : mHub->fo;
-    mRig.http.setReply(kGooglePath, FakeReply::json("[[[\"Bonjour le monde.\",\"Hello world.\",null,null,1]]]"));
+    mRig.http.setReply(kGooglePath,
+                       FakeReply::json("[[[\"Bonjour le monde.\",\"Hello world.\",null,null,1]]]"));
 
     ZevazovivWSSpeech *ws = ZevazovivWSSpeech::getInstance();
     mRig.setMouseActive(true);
@@ -230,9 +253,13 @@ void TestVoiceTranslationRoad::mainRoad()
     QCOMPARE(asked.last().queryValue("sl"), QStringLiteral("auto"));
     QCOMPARE(asked.last().queryValue("tl"), QStringLiteral("fr"));
     // The request layer records the translation with the hub's address record.
-    QTRY_VERIFY(!mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).isEmpty());
+    QTRY_VERIFY(
+        !mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).isEmpty());
     const QJsonObject record =
-        QJsonDocument::fromJson(mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).last().body)
+        QJsonDocument::fromJson(
+            mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload"))
+                .last()
+                .body)
             .object();
     QCOMPARE(record.value("type").toInt(), 1);
     QCOMPARE(record.value("ip").toInt(), 42);

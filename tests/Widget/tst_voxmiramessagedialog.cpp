@@ -112,7 +112,8 @@ void TestVoxmiraMessageDialog::longTextWrapsInsideTheBox()
 {
     VoxmiraMessageDialog1600 toast;
     auto *label = toast.findChild<QLabel *>(QStringLiteral("label"));
-    toast.showMessage(QString(40, QLatin1Char('w')) + QLatin1Char(' ') + QString(400, QLatin1Char('x')));
+    toast.showMessage(QString(40, QLatin1Char('w')) + QLatin1Char(' ')
+                      + QString(400, QLatin1Char('x')));
     QCOMPARE(label->geometry(), QRect(0, 0, 250, 120));
     QCOMPARE(toast.size(), QSize(250, 120));
 }

@@ -19,10 +19,11 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("RigAppKey0001");
-const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
+const QString kSecret =
+    QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
 const QString kDeviceId = QStringLiteral("123456789012345");
 constexpr int kBackspace = 0x08;
-} // namespace
+}  // namespace
 
 PresenterRig::PresenterRig() = default;
 
@@ -52,14 +53,15 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone,
         return false;
     ws->setCredentials(kAppKey, kSecret, kDeviceId);
     http.setDefaultReply(FakeReply::json("{\"code\":1,\"msg\":\"ok\"}"));
-    QList<QPair<QString, QString>> services{{QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
-                            {QStringLiteral("zevazovivWsListPort"), QString::number(ws->httpsPort())},
-                            {QStringLiteral("zevazovivWsListCaBundle"), cert.certPath},
-                            {QStringLiteral("zevazovivAppKey"), kAppKey},
-                            {QStringLiteral("zevazovivAppSecret"), kSecret},
-                            {QStringLiteral("zevazovivDeviceId"), kDeviceId},
-                            {QStringLiteral("appServerHost"), http.host()},
-                            {QStringLiteral("appServerPort"), QString::number(http.port())}};
+    QList<QPair<QString, QString>> services{
+        {QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
+        {QStringLiteral("zevazovivWsListPort"), QString::number(ws->httpsPort())},
+        {QStringLiteral("zevazovivWsListCaBundle"), cert.certPath},
+        {QStringLiteral("zevazovivAppKey"), kAppKey},
+        {QStringLiteral("zevazovivAppSecret"), kSecret},
+        {QStringLiteral("zevazovivDeviceId"), kDeviceId},
+        {QStringLiteral("appServerHost"), http.host()},
+        {QStringLiteral("appServerPort"), QString::number(http.port())}};
     Sandbox::writeServices(services + extraServices);
 
     if (microphone.isEmpty()) {
@@ -122,13 +124,19 @@ void PresenterRig::dropPresenter()
     ZevazovivWSSpeech::getInstance()->stop();
     // Every start of this test has its stop at the service, and every stop
     // its end here.
-    const auto count = [this](const char *what) { return ws->log().filter(QLatin1String(what)).size(); };
+    const auto count = [this](const char *what) {
+        return ws->log().filter(QLatin1String(what)).size();
+    };
     const bool settled = QTest::qWaitFor(
-        [&] { return count("prepare state=1") >= count("prepare state=0") && mEngineEnds >= count("prepare state=1"); },
+        [&] {
+            return count("prepare state=1") >= count("prepare state=0")
+                   && mEngineEnds >= count("prepare state=1");
+        },
         3000);
     if (!settled)
-        qWarning().noquote().nospace() << "PresenterRig: the recognition did not end: " << mEngineEnds << " ends; "
-                                       << ws->log().join(QStringLiteral(" / "));
+        qWarning().noquote().nospace()
+            << "PresenterRig: the recognition did not end: " << mEngineEnds << " ends; "
+            << ws->log().join(QStringLiteral(" / "));
     delete view;
     view = nullptr;
 }
@@ -176,7 +184,8 @@ QString PresenterRig::screen() const
     for (const QChar c : typedStream()) {
         if (c != QLatin1Char('\b')) {
             out.append(c);
-        } else if (out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate() && out.at(out.size() - 2).isHighSurrogate()) {
+        } else if (out.size() >= 2 && out.at(out.size() - 1).isLowSurrogate()
+                   && out.at(out.size() - 2).isHighSurrogate()) {
             out.chop(2);
         } else {
             out.chop(1);

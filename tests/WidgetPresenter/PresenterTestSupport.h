@@ -8,16 +8,25 @@
 // Names of the device commands, for comparing what reached the mouse.
 inline QString commandName(const ST_SMALL_BASE_COM_MSG &m)
 {
-    static const char *const names[] = {
-        "DeviceAuth", "GetDpi", "SetDpi", "GetLowbatReport", "SetLowbatReport", "GetShake", "SetShake",
-        "GetLamplight", "SetLamplight", "GetSoundEffect", "SetSoundEffect", "ResponseAck", "GetCpi", "SetCpi",
-        "GetDPILevelValue", "GetBleDataSize", "SetBleDataSize", "GetRemoteVersion", "GetModule",
-        "GetRemoteFlashID", "GetAudioVolume", "SetAudioVolume", "GetDongleVersion", "GetDongleFlashID",
-        "GetActive", "GetDevicePowerPlugIn", "GetAudioEnable", "SetAudioEnable", "SetBleAudioEnable"};
+    static const char *const names[] = {"DeviceAuth",       "GetDpi",
+                                        "SetDpi",           "GetLowbatReport",
+                                        "SetLowbatReport",  "GetShake",
+                                        "SetShake",         "GetLamplight",
+                                        "SetLamplight",     "GetSoundEffect",
+                                        "SetSoundEffect",   "ResponseAck",
+                                        "GetCpi",           "SetCpi",
+                                        "GetDPILevelValue", "GetBleDataSize",
+                                        "SetBleDataSize",   "GetRemoteVersion",
+                                        "GetModule",        "GetRemoteFlashID",
+                                        "GetAudioVolume",   "SetAudioVolume",
+                                        "GetDongleVersion", "GetDongleFlashID",
+                                        "GetActive",        "GetDevicePowerPlugIn",
+                                        "GetAudioEnable",   "SetAudioEnable",
+                                        "SetBleAudioEnable"};
     for (int i = 0; i <= static_cast<int>(DeviceCommand::SetBleAudioEnable); ++i) {
         const DeviceCommandHeader h = deviceCommandHeader(static_cast<DeviceCommand>(i));
-        if (h.msgClass == deviceMessageClass(m) && h.mainType == deviceMainType(m) && h.subType == m.subType
-            && h.read == ((m.flags & kFlagRead) != 0))
+        if (h.msgClass == deviceMessageClass(m) && h.mainType == deviceMainType(m)
+            && h.subType == m.subType && h.read == ((m.flags & kFlagRead) != 0))
             return QString::fromLatin1(names[i]);
     }
     return QStringLiteral("?");
@@ -32,7 +41,8 @@ inline QStringList commandNames(const QList<ST_SMALL_BASE_COM_MSG> &messages)
 }
 
 // Each name once, where it first occurs, leaving out those in skip.
-inline QStringList firstOccurrences(const QStringList &names, const QStringList &skip = QStringList())
+inline QStringList firstOccurrences(const QStringList &names,
+                                    const QStringList &skip = QStringList())
 {
     QStringList out;
     for (const QString &n : names) {
@@ -42,7 +52,8 @@ inline QStringList firstOccurrences(const QStringList &names, const QStringList 
     return out;
 }
 
-inline DeviceInfo deviceModel(const QString &vid, const QString &pid, const QString &name = QString())
+inline DeviceInfo deviceModel(const QString &vid, const QString &pid,
+                              const QString &name = QString())
 {
     DeviceInfo info;
     info.id = 1;

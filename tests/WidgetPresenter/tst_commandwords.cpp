@@ -19,8 +19,9 @@ namespace {
 
 constexpr int kAdd = 4;
 constexpr int kEdit = 5;
-const QStringList kSeed = {QStringLiteral("alpha"), QStringLiteral("bravo"), QStringLiteral("charlie"),
-                           QStringLiteral("delta"), QStringLiteral("echo")};
+const QStringList kSeed = {QStringLiteral("alpha"), QStringLiteral("bravo"),
+                           QStringLiteral("charlie"), QStringLiteral("delta"),
+                           QStringLiteral("echo")};
 
 QList<CommandWord> storedWords()
 {
@@ -76,7 +77,7 @@ public:
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestCommandWords : public QObject
 {
@@ -199,29 +200,37 @@ void TestCommandWords::submit_data()
     for (int page : {kAdd, kEdit}) {
         const char *p = page == kAdd ? "add" : "edit";
         QTest::addRow("%s: one letter left after the punctuation", p)
-            << page << 0 << QStringLiteral("a!") << site << none << QStringLiteral("Command") << CommandWord();
+            << page << 0 << QStringLiteral("a!") << site << none << QStringLiteral("Command")
+            << CommandWord();
         QTest::addRow("%s: punctuation only", p)
-            << page << 0 << QStringLiteral("！!，,?？.。") << site << none << QStringLiteral("Command") << CommandWord();
-        QTest::addRow("%s: two characters", p)
-            << page << 0 << QStringLiteral("ab") << site << none << QString() << word("ab", site, 0, "");
-        QTest::addRow("%s: punctuation is dropped", p) << page << 1 << QStringLiteral("打开，文件。") << site << none
-                                                        << QString() << word("打开文件", site, 1, "");
-        QTest::addRow("%s: empty content", p)
-            << page << 2 << QStringLiteral("folder") << QString() << none << QStringLiteral("content") << CommandWord();
-        QTest::addRow("%s: blank content is content", p) << page << 0 << QStringLiteral("blank")
-                                                          << QStringLiteral("   ") << none << QString()
-                                                          << word("blank", QStringLiteral("   "), 0, "");
+            << page << 0 << QStringLiteral("！!，,?？.。") << site << none
+            << QStringLiteral("Command") << CommandWord();
+        QTest::addRow("%s: two characters", p) << page << 0 << QStringLiteral("ab") << site << none
+                                               << QString() << word("ab", site, 0, "");
+        QTest::addRow("%s: punctuation is dropped", p)
+            << page << 1 << QStringLiteral("打开，文件。") << site << none << QString()
+            << word("打开文件", site, 1, "");
+        QTest::addRow("%s: empty content", p) << page << 2 << QStringLiteral("folder") << QString()
+                                              << none << QStringLiteral("content") << CommandWord();
+        QTest::addRow("%s: blank content is content", p)
+            << page << 0 << QStringLiteral("blank") << QStringLiteral("   ") << none << QString()
+            << word("blank", QStringLiteral("   "), 0, "");
         QTest::addRow("%s: shortcut without keys", p)
-            << page << 3 << QStringLiteral("keys") << QString() << none << QStringLiteral("content") << CommandWord();
+            << page << 3 << QStringLiteral("keys") << QString() << none << QStringLiteral("content")
+            << CommandWord();
         QTest::addRow("%s: a key missing from the key table is 0", p)
-            << page << 3 << QStringLiteral("menu key") << QString() << QList<int>{Qt::Key_Control, Qt::Key_Menu}
-            << QString() << word("menu key", page == kAdd ? QString() : QStringLiteral("https://alpha.invalid/"), 3, "17#,#0");
+            << page << 3 << QStringLiteral("menu key") << QString()
+            << QList<int>{Qt::Key_Control, Qt::Key_Menu} << QString()
+            << word("menu key", page == kAdd ? QString() : QStringLiteral("https://alpha.invalid/"),
+                    3, "17#,#0");
     }
     // A new shortcut word has no target; an edited one keeps the word's own.
-    QTest::newRow("add: shortcut") << kAdd << 3 << QStringLiteral("select all") << QStringLiteral("ignored") << ctrlA
-                                   << QString() << word("select all", QString(), 3, "17#,#65");
-    QTest::newRow("edit: shortcut") << kEdit << 3 << QStringLiteral("select all") << QStringLiteral("ignored") << ctrlA
-                                    << QString() << word("select all", QStringLiteral("https://alpha.invalid/"), 3, "17#,#65");
+    QTest::newRow("add: shortcut")
+        << kAdd << 3 << QStringLiteral("select all") << QStringLiteral("ignored") << ctrlA
+        << QString() << word("select all", QString(), 3, "17#,#65");
+    QTest::newRow("edit: shortcut")
+        << kEdit << 3 << QStringLiteral("select all") << QStringLiteral("ignored") << ctrlA
+        << QString() << word("select all", QStringLiteral("https://alpha.invalid/"), 3, "17#,#65");
 }
 
 void TestCommandWords::submit()
@@ -245,17 +254,21 @@ void TestCommandWords::submit()
     mView->setShortcutKeys(keys, [this](QList<int> k) { mP->setShortcutKeys(k); });
     mView->clear();
 
-    const int result = page == kAdd ? mP->onAddCommandButtonSumbit() : mP->onEditCommandButtonSumbit();
+    const int result =
+        page == kAdd ? mP->onAddCommandButtonSumbit() : mP->onEditCommandButtonSumbit();
     const QList<CommandWord> words = storedWords();
     if (!warning.isEmpty()) {
         QCOMPARE(result, -1);
-        QCOMPARE(mView->argsOf(QStringLiteral("show%1CommandWarning").arg(prefix)), QList<QVariantList>{{warning}});
+        QCOMPARE(mView->argsOf(QStringLiteral("show%1CommandWarning").arg(prefix)),
+                 QList<QVariantList>{{warning}});
         QVERIFY(Probe::commandWarningTimer(mP)->isActive());
         QCOMPARE(keywords(words), QStringList{QStringLiteral("alpha")});
         return;
     }
     QCOMPARE(result, 0);
-    QCOMPARE(mView->count(QStringLiteral("showAddCommandWarning")) + mView->count(QStringLiteral("showEditCommandWarning")), 0);
+    QCOMPARE(mView->count(QStringLiteral("showAddCommandWarning"))
+                 + mView->count(QStringLiteral("showEditCommandWarning")),
+             0);
     QCOMPARE(words.size(), page == kAdd ? 2 : 1);
     const CommandWord w = words.first();
     QCOMPARE(w.keyword, stored.keyword);
@@ -281,13 +294,13 @@ void TestCommandWords::shortcutTextForms_data()
     QTest::addColumn<QList<int>>("keys");
     QTest::addColumn<QString>("pro");
     QTest::addColumn<QString>("text");
-    QTest::newRow("control and A") << QList<int>{Qt::Key_Control, Qt::Key_A} << QStringLiteral("17#,#65")
-                                   << QStringLiteral("Control+A");
-    QTest::newRow("order kept") << QList<int>{Qt::Key_A, Qt::Key_Shift, Qt::Key_F5} << QStringLiteral("65#,#16#,#116")
-                                << QStringLiteral("A+Shift+F5");
+    QTest::newRow("control and A") << QList<int>{Qt::Key_Control, Qt::Key_A}
+                                   << QStringLiteral("17#,#65") << QStringLiteral("Control+A");
+    QTest::newRow("order kept") << QList<int>{Qt::Key_A, Qt::Key_Shift, Qt::Key_F5}
+                                << QStringLiteral("65#,#16#,#116") << QStringLiteral("A+Shift+F5");
     // Digits and Win share a Qt key; the first row (main row, left Win) wins.
-    QTest::newRow("digit and win") << QList<int>{Qt::Key_Meta, Qt::Key_5} << QStringLiteral("91#,#53")
-                                   << QStringLiteral("Win+5");
+    QTest::newRow("digit and win") << QList<int>{Qt::Key_Meta, Qt::Key_5}
+                                   << QStringLiteral("91#,#53") << QStringLiteral("Win+5");
     QTest::newRow("unknown key") << QList<int>{Qt::Key_Menu} << QStringLiteral("0") << QString();
     QTest::newRow("nothing") << QList<int>{} << QString() << QString();
 }
@@ -310,25 +323,27 @@ void TestCommandWords::deleteSelected_data()
     QTest::addColumn<QStringList>("left");
     // Rows show the seed newest first: 0 echo, 1 delta, 2 charlie, 3 bravo, 4 alpha.
     QTest::newRow("one row") << QList<int>{1, 1, 1}
-                             << QStringList{QStringLiteral("echo"), QStringLiteral("charlie"), QStringLiteral("bravo"),
-                                            QStringLiteral("alpha")};
-    QTest::newRow("items of two rows interleaved") << QList<int>{3, 0, 3, 0, 3, 0}
-                                                   << QStringList{QStringLiteral("delta"), QStringLiteral("charlie"),
-                                                                  QStringLiteral("alpha")};
-    QTest::newRow("rows bottom up") << QList<int>{4, 4, 4, 2, 2, 2}
-                                    << QStringList{QStringLiteral("echo"), QStringLiteral("delta"),
-                                                   QStringLiteral("bravo")};
-    QTest::newRow("single cells of two rows") << QList<int>{2, 3}
-                                              << QStringList{QStringLiteral("echo"), QStringLiteral("delta"),
-                                                             QStringLiteral("alpha")};
-    QTest::newRow("padding rows are left out") << QList<int>{1, 1, 1, 7, 7, 7, 11, 11, 11}
-                                               << QStringList{QStringLiteral("echo"), QStringLiteral("charlie"),
-                                                              QStringLiteral("bravo"), QStringLiteral("alpha")};
+                             << QStringList{QStringLiteral("echo"), QStringLiteral("charlie"),
+                                            QStringLiteral("bravo"), QStringLiteral("alpha")};
+    QTest::newRow("items of two rows interleaved")
+        << QList<int>{3, 0, 3, 0, 3, 0}
+        << QStringList{QStringLiteral("delta"), QStringLiteral("charlie"), QStringLiteral("alpha")};
+    QTest::newRow("rows bottom up")
+        << QList<int>{4, 4, 4, 2, 2, 2}
+        << QStringList{QStringLiteral("echo"), QStringLiteral("delta"), QStringLiteral("bravo")};
+    QTest::newRow("single cells of two rows")
+        << QList<int>{2, 3}
+        << QStringList{QStringLiteral("echo"), QStringLiteral("delta"), QStringLiteral("alpha")};
+    QTest::newRow("padding rows are left out")
+        << QList<int>{1, 1, 1, 7, 7, 7, 11, 11, 11}
+        << QStringList{QStringLiteral("echo"), QStringLiteral("charlie"), QStringLiteral("bravo"),
+                       QStringLiteral("alpha")};
     QTest::newRow("padding only") << QList<int>{8, 8, 8}
                                   << QStringList{QStringLiteral("echo"), QStringLiteral("delta"),
                                                  QStringLiteral("charlie"), QStringLiteral("bravo"),
                                                  QStringLiteral("alpha")};
-    QTest::newRow("every word") << QList<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4} << QStringList{};
+    QTest::newRow("every word") << QList<int>{0, 1, 2, 3, 4, 0, 1, 2, 3, 4, 0, 1, 2, 3, 4}
+                                << QStringList{};
 }
 
 void TestCommandWords::deleteSelected()
@@ -376,9 +391,11 @@ void TestCommandWords::editOfPaddingRowChangesNothing()
     QCOMPARE(Probe::editCommandWord(mP).id, 0);
     mView->setAnswer(QStringLiteral("getEditCommandType"), 0);
     mView->setAnswer(QStringLiteral("getEditCommandKeyword"), QStringLiteral("changed"));
-    mView->setAnswer(QStringLiteral("getEditCommandContent"), QStringLiteral("https://changed.invalid/"));
+    mView->setAnswer(QStringLiteral("getEditCommandContent"),
+                     QStringLiteral("https://changed.invalid/"));
     QCOMPARE(mP->onEditCommandButtonSumbit(), -1);
-    QCOMPARE(keywords(storedWords()), (QStringList{QStringLiteral("bravo"), QStringLiteral("alpha")}));
+    QCOMPARE(keywords(storedWords()),
+             (QStringList{QStringLiteral("bravo"), QStringLiteral("alpha")}));
 }
 
 void TestCommandWords::pickers_data()
@@ -389,9 +406,12 @@ void TestCommandWords::pickers_data()
     QTest::addColumn<QString>("filled");  // the view call, empty for none
     for (bool folder : {false, true}) {
         const char *what = folder ? "folder" : "file";
-        QTest::addRow("%s on the add page", what) << folder << kAdd << QStringLiteral("/p") << QStringLiteral("setAddCommandContent");
-        QTest::addRow("%s on the edit page", what) << folder << kEdit << QStringLiteral("/p") << QStringLiteral("setEditCommandContent");
-        QTest::addRow("%s on the list page", what) << folder << 3 << QStringLiteral("/p") << QString();
+        QTest::addRow("%s on the add page", what)
+            << folder << kAdd << QStringLiteral("/p") << QStringLiteral("setAddCommandContent");
+        QTest::addRow("%s on the edit page", what)
+            << folder << kEdit << QStringLiteral("/p") << QStringLiteral("setEditCommandContent");
+        QTest::addRow("%s on the list page", what)
+            << folder << 3 << QStringLiteral("/p") << QString();
         QTest::addRow("%s cancelled", what) << folder << kAdd << QString() << QString();
     }
 }
@@ -412,7 +432,8 @@ void TestCommandWords::pickers()
         mP->selectFile();
     QCOMPARE(picker.asked, QStringList{folder ? QStringLiteral("Please Select folder")
                                               : QStringLiteral("Please Select file|*.*")});
-    const int fills = mView->count(QStringLiteral("setAddCommandContent")) + mView->count(QStringLiteral("setEditCommandContent"));
+    const int fills = mView->count(QStringLiteral("setAddCommandContent"))
+                      + mView->count(QStringLiteral("setEditCommandContent"));
     QCOMPARE(fills, filled.isEmpty() ? 0 : 1);
     if (!filled.isEmpty())
         QCOMPARE(mView->lastArgs(filled), QVariantList{answer});

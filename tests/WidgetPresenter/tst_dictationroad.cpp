@@ -39,8 +39,9 @@ void TestDictationRoad::initTestCase()
     QVERIFY(mRig.setUp(toneSamples(16000, 2000, 300.0, 6000.0)));
     QVERIFY(mSpeechServers.listen());
     mRecognitionPort = mSpeechServers.addRecognitionServer(FakeSpeechServer::Accept, 0);
-    Sandbox::writeServices({{QStringLiteral("speechServerHost"), QStringLiteral("127.0.0.1")},
-                            {QStringLiteral("speechControlPort"), QString::number(mSpeechServers.controlPort())}});
+    Sandbox::writeServices(
+        {{QStringLiteral("speechServerHost"), QStringLiteral("127.0.0.1")},
+         {QStringLiteral("speechControlPort"), QString::number(mSpeechServers.controlPort())}});
     // Typing at its own pace.
     WinUtils::setTypingPauseForTest(10);
 }
@@ -58,10 +59,11 @@ void TestDictationRoad::mainRoad_data()
     QTest::addColumn<QString>("label");
 
     QTest::newRow("streaming service, English (United States)")
-        << 31 << QStringList{"hello", "hello", "hello wor", "hello world"} << QStringLiteral("Hello world.")
-        << QStringLiteral("en");
+        << 31 << QStringList{"hello", "hello", "hello wor", "hello world"}
+        << QStringLiteral("Hello world.") << QStringLiteral("en");
     QTest::newRow("speech servers, Chinese 1")
-        << 17 << QStringList{QStringLiteral("你好"), QStringLiteral("你好世"), QStringLiteral("你好世界")}
+        << 17
+        << QStringList{QStringLiteral("你好"), QStringLiteral("你好世"), QStringLiteral("你好世界")}
         << QStringLiteral("你好，世界。") << QStringLiteral("zh");
 }
 
@@ -92,8 +94,9 @@ void TestDictationRoad::mainRoad()
     QVERIFY((streaming ? wsBegin : serversBegin).wait(5000));
     if (!streaming) {
         for (const QString &text : running) {
-            mSpeechServers.sendLine(mRecognitionPort,
-                                    FakeSpeechServer::event('3', 0, FakeSpeechServer::resultData(text)));
+            mSpeechServers.sendLine(
+                mRecognitionPort,
+                FakeSpeechServer::event('3', 0, FakeSpeechServer::resultData(text)));
         }
     }
     QTRY_COMPARE_WITH_TIMEOUT(mRig.screen(), running.last(), 5000);
@@ -102,11 +105,14 @@ void TestDictationRoad::mainRoad()
     QTest::qWait(qMax<qint64>(0, 1000 - held.elapsed()));
     mRig.pushKey(6, 0);
 
-    QTRY_VERIFY_WITH_TIMEOUT(!mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).isEmpty(),
-                             5000);
-    const RecordedRequest upload = mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).first();
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).isEmpty(),
+        5000);
+    const RecordedRequest upload =
+        mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload")).first();
     QCOMPARE(upload.method, QByteArray("POST"));
-    const QJsonObject record{{"ip", 42}, {"from", ""}, {"to", ""}, {"src", finalText}, {"dst", ""}, {"type", 3}};
+    const QJsonObject record{{"ip", 42},         {"from", ""}, {"to", ""},
+                             {"src", finalText}, {"dst", ""},  {"type", 3}};
     QCOMPARE(QJsonDocument::fromJson(upload.body).object(), record);
 
     QVERIFY(mRig.waitTyped());

@@ -20,7 +20,7 @@ FakeReply success()
     return reply;
 }
 
-} // namespace
+}  // namespace
 
 class TestFeedbackPresenter : public QObject
 {
@@ -35,8 +35,9 @@ private slots:
         Sandbox::reset();
         mServer = new FakeHttpServer(this);
         QVERIFY(mServer->listen());
-        Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer->host()},
-                                {QStringLiteral("appServerPort"), QString::number(mServer->port())}});
+        Sandbox::writeServices(
+            {{QStringLiteral("appServerHost"), mServer->host()},
+             {QStringLiteral("appServerPort"), QString::number(mServer->port())}});
         mServer->setReply(kPath, success());
     }
     void cleanup()
@@ -64,11 +65,16 @@ private slots:
         QTest::addColumn<bool>("sent");
         const QString refused = FeedbackPresenter::emptyFieldText();
         const QString untouched = QStringLiteral("untouched");
-        QTest::newRow("both empty: only the title says so") << QString() << QString() << refused << untouched << false;
-        QTest::newRow("content empty") << QStringLiteral("t") << QString() << untouched << refused << false;
-        QTest::newRow("title empty") << QString() << QStringLiteral("c") << refused << untouched << false;
-        QTest::newRow("blank title counts as filled") << QStringLiteral("  ") << QStringLiteral("c") << QString() << QString() << true;
-        QTest::newRow("both filled") << QStringLiteral("t") << QStringLiteral("c") << QString() << QString() << true;
+        QTest::newRow("both empty: only the title says so")
+            << QString() << QString() << refused << untouched << false;
+        QTest::newRow("content empty")
+            << QStringLiteral("t") << QString() << untouched << refused << false;
+        QTest::newRow("title empty")
+            << QString() << QStringLiteral("c") << refused << untouched << false;
+        QTest::newRow("blank title counts as filled")
+            << QStringLiteral("  ") << QStringLiteral("c") << QString() << QString() << true;
+        QTest::newRow("both filled")
+            << QStringLiteral("t") << QStringLiteral("c") << QString() << QString() << true;
     }
     void emptyFields()
     {
@@ -105,7 +111,8 @@ private slots:
         QTRY_COMPARE(mServer->requestsTo(kPath).size(), 1);
         const RecordedRequest request = mServer->requestsTo(kPath).first();
         QCOMPARE(request.method, QByteArray("GET"));
-        QCOMPARE(request.queryNames(), (QStringList{QStringLiteral("title"), QStringLiteral("content")}));
+        QCOMPARE(request.queryNames(),
+                 (QStringList{QStringLiteral("title"), QStringLiteral("content")}));
         QCOMPARE(request.queryValue(QStringLiteral("title")), view.title);
         QCOMPARE(request.queryValue(QStringLiteral("content")), view.content);
     }
@@ -124,10 +131,12 @@ private slots:
         QVERIFY(log.lines().contains(QStringLiteral("feedback secc")));
         QCOMPARE(message.texts, QStringList{FeedbackPresenter::thankYouText(3)});
         QTRY_VERIFY_WITH_TIMEOUT(!message.shown, 5000);
-        QCOMPARE(message.texts,
-                 (QStringList{FeedbackPresenter::thankYouText(3), FeedbackPresenter::thankYouText(2),
-                              FeedbackPresenter::thankYouText(1), FeedbackPresenter::thankYouText(0)}));
-        QCOMPARE(view.calls.mid(view.calls.size() - 2), (QStringList{QStringLiteral("clearText"), QStringLiteral("toHide")}));
+        QCOMPARE(
+            message.texts,
+            (QStringList{FeedbackPresenter::thankYouText(3), FeedbackPresenter::thankYouText(2),
+                         FeedbackPresenter::thankYouText(1), FeedbackPresenter::thankYouText(0)}));
+        QCOMPARE(view.calls.mid(view.calls.size() - 2),
+                 (QStringList{QStringLiteral("clearText"), QStringLiteral("toHide")}));
         QVERIFY(view.title.isEmpty() && view.content.isEmpty());
         QVERIFY(!presenter.isCounting());
     }
@@ -137,9 +146,11 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("reply without the success text") << 200 << QByteArray("{\"code\":0}") << QStringLiteral("feedback fail");
-        QTest::newRow("server error") << 500 << QByteArray("oops")
-                                      << QStringLiteral("feedback upload failed: InternalServerError");
+        QTest::newRow("reply without the success text")
+            << 200 << QByteArray("{\"code\":0}") << QStringLiteral("feedback fail");
+        QTest::newRow("server error")
+            << 500 << QByteArray("oops")
+            << QStringLiteral("feedback upload failed: InternalServerError");
     }
     void failedUploadIsNotThanked()
     {

@@ -39,14 +39,35 @@ public:
     int currentView() override { return 1; }
     void updateVolume() override { calls << "updateVolume"; }
     void followCaret() override { calls << "followCaret"; }
-    void setDictationLanguage(const QString &n) override { calls << "setDictationLanguage(" + n + ")"; }
-    void setTranslateSourceLanguage(const QString &n) override { calls << "setTranslateSourceLanguage(" + n + ")"; }
-    void setTranslateTargetLanguage(const QString &n) override { calls << "setTranslateTargetLanguage(" + n + ")"; }
-    void setChangeSourceLanguage(const QString &n) override { calls << "setChangeSourceLanguage(" + n + ")"; }
-    void setChangeTargetLanguage(const QString &n) override { calls << "setChangeTargetLanguage(" + n + ")"; }
+    void setDictationLanguage(const QString &n) override
+    {
+        calls << "setDictationLanguage(" + n + ")";
+    }
+    void setTranslateSourceLanguage(const QString &n) override
+    {
+        calls << "setTranslateSourceLanguage(" + n + ")";
+    }
+    void setTranslateTargetLanguage(const QString &n) override
+    {
+        calls << "setTranslateTargetLanguage(" + n + ")";
+    }
+    void setChangeSourceLanguage(const QString &n) override
+    {
+        calls << "setChangeSourceLanguage(" + n + ")";
+    }
+    void setChangeTargetLanguage(const QString &n) override
+    {
+        calls << "setChangeTargetLanguage(" + n + ")";
+    }
     int getTimeInterval() override { return 30; }
-    void setVoiceTranslateSourceText(const QString &t) override { calls << "setVoiceTranslateSourceText(" + t + ")"; }
-    void setVoiceTranslateTargetText(const QString &t) override { calls << "setVoiceTranslateTargetText(" + t + ")"; }
+    void setVoiceTranslateSourceText(const QString &t) override
+    {
+        calls << "setVoiceTranslateSourceText(" + t + ")";
+    }
+    void setVoiceTranslateTargetText(const QString &t) override
+    {
+        calls << "setVoiceTranslateTargetText(" + t + ")";
+    }
     void clearVoiceTranslateText() override { calls << "clearVoiceTranslateText"; }
     void setInitDictationView() override { calls << "setInitDictationView"; }
     void startDictationAnimation() override { calls << "startDictationAnimation"; }
@@ -54,9 +75,18 @@ public:
     void startTranslateAnimation() override { calls << "startTranslateAnimation"; }
     void setMicImage(bool a) override { calls << QStringLiteral("setMicImage(%1)").arg(a); }
     void showHint(int code) override { calls << QStringLiteral("showHint(%1)").arg(code); }
-    void setEnterSendChecked(bool on) override { calls << QStringLiteral("setEnterSendChecked(%1)").arg(on); }
-    void setSpaceSendChecked(bool on) override { calls << QStringLiteral("setSpaceSendChecked(%1)").arg(on); }
-    void setAutoSendChecked(bool on) override { calls << QStringLiteral("setAutoSendChecked(%1)").arg(on); }
+    void setEnterSendChecked(bool on) override
+    {
+        calls << QStringLiteral("setEnterSendChecked(%1)").arg(on);
+    }
+    void setSpaceSendChecked(bool on) override
+    {
+        calls << QStringLiteral("setSpaceSendChecked(%1)").arg(on);
+    }
+    void setAutoSendChecked(bool on) override
+    {
+        calls << QStringLiteral("setAutoSendChecked(%1)").arg(on);
+    }
     void setLocalIpId(int) override {}
 
     // The calls after the last "showHint(3)" of a translate.
@@ -76,7 +106,7 @@ QByteArray googleReply(const QString &text)
     return QStringLiteral("[[[\"%1\",\"x\",null,null,1]],null,\"en\"]").arg(text).toUtf8();
 }
 
-} // namespace
+}  // namespace
 
 class TestFloatingBoxPresenter : public QObject
 {
@@ -187,19 +217,33 @@ void TestFloatingBoxPresenter::route_data()
     QTest::addColumn<QString>("to");
 
     // Google and Baidu carry the codes in the query, ZevazoViv in the body.
-    QTest::newRow("Cantonese(Simplified) from English: Baidu, auto") << 4 << 31 << kBaiduPath << "auto" << "yue";
-    QTest::newRow("Cantonese(Simplified) from Chinese 1: Baidu, auto") << 4 << 17 << kBaiduPath << "auto" << "yue";
-    QTest::newRow("Cantonese(Traditional) from Chinese 1") << 5 << 17 << kZevazovivPath << "zh-CN" << "zh-HK";
-    QTest::newRow("Cantonese(Traditional) from Cantonese(Simplified)") << 5 << 14 << kZevazovivPath << "zh-CN" << "zh-HK";
-    QTest::newRow("Cantonese(Traditional) from Taiwan") << 5 << 18 << kZevazovivPath << "zhT" << "zh-HK";
-    QTest::newRow("Cantonese(Traditional) from English") << 5 << 31 << kZevazovivPath << "en" << "zh-HK";
-    QTest::newRow("Japanese from Chinese 1") << 24 << 17 << kGooglePath << "zh-CN" << "ja";
-    QTest::newRow("Japanese from Chinese(Simplified)") << 24 << 16 << kGooglePath << "auto" << "ja";
-    QTest::newRow("Chinese(Traditional) from English") << 7 << 31 << kGooglePath << "auto" << "zh-TW";
+    QTest::newRow("Cantonese(Simplified) from English: Baidu, auto")
+        << 4 << 31 << kBaiduPath << "auto"
+        << "yue";
+    QTest::newRow("Cantonese(Simplified) from Chinese 1: Baidu, auto")
+        << 4 << 17 << kBaiduPath << "auto"
+        << "yue";
+    QTest::newRow("Cantonese(Traditional) from Chinese 1") << 5 << 17 << kZevazovivPath << "zh-CN"
+                                                           << "zh-HK";
+    QTest::newRow("Cantonese(Traditional) from Cantonese(Simplified)")
+        << 5 << 14 << kZevazovivPath << "zh-CN"
+        << "zh-HK";
+    QTest::newRow("Cantonese(Traditional) from Taiwan") << 5 << 18 << kZevazovivPath << "zhT"
+                                                        << "zh-HK";
+    QTest::newRow("Cantonese(Traditional) from English") << 5 << 31 << kZevazovivPath << "en"
+                                                         << "zh-HK";
+    QTest::newRow("Japanese from Chinese 1") << 24 << 17 << kGooglePath << "zh-CN"
+                                             << "ja";
+    QTest::newRow("Japanese from Chinese(Simplified)") << 24 << 16 << kGooglePath << "auto"
+                                                       << "ja";
+    QTest::newRow("Chinese(Traditional) from English") << 7 << 31 << kGooglePath << "auto"
+                                                       << "zh-TW";
     // Rows outside their tables fall back to the default rows (French is not
     // the default target: row 0, Arabic; English is the default source).
-    QTest::newRow("target row past the table") << 99 << 17 << kGooglePath << "zh-CN" << "ar";
-    QTest::newRow("negative rows") << -1 << -3 << kGooglePath << "auto" << "ar";
+    QTest::newRow("target row past the table") << 99 << 17 << kGooglePath << "zh-CN"
+                                               << "ar";
+    QTest::newRow("negative rows") << -1 << -3 << kGooglePath << "auto"
+                                   << "ar";
 }
 
 void TestFloatingBoxPresenter::route()
@@ -228,7 +272,8 @@ void TestFloatingBoxPresenter::route()
         QCOMPARE(request.queryValue("q"), QStringLiteral("hello"));
     } else {
         // The service's own member names, inside the signed envelope.
-        const QJsonObject body = QJsonDocument::fromJson(request.body).object().value("body").toObject();
+        const QJsonObject body =
+            QJsonDocument::fromJson(request.body).object().value("body").toObject();
         QCOMPARE(body.value("sourceLang").toString(), from);
         QCOMPARE(body.value("tragetLang").toString(), to);
         QCOMPARE(body.value("content").toString(), QStringLiteral("hello"));
@@ -314,9 +359,11 @@ void TestFloatingBoxPresenter::replyShown_data()
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QString>("result");
 
-    const QByteArray baiduTwo = "{\"from\":\"en\",\"to\":\"yue\",\"trans_result\":[{\"src\":\"a\",\"dst\":\"A\"},"
-                                "{\"src\":\"b\",\"dst\":\"B\"}]}";
-    const QByteArray zevazoviv = "{\"code\":8000,\"msg\":\"ok\",\"body\":{\"translatedText\":\"<b>x</b>\"}}";
+    const QByteArray baiduTwo =
+        "{\"from\":\"en\",\"to\":\"yue\",\"trans_result\":[{\"src\":\"a\",\"dst\":\"A\"},"
+        "{\"src\":\"b\",\"dst\":\"B\"}]}";
+    const QByteArray zevazoviv =
+        "{\"code\":8000,\"msg\":\"ok\",\"body\":{\"translatedText\":\"<b>x</b>\"}}";
     QTest::newRow("Google, caret box: text then hint")
         << true << 15 << kGooglePath << googleReply("bonjour") << false << false
         << QStringList{"setVoiceTranslateTargetText(bonjour)", "showHint(0)"} << "bonjour";
@@ -337,10 +384,12 @@ void TestFloatingBoxPresenter::replyShown_data()
         << QStringList{"showHint(4)"} << "";
     // The request layer reports a Baidu error reply as a failure.
     QTest::newRow("Baidu error reply: error hint, nothing to type")
-        << false << 4 << kBaiduPath << QByteArray("{\"error_code\":\"58001\",\"error_msg\":\"INVALID\"}") << false
-        << false << QStringList{"showHint(4)"} << "";
+        << false << 4 << kBaiduPath
+        << QByteArray("{\"error_code\":\"58001\",\"error_msg\":\"INVALID\"}") << false << false
+        << QStringList{"showHint(4)"} << "";
     QTest::newRow("hidden box: kept, not shown")
-        << false << 15 << kGooglePath << googleReply("bonjour") << false << true << QStringList{} << "bonjour";
+        << false << 15 << kGooglePath << googleReply("bonjour") << false << true << QStringList{}
+        << "bonjour";
 }
 
 void TestFloatingBoxPresenter::replyShown()
@@ -427,8 +476,10 @@ void TestFloatingBoxPresenter::labels_data()
     QTest::addColumn<int>("target");
     QTest::addColumn<QStringList>("labels");
 
-    QTest::newRow("translation off: dictation label") << 0 << 31 << 17 << 15 << QStringList{"setDictationLanguage(en)"};
-    QTest::newRow("same short code: dictation label") << 1 << 31 << 17 << 12 << QStringList{"setDictationLanguage(en)"};
+    QTest::newRow("translation off: dictation label")
+        << 0 << 31 << 17 << 15 << QStringList{"setDictationLanguage(en)"};
+    QTest::newRow("same short code: dictation label")
+        << 1 << 31 << 17 << 12 << QStringList{"setDictationLanguage(en)"};
     QTest::newRow("translation: spoken row's code, not the recognition row's")
         << 1 << 31 << 17 << 15
         << QStringList{"setTranslateSourceLanguage(zh)", "setChangeSourceLanguage(zh)",
@@ -451,7 +502,8 @@ void TestFloatingBoxPresenter::labels()
         p.isSpaceSend = 0;
         p.isAutoSendMode = 1;
     });
-    const QStringList checks{"setEnterSendChecked(1)", "setSpaceSendChecked(0)", "setAutoSendChecked(1)"};
+    const QStringList checks{"setEnterSendChecked(1)", "setSpaceSendChecked(0)",
+                             "setAutoSendChecked(1)"};
     QCOMPARE(mView->calls, labels + checks);
     // A setter saves the record; the broadcast comes back to the box.
     mView->calls.clear();
@@ -464,9 +516,11 @@ void TestFloatingBoxPresenter::removeLastCharacter_data()
 {
     QTest::addColumn<QString>("translation");
     QTest::addColumn<QString>("left");
-    QTest::newRow("plain") << "bonjour" << "bonjou";
+    QTest::newRow("plain") << "bonjour"
+                           << "bonjou";
     QTest::newRow("character outside the BMP") << QString::fromUtf8("ok\xF0\x9F\x98\x80") << "ok";
-    QTest::newRow("one character") << "a" << "";
+    QTest::newRow("one character") << "a"
+                                   << "";
 }
 
 void TestFloatingBoxPresenter::removeLastCharacter()

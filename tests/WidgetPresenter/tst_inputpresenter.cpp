@@ -45,7 +45,7 @@ int countWrites(const FakeHidApi &hid, DeviceCommand c, qint64 value)
     return n;
 }
 
-} // namespace
+}  // namespace
 
 class TestInputPresenter : public QObject
 {
@@ -159,7 +159,8 @@ void TestInputPresenter::emitFinal(const QString &text)
 bool TestInputPresenter::clickKey(int key, const LogCapture &log)
 {
     mRig.pushKey(key, 1);
-    const bool checked = QTest::qWaitFor([&log] { return log.lines().contains(kFirstCheck); }, 5000);
+    const bool checked =
+        QTest::qWaitFor([&log] { return log.lines().contains(kFirstCheck); }, 5000);
     mRig.pushKey(key, 0);
     return checked;
 }
@@ -178,18 +179,19 @@ void TestInputPresenter::typedOutput_data()
     const Settings none;
     const QString bs = QStringLiteral("\b");
     QTest::newRow("running results and a final")
-        << none
-        << QStringList{"p:hello", "p:hello", "p:hello wor", "p:hello world", "f:Hello world.", "p: Next"}
-        << QStringLiteral("hello wor") + QStringLiteral("ld") + bs.repeated(11) + QStringLiteral("Hello world. Next")
+        << none << QStringList{"p:hello",       "p:hello",        "p:hello wor",
+                               "p:hello world", "f:Hello world.", "p: Next"}
+        << QStringLiteral("hello wor") + QStringLiteral("ld") + bs.repeated(11)
+               + QStringLiteral("Hello world. Next")
         << QStringLiteral("Hello world. Next") << false;
     QTest::newRow("recognise to recognition")
         << none << QStringList{"p:recognise", "p:recognition"}
-        << QStringLiteral("recognise") + bs.repeated(2) + QStringLiteral("tion") << QStringLiteral("recognition")
-        << false;
+        << QStringLiteral("recognise") + bs.repeated(2) + QStringLiteral("tion")
+        << QStringLiteral("recognition") << false;
     QTest::newRow("signs removed")
         << Settings([](UserPreferences &p) { p.isDelAllSign = 1; })
-        << QStringList{QStringLiteral("p:你好，世界。")} << QStringLiteral("你好世界") << QStringLiteral("你好世界")
-        << false;
+        << QStringList{QStringLiteral("p:你好，世界。")} << QStringLiteral("你好世界")
+        << QStringLiteral("你好世界") << false;
     // U+1F600 and U+1F601 share their high surrogate: a unit-wise prefix
     // would keep half a character.
     QTest::newRow("correction across an emoji")
@@ -197,12 +199,15 @@ void TestInputPresenter::typedOutput_data()
         << QStringLiteral("a\U0001F600b") + bs.repeated(2) + QStringLiteral("\U0001F601")
         << QStringLiteral("a\U0001F601") << false;
     QTest::newRow("one backspace per character")
-        << none << QStringList{QStringLiteral("p:\U0001F44D\U0001F44Dx"), QStringLiteral("p:\U0001F44D")}
-        << QStringLiteral("\U0001F44D\U0001F44Dx") + bs.repeated(2) << QStringLiteral("\U0001F44D") << false;
+        << none
+        << QStringList{QStringLiteral("p:\U0001F44D\U0001F44Dx"), QStringLiteral("p:\U0001F44D")}
+        << QStringLiteral("\U0001F44D\U0001F44Dx") + bs.repeated(2) << QStringLiteral("\U0001F44D")
+        << false;
     QTest::newRow("Taiwan row in Traditional characters")
         << Settings([](UserPreferences &p) { p.recognitionLanguage = 18; })
         << QStringList{QStringLiteral("p:简体中文"), QStringLiteral("f:简体中文。")}
-        << QStringLiteral("簡體中文") + QStringLiteral("。") << QStringLiteral("簡體中文。") << false;
+        << QStringLiteral("簡體中文") + QStringLiteral("。") << QStringLiteral("簡體中文。")
+        << false;
     QTest::newRow("focus moves to another window")
         << none << QStringList{"p:hello", "focus", "p:hello world", "f:Hello world.", "p:Next"}
         << QStringLiteral("helloNext") << QStringLiteral("helloNext") << true;
@@ -232,7 +237,8 @@ void TestInputPresenter::typedOutput()
     }
     QCOMPARE(mRig.typedStream(), stream);
     QCOMPARE(mRig.screen(), screen);
-    QCOMPARE(log.lines().filter(QStringLiteral("another window has the focus")).size(), guarded ? 1 : 0);
+    QCOMPARE(log.lines().filter(QStringLiteral("another window has the focus")).size(),
+             guarded ? 1 : 0);
 }
 
 void TestInputPresenter::newerResultCorrectsWhatWasTyped()
@@ -328,16 +334,20 @@ void TestInputPresenter::voiceCommandText()
 
 void TestInputPresenter::keyTiming_data()
 {
-    QTest::addColumn<QString>("releaseAfter");  // the log line awaited before the release; empty: at once
+    QTest::addColumn<QString>(
+        "releaseAfter");  // the log line awaited before the release; empty: at once
     QTest::addColumn<bool>("clickMode");
     QTest::addColumn<bool>("starts");
     QTest::addColumn<QString>("judged");
     QTest::addColumn<bool>("stops");
 
     const QString longClick = QStringLiteral("a Long click");
-    QTest::newRow("press under 90 ms") << QString() << false << false << QStringLiteral("a Wrong click") << false;
-    QTest::newRow("click") << kFirstCheck << false << true << QStringLiteral("a single click") << true;
-    QTest::newRow("click, click mode") << kFirstCheck << true << true << QStringLiteral("a single click") << false;
+    QTest::newRow("press under 90 ms")
+        << QString() << false << false << QStringLiteral("a Wrong click") << false;
+    QTest::newRow("click") << kFirstCheck << false << true << QStringLiteral("a single click")
+                           << true;
+    QTest::newRow("click, click mode")
+        << kFirstCheck << true << true << QStringLiteral("a single click") << false;
     QTest::newRow("long press") << longClick << false << true << longClick << true;
 }
 
@@ -357,12 +367,13 @@ void TestInputPresenter::keyTiming()
     // gets it a little later.
     std::atomic<qint64> pressed{-1};
     QObject context;
-    connect(DeviceManager::getInstance(), &DeviceManager::signalKeyEvent, &context,
-            [&](int, int status) {
-                if (status == 1)
-                    pressed = clock.elapsed();
-            },
-            Qt::DirectConnection);
+    connect(
+        DeviceManager::getInstance(), &DeviceManager::signalKeyEvent, &context,
+        [&](int, int status) {
+            if (status == 1)
+                pressed = clock.elapsed();
+        },
+        Qt::DirectConnection);
     mRig.pushKey(6, 1);
     if (!releaseAfter.isEmpty())
         QTRY_VERIFY(log.lines().contains(releaseAfter));
@@ -397,7 +408,8 @@ void TestInputPresenter::keyTypeOneGestures_data()
 {
     QTest::addColumn<QList<int>>("statuses");
     QTest::addColumn<QString>("started");
-    QTest::newRow("long press dictates") << QList<int>{1} << QStringLiteral("initNoFoDictationView");
+    QTest::newRow("long press dictates")
+        << QList<int>{1} << QStringLiteral("initNoFoDictationView");
     QTest::newRow("double press commands") << QList<int>{1, 0, 1} << QStringLiteral("showPlsSpeak");
 }
 
@@ -467,7 +479,9 @@ void TestInputPresenter::gates_data()
     QTest::newRow("handshake not passed") << false << true << QStringList();
     // Press and release are both dropped, each with the message.
     QTest::newRow("device chain unfinished")
-        << true << false << QStringList(QVector<QString>(2, QStringLiteral("showMessage(") + kPreparing + ")").toList());
+        << true << false
+        << QStringList(
+               QVector<QString>(2, QStringLiteral("showMessage(") + kPreparing + ")").toList());
 }
 
 void TestInputPresenter::gates()
@@ -485,7 +499,8 @@ void TestInputPresenter::gates()
         // wait() would start; counted here on the test's thread instead.
         QList<bool> results;
         QObject context;
-        connect(device, &DeviceManager::signalAuthResult, &context, [&results](bool ok) { results << ok; });
+        connect(device, &DeviceManager::signalAuthResult, &context,
+                [&results](bool ok) { results << ok; });
         device->deviceAuth();
         QTRY_COMPARE(results, QList<bool>{false});
         QVERIFY(!device->isAuth());
@@ -514,13 +529,19 @@ void TestInputPresenter::boxChoice_data()
     QTest::addColumn<QString>("opened");
 
     const int bottom = QGuiApplication::primaryScreen()->geometry().height();
-    QTest::newRow("caret known") << 1 << "Editor" << -1 << QPoint(100, 100) << "initFoDictationView";
+    QTest::newRow("caret known") << 1 << "Editor" << -1 << QPoint(100, 100)
+                                 << "initFoDictationView";
     QTest::newRow("no caret") << 1 << "Editor" << -1 << QPoint(0, 0) << "initNoFoDictationView";
-    QTest::newRow("caret x not above 0") << 1 << "Editor" << -1 << QPoint(0, 250) << "initNoFoDictationView";
-    QTest::newRow("entry with edit 0") << 1 << "Editor" << 0 << QPoint(100, 100) << "initNoFoDictationView";
-    QTest::newRow("entry with edit 1") << 1 << "Editor" << 1 << QPoint(0, 0) << "initFoDictationView";
-    QTest::newRow("entry of another class") << 1 << "Other" << 0 << QPoint(100, 100) << "initFoDictationView";
-    QTest::newRow("translation, room below") << 2 << "Editor" << -1 << QPoint(100, 100) << "initFoTranslateView";
+    QTest::newRow("caret x not above 0")
+        << 1 << "Editor" << -1 << QPoint(0, 250) << "initNoFoDictationView";
+    QTest::newRow("entry with edit 0")
+        << 1 << "Editor" << 0 << QPoint(100, 100) << "initNoFoDictationView";
+    QTest::newRow("entry with edit 1")
+        << 1 << "Editor" << 1 << QPoint(0, 0) << "initFoDictationView";
+    QTest::newRow("entry of another class")
+        << 1 << "Other" << 0 << QPoint(100, 100) << "initFoDictationView";
+    QTest::newRow("translation, room below")
+        << 2 << "Editor" << -1 << QPoint(100, 100) << "initFoTranslateView";
     QTest::newRow("translation, 100 px above the bottom")
         << 2 << "Editor" << -1 << QPoint(100, bottom - 100) << "initNoFoTranslateView";
 }
@@ -551,18 +572,23 @@ void TestInputPresenter::delayedHide_data()
 {
     QTest::addColumn<int>("mode");
     QTest::addColumn<Settings>("settings");
-    QTest::addColumn<QString>("pinned");   // a query answering true
-    QTest::addColumn<QString>("hide");     // empty: nothing hides
+    QTest::addColumn<QString>("pinned");  // a query answering true
+    QTest::addColumn<QString>("hide");    // empty: nothing hides
     QTest::addColumn<int>("afterMs");
 
     const Settings none;
-    QTest::newRow("dictation") << 1 << none << QString() << QStringLiteral("toHideNoFocusView") << 200;
-    QTest::newRow("dictation, pointer on the box") << 1 << none << QStringLiteral("isNoFoOnMouseEnter") << QString() << 0;
-    QTest::newRow("translation") << 2 << none << QString() << QStringLiteral("toHideNoFocusView") << 200;
+    QTest::newRow("dictation") << 1 << none << QString() << QStringLiteral("toHideNoFocusView")
+                               << 200;
+    QTest::newRow("dictation, pointer on the box")
+        << 1 << none << QStringLiteral("isNoFoOnMouseEnter") << QString() << 0;
+    QTest::newRow("translation") << 2 << none << QString() << QStringLiteral("toHideNoFocusView")
+                                 << 200;
     QTest::newRow("translation, no auto send")
-        << 2 << Settings([](UserPreferences &p) { p.isAutoSendMode = 0; }) << QString() << QString() << 0;
+        << 2 << Settings([](UserPreferences &p) { p.isAutoSendMode = 0; }) << QString() << QString()
+        << 0;
     QTest::newRow("voice command") << 0 << none << QString() << QStringLiteral("toHide") << 2000;
-    QTest::newRow("voice command, pointer on the bar") << 0 << none << QStringLiteral("isOnMouseEnter") << QString() << 0;
+    QTest::newRow("voice command, pointer on the bar")
+        << 0 << none << QStringLiteral("isOnMouseEnter") << QString() << 0;
 }
 
 void TestInputPresenter::delayedHide()
@@ -613,13 +639,15 @@ void TestInputPresenter::volume_data()
     broken << 2;
     broken << silence50.mid(0, 30);
 
-    QTest::newRow("clicked command, 50 silent reports") << 0 << false << silence50 << true << QStringList();
-    QTest::newRow("level 2 starts the count again") << 0 << false << broken << false << QStringList();
+    QTest::newRow("clicked command, 50 silent reports")
+        << 0 << false << silence50 << true << QStringList();
+    QTest::newRow("level 2 starts the count again")
+        << 0 << false << broken << false << QStringList();
     QTest::newRow("held command, silence") << 0 << true << silence50 << false << QStringList();
-    QTest::newRow("level above 12") << 0 << true << QList<int>{20} << false
-                                    << QStringList{"updateVolume(12)", "hidePlsSpeak"};
-    QTest::newRow("first voice animates once")
-        << 1 << true << QList<int>{5, 7, 1, 9} << false << QStringList{"startNoFoDictationAnimation"};
+    QTest::newRow("level above 12")
+        << 0 << true << QList<int>{20} << false << QStringList{"updateVolume(12)", "hidePlsSpeak"};
+    QTest::newRow("first voice animates once") << 1 << true << QList<int>{5, 7, 1, 9} << false
+                                               << QStringList{"startNoFoDictationAnimation"};
 }
 
 void TestInputPresenter::volume()
@@ -633,12 +661,14 @@ void TestInputPresenter::volume()
     LogCapture log;
     // The judgement of the press decides whether silence ends a recognition.
     const int key = mode == 0 ? 5 : 6;
-    mRig.view->setAnswer(QStringLiteral("isOnMouseEnter"), true);  // a click over the bar keeps the command
+    mRig.view->setAnswer(QStringLiteral("isOnMouseEnter"),
+                         true);  // a click over the bar keeps the command
     if (held)
         mRig.pushKey(key, 1);
     else
         QVERIFY(clickKey(key, log));
-    QTRY_VERIFY(log.lines().contains(held ? QStringLiteral("a Long click") : QStringLiteral("a single click")));
+    QTRY_VERIFY(log.lines().contains(held ? QStringLiteral("a Long click")
+                                          : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
     for (int level : levels)
@@ -739,21 +769,33 @@ void TestInputPresenter::construction_data()
     QTest::addColumn<QString>("searchUrl");
     QTest::addColumn<bool>("needTranslate");
 
-    QTest::newRow("defaults") << Settings() << "en" << "https://bing.invalid/" << "https://bing.invalid/search?q=*"
-                              << false;
-    QTest::newRow("Baidu search") << Settings([](UserPreferences &p) { p.searchEngines = 2; }) << "en"
-                                  << "https://baidu.invalid/" << "https://baidu.invalid/s?wd=*" << false;
-    QTest::newRow("Google search") << Settings([](UserPreferences &p) { p.searchEngines = 1; }) << "en"
-                                   << "http://google.invalid/" << "http://google.invalid/ncr#newwindow=1&q=*"
-                                   << false;
-    QTest::newRow("Taiwan row") << Settings([](UserPreferences &p) { p.recognitionLanguage = 18; }) << "zhT"
-                                << "https://bing.invalid/" << "https://bing.invalid/search?q=*" << false;
-    QTest::newRow("translation target differs")
-        << Settings([](UserPreferences &p) { p.voiceTranslateMode = 1; p.voiceTranslateTargetLanguage = 6; })
-        << "en" << "https://bing.invalid/" << "https://bing.invalid/search?q=*" << true;
-    QTest::newRow("translation target the same")
-        << Settings([](UserPreferences &p) { p.voiceTranslateMode = 1; p.voiceTranslateTargetLanguage = 12; })
-        << "en" << "https://bing.invalid/" << "https://bing.invalid/search?q=*" << false;
+    QTest::newRow("defaults") << Settings() << "en"
+                              << "https://bing.invalid/"
+                              << "https://bing.invalid/search?q=*" << false;
+    QTest::newRow("Baidu search") << Settings([](UserPreferences &p) { p.searchEngines = 2; })
+                                  << "en"
+                                  << "https://baidu.invalid/"
+                                  << "https://baidu.invalid/s?wd=*" << false;
+    QTest::newRow("Google search")
+        << Settings([](UserPreferences &p) { p.searchEngines = 1; }) << "en"
+        << "http://google.invalid/"
+        << "http://google.invalid/ncr#newwindow=1&q=*" << false;
+    QTest::newRow("Taiwan row") << Settings([](UserPreferences &p) { p.recognitionLanguage = 18; })
+                                << "zhT"
+                                << "https://bing.invalid/"
+                                << "https://bing.invalid/search?q=*" << false;
+    QTest::newRow("translation target differs") << Settings([](UserPreferences &p) {
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateTargetLanguage = 6;
+    }) << "en"
+                                                << "https://bing.invalid/"
+                                                << "https://bing.invalid/search?q=*" << true;
+    QTest::newRow("translation target the same") << Settings([](UserPreferences &p) {
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateTargetLanguage = 12;
+    }) << "en"
+                                                 << "https://bing.invalid/"
+                                                 << "https://bing.invalid/search?q=*" << false;
 }
 
 void TestInputPresenter::construction()
@@ -787,7 +829,8 @@ void TestInputPresenter::rowsOutsideTheTables()
     QCOMPARE(mRig.presenter->recognitionRow().id, QStringLiteral("en-US"));
     QVERIFY(mRig.presenter->isNeedTranslate());
     start(2);
-    QCOMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=0")), QStringList{"prepare state=0 lang=en-US"});
+    QCOMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=0")),
+             QStringList{"prepare state=0 lang=en-US"});
 }
 
 void TestInputPresenter::settingsRoundTrip()

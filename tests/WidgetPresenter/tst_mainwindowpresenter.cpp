@@ -28,8 +28,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLibrary>
-#include <QTextCodec>
 #include <QSignalSpy>
+#include <QTextCodec>
 
 #include <functional>
 
@@ -47,7 +47,8 @@ const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
 const QString kReceiverPath = QStringLiteral("/sys/devices/pci0000:00/usb1/1-2#VID_3554&PID_F50D");
 const QString kOtherPath = QStringLiteral("/sys/devices/pci0000:00/usb1/1-3#VID_AAAA&PID_BBBB");
 // The commands the model match sends besides the chain's own requests.
-const QStringList kModelMatchWrites = {QStringLiteral("SetAudioEnable"), QStringLiteral("SetLowbatReport"),
+const QStringList kModelMatchWrites = {QStringLiteral("SetAudioEnable"),
+                                       QStringLiteral("SetLowbatReport"),
                                        QStringLiteral("GetDevicePowerPlugIn")};
 
 // Settings for a test: no wait before opening.
@@ -58,7 +59,7 @@ UserPreferences quickPrefs()
     return prefs;
 }
 
-} // namespace
+}  // namespace
 
 class TestMainWindowPresenter : public QObject
 {
@@ -117,7 +118,10 @@ private:
     bool runChainToReady(const std::function<void()> &eachTick = nullptr);
     QStringList receiverRequests() const { return commandNames(mReceiver->requests()); }
     QStringList messages() const;
-    int lastTrayCode() const { return mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0, -1).toInt(); }
+    int lastTrayCode() const
+    {
+        return mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0, -1).toInt();
+    }
     void pumpBle();
     void runScript(const QStringList &steps);
 
@@ -290,12 +294,14 @@ void TestMainWindowPresenter::chainFirstRequests_data()
     QTest::addColumn<bool>("levelValues");
     QTest::addColumn<QStringList>("expected");
     QTest::addColumn<int>("levelRequests");
-    const QStringList head = {"DeviceAuth", "GetActive", "GetDongleVersion", "GetModule", "GetDongleFlashID",
-                              "GetRemoteFlashID", "GetRemoteVersion", "GetDPILevelValue"};
+    const QStringList head = {"DeviceAuth",       "GetActive",        "GetDongleVersion",
+                              "GetModule",        "GetDongleFlashID", "GetRemoteFlashID",
+                              "GetRemoteVersion", "GetDPILevelValue"};
     const QStringList tail = {"GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect"};
     QTest::newRow("DPI level") << 1 << false << head + QStringList{"GetDpi"} + tail << 5;
     QTest::newRow("CPI with level values") << 3 << true << head + QStringList{"GetCpi"} + tail << 1;
-    QTest::newRow("CPI without level values") << 3 << false << head + QStringList{"GetDpi"} + tail << 5;
+    QTest::newRow("CPI without level values")
+        << 3 << false << head + QStringList{"GetDpi"} + tail << 5;
 }
 
 void TestMainWindowPresenter::chainFirstRequests()
@@ -307,11 +313,13 @@ void TestMainWindowPresenter::chainFirstRequests()
     UserPreferences prefs = quickPrefs();
     prefs.dpiValue = dpiValue;
     start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
     bool answered = false;
     QVERIFY(runChainToReady([&] {
         // The receiver has no answer of its own to the level values.
-        if (levelValues && !answered && receiverRequests().contains(QStringLiteral("GetDPILevelValue"))) {
+        if (levelValues && !answered
+            && receiverRequests().contains(QStringLiteral("GetDPILevelValue"))) {
             answered = true;
             emit DeviceManager::getInstance()->signalDpiLevelValue(1000, 1200, 1600);
         }
@@ -352,7 +360,8 @@ void TestMainWindowPresenter::inactiveMouseHoldsTheChain()
 void TestMainWindowPresenter::unmatchedModel()
 {
     start();
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("Other"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("1111"), QStringLiteral("2222"), QStringLiteral("Other"))});
     QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
     // The chain passes the unknown model on and still finishes.
     QVERIFY(runChainToReady());
@@ -366,12 +375,14 @@ void TestMainWindowPresenter::unmatchedModel()
     QTRY_COMPARE(receiverRequests(), QStringList{QStringLiteral("GetModule")});
 
     // Once the list knows the model, the next report matches.
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
     Probe::settingsLoop(mP);
     QTRY_VERIFY(!deviceInfo.isEmpty());
     QCOMPARE(deviceInfo[0][0].value<DeviceInfo>().customerName, QStringLiteral("M1"));
     QVERIFY(Probe::status(mP).module);
-    QCOMPARE(mView->lastArgs(QStringLiteral("setMenuDeviceName")), QVariantList{QStringLiteral("M1")});
+    QCOMPARE(mView->lastArgs(QStringLiteral("setMenuDeviceName")),
+             QVariantList{QStringLiteral("M1")});
     QCOMPARE(mView->lastArgs(QStringLiteral("setMenuWebsite")),
              QVariantList{QStringLiteral("https://example.invalid/M1")});
     const UserPreferences saved = PreferencesUtils::getInstance()->getUserPreferences();
@@ -387,25 +398,36 @@ void TestMainWindowPresenter::settingsLoop_data()
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<int>("nextIndex");
-    QTest::newRow("DPI level differs") << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.wanted = 1; s.dpi.status = 2; })
-                                       << QStringList{"SetDpi"} << 1;
-    QTest::newRow("CPI differs") << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.wanted = 1600; s.dpi.status = 2; })
-                                 << QStringList{"SetCpi"} << 1;
+    QTest::newRow("DPI level differs") << 0 << Edit([](Probe::DeviceStatus &s) {
+        s.dpi.wanted = 1;
+        s.dpi.status = 2;
+    }) << QStringList{"SetDpi"} << 1;
+    QTest::newRow("CPI differs") << 0 << Edit([](Probe::DeviceStatus &s) {
+        s.dpi.wanted = 1600;
+        s.dpi.status = 2;
+    }) << QStringList{"SetCpi"} << 1;
     QTest::newRow("DPI not yet reported, level wanted")
-        << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.received = false; }) << QStringList{"GetDpi"} << 1;
+        << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.received = false; })
+        << QStringList{"GetDpi"} << 1;
     QTest::newRow("low-battery report differs")
         << 1 << Edit([](Probe::DeviceStatus &s) { s.lowbatReport.wanted = !s.lowbatReport.status; })
         << QStringList{"SetLowbatReport"} << 2;
     QTest::newRow("shake not yet reported")
-        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.received = false; }) << QStringList{"GetShake"} << 3;
-    QTest::newRow("no shake: the lamplight in its place")
-        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.supported = false; s.lamplight.wanted = !s.lamplight.status; })
-        << QStringList{"SetLamplight"} << 3;
-    QTest::newRow("no sound effect: nothing sent")
-        << 4 << Edit([](Probe::DeviceStatus &s) { s.soundEffect.supported = false; s.soundEffect.received = false; })
-        << QStringList() << 5;
+        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.received = false; })
+        << QStringList{"GetShake"} << 3;
+    QTest::newRow("no shake: the lamplight in its place") << 2 << Edit([](Probe::DeviceStatus &s) {
+        s.shake.supported = false;
+        s.lamplight.wanted = !s.lamplight.status;
+    }) << QStringList{"SetLamplight"} << 3;
+    QTest::newRow("no sound effect: nothing sent") << 4 << Edit([](Probe::DeviceStatus &s) {
+        s.soundEffect.supported = false;
+        s.soundEffect.received = false;
+    }) << QStringList() << 5;
     QTest::newRow("mouse not linked: only the position moves")
-        << 1 << Edit([](Probe::DeviceStatus &s) { s.active.status = false; s.lowbatReport.received = false; })
+        << 1 << Edit([](Probe::DeviceStatus &s) {
+               s.active.status = false;
+               s.lowbatReport.received = false;
+           })
         << QStringList() << 2;
 }
 
@@ -445,7 +467,8 @@ void TestMainWindowPresenter::modelPictures_data()
     QTest::newRow("home downloaded, manual on disk")
         << QStringLiteral("???.png") << QStringLiteral("manual.png") << true << 200
         << QStringList{"setExplainImage", "setHomeImage"};
-    QTest::newRow("no pictures named") << QString() << QString() << false << 200 << QStringList{"setDefaultHomeImage"};
+    QTest::newRow("no pictures named")
+        << QString() << QString() << false << 200 << QStringList{"setDefaultHomeImage"};
     QTest::newRow("failed download leaves no picture")
         << QStringLiteral("gone.png") << QString() << false << 404 << QStringList();
 }
@@ -464,7 +487,8 @@ void TestMainWindowPresenter::modelPictures()
         QVERIFY(file.open(QIODevice::WriteOnly));
     }
     start();
-    DeviceInfo model = deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"));
+    DeviceInfo model =
+        deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"));
     model.homeImage = home;
     model.explainImage = explain;
     mP->setDeviceInfoList({model});
@@ -511,7 +535,8 @@ void TestMainWindowPresenter::bleChainReachesReady()
     mBle.setDevicePresent(true);
     start();
     // The saved ids name the model the BLE mouse was last matched as.
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
     QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
     QVERIFY(runChainToReady([this] { pumpBle(); }));
     QCOMPARE(mP->getDeviceType(), 2);
@@ -523,11 +548,11 @@ void TestMainWindowPresenter::bleChainReachesReady()
     for (const QByteArray &w : mBle.writes())
         sent << commandName(deviceMessageFromBytes(w.constData(), w.size()));
     // The link itself tells the mouse its packet size after the handshake.
-    const QStringList chain =
-        firstOccurrences(sent, kModelMatchWrites + QStringList{"SetBleAudioEnable", "SetBleDataSize"});
-    QCOMPARE(chain, (QStringList{"DeviceAuth", "GetActive", "GetModule", "GetRemoteFlashID", "GetRemoteVersion",
-                                 "GetDPILevelValue", "GetDpi", "GetLowbatReport", "GetShake", "GetLamplight",
-                                 "GetSoundEffect"}));
+    const QStringList chain = firstOccurrences(
+        sent, kModelMatchWrites + QStringList{"SetBleAudioEnable", "SetBleDataSize"});
+    QCOMPARE(chain, (QStringList{"DeviceAuth", "GetActive", "GetModule", "GetRemoteFlashID",
+                                 "GetRemoteVersion", "GetDPILevelValue", "GetDpi",
+                                 "GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect"}));
 }
 
 void TestMainWindowPresenter::presence_data()
@@ -539,30 +564,35 @@ void TestMainWindowPresenter::presence_data()
     QTest::addColumn<int>("resets");
     const QString connected = QStringLiteral("Device is Connected");
     const QString disconnected = QStringLiteral("Device is Disconnected");
-    const QString toBle =
-        QStringLiteral("Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode");
+    const QString toBle = QStringLiteral(
+        "Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode");
     QTest::newRow("unplug and replug")
-        << QStringList{"open", "unplug", "out", "plug", "in", "connected"} << 1 << 0 << QStringList{connected, connected} << 1;
+        << QStringList{"open", "unplug", "out", "plug", "in", "connected"} << 1 << 0
+        << QStringList{connected, connected} << 1;
     QTest::newRow("removal waits for the next arrival")
         << QStringList{"open", "unplug", "out", "ticks"} << 0 << 1 << QStringList{connected} << 0;
     QTest::newRow("removal of another device")
-        << QStringList{"open", "unplug", "out-other", "ticks"} << 1 << 1 << QStringList{connected, disconnected} << 0;
+        << QStringList{"open", "unplug", "out-other", "ticks"} << 1 << 1
+        << QStringList{connected, disconnected} << 0;
     QTest::newRow("one plug-in, two notices")
-        << QStringList{"open", "unplug", "out", "plug", "in", "in"} << 0 << 1 << QStringList{connected} << 1;
+        << QStringList{"open", "unplug", "out", "plug", "in", "in"} << 0 << 1
+        << QStringList{connected} << 1;
     QTest::newRow("arrival of another device after opening")
         << QStringList{"open", "in-other"} << 1 << 0 << QStringList{connected} << 0;
     QTest::newRow("any arrival before opening")
         << QStringList{"in-other"} << 0 << 1 << QStringList() << 1;
-    QTest::newRow("offline key") << QStringList{"open", "offline"} << 1 << 1 << QStringList{connected, disconnected} << 0;
+    QTest::newRow("offline key") << QStringList{"open", "offline"} << 1 << 1
+                                 << QStringList{connected, disconnected} << 0;
     QTest::newRow("online key with the receiver open")
         << QStringList{"open", "online"} << 1 << 0 << QStringList{connected, toBle} << 0;
     QTest::newRow("online key with nothing open opens BLE")
-        << QStringList{"unplug", "ble", "online", "connected"} << 2 << 0 << QStringList{connected} << 1;
+        << QStringList{"unplug", "ble", "online", "connected"} << 2 << 0 << QStringList{connected}
+        << 1;
     QTest::newRow("receiver pulled while the mouse is in BLE mode")
         << QStringList{"open", "online", "unplug", "ble", "out", "connected"} << 2 << 0
         << QStringList{connected, toBle, connected} << 1;
-    QTest::newRow("BLE silence") << QStringList{"unplug", "ble", "online", "connected", "silence"} << 2 << 1
-                                 << QStringList{connected, disconnected} << 1;
+    QTest::newRow("BLE silence") << QStringList{"unplug", "ble", "online", "connected", "silence"}
+                                 << 2 << 1 << QStringList{connected, disconnected} << 1;
     QTest::newRow("silence watch leaves the receiver alone")
         << QStringList{"open", "silence"} << 1 << 0 << QStringList{connected} << 0;
 }
@@ -574,7 +604,8 @@ void TestMainWindowPresenter::runScript(const QStringList &steps)
             QVERIFY(openReceiver());
         } else if (step == QLatin1String("connected")) {
             const int before = messages().count(QStringLiteral("Device is Connected"));
-            QVERIFY(tickUntil([&] { return messages().count(QStringLiteral("Device is Connected")) > before; }));
+            QVERIFY(tickUntil(
+                [&] { return messages().count(QStringLiteral("Device is Connected")) > before; }));
         } else if (step == QLatin1String("unplug")) {
             mHid.unplug();
             QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
@@ -631,7 +662,8 @@ void TestMainWindowPresenter::connectionKeepsOtherCodes()
     Probe::addErrorStatus(mP, MainWindowView::AUDIO_ERROR);
     QVERIFY(openReceiver());
     QCOMPARE(Probe::errorStatus(mP), (QList<int>{4, 2, 0}));
-    QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")), (QVariantList{0, QStringLiteral("...")}));
+    QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")),
+             (QVariantList{0, QStringLiteral("...")}));
     mHid.unplug();
     QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
     mNotifier->remove(kReceiverPath);
@@ -668,7 +700,8 @@ void TestMainWindowPresenter::deviceListArrivingLater()
     LogCapture log;
     QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
     QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
     QVERIFY(!Probe::openGivenUp(mP));
     QVERIFY(openReceiver());
     QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
@@ -682,13 +715,17 @@ void TestMainWindowPresenter::openTime_data()
     QTest::addColumn<int>("time");
     QTest::addColumn<int>("saved");
     const int fallback = 70;  // the saved delay of this test
-    QTest::newRow("server's time") << FakeReply::json(R"({"code":1,"data":{"id":7,"time":300}})") << 7 << 300 << 300;
+    QTest::newRow("server's time")
+        << FakeReply::json(R"({"code":1,"data":{"id":7,"time":300}})") << 7 << 300 << 300;
     QTest::newRow("oversized time is cut")
-        << FakeReply::json(R"({"code":1,"data":{"id":7,"time":2000000000}})") << 7 << 10000 << 10000;
+        << FakeReply::json(R"({"code":1,"data":{"id":7,"time":2000000000}})") << 7 << 10000
+        << 10000;
     QTest::newRow("negative time: the saved delay")
         << FakeReply::json(R"({"code":1,"data":{"id":7,"time":-5}})") << 1 << fallback << fallback;
-    QTest::newRow("unreadable reply: the saved delay") << FakeReply::json("nonsense") << 1 << fallback << fallback;
-    QTest::newRow("server error: the saved delay") << FakeReply::json("{}", 500) << 1 << fallback << fallback;
+    QTest::newRow("unreadable reply: the saved delay")
+        << FakeReply::json("nonsense") << 1 << fallback << fallback;
+    QTest::newRow("server error: the saved delay")
+        << FakeReply::json("{}", 500) << 1 << fallback << fallback;
 }
 
 void TestMainWindowPresenter::openTime()
@@ -766,12 +803,14 @@ void TestMainWindowPresenter::dpiReports()
     QCOMPARE(radios, radio.isEmpty() ? QStringList() : QStringList{radio});
     QCOMPARE(Probe::status(mP).dpi.wanted, wanted);
     QCOMPARE(Probe::status(mP).dpi.status, value);
-    QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().dpiValue, savedDpi == -1 ? 1 : savedDpi);
+    QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().dpiValue,
+             savedDpi == -1 ? 1 : savedDpi);
 
     // Later reports show only the wanted value.
     mView->clear();
     mP->onDeviceDpi(wanted == 1 ? 2 : 1);
-    QCOMPARE(mView->count(QStringLiteral("setRadioDpiLevel0")) + mView->count(QStringLiteral("setRadioDpiLevel2")),
+    QCOMPARE(mView->count(QStringLiteral("setRadioDpiLevel0"))
+                 + mView->count(QStringLiteral("setRadioDpiLevel2")),
              0);
 }
 
@@ -825,14 +864,17 @@ void TestMainWindowPresenter::flashIdAndFirmware_data()
     const QString prefix24 = QString(24, QLatin1Char('D'));
     QTest::newRow("zero second half") << half + zeros << half << true;
     QTest::newRow("full identifier") << half + half << half + half << true;
-    QTest::newRow("zeros plus more") << half + zeros + QStringLiteral("1") << half + zeros + QStringLiteral("1") << true;
-    QTest::newRow("firmware 190000") << prefix24 + QStringLiteral("190000") << prefix24 + QStringLiteral("190000")
-                                     << false;
-    QTest::newRow("firmware 189999") << prefix24 + QStringLiteral("189999") << prefix24 + QStringLiteral("189999")
-                                     << true;
-    QTest::newRow("firmware not a number") << QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF")
-                                           << QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF") << true;
-    QTest::newRow("short firmware text") << QStringLiteral("1234") << QStringLiteral("1234") << true;
+    QTest::newRow("zeros plus more")
+        << half + zeros + QStringLiteral("1") << half + zeros + QStringLiteral("1") << true;
+    QTest::newRow("firmware 190000")
+        << prefix24 + QStringLiteral("190000") << prefix24 + QStringLiteral("190000") << false;
+    QTest::newRow("firmware 189999")
+        << prefix24 + QStringLiteral("189999") << prefix24 + QStringLiteral("189999") << true;
+    QTest::newRow("firmware not a number")
+        << QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF")
+        << QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF") << true;
+    QTest::newRow("short firmware text")
+        << QStringLiteral("1234") << QStringLiteral("1234") << true;
 }
 
 void TestMainWindowPresenter::flashIdAndFirmware()
@@ -852,35 +894,44 @@ void TestMainWindowPresenter::battery_data()
     QTest::addColumn<QList<int>>("lowbatViews");
     QTest::addColumn<QString>("batteryText");
     QTest::addColumn<bool>("blink");
-    QTest::newRow("good battery offline") << QStringList{"mv:3800"} << QList<int>{4} << false << QList<int>{} << "63%"
-                                          << false;
-    QTest::newRow("good battery online") << QStringList{"net", "mv:3800"} << QList<int>{} << false << QList<int>{}
-                                         << "63%" << false;
-    QTest::newRow("3601 mV clears charging") << QStringList{"net", "plug", "mv:3601"} << QList<int>{7} << false
-                                             << QList<int>{3} << "45%" << false;
+    QTest::newRow("good battery offline")
+        << QStringList{"mv:3800"} << QList<int>{4} << false << QList<int>{} << "63%" << false;
+    QTest::newRow("good battery online")
+        << QStringList{"net", "mv:3800"} << QList<int>{} << false << QList<int>{} << "63%" << false;
+    QTest::newRow("3601 mV clears charging")
+        << QStringList{"net", "plug", "mv:3601"} << QList<int>{7} << false << QList<int>{3} << "45%"
+        << false;
     QTest::newRow("a rise after low battery is a charge")
-        << QStringList{"net", "low", "mv:3200", "mv:3450"} << QList<int>{0} << true << QList<int>{0} << "31%" << false;
+        << QStringList{"net", "low", "mv:3200", "mv:3450"} << QList<int>{0} << true << QList<int>{0}
+        << "31%" << false;
     QTest::newRow("a rise offline shows no network")
-        << QStringList{"low", "mv:3200", "mv:3450"} << QList<int>{4} << true << QList<int>{0} << "31%" << false;
+        << QStringList{"low", "mv:3200", "mv:3450"} << QList<int>{4} << true << QList<int>{0}
+        << "31%" << false;
     QTest::newRow("six falling readings end the charge")
-        << QStringList{"net", "low", "mv:3200", "mv:3450", "mv:3440", "mv:3440", "mv:3440", "mv:3440", "mv:3440"}
+        << QStringList{"net",     "low",     "mv:3200", "mv:3450", "mv:3440",
+                       "mv:3440", "mv:3440", "mv:3440", "mv:3440"}
         << QList<int>{0} << false << QList<int>{0} << "30%" << false;
-    QTest::newRow("a small rise is no charge") << QStringList{"net", "low", "mv:3200", "mv:3399"} << QList<int>{5}
-                                               << false << QList<int>{0} << "27%" << false;
-    QTest::newRow("severe replaces low") << QStringList{"net", "low", "min"} << QList<int>{6} << false
-                                         << QList<int>{0, 1} << "..." << true;
-    QTest::newRow("shutdown clears both") << QStringList{"net", "low", "min", "shutdown", "shutdown"} << QList<int>{}
-                                          << false << QList<int>{0, 1, 2} << "..." << true;
-    QTest::newRow("good battery stops the blinking") << QStringList{"net", "min", "mv:3700"} << QList<int>{} << false
-                                                     << QList<int>{1} << "54%" << false;
-    QTest::newRow("charger plugged in") << QStringList{"net", "low", "plug"} << QList<int>{7} << true
-                                        << QList<int>{0, 3} << "..." << false;
-    QTest::newRow("charger pulled") << QStringList{"net", "plug", "unplug"} << QList<int>{0} << false
-                                    << QList<int>{3} << "..." << false;
+    QTest::newRow("a small rise is no charge")
+        << QStringList{"net", "low", "mv:3200", "mv:3399"} << QList<int>{5} << false
+        << QList<int>{0} << "27%" << false;
+    QTest::newRow("severe replaces low") << QStringList{"net", "low", "min"} << QList<int>{6}
+                                         << false << QList<int>{0, 1} << "..." << true;
+    QTest::newRow("shutdown clears both")
+        << QStringList{"net", "low", "min", "shutdown", "shutdown"} << QList<int>{} << false
+        << QList<int>{0, 1, 2} << "..." << true;
+    QTest::newRow("good battery stops the blinking")
+        << QStringList{"net", "min", "mv:3700"} << QList<int>{} << false << QList<int>{1} << "54%"
+        << false;
+    QTest::newRow("charger plugged in") << QStringList{"net", "low", "plug"} << QList<int>{7}
+                                        << true << QList<int>{0, 3} << "..." << false;
+    QTest::newRow("charger pulled") << QStringList{"net", "plug", "unplug"} << QList<int>{0}
+                                    << false << QList<int>{3} << "..." << false;
     QTest::newRow("charger ignored on old receiver firmware")
-        << QStringList{"net", "old", "plug"} << QList<int>{} << false << QList<int>{} << QString() << false;
-    QTest::newRow("low ignored while charging") << QStringList{"net", "plug", "low"} << QList<int>{7} << true
-                                                << QList<int>{3} << "..." << false;
+        << QStringList{"net", "old", "plug"} << QList<int>{} << false << QList<int>{} << QString()
+        << false;
+    QTest::newRow("low ignored while charging")
+        << QStringList{"net", "plug", "low"} << QList<int>{7} << true << QList<int>{3} << "..."
+        << false;
 }
 
 void TestMainWindowPresenter::battery()
@@ -931,14 +982,16 @@ void TestMainWindowPresenter::reminderGuards_data()
     QTest::addColumn<QStringList>("events");
     QTest::addColumn<QList<int>>("views");
     QTest::addColumn<QList<int>>("status");
-    QTest::newRow("two low notices within the guard") << QStringList{"low", "low"} << QList<int>{0} << QList<int>{5};
+    QTest::newRow("two low notices within the guard")
+        << QStringList{"low", "low"} << QList<int>{0} << QList<int>{5};
     QTest::newRow("low again after the guard ran out")
         << QStringList{"low", "wait", "low"} << QList<int>{0, 0} << QList<int>{5};
     QTest::newRow("two severe notices within the guard")
         << QStringList{"min", "min"} << QList<int>{1} << QList<int>{6};
     QTest::newRow("full screen: no dialog, still the code")
         << QStringList{"fullscreen", "low"} << QList<int>{} << QList<int>{5};
-    QTest::newRow("no longer remind") << QStringList{"nolow", "low"} << QList<int>{} << QList<int>{};
+    QTest::newRow("no longer remind")
+        << QStringList{"nolow", "low"} << QList<int>{} << QList<int>{};
     QTest::newRow("the other notice lifts no-longer-remind")
         << QStringList{"nomin", "low", "wait", "min"} << QList<int>{0, 1} << QList<int>{6};
 }
@@ -981,10 +1034,14 @@ void TestMainWindowPresenter::statusList_data()
     QTest::addColumn<QStringList>("ops");
     QTest::addColumn<QVariantList>("tray");
     QTest::addColumn<int>("trayCalls");
-    QTest::newRow("newest code in force") << QStringList{"add:1", "add:4", "rm:4"} << QVariantList{1, "..."} << 3;
-    QTest::newRow("a code is listed once") << QStringList{"add:2", "add:4", "add:2"} << QVariantList{4, "..."} << 3;
-    QTest::newRow("removing an absent code refreshes") << QStringList{"rm:5"} << QVariantList{0, "..."} << 1;
-    QTest::newRow("empty list while charging") << QStringList{"plug", "rm:7"} << QVariantList{7, "..."} << 4;
+    QTest::newRow("newest code in force")
+        << QStringList{"add:1", "add:4", "rm:4"} << QVariantList{1, "..."} << 3;
+    QTest::newRow("a code is listed once")
+        << QStringList{"add:2", "add:4", "add:2"} << QVariantList{4, "..."} << 3;
+    QTest::newRow("removing an absent code refreshes")
+        << QStringList{"rm:5"} << QVariantList{0, "..."} << 1;
+    QTest::newRow("empty list while charging")
+        << QStringList{"plug", "rm:7"} << QVariantList{7, "..."} << 4;
     QTest::newRow("battery text") << QStringList{"mv:3650", "add:1"} << QVariantList{1, "50%"} << 4;
 }
 
@@ -1046,7 +1103,9 @@ void TestMainWindowPresenter::testDisplay()
     emit HookManager::getInstance()->signalShowTrayPowerValue();
     QCOMPARE(messages().last(), QStringLiteral("窗口开启"));
     QTRY_VERIFY(messages().size() >= 2);
-    QCOMPARE(messages().at(1), QStringLiteral("电量:3800; 音量:7\nRID:A1A2A3A4A5A6A7A8\nDID:C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0"));
+    QCOMPARE(messages().at(1),
+             QStringLiteral(
+                 "电量:3800; 音量:7\nRID:A1A2A3A4A5A6A7A8\nDID:C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0"));
     emit HookManager::getInstance()->signalShowTrayPowerValue();
     QCOMPARE(messages().last(), QStringLiteral("窗口关闭"));
     QVERIFY(!Probe::testViewTimer(mP)->isActive());
@@ -1070,7 +1129,8 @@ void TestMainWindowPresenter::settingsSwitchesWriteAtOnce()
         mBle.setDevicePresent(true);
     }
     start();
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
     if (ble)
         QVERIFY(tickUntil([this] { return mP->getDeviceType() == 2; }, 150, [this] { pumpBle(); }));
     else
@@ -1110,8 +1170,10 @@ void TestMainWindowPresenter::updateWordsUploadsTheProgramFile()
     mP->onUpdateWords();
     QByteArray buffer(65536, '\0');
     sdkLog(buffer.data(), buffer.size());
-    const QStringList lines = QString::fromLatin1(buffer.constData()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    const QByteArray words = QTextCodec::codecForName("GB18030")->fromUnicode(QString::fromUtf8("鼠标,语音"));
+    const QStringList lines =
+        QString::fromLatin1(buffer.constData()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QByteArray words =
+        QTextCodec::codecForName("GB18030")->fromUnicode(QString::fromUtf8("鼠标,语音"));
     QVERIFY2(!lines.isEmpty() && lines.last().startsWith(QLatin1String("upload userwords"))
                  && lines.last().endsWith(QString::fromLatin1(words.toHex())),
              qPrintable(lines.join(QLatin1Char('\n'))));

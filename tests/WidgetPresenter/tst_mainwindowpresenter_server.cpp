@@ -80,7 +80,7 @@ int settledCount(const std::function<int()> &count, int quietMs = 80, int timeou
     return -1;
 }
 
-} // namespace
+}  // namespace
 
 class TestMainWindowPresenterServer : public QObject
 {
@@ -173,13 +173,17 @@ void TestMainWindowPresenterServer::setGoodReplies(int delayMs)
                      json(R"({"code":1,"data":[{"id":4,"vid":"3554","pid":"F50D","enable":1}]})"));
     mServer.setReply(kStagePaths[3], json(R"({"code":1,"data":{"id":2,"time":100}})"));
     mServer.setReply(kStagePaths[4], json("203.0.113.9\n"));
-    mServer.setReply(kStagePaths[5], json(R"({"code":0,"data":{"ip":"203.0.113.9","country":"XX","city":"Y"}})"));
+    mServer.setReply(kStagePaths[5],
+                     json(R"({"code":0,"data":{"ip":"203.0.113.9","country":"XX","city":"Y"}})"));
     mServer.setReply(kStagePaths[6], json(R"({"code":1,"data":{"id":57,"ip":"203.0.113.9"}})"));
     mServer.setReply(kStagePaths[7], json(R"({"code":1,"data":{"id":91}})"));
-    mServer.setReply(kStagePaths[8], json(R"({"code":1,"data":{"id":3,"title":"t","content":"c"}})"));
-    mServer.setReply(kStagePaths[9],
-                     json(R"({"code":1,"data":[{"id":1,"softwareName":"w","uiName":"X","edit":1}]})"));
-    mServer.setReply(kPrefix + QStringLiteral("heartbeat/heartbeat"), FakeReply::json(R"({"code":1,"data":{}})"));
+    mServer.setReply(kStagePaths[8],
+                     json(R"({"code":1,"data":{"id":3,"title":"t","content":"c"}})"));
+    mServer.setReply(
+        kStagePaths[9],
+        json(R"({"code":1,"data":[{"id":1,"softwareName":"w","uiName":"X","edit":1}]})"));
+    mServer.setReply(kPrefix + QStringLiteral("heartbeat/heartbeat"),
+                     FakeReply::json(R"({"code":1,"data":{}})"));
 }
 
 void TestMainWindowPresenterServer::start(UserPreferences prefs, int timeoutMs)
@@ -218,7 +222,8 @@ void TestMainWindowPresenterServer::sequence_data()
     QTest::addColumn<QString>("remoteFlashId");
     QTest::addColumn<bool>("registered");
     QTest::newRow("registered mouse") << kRemoteId + QStringLiteral("0000000000000000") << true;
-    QTest::newRow("all-zero mouse id: no registration") << QStringLiteral("00000000000000000000000000000000") << false;
+    QTest::newRow("all-zero mouse id: no registration")
+        << QStringLiteral("00000000000000000000000000000000") << false;
 }
 
 void TestMainWindowPresenterServer::sequence()
@@ -268,7 +273,8 @@ void TestMainWindowPresenterServer::sequence()
     QVERIFY(Probe::heartbeatTimer(mP)->isActive());
 
     // The address found goes to the lookup, the lookup's answer to the upload.
-    QCOMPARE(mServer.requestsTo(kIpInfoPath).value(0).queryValue(QStringLiteral("ip")), QStringLiteral("203.0.113.9"));
+    QCOMPARE(mServer.requestsTo(kIpInfoPath).value(0).queryValue(QStringLiteral("ip")),
+             QStringLiteral("203.0.113.9"));
     const QJsonObject upload = bodyOf(mServer.requestsTo(kStagePaths[6]).value(0));
     QCOMPARE(upload.value(QStringLiteral("country")).toString(), QStringLiteral("XX"));
     QCOMPARE(upload.value(QStringLiteral("city")).toString(), QStringLiteral("Y"));
@@ -328,11 +334,15 @@ void TestMainWindowPresenterServer::limits_data()
     late.delayMs = kShortTimeoutMs * 4;
     for (int s = 1; s <= 9; ++s) {
         // The address stage reads any body as text: an empty one is its unreadable reply.
-        const FakeReply unreadable = FakeReply::json(s == 4 ? QByteArray() : QByteArray("not json"));
-        QTest::addRow("stage %d unreadable", s) << s << unreadable << replyLimits[s] + 1 << QString::fromUtf8(replyTexts[s]);
-        QTest::addRow("stage %d HTTP error", s) << s << FakeReply::json("{}", 500) << errorLimits[s] + 1
-                                                << QString::fromUtf8(errorTexts[s]);
-        QTest::addRow("stage %d time-out", s) << s << late << errorLimits[s] + 1 << QString::fromUtf8(errorTexts[s]);
+        const FakeReply unreadable =
+            FakeReply::json(s == 4 ? QByteArray() : QByteArray("not json"));
+        QTest::addRow("stage %d unreadable", s)
+            << s << unreadable << replyLimits[s] + 1 << QString::fromUtf8(replyTexts[s]);
+        QTest::addRow("stage %d HTTP error", s)
+            << s << FakeReply::json("{}", 500) << errorLimits[s] + 1
+            << QString::fromUtf8(errorTexts[s]);
+        QTest::addRow("stage %d time-out", s)
+            << s << late << errorLimits[s] + 1 << QString::fromUtf8(errorTexts[s]);
     }
 }
 
@@ -351,12 +361,14 @@ void TestMainWindowPresenterServer::limits()
     HttpManager *http = HttpManager::getInstance();
     QObject scope;
     if (timesOut) {
-        connect(&mServer, &FakeHttpServer::requestReceived, &scope, [&, stage, requests](const RecordedRequest &r) {
-            if (stage > 1 && r.path == kStagePaths[stage - 1])
-                http->setTimeout(kShortTimeoutMs);
-            else if (r.path == kStagePaths[stage] && mServer.requestsTo(r.path).size() >= requests)
-                http->setTimeout(kTimeoutMs);
-        });
+        connect(&mServer, &FakeHttpServer::requestReceived, &scope,
+                [&, stage, requests](const RecordedRequest &r) {
+                    if (stage > 1 && r.path == kStagePaths[stage - 1])
+                        http->setTimeout(kShortTimeoutMs);
+                    else if (r.path == kStagePaths[stage]
+                             && mServer.requestsTo(r.path).size() >= requests)
+                        http->setTimeout(kTimeoutMs);
+                });
     }
     LogCapture log;
     start(UserPreferences(), timesOut && stage == 1 ? kShortTimeoutMs : kTimeoutMs);
@@ -422,7 +434,8 @@ void TestMainWindowPresenterServer::foreignErrorsDoNotRestartTheStage()
         mP->onCheckVersion();
     const auto errorLogged = [&log]() {
         for (const QString &line : log.lines())
-            if (line.startsWith(QLatin1String("MainWindow::onHttpError: url:")) && line.contains(QLatin1String("appVersion")))
+            if (line.startsWith(QLatin1String("MainWindow::onHttpError: url:"))
+                && line.contains(QLatin1String("appVersion")))
                 return true;
         return false;
     };
@@ -472,7 +485,8 @@ void TestMainWindowPresenterServer::heartbeat()
     QCOMPARE(body.value(QStringLiteral("remoteFlashID")).toString(), kRemoteId);
     QCOMPARE(body.value(QStringLiteral("dongleFlashID")).toString(), kDongleId);
     QCOMPARE(body.value(QStringLiteral("appVersion")).toString(), QStringLiteral("2.1.3.0"));
-    QCOMPARE(body.value(QStringLiteral("systemVersion")).toString(), Probe::deviceRecord(mP).systemVersion);
+    QCOMPARE(body.value(QStringLiteral("systemVersion")).toString(),
+             Probe::deviceRecord(mP).systemVersion);
 
     // Offline the beats send nothing; errors of a beat change nothing.
     mServer.setReply(path, FakeReply::json("{}", 500));
@@ -492,27 +506,42 @@ void TestMainWindowPresenterServer::versionChecks_data()
     QTest::addColumn<bool>("fullScreen");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("notes");
-    QTest::addColumn<int>("page");        // -1: nothing shown
-    QTest::addColumn<QString>("content"); // empty: no content set
+    QTest::addColumn<int>("page");         // -1: nothing shown
+    QTest::addColumn<QString>("content");  // empty: no content set
     const QString s = QStringLiteral("startup");
     const QString m = QStringLiteral("manual");
     const QString p = QStringLiteral("periodic");
-    QTest::newRow("start-up, same version") << s << 1 << false << "2.1.3.0" << "x" << -1 << QString();
+    QTest::newRow("start-up, same version") << s << 1 << false << "2.1.3.0"
+                                            << "x" << -1 << QString();
     QTest::newRow("start-up, older version")
-        << s << 1 << false << "2.1.2.9" << "fix one#fix two" << 1 << "New Version:2.1.2.9\r\nfix one\r\nfix two";
-    QTest::newRow("start-up, two # in a row") << s << 1 << false << "3.0" << "a##b" << 1 << "New Version:3.0\r\na\r\n\r\nb";
-    QTest::newRow("start-up, empty notes") << s << 1 << false << "3.0" << "" << 1 << "New Version:3.0\r\n";
-    QTest::newRow("start-up, hint off") << s << 0 << false << "3.0" << "n" << -1 << QString();
-    QTest::newRow("start-up, empty version offers nothing") << s << 1 << false << "" << "n" << -1 << QString();
-    QTest::newRow("manual, same version") << m << 1 << false << "2.1.3.0" << "n" << 0 << QString();
-    QTest::newRow("manual, newer version") << m << 1 << false << "3.0" << "n#o" << 1 << "发现新版本:3.0\r\nn\r\no";
-    QTest::newRow("manual, hint off") << m << 0 << false << "2.1.3.0" << "n" << -1 << QString();
-    QTest::newRow("manual, full screen") << m << 1 << true << "3.0" << "n" << -1 << QString();
-    QTest::newRow("manual, empty version shows nothing") << m << 1 << false << "" << "n" << -1 << QString();
-    QTest::newRow("periodic, newer version") << p << 1 << false << "3.0" << "n" << 1 << "New Version:3.0\r\nn";
-    QTest::newRow("periodic, empty version") << p << 1 << false << "" << "n" << -1 << QString();
-    QTest::newRow("periodic, full screen") << p << 1 << true << "3.0" << "n" << -1 << QString();
-    QTest::newRow("periodic ignores the hint") << p << 0 << false << "3.0" << "n" << 1 << "New Version:3.0\r\nn";
+        << s << 1 << false << "2.1.2.9"
+        << "fix one#fix two" << 1 << "New Version:2.1.2.9\r\nfix one\r\nfix two";
+    QTest::newRow("start-up, two # in a row") << s << 1 << false << "3.0"
+                                              << "a##b" << 1 << "New Version:3.0\r\na\r\n\r\nb";
+    QTest::newRow("start-up, empty notes") << s << 1 << false << "3.0"
+                                           << "" << 1 << "New Version:3.0\r\n";
+    QTest::newRow("start-up, hint off") << s << 0 << false << "3.0"
+                                        << "n" << -1 << QString();
+    QTest::newRow("start-up, empty version offers nothing") << s << 1 << false << ""
+                                                            << "n" << -1 << QString();
+    QTest::newRow("manual, same version") << m << 1 << false << "2.1.3.0"
+                                          << "n" << 0 << QString();
+    QTest::newRow("manual, newer version") << m << 1 << false << "3.0"
+                                           << "n#o" << 1 << "发现新版本:3.0\r\nn\r\no";
+    QTest::newRow("manual, hint off") << m << 0 << false << "2.1.3.0"
+                                      << "n" << -1 << QString();
+    QTest::newRow("manual, full screen") << m << 1 << true << "3.0"
+                                         << "n" << -1 << QString();
+    QTest::newRow("manual, empty version shows nothing") << m << 1 << false << ""
+                                                         << "n" << -1 << QString();
+    QTest::newRow("periodic, newer version") << p << 1 << false << "3.0"
+                                             << "n" << 1 << "New Version:3.0\r\nn";
+    QTest::newRow("periodic, empty version") << p << 1 << false << ""
+                                             << "n" << -1 << QString();
+    QTest::newRow("periodic, full screen") << p << 1 << true << "3.0"
+                                           << "n" << -1 << QString();
+    QTest::newRow("periodic ignores the hint") << p << 0 << false << "3.0"
+                                               << "n" << 1 << "New Version:3.0\r\nn";
 }
 
 void TestMainWindowPresenterServer::versionChecks()
@@ -524,11 +553,13 @@ void TestMainWindowPresenterServer::versionChecks()
     QFETCH(QString, notes);
     QFETCH(int, page);
     QFETCH(QString, content);
-    QJsonObject data{{QStringLiteral("id"), 1}, {QStringLiteral("version"), version},
+    QJsonObject data{{QStringLiteral("id"), 1},
+                     {QStringLiteral("version"), version},
                      {QStringLiteral("description"), notes}};
-    mServer.setReply(kStagePaths[1], FakeReply::json(
-                                         QJsonDocument(QJsonObject{{QStringLiteral("code"), 1}, {QStringLiteral("data"), data}})
-                                             .toJson(QJsonDocument::Compact)));
+    mServer.setReply(kStagePaths[1],
+                     FakeReply::json(QJsonDocument(QJsonObject{{QStringLiteral("code"), 1},
+                                                               {QStringLiteral("data"), data}})
+                                         .toJson(QJsonDocument::Compact)));
     if (fullScreen) {
         mDesktop.hasForeground = true;
         mDesktop.desktop = QRect(0, 0, 1280, 800);
@@ -585,9 +616,11 @@ void TestMainWindowPresenterServer::proxyStoreAndShow_data()
     const QStringList http = {"8080", "proxy.example", "ann", "pw1", "corp"};
     const QStringList socks = {"1080", "socks.example", "bob", "pw2", ""};
     const QStringList empty = {"", "", "", "", ""};
-    QTest::newRow("save HTTP, show HTTP") << 1 << 1 << QStringList{"3128", "new.example", "carl", "pw3", "lab"};
+    QTest::newRow("save HTTP, show HTTP")
+        << 1 << 1 << QStringList{"3128", "new.example", "carl", "pw3", "lab"};
     QTest::newRow("save HTTP leaves SOCKS5") << 1 << 2 << socks;
-    QTest::newRow("save SOCKS5, show SOCKS5: no realm") << 2 << 2 << QStringList{"3128", "new.example", "carl", "pw3", ""};
+    QTest::newRow("save SOCKS5, show SOCKS5: no realm")
+        << 2 << 2 << QStringList{"3128", "new.example", "carl", "pw3", ""};
     QTest::newRow("save SOCKS5 leaves HTTP") << 2 << 1 << http;
     QTest::newRow("save none keeps both") << 0 << 1 << http;
     QTest::newRow("save default proxy keeps both") << 3 << 2 << socks;
@@ -611,8 +644,9 @@ void TestMainWindowPresenterServer::proxyStoreAndShow()
     prefs.socks5Un = encodeBase64(QStringLiteral("bob"));
     prefs.socks5Pw = encodeBase64(QStringLiteral("pw2"));
     start(prefs);
-    mP->saveNetworkProxySetting(saveType, QStringLiteral("new.example"), QStringLiteral("3128"), QStringLiteral("lab"),
-                                QStringLiteral("carl"), QStringLiteral("pw3"));
+    mP->saveNetworkProxySetting(saveType, QStringLiteral("new.example"), QStringLiteral("3128"),
+                                QStringLiteral("lab"), QStringLiteral("carl"),
+                                QStringLiteral("pw3"));
     QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().pType, saveType);
     mView->clear();
     mP->onChangeProxyType(showType);
@@ -630,7 +664,8 @@ void TestMainWindowPresenterServer::proxyStoreAndShow()
     QCOMPARE(mView->names().value(0), QStringLiteral("setProxyType"));
 
     // Empty credentials are stored empty.
-    mP->saveNetworkProxySetting(saveType, QStringLiteral("h"), QStringLiteral("1"), QString(), QString(), QString());
+    mP->saveNetworkProxySetting(saveType, QStringLiteral("h"), QStringLiteral("1"), QString(),
+                                QString(), QString());
     const UserPreferences stored = PreferencesUtils::getInstance()->getUserPreferences();
     if (saveType == 1)
         QVERIFY(stored.httpUn.isEmpty() && stored.httpPw.isEmpty());
@@ -662,20 +697,24 @@ void TestMainWindowPresenterServer::proxyApplied()
     QVERIFY(proxy.listen());
     // Asks once for credentials, then answers what it got.
     FakeReply challenge = FakeReply::json("{}", 407);
-    challenge.headers.append(qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"p\"")));
+    challenge.headers.append(
+        qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"p\"")));
     proxy.setDefaultReply(challenge);
     QString serverBase = mServer.baseUrl();
     if (applicationProxy) {
-        QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), proxy.port()));
+        QNetworkProxy::setApplicationProxy(
+            QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), proxy.port()));
         // Qt sends loopback addresses past the application's proxy; through
         // a proxy the name is never looked up here.
-        Sandbox::writeServices({{QStringLiteral("appServerHost"), QStringLiteral("appserver.invalid")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("appServerHost"), QStringLiteral("appserver.invalid")}});
         serverBase = QStringLiteral("http://appserver.invalid:") + QString::number(mServer.port());
     }
     LogCapture log;
     start();
     const QString portText = port == QLatin1String("proxy") ? QString::number(proxy.port()) : port;
-    mP->setNetworkProxy(type, proxy.host(), portText, QStringLiteral("realm"), QStringLiteral("ann"), QStringLiteral("pw1"));
+    mP->setNetworkProxy(type, proxy.host(), portText, QStringLiteral("realm"),
+                        QStringLiteral("ann"), QStringLiteral("pw1"));
     mP->onCheckVersion();
     if (viaProxy) {
         QTRY_VERIFY(!proxy.requests().isEmpty());
@@ -691,7 +730,8 @@ void TestMainWindowPresenterServer::proxyApplied()
         QCOMPARE(proxy.requests().size(), 0);
     }
     const bool portRejected = type == 1 && port != QLatin1String("proxy");
-    QCOMPARE(log.lines().contains(QStringLiteral("setNetworkProxy: the proxy port is not 1 to 65535, no proxy is used")),
+    QCOMPARE(log.lines().contains(QStringLiteral(
+                 "setNetworkProxy: the proxy port is not 1 to 65535, no proxy is used")),
              portRejected);
 }
 
@@ -702,9 +742,10 @@ void TestMainWindowPresenterServer::proxyPasswordNeverInTheClear()
     LogCapture log;
     start();
     for (int type : {1, 2}) {
-        mP->saveNetworkProxySetting(type, QStringLiteral("127.0.0.1"), QStringLiteral("9"), QStringLiteral("r"), user,
-                                    password);
-        mP->setNetworkProxy(type, QStringLiteral("127.0.0.1"), QStringLiteral("9"), QStringLiteral("r"), user, password);
+        mP->saveNetworkProxySetting(type, QStringLiteral("127.0.0.1"), QStringLiteral("9"),
+                                    QStringLiteral("r"), user, password);
+        mP->setNetworkProxy(type, QStringLiteral("127.0.0.1"), QStringLiteral("9"),
+                            QStringLiteral("r"), user, password);
         mP->onChangeProxyType(type);
         QCOMPARE(mView->lastArgs(QStringLiteral("setProxyPassword")), QVariantList{password});
         QCOMPARE(mView->lastArgs(QStringLiteral("setProxyUserName")), QVariantList{user});
@@ -715,8 +756,9 @@ void TestMainWindowPresenterServer::proxyPasswordNeverInTheClear()
     QFile file(PreferencesUtils::preferencesFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray stored = file.readAll();
-    const QList<QByteArray> forms = {password.toUtf8(), encodeBase64(password).toUtf8(), password.toUtf8().toHex(),
-                                     user.toUtf8(), encodeBase64(user).toUtf8()};
+    const QList<QByteArray> forms = {password.toUtf8(), encodeBase64(password).toUtf8(),
+                                     password.toUtf8().toHex(), user.toUtf8(),
+                                     encodeBase64(user).toUtf8()};
     for (const QByteArray &form : forms)
         QVERIFY2(!stored.contains(form), form.constData());
     const QString logged = log.lines().join(QLatin1Char('\n'));
@@ -745,7 +787,8 @@ void TestMainWindowPresenterServer::storedProxyFollowsPreferences()
     FakeHttpServer proxy;
     QVERIFY(proxy.listen());
     FakeReply challenge = FakeReply::json("{}", 407);
-    challenge.headers.append(qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"p\"")));
+    challenge.headers.append(
+        qMakePair(QByteArray("Proxy-Authenticate"), QByteArray("Basic realm=\"p\"")));
     proxy.setDefaultReply(challenge);
     UserPreferences prefs;
     prefs.pType = startType;

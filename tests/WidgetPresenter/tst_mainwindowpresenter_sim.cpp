@@ -34,7 +34,10 @@ private slots:
 private:
     QString command(const QString &line);
     QStringList messages() const;
-    int lastTrayCode() const { return mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0, -1).toInt(); }
+    int lastTrayCode() const
+    {
+        return mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0, -1).toInt();
+    }
 
     QProcess mSim;
     FakeHttpServer mServer;
@@ -51,19 +54,27 @@ void TestMainWindowPresenterSim::initTestCase()
                      FakeReply::json(R"({"code":1,"data":{"id":2,"time":100}})"));
     // The rest of the start-up requests, answered as a server would.
     const QString prefix = QStringLiteral("/DravelVoxmiraV2EN/");
-    mServer.setReply(prefix + QStringLiteral("version/appVersion"),
-                     FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":""}})"));
-    mServer.setReply(prefix + QStringLiteral("deviceInfo/query"),
-                     FakeReply::json(R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
-                                     R"("url":"https://example.invalid/M1","enable":1}]})"));
+    mServer.setReply(
+        prefix + QStringLiteral("version/appVersion"),
+        FakeReply::json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":""}})"));
+    mServer.setReply(
+        prefix + QStringLiteral("deviceInfo/query"),
+        FakeReply::json(
+            R"({"code":1,"data":[{"id":1,"vid":"3554","pid":"F50D","customerName":"M1",)"
+            R"("url":"https://example.invalid/M1","enable":1}]})"));
     mServer.setReply(prefix + QStringLiteral("server/ipAddress"), FakeReply::json("192.0.2.7"));
-    mServer.setReply(QStringLiteral("/service/getIpInfo.php"), FakeReply::json(R"({"data":{"ip":"192.0.2.7"}})"));
-    mServer.setReply(prefix + QStringLiteral("ipinfo/upload"), FakeReply::json(R"({"code":1,"data":{"id":12}})"));
-    mServer.setReply(prefix + QStringLiteral("device/register"), FakeReply::json(R"({"code":1,"data":{"id":34}})"));
+    mServer.setReply(QStringLiteral("/service/getIpInfo.php"),
+                     FakeReply::json(R"({"data":{"ip":"192.0.2.7"}})"));
+    mServer.setReply(prefix + QStringLiteral("ipinfo/upload"),
+                     FakeReply::json(R"({"code":1,"data":{"id":12}})"));
+    mServer.setReply(prefix + QStringLiteral("device/register"),
+                     FakeReply::json(R"({"code":1,"data":{"id":34}})"));
     mServer.setReply(prefix + QStringLiteral("calendarPhrases/getCalendarPhrases"),
                      FakeReply::json(R"({"code":1,"data":{"id":1}})"));
-    mServer.setReply(prefix + QStringLiteral("directui/queryAll"), FakeReply::json(R"({"code":1,"data":[]})"));
-    mServer.setReply(prefix + QStringLiteral("heartbeat/heartbeat"), FakeReply::json(R"({"code":1,"data":{}})"));
+    mServer.setReply(prefix + QStringLiteral("directui/queryAll"),
+                     FakeReply::json(R"({"code":1,"data":[]})"));
+    mServer.setReply(prefix + QStringLiteral("heartbeat/heartbeat"),
+                     FakeReply::json(R"({"code":1,"data":{}})"));
     Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()},
                             {QStringLiteral("appServerPort"), QString::number(mServer.port())},
                             {QStringLiteral("ipLookupHost"), mServer.host()},
@@ -88,7 +99,8 @@ void TestMainWindowPresenterSim::initTestCase()
     mView = new FakeMainWindowView;
     mP = new MainWindowPresenter(mView);
     mP->setInternetState(true);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
     mNotifier = DeviceNotifier::create();
     connect(mNotifier, &DeviceNotifier::signalDeviceArrival, mP, &MainWindowPresenter::deviceIn);
     connect(mNotifier, &DeviceNotifier::signalDeviceRemoval, mP, &MainWindowPresenter::deviceOut);
@@ -127,12 +139,14 @@ void TestMainWindowPresenterSim::opensAndReachesReady()
     QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
     QTRY_VERIFY_WITH_TIMEOUT(mP->isDeviceInfoReady(), 20000);
     QCOMPARE(mP->getDeviceType(), 1);
-    QCOMPARE(mServer.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/deviceOpenTime/query")).size(), 1);
+    QCOMPARE(mServer.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/deviceOpenTime/query")).size(),
+             1);
     QCOMPARE(mView->lastArgs(QStringLiteral("showConnectType")), QVariantList{false});
     QVERIFY(messages().contains(QStringLiteral("Device is Connected")));
     QCOMPARE(lastTrayCode(), 0);
     QTRY_COMPARE(deviceInfo.size(), 1);
-    QCOMPARE(mView->lastArgs(QStringLiteral("setMenuDeviceName")), QVariantList{QStringLiteral("M1")});
+    QCOMPARE(mView->lastArgs(QStringLiteral("setMenuDeviceName")),
+             QVariantList{QStringLiteral("M1")});
     // The tick thread never touches the window itself.
     QCOMPARE(mView->offThreadCalls(), 0);
 }
@@ -140,12 +154,14 @@ void TestMainWindowPresenterSim::opensAndReachesReady()
 void TestMainWindowPresenterSim::batteryReachesTheTray()
 {
     QCOMPARE(command(QStringLiteral("battery 3650")), QStringLiteral("ok"));
-    QTRY_COMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")), (QVariantList{0, QStringLiteral("50%")}));
+    QTRY_COMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")),
+                 (QVariantList{0, QStringLiteral("50%")}));
     QCOMPARE(command(QStringLiteral("lowbat 1")), QStringLiteral("ok"));
     QTRY_COMPARE(lastTrayCode(), 5);
     QCOMPARE(mView->lastArgs(QStringLiteral("showLowbatView")), QVariantList{0});
     QCOMPARE(command(QStringLiteral("battery 3800")), QStringLiteral("ok"));
-    QTRY_COMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")), (QVariantList{0, QStringLiteral("63%")}));
+    QTRY_COMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")),
+                 (QVariantList{0, QStringLiteral("63%")}));
 }
 
 void TestMainWindowPresenterSim::unplugAndReplug()
@@ -158,7 +174,8 @@ void TestMainWindowPresenterSim::unplugAndReplug()
 
     QCOMPARE(command(QStringLiteral("plug")), QStringLiteral("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(mP->getDeviceType(), 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(messages().count(QStringLiteral("Device is Connected")), connectedBefore + 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(messages().count(QStringLiteral("Device is Connected")),
+                              connectedBefore + 1, 10000);
     QCOMPARE(lastTrayCode(), 0);
     QCOMPARE(mView->offThreadCalls(), 0);
 }
@@ -169,7 +186,8 @@ void TestMainWindowPresenterSim::startUpRequestsAndHeartbeat()
     // for the simulated mouse's identifiers.
     const QString prefix = QStringLiteral("/DravelVoxmiraV2EN/");
     QTRY_VERIFY_WITH_TIMEOUT(MainWindowPresenterProbe::sequenceFinished(mP), 20000);
-    const QList<RecordedRequest> registrations = mServer.requestsTo(prefix + QStringLiteral("device/register"));
+    const QList<RecordedRequest> registrations =
+        mServer.requestsTo(prefix + QStringLiteral("device/register"));
     QCOMPARE(registrations.size(), 1);
     const QJsonObject body = QJsonDocument::fromJson(registrations.value(0).body).object();
     QVERIFY(!body.value(QStringLiteral("remoteFlashID")).toString().isEmpty());
@@ -178,10 +196,13 @@ void TestMainWindowPresenterSim::startUpRequestsAndHeartbeat()
     MainWindowPresenterProbe::heartbeatTimer(mP)->setInterval(50);
     QTRY_VERIFY(mServer.requestsTo(prefix + QStringLiteral("heartbeat/heartbeat")).size() >= 2);
     const QJsonObject beat =
-        QJsonDocument::fromJson(mServer.requestsTo(prefix + QStringLiteral("heartbeat/heartbeat")).value(0).body).object();
+        QJsonDocument::fromJson(
+            mServer.requestsTo(prefix + QStringLiteral("heartbeat/heartbeat")).value(0).body)
+            .object();
     QCOMPARE(beat.value(QStringLiteral("device")).toInt(), 34);
     QCOMPARE(beat.value(QStringLiteral("ip")).toInt(), 12);
-    QCOMPARE(beat.value(QStringLiteral("remoteFlashID")), body.value(QStringLiteral("remoteFlashID")));
+    QCOMPARE(beat.value(QStringLiteral("remoteFlashID")),
+             body.value(QStringLiteral("remoteFlashID")));
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindowPresenterSim)

@@ -15,9 +15,9 @@
 #include "WidgetPresenter/MenuPresenter.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSettings>
-#include <QElapsedTimer>
 #include <QSignalSpy>
 
 #include <functional>
@@ -135,7 +135,7 @@ private:
     }
 };
 
-} // namespace
+}  // namespace
 
 class TestMainWindowSettings : public QObject
 {
@@ -162,7 +162,8 @@ private slots:
     void autoRunFailureRevertsCheckBox();
 
 private:
-    void start(const UserPreferences &prefs = UserPreferences(), FakeMainWindowView *view = nullptr);
+    void start(const UserPreferences &prefs = UserPreferences(),
+               FakeMainWindowView *view = nullptr);
 
     FakeHidApi mHid;
     FakeNetworkState mNet;
@@ -226,15 +227,18 @@ void TestMainWindowSettings::controlStoresField_data()
     QTest::newRow("phrase of the day")
         << none << Action([](MainWindowPresenter *p) { p->onCheckCalendarPhrasesOnOff(false); })
         << Stored{key("calendarPhrases", 0)};
-    QTest::newRow("update hint")
-        << none << Action([](MainWindowPresenter *p) { p->onCheckUpdateHintOnOff(false); })
-        << Stored{key("checkUpdate", 0)};
-    QTest::newRow("dpi level 0")
-        << none << Action([](MainWindowPresenter *p) { p->onRadioSelectDpi0(true); }) << Stored{key("dpiValue", 0)};
-    QTest::newRow("dpi level 1")
-        << none << Action([](MainWindowPresenter *p) { p->onRadioSelectDpi1(true); }) << Stored{key("dpiValue", 1)};
-    QTest::newRow("dpi level 2")
-        << none << Action([](MainWindowPresenter *p) { p->onRadioSelectDpi2(true); }) << Stored{key("dpiValue", 2)};
+    QTest::newRow("update hint") << none << Action([](MainWindowPresenter *p) {
+        p->onCheckUpdateHintOnOff(false);
+    }) << Stored{key("checkUpdate", 0)};
+    QTest::newRow("dpi level 0") << none << Action([](MainWindowPresenter *p) {
+        p->onRadioSelectDpi0(true);
+    }) << Stored{key("dpiValue", 0)};
+    QTest::newRow("dpi level 1") << none << Action([](MainWindowPresenter *p) {
+        p->onRadioSelectDpi1(true);
+    }) << Stored{key("dpiValue", 1)};
+    QTest::newRow("dpi level 2") << none << Action([](MainWindowPresenter *p) {
+        p->onRadioSelectDpi2(true);
+    }) << Stored{key("dpiValue", 2)};
     QTest::newRow("optimal dpi is the best cpi value")
         << none << Action([](MainWindowPresenter *p) {
                Probe::editStatus(p, [](Probe::DeviceStatus &s) { s.bestCpiValue = 1333; });
@@ -248,36 +252,44 @@ void TestMainWindowSettings::controlStoresField_data()
         << Edit([](UserPreferences &u) { u.bleDataSize = 0; })
         << Action([](MainWindowPresenter *p) { p->onRadioBleSelectLongDataSize(true); })
         << Stored{key("bleDataSize", 1)};
-    QTest::newRow("click mode")
-        << none << Action([](MainWindowPresenter *p) { p->onCheckClickMode(true); }) << Stored{key("isClickMode", 1)};
+    QTest::newRow("click mode") << none
+                                << Action([](MainWindowPresenter *p) { p->onCheckClickMode(true); })
+                                << Stored{key("isClickMode", 1)};
     QTest::newRow("send on click")
         << none << Action([](MainWindowPresenter *p) { p->onRadioClickSend(true); })
         << Stored{key("isAutoSendMode", 0)};
     QTest::newRow("send automatically")
         << Edit([](UserPreferences &u) { u.isAutoSendMode = 0; })
-        << Action([](MainWindowPresenter *p) { p->onRadioAutoSend(true); }) << Stored{key("isAutoSendMode", 1)};
-    QTest::newRow("enter sends")
-        << none << Action([](MainWindowPresenter *p) { p->onCheckEnterKeySend(false); })
-        << Stored{key("isEnterSend", 0)};
-    QTest::newRow("space sends")
-        << none << Action([](MainWindowPresenter *p) { p->onCheckSpaceKeySend(false); })
-        << Stored{key("isSpaceSend", 0)};
+        << Action([](MainWindowPresenter *p) { p->onRadioAutoSend(true); })
+        << Stored{key("isAutoSendMode", 1)};
+    QTest::newRow("enter sends") << none << Action([](MainWindowPresenter *p) {
+        p->onCheckEnterKeySend(false);
+    }) << Stored{key("isEnterSend", 0)};
+    QTest::newRow("space sends") << none << Action([](MainWindowPresenter *p) {
+        p->onCheckSpaceKeySend(false);
+    }) << Stored{key("isSpaceSend", 0)};
     QTest::newRow("delete all punctuation")
         << none << Action([](MainWindowPresenter *p) { p->onCheckDelAllSign(true); })
         << Stored{key("isDelAllSign", 1)};
     QTest::newRow("system voice assistant")
-        << none << Action([](MainWindowPresenter *p) { p->onRadioSearchCortana(true); }) << Stored{key("search", 0)};
+        << none << Action([](MainWindowPresenter *p) { p->onRadioSearchCortana(true); })
+        << Stored{key("search", 0)};
     QTest::newRow("built-in voice search")
         << Edit([](UserPreferences &u) { u.search = 0; })
-        << Action([](MainWindowPresenter *p) { p->onRadioSearchBuiltIn(true); }) << Stored{key("search", 1)};
+        << Action([](MainWindowPresenter *p) { p->onRadioSearchBuiltIn(true); })
+        << Stored{key("search", 1)};
     QTest::newRow("view language")
-        << none << Action([](MainWindowPresenter *p) { p->setViewLanguage(2); }) << Stored{key("viewLanguage", 2)};
-    QTest::newRow("mouse audio")
-        << none << Action([](MainWindowPresenter *p) { p->setAudioOnOff(true); }) << Stored{key("audioOnOff", 1)};
-    QTest::newRow("work time")
-        << none << Action([](MainWindowPresenter *p) { p->setWorkTime(60000); }) << Stored{key("workTime", 60000)};
+        << none << Action([](MainWindowPresenter *p) { p->setViewLanguage(2); })
+        << Stored{key("viewLanguage", 2)};
+    QTest::newRow("mouse audio") << none
+                                 << Action([](MainWindowPresenter *p) { p->setAudioOnOff(true); })
+                                 << Stored{key("audioOnOff", 1)};
+    QTest::newRow("work time") << none
+                               << Action([](MainWindowPresenter *p) { p->setWorkTime(60000); })
+                               << Stored{key("workTime", 60000)};
     QTest::newRow("rest reminder")
-        << none << Action([](MainWindowPresenter *p) { p->setRestRemind(false); }) << Stored{key("restRemind", 0)};
+        << none << Action([](MainWindowPresenter *p) { p->setRestRemind(false); })
+        << Stored{key("restRemind", 0)};
 }
 
 // Every control stores its field, and the broadcast brings the stored
@@ -291,7 +303,8 @@ void TestMainWindowSettings::controlStoresField()
     UserPreferences prefs;
     before(prefs);
     start(prefs);
-    QSignalSpy broadcasts(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange);
+    QSignalSpy broadcasts(PreferencesUtils::getInstance(),
+                          &PreferencesUtils::signalPreferencesChange);
     act(mP);
     QCOMPARE(broadcasts.count(), 1);
     for (const auto &kv : stored)
@@ -352,7 +365,8 @@ void TestMainWindowSettings::unchangedChoiceStoresNothing()
     before(prefs);
     start(prefs);
     const UserPreferences stored = PreferencesUtils::getInstance()->getUserPreferences();
-    QSignalSpy broadcasts(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange);
+    QSignalSpy broadcasts(PreferencesUtils::getInstance(),
+                          &PreferencesUtils::signalPreferencesChange);
     act(mP);
     QCOMPARE(broadcasts.count(), 0);
     QVERIFY(PreferencesUtils::getInstance()->getUserPreferences() == stored);
@@ -394,20 +408,32 @@ void TestMainWindowSettings::broadcastDrivesWindowInOrder()
     PreferencesUtils::getInstance()->setUserPreferences(p);
 
     const QList<QPair<QString, QVariant>> expected = {
-        {QStringLiteral("setDictationLanguage"), 11},     {QStringLiteral("setTranslateSrcLanguage"), 12},
-        {QStringLiteral("setTranslateTarLanguage"), 13},  {QStringLiteral("setTextTranslateLanguage"), 14},
-        {QStringLiteral("setSearchEngine"), 3},           {QStringLiteral("setCheckCalendarPhrasesOnOff"), false},
-        {QStringLiteral("setCheckUpdateHintOnOff"), true}, {QStringLiteral("setCheckTextTranslateOnOff"), true},
-        {QStringLiteral("setCheckVoiceTranslateOnOff"), false}, {bleRadio, true},
-        {QStringLiteral("setCheckClickMode"), true},      {QStringLiteral("setRadioAutoSend"), false},
-        {QStringLiteral("setRadioClickSend"), true},      {QStringLiteral("setCheckEnterKeySend"), false},
-        {QStringLiteral("setCheckSpaceKeySend"), true},   {QStringLiteral("setCheckDelAllSign"), true},
-        {QStringLiteral("setRadioSearchCortana"), true},  {QStringLiteral("setRadioSearchBuiltIn"), false},
+        {QStringLiteral("setDictationLanguage"), 11},
+        {QStringLiteral("setTranslateSrcLanguage"), 12},
+        {QStringLiteral("setTranslateTarLanguage"), 13},
+        {QStringLiteral("setTextTranslateLanguage"), 14},
+        {QStringLiteral("setSearchEngine"), 3},
+        {QStringLiteral("setCheckCalendarPhrasesOnOff"), false},
+        {QStringLiteral("setCheckUpdateHintOnOff"), true},
+        {QStringLiteral("setCheckTextTranslateOnOff"), true},
+        {QStringLiteral("setCheckVoiceTranslateOnOff"), false},
+        {bleRadio, true},
+        {QStringLiteral("setCheckClickMode"), true},
+        {QStringLiteral("setRadioAutoSend"), false},
+        {QStringLiteral("setRadioClickSend"), true},
+        {QStringLiteral("setCheckEnterKeySend"), false},
+        {QStringLiteral("setCheckSpaceKeySend"), true},
+        {QStringLiteral("setCheckDelAllSign"), true},
+        {QStringLiteral("setRadioSearchCortana"), true},
+        {QStringLiteral("setRadioSearchBuiltIn"), false},
         {QStringLiteral("setBleDataSize"), bleDataSize},
         // The stored proxy (none here) is applied and shown on its page.
-        {QStringLiteral("setProxyType"), 0},              {QStringLiteral("setProxyPort"), QString()},
-        {QStringLiteral("setProxyIPAddress"), QString()}, {QStringLiteral("setProxyUserName"), QString()},
-        {QStringLiteral("setProxyPassword"), QString()},  {QStringLiteral("setProxyRealm"), QString()},
+        {QStringLiteral("setProxyType"), 0},
+        {QStringLiteral("setProxyPort"), QString()},
+        {QStringLiteral("setProxyIPAddress"), QString()},
+        {QStringLiteral("setProxyUserName"), QString()},
+        {QStringLiteral("setProxyPassword"), QString()},
+        {QStringLiteral("setProxyRealm"), QString()},
     };
     const QList<FakeMainWindowView::Call> calls = mView->calls();
     QCOMPARE(calls.size(), expected.size());
@@ -447,7 +473,8 @@ void TestMainWindowSettings::windowAndPanelFollowEachOtherWithoutEcho()
     mView->clear();
     menu.clear();
 
-    QSignalSpy broadcasts(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange);
+    QSignalSpy broadcasts(PreferencesUtils::getInstance(),
+                          &PreferencesUtils::signalPreferencesChange);
     window->dictation = 20;  // the user picks row 20 in the window
     mP->onComboChangeDictationLanguage(20);
     QCOMPARE(menu.dictation, 20);
@@ -467,10 +494,12 @@ void TestMainWindowSettings::windowAndPanelFollowEachOtherWithoutEcho()
     mP->onCheckVoiceTranslateMode(true);
     QCOMPARE(broadcasts.count(), 1);
     QCOMPARE(menu.lastArgs(QStringLiteral("setCheckVoiceTranslateMode")), QVariantList{true});
-    QCOMPARE(menu.names(),
-             (QStringList{QStringLiteral("setDictationLanguage"), QStringLiteral("setTranslateSrcLanguage"),
-                          QStringLiteral("setTranslateTarLanguage"), QStringLiteral("setCheckVoiceTranslateMode"),
-                          QStringLiteral("setTextTranslateLanguage"), QStringLiteral("setCheckTextTranslateMode")}));
+    QCOMPARE(menu.names(), (QStringList{QStringLiteral("setDictationLanguage"),
+                                        QStringLiteral("setTranslateSrcLanguage"),
+                                        QStringLiteral("setTranslateTarLanguage"),
+                                        QStringLiteral("setCheckVoiceTranslateMode"),
+                                        QStringLiteral("setTextTranslateLanguage"),
+                                        QStringLiteral("setCheckTextTranslateMode")}));
     QVERIFY(Probe::preferences(mP) == PreferencesUtils::getInstance()->getUserPreferences());
 }
 
@@ -501,8 +530,9 @@ void TestMainWindowSettings::voiceTranslateTarget()
     const int same = sameLanguageTarget(prefs.recognitionLanguage);
     QVERIFY(same >= 0);
     prefs.lastVoiceTranslateTargetLanguage = otherLanguageTarget(prefs.recognitionLanguage, -1);
-    const int index = sameLanguage ? same : otherLanguageTarget(prefs.recognitionLanguage,
-                                                                prefs.lastVoiceTranslateTargetLanguage);
+    const int index = sameLanguage ? same
+                                   : otherLanguageTarget(prefs.recognitionLanguage,
+                                                         prefs.lastVoiceTranslateTargetLanguage);
     start(prefs);
     FakeMenuView menu;
     MenuPresenter menuPresenter(&menu);
@@ -513,7 +543,8 @@ void TestMainWindowSettings::voiceTranslateTarget()
 
     const UserPreferences stored = PreferencesUtils::getInstance()->getUserPreferences();
     QCOMPARE(stored.voiceTranslateTargetLanguage, index);
-    QCOMPARE(stored.lastVoiceTranslateTargetLanguage, lastMoves ? index : prefs.lastVoiceTranslateTargetLanguage);
+    QCOMPARE(stored.lastVoiceTranslateTargetLanguage,
+             lastMoves ? index : prefs.lastVoiceTranslateTargetLanguage);
 }
 
 void TestMainWindowSettings::deviceSwitchesSetWantedValues_data()
@@ -525,8 +556,10 @@ void TestMainWindowSettings::deviceSwitchesSetWantedValues_data()
     QTest::addColumn<WantedOf>("wanted");
 
     const QList<std::tuple<const char *, const char *, WantedOf>> switches = {
-        {"onCheckLowbatReport", "setCheckLowbatStatus", [](const Probe::DeviceStatus &s) { return s.lowbatReport.wanted; }},
-        {"onCheckShake", "setCheckShakeStatus", [](const Probe::DeviceStatus &s) { return s.shake.wanted; }},
+        {"onCheckLowbatReport", "setCheckLowbatStatus",
+         [](const Probe::DeviceStatus &s) { return s.lowbatReport.wanted; }},
+        {"onCheckShake", "setCheckShakeStatus",
+         [](const Probe::DeviceStatus &s) { return s.shake.wanted; }},
         {"onCheckLamplight", "setCheckLightingEffectStatus",
          [](const Probe::DeviceStatus &s) { return s.lamplight.wanted; }},
         {"onCheckSoundEffect", "setCheckSoundEffectStatus",
@@ -535,9 +568,10 @@ void TestMainWindowSettings::deviceSwitchesSetWantedValues_data()
     for (const auto &sw : switches) {
         for (int type : {0, 1, 2}) {
             for (bool checked : {true, false}) {
-                QTest::addRow("%s, device type %d, %s", std::get<0>(sw), type, checked ? "on" : "off")
-                    << type << checked << QString::fromLatin1(std::get<0>(sw)) << QString::fromLatin1(std::get<1>(sw))
-                    << std::get<2>(sw);
+                QTest::addRow("%s, device type %d, %s", std::get<0>(sw), type,
+                              checked ? "on" : "off")
+                    << type << checked << QString::fromLatin1(std::get<0>(sw))
+                    << QString::fromLatin1(std::get<1>(sw)) << std::get<2>(sw);
             }
         }
     }
@@ -556,9 +590,11 @@ void TestMainWindowSettings::deviceSwitchesSetWantedValues()
     start();
     Probe::setDeviceType(mP, deviceType);
     Probe::editStatus(mP, [checked](Probe::DeviceStatus &s) {
-        s.lowbatReport.wanted = s.shake.wanted = s.lamplight.wanted = s.soundEffect.wanted = !checked;
+        s.lowbatReport.wanted = s.shake.wanted = s.lamplight.wanted = s.soundEffect.wanted =
+            !checked;
     });
-    QSignalSpy broadcasts(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange);
+    QSignalSpy broadcasts(PreferencesUtils::getInstance(),
+                          &PreferencesUtils::signalPreferencesChange);
     QVERIFY(QMetaObject::invokeMethod(mP, slot.toLatin1().constData(), Q_ARG(bool, checked)));
     QCOMPARE(wanted(Probe::status(mP)), checked);
     QCOMPARE(mView->names(), QStringList{statusCall});
@@ -609,7 +645,8 @@ void TestMainWindowSettings::autoRunFailureRevertsCheckBox()
     clock.start();
     mP->onCheckAutoRunOnOff(true);
     const int immediate = mView->count(QStringLiteral("setCheckAutoRunOnOff"));
-    QTRY_COMPARE_WITH_TIMEOUT(mView->count(QStringLiteral("setCheckAutoRunOnOff")), immediate + 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(mView->count(QStringLiteral("setCheckAutoRunOnOff")), immediate + 1,
+                              3000);
     QVERIFY(clock.elapsed() >= 450);
     QCOMPARE(mView->lastArgs(QStringLiteral("setCheckAutoRunOnOff")), QVariantList{false});
     QCOMPARE(storedInt(QStringLiteral("checkAppAutoRun")), 1);

@@ -26,11 +26,12 @@ int storedInt(const QString &key)
     return settings.value(QStringLiteral("config/") + key, -12345).toInt();
 }
 
-const QStringList kShowOrder = {QStringLiteral("setDictationLanguage"),   QStringLiteral("setTranslateSrcLanguage"),
-                                QStringLiteral("setTranslateTarLanguage"), QStringLiteral("setCheckVoiceTranslateMode"),
-                                QStringLiteral("setTextTranslateLanguage"), QStringLiteral("setCheckTextTranslateMode")};
+const QStringList kShowOrder = {
+    QStringLiteral("setDictationLanguage"),     QStringLiteral("setTranslateSrcLanguage"),
+    QStringLiteral("setTranslateTarLanguage"),  QStringLiteral("setCheckVoiceTranslateMode"),
+    QStringLiteral("setTextTranslateLanguage"), QStringLiteral("setCheckTextTranslateMode")};
 
-} // namespace
+}  // namespace
 
 class TestMenuPresenter : public QObject
 {
@@ -100,12 +101,15 @@ void TestMenuPresenter::slotsStoreTheirField_data()
     QTest::newRow("text translation language")
         << MenuAction([](MenuPresenter *m) { m->onTextTranslateLanguageChange(2); })
         << Stored{key("textTranslateLanguage", 2)};
-    QTest::newRow("voice translation on") << MenuAction([](MenuPresenter *m) { m->onVoiceTranslateModeHintOnOff(2); })
-                                          << Stored{key("voiceTranslateMode", 1)};
-    QTest::newRow("text translation on") << MenuAction([](MenuPresenter *m) { m->onTextTranslateModeHintOnOff(1); })
-                                         << Stored{key("textTranslateMode", 1)};
-    QTest::newRow("text reading on") << MenuAction([](MenuPresenter *m) { m->onTextReadingModeHintOnOff(1); })
-                                     << Stored{key("textReadingMode", 1)};
+    QTest::newRow("voice translation on")
+        << MenuAction([](MenuPresenter *m) { m->onVoiceTranslateModeHintOnOff(2); })
+        << Stored{key("voiceTranslateMode", 1)};
+    QTest::newRow("text translation on")
+        << MenuAction([](MenuPresenter *m) { m->onTextTranslateModeHintOnOff(1); })
+        << Stored{key("textTranslateMode", 1)};
+    QTest::newRow("text reading on")
+        << MenuAction([](MenuPresenter *m) { m->onTextReadingModeHintOnOff(1); })
+        << Stored{key("textReadingMode", 1)};
     QTest::newRow("voice translation off") << MenuAction([](MenuPresenter *m) {
         m->onVoiceTranslateModeHintOnOff(1);
         m->onVoiceTranslateModeHintOnOff(0);
@@ -132,7 +136,8 @@ void TestMenuPresenter::textLanguageWithoutRowPutsStoredBack()
     FakeMenuView view;
     MenuPresenter presenter(&view);
     view.clear();
-    QSignalSpy broadcasts(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange);
+    QSignalSpy broadcasts(PreferencesUtils::getInstance(),
+                          &PreferencesUtils::signalPreferencesChange);
     presenter.onTextTranslateLanguageChange(-1);
     QCOMPARE(broadcasts.count(), 0);
     QCOMPARE(view.names(), QStringList{QStringLiteral("setTextTranslateLanguage")});
@@ -149,7 +154,8 @@ void TestMenuPresenter::broadcastOfAnotherFieldResendsUnchanged()
     MenuPresenter presenter(&view);
     const QList<FakeMenuView::Call> first = view.calls();
     view.clear();
-    QSignalSpy broadcasts(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange);
+    QSignalSpy broadcasts(PreferencesUtils::getInstance(),
+                          &PreferencesUtils::signalPreferencesChange);
     UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
     p.checkUpdate = 0;
     PreferencesUtils::getInstance()->setUserPreferences(p);
@@ -181,12 +187,14 @@ void TestMenuPresenter::deviceName()
     presenter.onGetDeviceInfo(info);
     QCOMPARE(view.argsOf(QStringLiteral("setDeviceName")), QList<QVariantList>{{name}});
     presenter.clearDeviceInfo();
-    QCOMPARE(view.lastArgs(QStringLiteral("setDeviceName")), QVariantList{QStringLiteral("Voxmira")});
+    QCOMPARE(view.lastArgs(QStringLiteral("setDeviceName")),
+             QVariantList{QStringLiteral("Voxmira")});
 }
 
 void TestMenuPresenter::websiteIsASetting()
 {
-    Sandbox::writeServices({{QStringLiteral("makerWebsite"), QStringLiteral("http://127.0.0.1:9/home page")}});
+    Sandbox::writeServices(
+        {{QStringLiteral("makerWebsite"), QStringLiteral("http://127.0.0.1:9/home page")}});
     FakeMenuView view;
     MenuPresenter presenter(&view);
     mOpened.clear();

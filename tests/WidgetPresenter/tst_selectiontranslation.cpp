@@ -19,7 +19,7 @@ using namespace InputHook;
 namespace {
 constexpr int kEnglish = 12;
 constexpr int kSwahili = 40;
-} // namespace
+}  // namespace
 
 class TestSelectionTranslation : public QObject
 {
@@ -53,10 +53,11 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mBaidu.listen());
-        QVERIFY(mRig.setUp({}, {{QStringLiteral("baiduTranslateHost"), mBaidu.host()},
-                                {QStringLiteral("baiduTranslatePort"), QString::number(mBaidu.port())},
-                                {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")},
-                                {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")}}));
+        QVERIFY(mRig.setUp(
+            {}, {{QStringLiteral("baiduTranslateHost"), mBaidu.host()},
+                 {QStringLiteral("baiduTranslatePort"), QString::number(mBaidu.port())},
+                 {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")},
+                 {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")}}));
 
         mDesk = new FakeClipboardDesk(&mRig.journal);
         ClipboardBackend::setInstanceForTest(mDesk);
@@ -95,12 +96,18 @@ private slots:
         QTest::addColumn<int>("copies");
         QTest::addColumn<bool>("toolbar");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("normal") << "hello world" << 0 << 0 << 0 << 1 << true << "onClipboardDataChange4: hello world";
-        QTest::newRow("slow application") << "hello world" << 120 << 0 << 0 << 1 << true << "mTimerCheckClipboard  Text: hello world";
-        QTest::newRow("save fails") << "hello world" << 0 << 35 << 0 << 0 << false << "超时, 复位剪切板...";
-        QTest::newRow("save reports after the time-out") << "hello world" << 0 << 0 << 700 << 0 << false << "reported after the time-out";
-        QTest::newRow("nothing selected") << "" << 0 << 0 << 0 << 1 << false << "mTimerCheckClipboard stop()";
-        QTest::newRow("white space only") << " \t\n " << 0 << 0 << 0 << 1 << false << "mTimerCheckClipboard stop()";
+        QTest::newRow("normal") << "hello world" << 0 << 0 << 0 << 1 << true
+                                << "onClipboardDataChange4: hello world";
+        QTest::newRow("slow application") << "hello world" << 120 << 0 << 0 << 1 << true
+                                          << "mTimerCheckClipboard  Text: hello world";
+        QTest::newRow("save fails")
+            << "hello world" << 0 << 35 << 0 << 0 << false << "超时, 复位剪切板...";
+        QTest::newRow("save reports after the time-out")
+            << "hello world" << 0 << 0 << 700 << 0 << false << "reported after the time-out";
+        QTest::newRow("nothing selected")
+            << "" << 0 << 0 << 0 << 1 << false << "mTimerCheckClipboard stop()";
+        QTest::newRow("white space only")
+            << " \t\n " << 0 << 0 << 0 << 1 << false << "mTimerCheckClipboard stop()";
     }
     void copyStep()
     {
@@ -120,7 +127,8 @@ private slots:
         settle();
         QCOMPARE(copyKeys(), copies);
         QCOMPARE(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")), toolbar);
-        QVERIFY2(!log.lines().filter(logLine).isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QVERIFY2(!log.lines().filter(logLine).isEmpty(),
+                 qPrintable(log.lines().join(QLatin1Char('\n'))));
         QVERIFY(mDesk->holdsUserContent());
     }
 
@@ -182,7 +190,8 @@ private slots:
         QVERIFY(mDesk->holdsUserContent());
         mRig.view->clear();
         mRig.presenter->onToShowTextTranslate();
-        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateSourceText(hello world)")));
+        QTRY_VERIFY(mRig.view->actions().contains(
+            QStringLiteral("setTextTranslateSourceText(hello world)")));
     }
 
     void reading_data()
@@ -231,15 +240,29 @@ private slots:
         QTest::addColumn<QString>("shown");  // empty: nothing shown, nothing uploaded
         QTest::addColumn<QByteArray>("uploadReply");
         QTest::addColumn<QString>("logLine");
-        QTest::newRow("two segments") << 6 << QByteArray(R"({"from":"en","to":"jp","trans_result":[{"src":"a","dst":"A"},{"src":"b","dst":"B"}]})")
-                                      << "jp" << "A\nB\n" << QByteArray(R"({"code":1})") << "上传成功";
-        QTest::newRow("upload refused") << 1 << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})")
-                                        << "zh" << "甲\n" << QByteArray(R"({"code":0})") << "上传失败";
-        QTest::newRow("row beyond the Baidu table") << 40 << QByteArray(R"({"from":"en","to":"en","trans_result":[{"src":"a","dst":"b"}]})")
-                                                    << "en" << "b\n" << QByteArray(R"({"code":1})") << "上传成功";
-        QTest::newRow("service unavailable") << 6 << QByteArray() << "jp" << "" << QByteArray(R"({"code":1})") << "翻译错误:";
-        QTest::newRow("error reply") << 6 << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})")
-                                     << "jp" << "" << QByteArray(R"({"code":1})") << "翻译错误:error_code:54001, error_msg:Invalid Sign";
+        QTest::newRow("two segments")
+            << 6
+            << QByteArray(
+                   R"({"from":"en","to":"jp","trans_result":[{"src":"a","dst":"A"},{"src":"b","dst":"B"}]})")
+            << "jp"
+            << "A\nB\n"
+            << QByteArray(R"({"code":1})") << "上传成功";
+        QTest::newRow("upload refused")
+            << 1 << QByteArray(R"({"from":"en","to":"zh","trans_result":[{"src":"a","dst":"甲"}]})")
+            << "zh"
+            << "甲\n"
+            << QByteArray(R"({"code":0})") << "上传失败";
+        QTest::newRow("row beyond the Baidu table")
+            << 40 << QByteArray(R"({"from":"en","to":"en","trans_result":[{"src":"a","dst":"b"}]})")
+            << "en"
+            << "b\n"
+            << QByteArray(R"({"code":1})") << "上传成功";
+        QTest::newRow("service unavailable") << 6 << QByteArray() << "jp"
+                                             << "" << QByteArray(R"({"code":1})") << "翻译错误:";
+        QTest::newRow("error reply")
+            << 6 << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << "jp"
+            << "" << QByteArray(R"({"code":1})")
+            << "翻译错误:error_code:54001, error_msg:Invalid Sign";
     }
     void baiduTranslation()
     {
@@ -267,15 +290,20 @@ private slots:
         QCOMPARE(request.queryValue(QStringLiteral("from")), QStringLiteral("auto"));
         QCOMPARE(request.queryValue(QStringLiteral("to")), to);
         QCOMPARE(request.queryValue(QStringLiteral("q")), QStringLiteral("hello world"));
-        QTRY_VERIFY2(!log.lines().filter(logLine).isEmpty(), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QTRY_VERIFY2(!log.lines().filter(logLine).isEmpty(),
+                     qPrintable(log.lines().join(QLatin1Char('\n'))));
         if (shown.isEmpty()) {
             QTest::qWait(200);
             QVERIFY(mRig.http.requestsTo(upload).isEmpty());
-            QVERIFY(mRig.view->actions().filter(QStringLiteral("setTextTranslateTargetText")).isEmpty());
+            QVERIFY(mRig.view->actions()
+                        .filter(QStringLiteral("setTextTranslateTargetText"))
+                        .isEmpty());
             return;
         }
-        QVERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateSourceText(hello world)")));
-        QVERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateTargetText(%1)").arg(shown)));
+        QVERIFY(mRig.view->actions().contains(
+            QStringLiteral("setTextTranslateSourceText(hello world)")));
+        QVERIFY(mRig.view->actions().contains(
+            QStringLiteral("setTextTranslateTargetText(%1)").arg(shown)));
         QCOMPARE(mRig.http.requestsTo(upload).size(), 1);
         const RecordedRequest post = mRig.http.requestsTo(upload).first();
         QCOMPARE(post.method, QByteArray("POST"));
@@ -301,9 +329,12 @@ private slots:
         QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
         mRig.presenter->onTextTranslateViewChangeLanguage();
         QTRY_COMPARE(mBaidu.requestsTo(baidu).size(), 1);
-        QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("q")), QStringLiteral("hello world"));
-        QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("to")), QStringLiteral("de"));
-        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setTextTranslateTargetText(Hallo\n)")));
+        QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("q")),
+                 QStringLiteral("hello world"));
+        QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("to")),
+                 QStringLiteral("de"));
+        QTRY_VERIFY(
+            mRig.view->actions().contains(QStringLiteral("setTextTranslateTargetText(Hallo\n)")));
     }
 };
 

@@ -17,7 +17,7 @@ const QString kBaidu = QStringLiteral("/api/trans/vip/translate");
 const QString kZevazoviv = QStringLiteral("/api/translat");
 constexpr int kEnglish = 12;
 constexpr int kJapanese = 24;
-} // namespace
+}  // namespace
 
 // The bubble's presenter against the three translation services on one
 // loopback server and a recording bubble.
@@ -34,7 +34,10 @@ class TestTextTranslatePresenter : public QObject
         prefs.textTranslateLanguage = row;
         PreferencesUtils::getInstance()->setUserPreferences(prefs);
     }
-    int storedRow() { return PreferencesUtils::getInstance()->getUserPreferences().textTranslateLanguage; }
+    int storedRow()
+    {
+        return PreferencesUtils::getInstance()->getUserPreferences().textTranslateLanguage;
+    }
     // Requests to the translation services (the uploads of records aside).
     QList<RecordedRequest> translations() const
     {
@@ -52,12 +55,16 @@ private slots:
         Sandbox::reset();
         QVERIFY(mServer.listen());
         QList<QPair<QString, QString>> services;
-        for (const char *prefix : {"googleTranslate", "baiduTranslate", "zevazovivTranslate", "appServer"}) {
+        for (const char *prefix :
+             {"googleTranslate", "baiduTranslate", "zevazovivTranslate", "appServer"}) {
             services.append({QLatin1String(prefix) + QStringLiteral("Host"), mServer.host()});
-            services.append({QLatin1String(prefix) + QStringLiteral("Port"), QString::number(mServer.port())});
+            services.append(
+                {QLatin1String(prefix) + QStringLiteral("Port"), QString::number(mServer.port())});
         }
-        services.append({QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")});
-        services.append({QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")});
+        services.append(
+            {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")});
+        services.append(
+            {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")});
         services.append({QStringLiteral("zevazovivAppKey"), QStringLiteral("ZvKey012345678")});
         services.append({QStringLiteral("zevazovivAppSecret"), QStringLiteral("0123456789abcdef")});
         Sandbox::writeServices(services);
@@ -128,14 +135,31 @@ private slots:
         QTest::addColumn<int>("delayMs");
         QTest::addColumn<QString>("shown");
         QTest::addColumn<bool>("finished");
-        QTest::newRow("google text") << kEnglish << kGoogle << 200 << QByteArray(R"([[["Hallo ","Hello "],["Welt","world"]]])") << 0 << "Hallo Welt" << true;
-        QTest::newRow("google not json") << kEnglish << kGoogle << 200 << QByteArray("<html>") << 0 << "" << true;
-        QTest::newRow("baidu two segments") << 4 << kBaidu << 200 << QByteArray(R"({"from":"en","to":"yue","trans_result":[{"src":"a","dst":"A"},{"src":"b","dst":"B"}]})") << 0 << "A\nB" << true;
-        QTest::newRow("baidu error reply") << 4 << kBaidu << 200 << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << 0 << "" << true;
-        QTest::newRow("zevazoviv text") << 5 << kZevazoviv << 200 << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"你好"}})") << 0 << "你好" << true;
-        QTest::newRow("zevazoviv service error") << 5 << kZevazoviv << 200 << QByteArray(R"({"code":8001,"msg":"bad"})") << 0 << "" << true;
-        QTest::newRow("server error") << kEnglish << kGoogle << 500 << QByteArray("{}") << 0 << "" << false;
-        QTest::newRow("time-out") << kEnglish << kGoogle << 200 << QByteArray(R"([[["late","x"]]])") << 2000 << "" << false;
+        QTest::newRow("google text") << kEnglish << kGoogle << 200
+                                     << QByteArray(R"([[["Hallo ","Hello "],["Welt","world"]]])")
+                                     << 0 << "Hallo Welt" << true;
+        QTest::newRow("google not json")
+            << kEnglish << kGoogle << 200 << QByteArray("<html>") << 0 << "" << true;
+        QTest::newRow("baidu two segments")
+            << 4 << kBaidu << 200
+            << QByteArray(
+                   R"({"from":"en","to":"yue","trans_result":[{"src":"a","dst":"A"},{"src":"b","dst":"B"}]})")
+            << 0 << "A\nB" << true;
+        QTest::newRow("baidu error reply")
+            << 4 << kBaidu << 200
+            << QByteArray(R"({"error_code":"54001","error_msg":"Invalid Sign"})") << 0 << ""
+            << true;
+        QTest::newRow("zevazoviv text")
+            << 5 << kZevazoviv << 200
+            << QByteArray(R"({"code":8000,"msg":"ok","body":{"translatedText":"你好"}})") << 0
+            << "你好" << true;
+        QTest::newRow("zevazoviv service error")
+            << 5 << kZevazoviv << 200 << QByteArray(R"({"code":8001,"msg":"bad"})") << 0 << ""
+            << true;
+        QTest::newRow("server error")
+            << kEnglish << kGoogle << 500 << QByteArray("{}") << 0 << "" << false;
+        QTest::newRow("time-out") << kEnglish << kGoogle << 200 << QByteArray(R"([[["late","x"]]])")
+                                  << 2000 << "" << false;
     }
     void answers()
     {
@@ -153,7 +177,8 @@ private slots:
         mView->calls.clear();
         mPresenter->translate(QStringLiteral("hello"));
         if (shown.isEmpty()) {
-            QTRY_VERIFY_WITH_TIMEOUT(mView->hints().contains(TextTranslatePresenter::HintError), 4000);
+            QTRY_VERIFY_WITH_TIMEOUT(mView->hints().contains(TextTranslatePresenter::HintError),
+                                     4000);
             QVERIFY(mView->targetText.isEmpty());
         } else {
             QTRY_COMPARE_WITH_TIMEOUT(mView->targetText, shown, 4000);
@@ -211,7 +236,8 @@ private slots:
         mServer.setReply(kGoogle, slow);
         mPresenter->translate(QStringLiteral("hello"));
         mPresenter->startTranslatingHint();
-        QTRY_COMPARE_WITH_TIMEOUT(mView->hints(), QList<int>{TextTranslatePresenter::HintTranslating}, 1500);
+        QTRY_COMPARE_WITH_TIMEOUT(mView->hints(),
+                                  QList<int>{TextTranslatePresenter::HintTranslating}, 1500);
         QTRY_COMPARE_WITH_TIMEOUT(mView->targetText, QStringLiteral("Hallo"), 2000);
         mView->calls.clear();
         mPresenter->startTranslatingHint();
@@ -227,11 +253,17 @@ private slots:
         QTest::addColumn<int>("stored");
         QTest::addColumn<bool>("requested");
         QTest::addColumn<QStringList>("calls");
-        QTest::newRow("no current row") << -1 << false << "hi" << kEnglish << false << QStringList{"setTextTranslateLanguage(12)"};
-        QTest::newRow("the stored row") << kEnglish << false << "hi" << kEnglish << false << QStringList{};
-        QTest::newRow("while hidden") << kJapanese << true << "hi" << kJapanese << false << QStringList{"setTextTranslateLanguage(24)"};
-        QTest::newRow("empty source") << kJapanese << false << "" << kJapanese << false << QStringList{"setTextTranslateLanguage(24)", "showHint(1)"};
-        QTest::newRow("shown with text") << kJapanese << false << "hi" << kJapanese << true << QStringList{"setTextTranslateLanguage(24)", "showHint(1)"};
+        QTest::newRow("no current row") << -1 << false << "hi" << kEnglish << false
+                                        << QStringList{"setTextTranslateLanguage(12)"};
+        QTest::newRow("the stored row")
+            << kEnglish << false << "hi" << kEnglish << false << QStringList{};
+        QTest::newRow("while hidden") << kJapanese << true << "hi" << kJapanese << false
+                                      << QStringList{"setTextTranslateLanguage(24)"};
+        QTest::newRow("empty source") << kJapanese << false << "" << kJapanese << false
+                                      << QStringList{"setTextTranslateLanguage(24)", "showHint(1)"};
+        QTest::newRow("shown with text")
+            << kJapanese << false << "hi" << kJapanese << true
+            << QStringList{"setTextTranslateLanguage(24)", "showHint(1)"};
     }
     void languageChange()
     {

@@ -18,7 +18,8 @@ private slots:
     void initTestCase()
     {
         QVERIFY(mRig.setUp());
-        Sandbox::writeServices({{QStringLiteral("openccLibrary"), Sandbox::root() + QStringLiteral("/no-opencc.so")}});
+        Sandbox::writeServices(
+            {{QStringLiteral("openccLibrary"), Sandbox::root() + QStringLiteral("/no-opencc.so")}});
         ZevazovivWSSpeech *engine = ZevazovivWSSpeech::getInstance();
         engine->onMouseActiveState(true);
         QTRY_COMPARE(engine->socketState(), QAbstractSocket::ConnectedState);

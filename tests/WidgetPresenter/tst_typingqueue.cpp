@@ -29,11 +29,16 @@ private slots:
         QTest::addColumn<int>("prefix");
         QTest::addColumn<int>("backspaces");
         QTest::newRow("empty") << QString() << QStringLiteral("ab") << 0 << 0;
-        QTest::newRow("extends") << QStringLiteral("hello") << QStringLiteral("hello wor") << 5 << 0;
-        QTest::newRow("differs at the start") << QStringLiteral("hello world") << QStringLiteral("Hello world.") << 0 << 11;
-        QTest::newRow("shared high surrogate") << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F601") << 1 << 2;
-        QTest::newRow("whole emoji shared") << QStringLiteral("\U0001F44D\U0001F44Dx") << QStringLiteral("\U0001F44D") << 2 << 2;
-        QTest::newRow("CJK Extension B") << QStringLiteral("\U00020000\U00020001") << QStringLiteral("\U00020000") << 2 << 1;
+        QTest::newRow("extends") << QStringLiteral("hello") << QStringLiteral("hello wor") << 5
+                                 << 0;
+        QTest::newRow("differs at the start")
+            << QStringLiteral("hello world") << QStringLiteral("Hello world.") << 0 << 11;
+        QTest::newRow("shared high surrogate")
+            << QStringLiteral("a\U0001F600b") << QStringLiteral("a\U0001F601") << 1 << 2;
+        QTest::newRow("whole emoji shared")
+            << QStringLiteral("\U0001F44D\U0001F44Dx") << QStringLiteral("\U0001F44D") << 2 << 2;
+        QTest::newRow("CJK Extension B")
+            << QStringLiteral("\U00020000\U00020001") << QStringLiteral("\U00020000") << 2 << 1;
     }
     void commonPrefix()
     {

@@ -43,7 +43,7 @@ void writeFile(const QString &name, const QByteArray &bytes)
     file.write(bytes);
 }
 
-} // namespace
+}  // namespace
 
 class TestUpdatePresenter : public QObject
 {
@@ -61,7 +61,8 @@ private:
             {QStringLiteral("appServerPort"), QString::number(mServer->port())}};
         if (withPins) {
             services.append({QStringLiteral("installerCaFile"), mSigning.caFile()});
-            services.append({QStringLiteral("installerPublisherSha256"), mSigning.publisherSha256()});
+            services.append(
+                {QStringLiteral("installerPublisherSha256"), mSigning.publisherSha256()});
         }
         Sandbox::writeServices(services);
     }
@@ -113,7 +114,8 @@ private slots:
             QCOMPARE(view.description, QStringLiteral("earlier notes"));
         } else {
             QVERIFY(view.version.isEmpty());
-            QCOMPARE(view.description, QStringLiteral("New Version:") + version + QStringLiteral("\r\nx"));
+            QCOMPARE(view.description,
+                     QStringLiteral("New Version:") + version + QStringLiteral("\r\nx"));
         }
     }
 
@@ -121,9 +123,10 @@ private slots:
     {
         QTest::addColumn<QString>("description");
         QTest::addColumn<QString>("notes");
-        QTest::newRow("two items") << QStringLiteral("a#b") << QStringLiteral("New Version:2.2.0.0\r\na\r\nb");
-        QTest::newRow("empty item kept") << QStringLiteral("a##b")
-                                         << QStringLiteral("New Version:2.2.0.0\r\na\r\n\r\nb");
+        QTest::newRow("two items")
+            << QStringLiteral("a#b") << QStringLiteral("New Version:2.2.0.0\r\na\r\nb");
+        QTest::newRow("empty item kept")
+            << QStringLiteral("a##b") << QStringLiteral("New Version:2.2.0.0\r\na\r\n\r\nb");
         QTest::newRow("no description") << QString() << QStringLiteral("New Version:2.2.0.0\r\n");
     }
     void releaseNotes()
@@ -139,7 +142,8 @@ private slots:
     void downloadReportsProgressAndReplacesEarlierFile()
     {
         QDir().mkpath(AppPaths::downloadDir());
-        writeFile(UpdatePresenter::installerPath(), "an earlier installer, much longer than the new one");
+        writeFile(UpdatePresenter::installerPath(),
+                  "an earlier installer, much longer than the new one");
         FakeReply reply;
         reply.body = QByteArray(64 * 1024, 'x');
         reply.chunkSize = 8 * 1024;
@@ -151,9 +155,10 @@ private slots:
         LogCapture log;
         view.calls.clear();
         presenter.onButtonUpdate();
-        QCOMPARE(view.calls.mid(0, 4),
-                 (QStringList{QStringLiteral("hideAppAutoRunView"), QStringLiteral("setProgressMaximum(100)"),
-                              QStringLiteral("setProgressValue(0)"), QStringLiteral("setCurrentPage(2)")}));
+        QCOMPARE(view.calls.mid(0, 4), (QStringList{QStringLiteral("hideAppAutoRunView"),
+                                                    QStringLiteral("setProgressMaximum(100)"),
+                                                    QStringLiteral("setProgressValue(0)"),
+                                                    QStringLiteral("setCurrentPage(2)")}));
         QVERIFY(log.lines().contains(QStringLiteral("remove the VoxmiraInstaller.exe")));
         // The unsigned body is refused in the end; until then the bar follows the bytes.
         QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, 10000);
@@ -247,7 +252,10 @@ private slots:
         presenter.onButtonCancel();
         QCOMPARE(view.page, 1);
         QVERIFY(!presenter.isDownloading());
-        QVERIFY(log.lines().filter(QStringLiteral(" download failed! error:OperationCanceledError")).size() == 1);
+        QVERIFY(log.lines()
+                    .filter(QStringLiteral(" download failed! error:OperationCanceledError"))
+                    .size()
+                == 1);
         QTRY_VERIFY_WITH_TIMEOUT(pictureDone, 10000);
         QCOMPARE(readAll(picturePath), picture.body);
         // The partial file stays until the next attempt removes it.
@@ -276,12 +284,13 @@ private slots:
         Sandbox::reset();  // the settings file is merged into, not replaced
         useServer(pins);
         if (!fingerprint.isEmpty())
-            Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer->host()},
-                                    {QStringLiteral("appServerPort"), QString::number(mServer->port())},
-                                    {QStringLiteral("installerCaFile"), mSigning.caFile()},
-                                    {QStringLiteral("installerPublisherSha256"), fingerprint}});
-        const QByteArray bytes = body == 0 ? TestCodeSigning::unsignedProgram()
-                                           : mSigning.signedProgram(body == 2);
+            Sandbox::writeServices(
+                {{QStringLiteral("appServerHost"), mServer->host()},
+                 {QStringLiteral("appServerPort"), QString::number(mServer->port())},
+                 {QStringLiteral("installerCaFile"), mSigning.caFile()},
+                 {QStringLiteral("installerPublisherSha256"), fingerprint}});
+        const QByteArray bytes =
+            body == 0 ? TestCodeSigning::unsignedProgram() : mSigning.signedProgram(body == 2);
         QVERIFY(!bytes.isEmpty());
         FakeReply reply;
         reply.body = bytes;
@@ -292,7 +301,8 @@ private slots:
         LogCapture log;
         presenter.onButtonUpdate();
         QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, 15000);
-        QVERIFY2(!QFile::exists(UpdatePresenter::installerPath()), qPrintable(log.lines().join(QLatin1Char('\n'))));
+        QVERIFY2(!QFile::exists(UpdatePresenter::installerPath()),
+                 qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(log.lines().filter(QStringLiteral("installer refused: ")).size(), 1);
         QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
         QTest::qWait(UpdatePresenter::kStartDelayMs + 200);
@@ -320,7 +330,8 @@ private slots:
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PROBE_JOURNAL"), journal);
-        env.insert(QStringLiteral("PROBE_LAUNCHER"), launcherWorks ? QStringLiteral("record") : QStringLiteral("none"));
+        env.insert(QStringLiteral("PROBE_LAUNCHER"),
+                   launcherWorks ? QStringLiteral("record") : QStringLiteral("none"));
         // Without the recording launcher the offscreen platform can open nothing.
         probe.setProcessEnvironment(env);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -334,7 +345,8 @@ private slots:
         for (const QByteArray &line : readAll(journal).split('\n')) {
             const QString text = QString::fromUtf8(line);
             if (!text.isEmpty())
-                events[text.section(QLatin1Char(' '), 0, 0)].append(text.section(QLatin1Char(' '), 1));
+                events[text.section(QLatin1Char(' '), 0, 0)].append(
+                    text.section(QLatin1Char(' '), 1));
         }
         QCOMPARE(events.value(QStringLiteral("downloaded")).size(), 1);
         const qint64 downloaded = events.value(QStringLiteral("downloaded")).first().toLongLong();
@@ -350,16 +362,19 @@ private slots:
         QCOMPARE(opens.size(), 1);
         const qint64 opened = opens.first().section(QLatin1Char(' '), 0, 0).toLongLong();
         const QString url = opens.first().section(QLatin1Char(' '), 1);
-        QVERIFY2(opened - downloaded >= UpdatePresenter::kStartDelayMs, qPrintable(QString::number(opened - downloaded)));
+        QVERIFY2(opened - downloaded >= UpdatePresenter::kStartDelayMs,
+                 qPrintable(QString::number(opened - downloaded)));
         const qint64 quit = events.value(QStringLiteral("quit")).value(0).toLongLong();
-        QVERIFY2(quit - opened >= UpdatePresenter::kQuitDelayMs - 50 && quit - opened < UpdatePresenter::kQuitDelayMs + 2500,
+        QVERIFY2(quit - opened >= UpdatePresenter::kQuitDelayMs - 50
+                     && quit - opened < UpdatePresenter::kQuitDelayMs + 2500,
                  qPrintable(QString::number(quit - opened)));
         // What was started is the verified private copy, not the download folder's file.
         const QString started = QUrl(url).toLocalFile();
         QVERIFY(QUrl(url).isLocalFile());
         QVERIFY(!started.startsWith(AppPaths::downloadDir()));
         QCOMPARE(readAll(started), bytes);
-        QVERIFY(!(QFileInfo(started).permissions() & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
+        QVERIFY(!(QFileInfo(started).permissions()
+                  & (QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther)));
         QDir(QFileInfo(started).path()).removeRecursively();
     }
 };

@@ -18,9 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUrl>
@@ -43,7 +43,8 @@ public slots:
 
 QByteArray intentReply(const QJsonObject &data)
 {
-    QJsonObject reply{{QStringLiteral("code"), 1}, {QStringLiteral("msg"), QStringLiteral("ok")},
+    QJsonObject reply{{QStringLiteral("code"), 1},
+                      {QStringLiteral("msg"), QStringLiteral("ok")},
                       {QStringLiteral("data"), data}};
     return QJsonDocument(reply).toJson(QJsonDocument::Compact);
 }
@@ -79,7 +80,7 @@ QString encoded(const QString &address)
     return QString::fromLatin1(QUrl(address, QUrl::TolerantMode).toEncoded());
 }
 
-} // namespace
+}  // namespace
 
 class TestVoiceCommand : public QObject
 {
@@ -169,8 +170,10 @@ void TestVoiceCommand::speak(const QString &text)
 
 QStringList TestVoiceCommand::chainActions(const QString &spoken) const
 {
-    QStringList out = mRig.view->actions().filter(QRegularExpression(QStringLiteral("^(?!updateVolume|setMicImage)")));
-    if (!out.isEmpty() && out.first() == QStringLiteral("setInputText(") + spoken + QLatin1Char(')'))
+    QStringList out = mRig.view->actions().filter(
+        QRegularExpression(QStringLiteral("^(?!updateVolume|setMicImage)")));
+    if (!out.isEmpty()
+        && out.first() == QStringLiteral("setInputText(") + spoken + QLatin1Char(')'))
         out.removeFirst();
     return out;
 }
@@ -189,44 +192,57 @@ void TestVoiceCommand::builtInPhrases_data()
     QTest::addColumn<QStringList>("actions");  // view actions, no queries
     QTest::addColumn<QStringList>("keys");
     QTest::addColumn<QString>("url");
-    QTest::addColumn<bool>("parsed");          // went on to semantic parsing
+    QTest::addColumn<bool>("parsed");  // went on to semantic parsing
 
     const QStringList none;
     QTest::newRow("drive C, full stop dropped")
         << QStringLiteral("打开C盘。") << QStringList{"setInputText(正在打开c盘...)"} << none
         << QStringLiteral("file:///c:") << false;
     QTest::newRow("drive C with a trailing blank")
-        << QStringLiteral("打开C盘 ") << QStringList{"setInputText(\"打开C盘 \" :I didn't understand you.)"} << none
-        << QString() << true;
+        << QStringLiteral("打开C盘 ")
+        << QStringList{"setInputText(\"打开C盘 \" :I didn't understand you.)"} << none << QString()
+        << true;
     QTest::newRow("drive J has no row")
-        << QStringLiteral("打开J盘") << QStringList{"setInputText(\"打开J盘\" :I didn't understand you.)"} << none
-        << QString() << true;
-    QTest::newRow("drive Z") << QStringLiteral("Z盘") << QStringList{"setInputText(正在打开Z盘...)"} << none
-                             << QStringLiteral("file:///z:") << false;
-    QTest::newRow("desktop") << QStringLiteral("桌面") << QStringList{"setInputText(正在返回桌面...)"}
-                             << QStringList{"key 0x5B down", "key 0x44 down", "key 0x44 up", "key 0x5B up"}
+        << QStringLiteral("打开J盘")
+        << QStringList{"setInputText(\"打开J盘\" :I didn't understand you.)"} << none << QString()
+        << true;
+    QTest::newRow("drive Z") << QStringLiteral("Z盘") << QStringList{"setInputText(正在打开Z盘...)"}
+                             << none << QStringLiteral("file:///z:") << false;
+    QTest::newRow("desktop") << QStringLiteral("桌面")
+                             << QStringList{"setInputText(正在返回桌面...)"}
+                             << QStringList{"key 0x5B down", "key 0x44 down", "key 0x44 up",
+                                            "key 0x5B up"}
                              << QString() << false;
-    QTest::newRow("select all") << QStringLiteral("全选文字。") << QStringList{"setInputText(正在全选...)"}
-                                << QStringList{"key 0xA2 down", "key 0x41 down", "key 0x41 up", "key 0xA2 up"}
+    QTest::newRow("select all") << QStringLiteral("全选文字。")
+                                << QStringList{"setInputText(正在全选...)"}
+                                << QStringList{"key 0xA2 down", "key 0x41 down", "key 0x41 up",
+                                               "key 0xA2 up"}
                                 << QString() << false;
-    QTest::newRow("delete text") << QStringLiteral("删除") << QStringList{"setInputText(正在删除...)"}
-                                 << QStringList{"key 0x08 down", "key 0x08 up"} << QString() << false;
-    QTest::newRow("delete file") << QStringLiteral("删除文件") << QStringList{"setInputText(正在删除文件...)"}
-                                 << QStringList{"key 0x2E down", "key 0x2E up"} << QString() << false;
-    QTest::newRow("mouse resolution") << QStringLiteral("鼠标分辨率") << QStringList{"showMainView(3)"} << none
-                                      << QString() << false;
-    QTest::newRow("manual") << QStringLiteral("设备说明书") << QStringList{"showExplainView"} << none << QString()
-                            << false;
+    QTest::newRow("delete text") << QStringLiteral("删除")
+                                 << QStringList{"setInputText(正在删除...)"}
+                                 << QStringList{"key 0x08 down", "key 0x08 up"} << QString()
+                                 << false;
+    QTest::newRow("delete file") << QStringLiteral("删除文件")
+                                 << QStringList{"setInputText(正在删除文件...)"}
+                                 << QStringList{"key 0x2E down", "key 0x2E up"} << QString()
+                                 << false;
+    QTest::newRow("mouse resolution")
+        << QStringLiteral("鼠标分辨率") << QStringList{"showMainView(3)"} << none << QString()
+        << false;
+    QTest::newRow("manual") << QStringLiteral("设备说明书") << QStringList{"showExplainView"}
+                            << none << QString() << false;
     QTest::newRow("power phrase does nothing more")
-        << QStringLiteral("关机") << QStringList{"showSystemOperation(0)"} << none << QString() << false;
-    QTest::newRow("lock") << QStringLiteral("锁定电脑") << QStringList{"showSystemOperation(4)"} << none << QString()
-                          << false;
+        << QStringLiteral("关机") << QStringList{"showSystemOperation(0)"} << none << QString()
+        << false;
+    QTest::newRow("lock") << QStringLiteral("锁定电脑") << QStringList{"showSystemOperation(4)"}
+                          << none << QString() << false;
     QTest::newRow("one character after the signs go")
-        << QStringLiteral("好。") << QStringList{"setInputText()", "setInputFrameStyle(1)", "showFace(1)"} << none
+        << QStringLiteral("好。")
+        << QStringList{"setInputText()", "setInputFrameStyle(1)", "showFace(1)"} << none
         << QString() << false;
     QTest::newRow("one character")
-        << QStringLiteral("好") << QStringList{"setInputText(\"好\":It's too short!)", "toHide"} << none << QString()
-        << false;
+        << QStringLiteral("好") << QStringList{"setInputText(\"好\":It's too short!)", "toHide"}
+        << none << QString() << false;
 }
 
 void TestVoiceCommand::builtInPhrases()
@@ -249,11 +265,12 @@ void TestVoiceCommand::officeRows_data()
     QTest::addColumn<bool>("installed");
     QTest::addColumn<QString>("spoken");
     QTest::addColumn<QString>("started");  // the shell's start, or the command word's address
-    QTest::newRow("word processor") << true << QStringLiteral("word") << QStringLiteral("WINWORD.EXE");
-    QTest::newRow("capital Word is a command word") << true << QStringLiteral("Word")
-                                                    << QStringLiteral("https://word.test/");
-    QTest::newRow("no suite: the command word") << false << QStringLiteral("打开word")
-                                                << QStringLiteral("https://open-word.test/");
+    QTest::newRow("word processor")
+        << true << QStringLiteral("word") << QStringLiteral("WINWORD.EXE");
+    QTest::newRow("capital Word is a command word")
+        << true << QStringLiteral("Word") << QStringLiteral("https://word.test/");
+    QTest::newRow("no suite: the command word")
+        << false << QStringLiteral("打开word") << QStringLiteral("https://open-word.test/");
 }
 
 void TestVoiceCommand::officeRows()
@@ -284,7 +301,8 @@ void TestVoiceCommand::officeRows()
         QVERIFY(mShell.starts().isEmpty());
     } else {
         QCOMPARE(mShell.starts().size(), 1);
-        QVERIFY2(mShell.starts().first().file.endsWith(started), qPrintable(mShell.starts().first().file));
+        QVERIFY2(mShell.starts().first().file.endsWith(started),
+                 qPrintable(mShell.starts().first().file));
         QVERIFY(mUrls.urls.isEmpty());
     }
     QFile::remove(Registry::hiveFile(QStringLiteral("HKEY_LOCAL_MACHINE")));
@@ -300,7 +318,8 @@ void TestVoiceCommand::userWords_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<bool>("parsed");
 
-    const auto word = [](const QString &keyword, int type, const QString &target, const QString &pro = QString()) {
+    const auto word = [](const QString &keyword, int type, const QString &target,
+                         const QString &pro = QString()) {
         CommandWord w;
         w.keyword = keyword;
         w.type = type;
@@ -310,27 +329,37 @@ void TestVoiceCommand::userWords_data()
     };
     const QStringList none;
     QTest::newRow("web site, keyword case ignored")
-        << QList<CommandWord>{word(QStringLiteral("Open Mail"), 0, QStringLiteral("https://mail.test/in?x=1"))}
+        << QList<CommandWord>{word(QStringLiteral("Open Mail"), 0,
+                                   QStringLiteral("https://mail.test/in?x=1"))}
         << QStringLiteral("open mail") << QStringList{"setInputText(正在打开网站)"} << none
         << QStringLiteral("https://mail.test/in?x=1") << false;
-    QTest::newRow("file") << QList<CommandWord>{word(QStringLiteral("report"), 1, QStringLiteral("C:/docs/r.txt"))}
-                          << QStringLiteral("report。") << QStringList{"setInputText(正在打开文件...)"} << none
+    QTest::newRow("file") << QList<CommandWord>{word(QStringLiteral("report"), 1,
+                                                     QStringLiteral("C:/docs/r.txt"))}
+                          << QStringLiteral("report。")
+                          << QStringList{"setInputText(正在打开文件...)"} << none
                           << QStringLiteral("file:///C:/docs/r.txt") << false;
-    QTest::newRow("folder") << QList<CommandWord>{word(QStringLiteral("docs"), 2, QStringLiteral("C:/docs"))}
-                            << QStringLiteral("docs") << QStringList{"setInputText(正在打开文件夹...)"} << none
+    QTest::newRow("folder") << QList<CommandWord>{word(QStringLiteral("docs"), 2,
+                                                       QStringLiteral("C:/docs"))}
+                            << QStringLiteral("docs")
+                            << QStringList{"setInputText(正在打开文件夹...)"} << none
                             << QStringLiteral("file:///C:/docs") << false;
     QTest::newRow("shortcut pressed in order, released in reverse")
-        << QList<CommandWord>{word(QStringLiteral("save as"), 3, QString(), QStringLiteral("17#,#16#,#83"))}
+        << QList<CommandWord>{word(QStringLiteral("save as"), 3, QString(),
+                                   QStringLiteral("17#,#16#,#83"))}
         << QStringLiteral("save as") << none
-        << QStringList{"key 0x11 down", "key 0x10 down", "key 0x53 down", "key 0x53 up", "key 0x10 up", "key 0x11 up"}
+        << QStringList{"key 0x11 down", "key 0x10 down", "key 0x53 down",
+                       "key 0x53 up",   "key 0x10 up",   "key 0x11 up"}
         << QString() << false;
     QTest::newRow("shortcut part that is no number, code above 255")
-        << QList<CommandWord>{word(QStringLiteral("odd keys"), 3, QString(), QStringLiteral("x#,#273"))}
+        << QList<CommandWord>{word(QStringLiteral("odd keys"), 3, QString(),
+                                   QStringLiteral("x#,#273"))}
         << QStringLiteral("odd keys") << none
-        << QStringList{"key 0x00 down", "key 0x11 down", "key 0x11 up", "key 0x00 up"} << QString() << false;
-    QTest::newRow("content") << QList<CommandWord>{word(QStringLiteral("sign"), 4, QStringLiteral("Best, Ann"))}
-                             << QStringLiteral("sign") << QStringList{"setInputText(Best, Ann)"} << none << QString()
-                             << false;
+        << QStringList{"key 0x00 down", "key 0x11 down", "key 0x11 up", "key 0x00 up"} << QString()
+        << false;
+    QTest::newRow("content") << QList<CommandWord>{word(QStringLiteral("sign"), 4,
+                                                        QStringLiteral("Best, Ann"))}
+                             << QStringLiteral("sign") << QStringList{"setInputText(Best, Ann)"}
+                             << none << QString() << false;
     QTest::newRow("first of two equal keywords")
         << QList<CommandWord>{word(QStringLiteral("news"), 0, QStringLiteral("https://one.test/")),
                               word(QStringLiteral("news"), 0, QStringLiteral("https://two.test/"))}
@@ -338,12 +367,13 @@ void TestVoiceCommand::userWords_data()
         << QStringLiteral("https://one.test/") << false;
     QTest::newRow("unknown type goes on to parsing")
         << QList<CommandWord>{word(QStringLiteral("strange"), 7, QStringLiteral("https://x.test/"))}
-        << QStringLiteral("strange") << QStringList{"setInputText(\"strange\" :I didn't understand you.)"} << none
-        << QString() << true;
+        << QStringLiteral("strange")
+        << QStringList{"setInputText(\"strange\" :I didn't understand you.)"} << none << QString()
+        << true;
     QTest::newRow("keyword with a comma never matches")
         << QList<CommandWord>{word(QStringLiteral("a,b"), 0, QStringLiteral("https://x.test/"))}
-        << QStringLiteral("a,b") << QStringList{"setInputText(\"ab\" :I didn't understand you.)"} << none << QString()
-        << true;
+        << QStringLiteral("a,b") << QStringList{"setInputText(\"ab\" :I didn't understand you.)"}
+        << none << QString() << true;
 }
 
 void TestVoiceCommand::userWords()
@@ -408,11 +438,11 @@ void TestVoiceCommand::parsingRequest()
 
 void TestVoiceCommand::intents_data()
 {
-    QTest::addColumn<QJsonObject>("habit");   // a first intent that saves a habit for category 5
+    QTest::addColumn<QJsonObject>("habit");  // a first intent that saves a habit for category 5
     QTest::addColumn<QJsonObject>("result");
     QTest::addColumn<QString>("bar");
-    QTest::addColumn<QString>("url");         // empty: nothing opens
-    QTest::addColumn<QString>("start");       // the shell's start: "-" none, "program", "installed"
+    QTest::addColumn<QString>("url");    // empty: nothing opens
+    QTest::addColumn<QString>("start");  // the shell's start: "-" none, "program", "installed"
     QTest::addColumn<bool>("xbutton");
 
     const QString site = QStringLiteral("https://site.test/");
@@ -421,95 +451,111 @@ void TestVoiceCommand::intents_data()
     // First intents that save a habit (model 1 opens the site, if any).
     const QJsonObject habit = intent(5, 1, 0, QStringLiteral("https://habit.test/"),
                                      QStringLiteral("https://habit.test/s?k=*"), QString(), 0, 1);
-    const QJsonObject emptyHabit = intent(5, 1, 0, QString(), QStringLiteral("https://habit.test/s?k=*"), QString(), 0, 1);
-    const QJsonObject otherHabit = intent(6, 1, 0, QString(), QStringLiteral("https://six.test/?q=*"), QString(), 0, 1);
+    const QJsonObject emptyHabit =
+        intent(5, 1, 0, QString(), QStringLiteral("https://habit.test/s?k=*"), QString(), 0, 1);
+    const QJsonObject otherHabit =
+        intent(6, 1, 0, QString(), QStringLiteral("https://six.test/?q=*"), QString(), 0, 1);
     const QString opening = QStringLiteral("Opening the Website...");
     const QString searching = QStringLiteral("Searching:C# & more");
     const QString words = QStringLiteral("C# & more");
     const QString wordsUrl = QStringLiteral("C%23%20%26%20more");
 
-    QTest::newRow("model 1, site, no habit") << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false;
+    QTest::newRow("model 1, site, no habit")
+        << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false;
     QTest::newRow("model 1, site, habit") << habit << intent(5, 1, 0, site, search) << opening
                                           << QStringLiteral("https://habit.test/") << "-" << false;
     QTest::newRow("no habit saved without a search address")
         << intent(5, 1, 0, QStringLiteral("https://habit.test/"), QString(), QString(), 0, 1)
         << intent(5, 1, 0, site, search) << opening << site << "-" << false;
-    QTest::newRow("model 1, site, habit without site") << emptyHabit << intent(5, 1, 0, site, search) << opening
-                                                       << QString() << "-" << false;
-    QTest::newRow("model 1, search, no habit") << noHabit << intent(5, 1, 1, site, search, words) << searching
-                                               << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
-    QTest::newRow("model 1, search, habit") << habit << intent(5, 1, 1, site, search, words) << searching
-                                            << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
-    QTest::newRow("model 2, site, service address") << habit << intent(5, 2, 0, site, search, QString(), 1) << opening
-                                                    << site << "-" << false;
+    QTest::newRow("model 1, site, habit without site")
+        << emptyHabit << intent(5, 1, 0, site, search) << opening << QString() << "-" << false;
+    QTest::newRow("model 1, search, no habit")
+        << noHabit << intent(5, 1, 1, site, search, words) << searching
+        << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
+    QTest::newRow("model 1, search, habit")
+        << habit << intent(5, 1, 1, site, search, words) << searching
+        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+    QTest::newRow("model 2, site, service address")
+        << habit << intent(5, 2, 0, site, search, QString(), 1) << opening << site << "-" << false;
     QTest::newRow("model 2, site, habit") << habit << intent(5, 2, 0, site, search) << opening
                                           << QStringLiteral("https://habit.test/") << "-" << false;
-    QTest::newRow("model 2, search, habit") << habit << intent(5, 2, 1, site, search, words) << searching
-                                            << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
-    QTest::newRow("model 3, search without words") << habit << intent(5, 3, 1, site, search) << "Searching:" << site
-                                                   << "-" << false;
+    QTest::newRow("model 2, search, habit")
+        << habit << intent(5, 2, 1, site, search, words) << searching
+        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+    QTest::newRow("model 3, search without words")
+        << habit << intent(5, 3, 1, site, search) << "Searching:" << site << "-" << false;
     QTest::newRow("model 3, search, habit without search address")
-        << otherHabit << intent(5, 3, 1, site, search, words)
-        << searching << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
-    QTest::newRow("model 3, search, habit") << habit << intent(5, 3, 1, site, search, words) << searching
-                                            << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
-    QTest::newRow("other model does nothing") << noHabit << intent(5, 7, 0, site, search) << QString() << QString()
-                                              << "-" << false;
-    QTest::newRow("search category takes the engine") << noHabit << intent(18, 1, 1, site, search, words) << searching
-                                                      << QStringLiteral("https://bing.invalid/search?q=") + wordsUrl
-                                                      << "-" << false;
+        << otherHabit << intent(5, 3, 1, site, search, words) << searching
+        << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
+    QTest::newRow("model 3, search, habit")
+        << habit << intent(5, 3, 1, site, search, words) << searching
+        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+    QTest::newRow("other model does nothing")
+        << noHabit << intent(5, 7, 0, site, search) << QString() << QString() << "-" << false;
+    QTest::newRow("search category takes the engine")
+        << noHabit << intent(18, 1, 1, site, search, words) << searching
+        << QStringLiteral("https://bing.invalid/search?q=") + wordsUrl << "-" << false;
     QTest::newRow("server address that is no web page")
-        << noHabit << intent(5, 1, 0, QStringLiteral("file:///etc/passwd"), search) << opening << QString() << "-"
-        << false;
-    QTest::newRow("category 0 clears the bar") << noHabit << intent(0, 1, 0, site) << QString() << QString() << "-"
-                                               << false;
-    QTest::newRow("category 21, web page") << noHabit << intent(21, 1, 0, QStringLiteral("http://link.test/a b"))
-                                           << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b")
-                                           << "-" << true;
+        << noHabit << intent(5, 1, 0, QStringLiteral("file:///etc/passwd"), search) << opening
+        << QString() << "-" << false;
+    QTest::newRow("category 0 clears the bar")
+        << noHabit << intent(0, 1, 0, site) << QString() << QString() << "-" << false;
+    QTest::newRow("category 21, web page")
+        << noHabit << intent(21, 1, 0, QStringLiteral("http://link.test/a b"))
+        << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b") << "-" << true;
     QTest::newRow("category 21, other scheme refused")
-        << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x")) << QStringLiteral("Opening...")
-        << QString() << "-" << true;
+        << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x"))
+        << QStringLiteral("Opening...") << QString() << "-" << true;
     QTest::newRow("category 21, local file refused")
-        << noHabit << intent(21, 1, 0, QStringLiteral("C:/Windows/system32/cmd.exe")) << QStringLiteral("Opening...")
-        << QString() << "-" << true;
-    QTest::newRow("category 19, program") << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM"))
-                                          << QStringLiteral("Opening...") << QString() << "program" << true;
+        << noHabit << intent(21, 1, 0, QStringLiteral("C:/Windows/system32/cmd.exe"))
+        << QStringLiteral("Opening...") << QString() << "-" << true;
+    QTest::newRow("category 19, program")
+        << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM")) << QStringLiteral("Opening...")
+        << QString() << "program" << true;
     QTest::newRow("category 19, command line refused")
-        << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM --flag; rm -rf x")) << QStringLiteral("Opening...")
-        << QString() << "-" << true;
+        << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM --flag; rm -rf x"))
+        << QStringLiteral("Opening...") << QString() << "-" << true;
     QTest::newRow("category 19, missing program refused")
-        << noHabit << intent(19, 1, 0, QStringLiteral("/no/such/program")) << QStringLiteral("Opening...") << QString()
-        << "-" << true;
+        << noHabit << intent(19, 1, 0, QStringLiteral("/no/such/program"))
+        << QStringLiteral("Opening...") << QString() << "-" << true;
     QTest::newRow("category 20, installed program")
-        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc")) << QStringLiteral("Opening the Calc")
-        << QString() << "installed" << true;
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc"))
+        << QStringLiteral("Opening the Calc") << QString() << "installed" << true;
     QTest::newRow("category 20, traversal refused, engine search")
-        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#../outside")) << QStringLiteral("Opening the Calc")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#../outside"))
+        << QStringLiteral("Opening the Calc")
         << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
     QTest::newRow("category 20, file not executable")
-        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#readme.txt")) << QStringLiteral("Opening the Calc")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#readme.txt"))
+        << QStringLiteral("Opening the Calc")
         << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
     QTest::newRow("category 20, missing file, service search")
-        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("https://apps.test/?q=calc"))
-        << QStringLiteral("Opening the Calc") << QStringLiteral("https://apps.test/?q=calc") << "-" << true;
+        << noHabit
+        << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"),
+                  QStringLiteral("https://apps.test/?q=calc"))
+        << QStringLiteral("Opening the Calc") << QStringLiteral("https://apps.test/?q=calc") << "-"
+        << true;
     QTest::newRow("category 20, service search that is no web page")
-        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("file:///bin/sh"))
+        << noHabit
+        << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("file:///bin/sh"))
         << QStringLiteral("Opening the Calc") << QString() << "-" << true;
     QTest::newRow("category 20 without separator, learned search")
         << otherHabit << intent(20, 1, 0, QStringLiteral("Calc"))
-        << QStringLiteral("Opening the Calc") << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-"
-        << true;
+        << QStringLiteral("Opening the Calc")
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
     QTest::newRow("ticket, three parts")
         << noHabit
-        << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*&t=*to*&d=*date*"),
+        << intent(23, 1, 0, QString(),
+                  QStringLiteral("https://trains.test/?f=*from*&t=*to*&d=*date*"),
                   QStringLiteral("北京#,#上海#,#2026-12-20"))
         << QStringLiteral("Checking: tickets from 北京 to 上海")
-        << encoded(QStringLiteral("https://trains.test/?f=北京&t=上海&d=2026-12-20")) << "-" << false;
-    QTest::newRow("ticket, two parts") << noHabit
-                                       << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*"),
-                                                 QStringLiteral("北京#,#上海"))
-                                       << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-"
-                                       << false;
+        << encoded(QStringLiteral("https://trains.test/?f=北京&t=上海&d=2026-12-20")) << "-"
+        << false;
+    QTest::newRow("ticket, two parts")
+        << noHabit
+        << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*"),
+                  QStringLiteral("北京#,#上海"))
+        << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-" << false;
 }
 
 void TestVoiceCommand::intents()
@@ -552,7 +598,8 @@ void TestVoiceCommand::intents()
     if (!habit.isEmpty()) {
         mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(habit)));
         speak(QStringLiteral("learn"));
-        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setInputText(Opening the Website...)")));
+        QTRY_VERIFY(
+            mRig.view->actions().contains(QStringLiteral("setInputText(Opening the Website...)")));
         mUrls.urls.clear();
         mShell.clear();
     }
@@ -566,27 +613,34 @@ void TestVoiceCommand::intents()
     if (category == 0)
         QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showFace(0)")));
     else if (model != 7)
-        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setInputText(") + bar + QStringLiteral(")")));
+        QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setInputText(") + bar
+                                                  + QStringLiteral(")")));
     else
         QTest::qWait(300);
-    const QStringList texts = chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText"));
+    const QStringList texts =
+        chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText"));
     if (category == 0) {
-        QCOMPARE(chainActions(QStringLiteral("open calc")).filter(QRegularExpression(QStringLiteral("^(setInputText|setInputFrameStyle|showFace)"))),
+        QCOMPARE(chainActions(QStringLiteral("open calc"))
+                     .filter(QRegularExpression(
+                         QStringLiteral("^(setInputText|setInputFrameStyle|showFace)"))),
                  (QStringList{"setInputText()", "setInputFrameStyle(1)", "showFace(0)"}));
     } else {
-        QCOMPARE(texts, bar.isEmpty() ? QStringList() : QStringList{QStringLiteral("setInputText(") + bar + ")"});
+        QCOMPARE(texts, bar.isEmpty() ? QStringList()
+                                      : QStringList{QStringLiteral("setInputText(") + bar + ")"});
     }
     QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
     if (start == QLatin1String("-")) {
         QVERIFY(mShell.starts().isEmpty());
     } else {
         QCOMPARE(mShell.starts().size(), 1);
-        const QString file = start == QLatin1String("program") ? QFileInfo(program).absoluteFilePath()
-                                                                : QFileInfo(folder + "/bin/calc").canonicalFilePath();
+        const QString file = start == QLatin1String("program")
+                                 ? QFileInfo(program).absoluteFilePath()
+                                 : QFileInfo(folder + "/bin/calc").canonicalFilePath();
         QCOMPARE(mShell.starts().first().file, file);
         QVERIFY(mShell.starts().first().arguments.isEmpty());
     }
-    const QStringList clicks = xbutton ? QStringList{"xbutton1 down", "xbutton1 up"} : QStringList();
+    const QStringList clicks =
+        xbutton ? QStringList{"xbutton1 down", "xbutton1 up"} : QStringList();
     QCOMPARE(keys().filter(QStringLiteral("xbutton1")), clicks);
 }
 
@@ -595,39 +649,46 @@ void TestVoiceCommand::modelTwoSwitchesTopic()
     // A model-2 intent makes its category the topic of the next requests;
     // models 1 and 3 keep it.
     mRig.newPresenter();
-    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(intent(7, 1, 0, QStringLiteral("https://a.test/")))));
+    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(
+                                         intent(7, 1, 0, QStringLiteral("https://a.test/")))));
     speak(QStringLiteral("first"));
     QTRY_COMPARE(mUrls.urls.size(), 1);
-    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(intent(9, 2, 0, QStringLiteral("https://b.test/")))));
+    mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(
+                                         intent(9, 2, 0, QStringLiteral("https://b.test/")))));
     speak(QStringLiteral("second"));
     QTRY_COMPARE(mUrls.urls.size(), 2);
     speak(QStringLiteral("third"));
     QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 3);
     QList<int> categories;
     for (const RecordedRequest &r : mRig.http.requestsTo(kParsingPath))
-        categories << QJsonDocument::fromJson(r.body).object().value(QStringLiteral("serviceCategory")).toInt();
+        categories << QJsonDocument::fromJson(r.body)
+                          .object()
+                          .value(QStringLiteral("serviceCategory"))
+                          .toInt();
     QCOMPARE(categories, (QList<int>{18, 18, 9}));
 }
 
 void TestVoiceCommand::parsingFallsBack_data()
 {
     QTest::addColumn<FakeReply>("reply");
-    QTest::addColumn<QString>("bar");   // empty: no text of its own
+    QTest::addColumn<QString>("bar");  // empty: no text of its own
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("log");
 
-    FakeReply slow = FakeReply::json(intentReply(intent(5, 1, 0, QStringLiteral("https://late.test/"))));
+    FakeReply slow =
+        FakeReply::json(intentReply(intent(5, 1, 0, QStringLiteral("https://late.test/"))));
     slow.delayMs = 1500;
     const QString search = QStringLiteral("https://bing.invalid/search?q=C%23%20tutorial");
-    QTest::newRow("time-out") << slow << QString() << search << QStringLiteral("语义解析请求超时，进入默认搜索");
+    QTest::newRow("time-out") << slow << QString() << search
+                              << QStringLiteral("语义解析请求超时，进入默认搜索");
     QTest::newRow("server error") << FakeReply::json("{}", 500) << QString() << search
                                   << QStringLiteral("语义解析请求错误，进入默认搜索");
-    QTest::newRow("not understood") << FakeReply::json("{\"code\":0,\"msg\":\"no\"}")
-                                    << QStringLiteral("\"C# tutorial\" :I didn't understand you.") << QString()
-                                    << QString();
-    QTest::newRow("reply without data") << FakeReply::json("{\"code\":1}")
-                                        << QStringLiteral("\"C# tutorial\" :I didn't understand you.") << QString()
-                                        << QString();
+    QTest::newRow("not understood")
+        << FakeReply::json("{\"code\":0,\"msg\":\"no\"}")
+        << QStringLiteral("\"C# tutorial\" :I didn't understand you.") << QString() << QString();
+    QTest::newRow("reply without data")
+        << FakeReply::json("{\"code\":1}")
+        << QStringLiteral("\"C# tutorial\" :I didn't understand you.") << QString() << QString();
 }
 
 void TestVoiceCommand::parsingFallsBack()
@@ -648,8 +709,9 @@ void TestVoiceCommand::parsingFallsBack()
     if (!url.isEmpty())
         QTRY_COMPARE_WITH_TIMEOUT(mUrls.urls, QStringList{url}, 3000);
     if (!bar.isEmpty())
-        QTRY_COMPARE(chainActions(QStringLiteral("C# tutorial.")).filter(QStringLiteral("setInputText")),
-                     QStringList{QStringLiteral("setInputText(") + bar + ")"});
+        QTRY_COMPARE(
+            chainActions(QStringLiteral("C# tutorial.")).filter(QStringLiteral("setInputText")),
+            QStringList{QStringLiteral("setInputText(") + bar + ")"});
     if (!log.isEmpty())
         QVERIFY(capture.lines().contains(log));
     // Every end, the not-understood one included, hides the bar.
@@ -664,7 +726,8 @@ void TestVoiceCommand::lateAnswerIsDropped()
 {
     // The user starts something else before the answer arrives: the answer,
     // its time-out included, must not act on the new recognition.
-    FakeReply slow = FakeReply::json(intentReply(intent(5, 1, 0, QStringLiteral("https://late.test/"))));
+    FakeReply slow =
+        FakeReply::json(intentReply(intent(5, 1, 0, QStringLiteral("https://late.test/"))));
     slow.delayMs = 400;
     for (int timeout : {5000, 200}) {
         HttpManager::getInstance()->setTimeout(timeout);
@@ -708,7 +771,8 @@ void TestVoiceCommand::languagesWithoutParsing()
     if (parsed) {
         QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 1);
     } else {
-        QTRY_COMPARE(mUrls.urls, QStringList{QStringLiteral("https://bing.invalid/search?q=hello%20there")});
+        QTRY_COMPARE(mUrls.urls,
+                     QStringList{QStringLiteral("https://bing.invalid/search?q=hello%20there")});
         QVERIFY(capture.lines().contains(QStringLiteral("语言不支持语义解析，进入默认搜索")));
         QTest::qWait(100);
         QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), 0);
@@ -722,16 +786,21 @@ void TestVoiceCommand::defaultSearch_data()
     QTest::addColumn<QString>("url");
     QTest::addColumn<QString>("unencoded");  // the address the words gave before they were encoded
 
-    QTest::newRow("Bing") << 0 << QStringLiteral("C# tutorial") << QStringLiteral("https://bing.invalid/search?q=C%23%20tutorial")
+    QTest::newRow("Bing") << 0 << QStringLiteral("C# tutorial")
+                          << QStringLiteral("https://bing.invalid/search?q=C%23%20tutorial")
                           << QString();
     QTest::newRow("Google") << 1 << QStringLiteral("a+b & c")
-                            << QStringLiteral("http://google.invalid/ncr#newwindow=1&q=a%2Bb%20%26%20c") << QString();
-    QTest::newRow("Baidu, CJK as before") << 2 << QStringLiteral("你好，世界。")
-                                          << QStringLiteral("https://baidu.invalid/s?wd=%E4%BD%A0%E5%A5%BD%E4%B8%96%E7%95%8C")
-                                          << QStringLiteral("https://baidu.invalid/s?wd=你好世界");
-    QTest::newRow("Yahoo, plain words as before") << 3 << QStringLiteral("hello world?")
-                                                  << QStringLiteral("https://search.yahoo.invalid/search?p=hello%20world")
-                                                  << QStringLiteral("https://search.yahoo.invalid/search?p=hello world");
+                            << QStringLiteral(
+                                   "http://google.invalid/ncr#newwindow=1&q=a%2Bb%20%26%20c")
+                            << QString();
+    QTest::newRow("Baidu, CJK as before")
+        << 2 << QStringLiteral("你好，世界。")
+        << QStringLiteral("https://baidu.invalid/s?wd=%E4%BD%A0%E5%A5%BD%E4%B8%96%E7%95%8C")
+        << QStringLiteral("https://baidu.invalid/s?wd=你好世界");
+    QTest::newRow("Yahoo, plain words as before")
+        << 3 << QStringLiteral("hello world?")
+        << QStringLiteral("https://search.yahoo.invalid/search?p=hello%20world")
+        << QStringLiteral("https://search.yahoo.invalid/search?p=hello world");
 }
 
 void TestVoiceCommand::defaultSearch()
@@ -782,8 +851,10 @@ void TestVoiceCommand::commandKey_data()
     // press, or for a click the first check 90 ms after the press.
     QTest::addColumn<QString>("releaseAfter");
     QTest::addColumn<bool>("runs");
-    QTest::newRow("held: the release ends it and the command runs") << QStringLiteral("a Long click") << true;
-    QTest::newRow("clicked: the click cancels it") << QStringLiteral("mTimerCheckWrongClick::timeout") << false;
+    QTest::newRow("held: the release ends it and the command runs")
+        << QStringLiteral("a Long click") << true;
+    QTest::newRow("clicked: the click cancels it")
+        << QStringLiteral("mTimerCheckWrongClick::timeout") << false;
 }
 
 void TestVoiceCommand::commandKey()

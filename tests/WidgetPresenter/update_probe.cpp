@@ -21,8 +21,9 @@ QFile *journal = nullptr;
 
 void note(const QString &event, const QString &more = QString())
 {
-    const QString line = event + QLatin1Char(' ') + QString::number(QDateTime::currentMSecsSinceEpoch())
-                         + (more.isEmpty() ? QString() : QLatin1Char(' ') + more) + QLatin1Char('\n');
+    const QString line =
+        event + QLatin1Char(' ') + QString::number(QDateTime::currentMSecsSinceEpoch())
+        + (more.isEmpty() ? QString() : QLatin1Char(' ') + more) + QLatin1Char('\n');
     journal->write(line.toUtf8());
     journal->flush();
 }
@@ -54,7 +55,7 @@ public:
     void hideAppAutoRunView() override {}
 };
 
-} // namespace
+}  // namespace
 
 class Launcher : public QObject
 {

@@ -14,8 +14,9 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("TestAppKey0001");
-const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
-} // namespace
+const QString kSecret =
+    QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
+}  // namespace
 
 class TestZevazoVivSTT : public QObject
 {
@@ -98,9 +99,9 @@ void TestZevazoVivSTT::utteranceFromWavFile()
                                      "\"code\":8000,\"msg\":\"ok\"}"));
     QSignalSpy volume(mStt, &ZevazoVivSTT::signalVolume);
     mStt->start(QStringLiteral("en-US"));
-    mStt->start(QStringLiteral("de-DE")); // ignored
+    mStt->start(QStringLiteral("de-DE"));  // ignored
     QCOMPARE(mSignals, QStringList{"begin"});
-    QTRY_COMPARE_WITH_TIMEOUT(volume.count(), 10, 5000); // 200 ms in 20 ms chunks
+    QTRY_COMPARE_WITH_TIMEOUT(volume.count(), 10, 5000);  // 200 ms in 20 ms chunks
     mStt->stop();
     QTRY_COMPARE(mSignals, (QStringList{"begin", "result:hello \"there\"", "end"}));
 
@@ -116,8 +117,8 @@ void TestZevazoVivSTT::utteranceFromWavFile()
     QCOMPARE(QByteArray::fromBase64(body.value("bt").toString().toLatin1()), mWavSamples);
     const QString salt = body.value("salt").toString();
     QCOMPARE(body.value("sign").toString().toLatin1(),
-             QCryptographicHash::hash((kAppKey + salt + kSecret).toUtf8(),
-                                      QCryptographicHash::Md5).toHex());
+             QCryptographicHash::hash((kAppKey + salt + kSecret).toUtf8(), QCryptographicHash::Md5)
+                 .toHex());
 }
 
 void TestZevazoVivSTT::stopWithoutAudioSendsNothing()
@@ -167,8 +168,8 @@ void TestZevazoVivSTT::replies_data()
     QTest::newRow("success without body") << QByteArray("{\"code\":8000}") << QStringList{};
     QTest::newRow("error") << QByteArray("{\"code\":9007,\"msg\":\"bad sign\"}")
                            << QStringList{"error:9007:bad sign"};
-    QTest::newRow("code not a number") << QByteArray("{\"code\":\"x\",\"msg\":\"m\"}")
-                                       << QStringList{"error:0:m"};
+    QTest::newRow("code not a number")
+        << QByteArray("{\"code\":\"x\",\"msg\":\"m\"}") << QStringList{"error:0:m"};
     QTest::newRow("no code") << QByteArray("{\"body\":{\"content\":\"hi\"}}") << QStringList{};
     QTest::newRow("not JSON") << QByteArray("oops") << QStringList{};
 }
@@ -196,7 +197,8 @@ void TestZevazoVivSTT::volumeWhileIdle()
 void TestZevazoVivSTT::recognitionParamsUrl()
 {
     RecognitionParams params;
-    QCOMPARE(params.getUrl(), QStringLiteral("http://asr.example.invalid/open/asr?id=a%20b%2F%C3%A9"));
+    QCOMPARE(params.getUrl(),
+             QStringLiteral("http://asr.example.invalid/open/asr?id=a%20b%2F%C3%A9"));
     params.setId(QStringLiteral("x~y"));
     QCOMPARE(params.getUrl(), QStringLiteral("http://asr.example.invalid/open/asr?id=x~y"));
     QCOMPARE(params.getChunkSize(), 320);

@@ -13,18 +13,19 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("TestAppKey0001");
-const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
+const QString kSecret =
+    QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
 
 FakeReply audioReply(const QByteArray &audio, int delayMs = 0)
 {
     QJsonObject body{{"bt", QString::fromLatin1(audio.toBase64())}};
-    FakeReply reply = FakeReply::json(
-        QJsonDocument(QJsonObject{{"body", body}, {"code", 8000}, {"msg", "ok"}})
-            .toJson(QJsonDocument::Compact));
+    FakeReply reply =
+        FakeReply::json(QJsonDocument(QJsonObject{{"body", body}, {"code", 8000}, {"msg", "ok"}})
+                            .toJson(QJsonDocument::Compact));
     reply.delayMs = delayMs;
     return reply;
 }
-} // namespace
+}  // namespace
 
 class TestZevazoVivTTS : public QObject
 {
@@ -96,9 +97,11 @@ void TestZevazoVivTTS::requestBody()
     QCOMPARE(body.value("lang").toString(), QStringLiteral("en"));
     const QString salt = body.value("salt").toString();
     QVERIFY(qAbs(salt.toLongLong() - QDateTime::currentSecsSinceEpoch()) < 5);
-    const QByteArray sign = QCryptographicHash::hash(
-        (kAppKey + body.value("content").toString() + salt + kSecret).toUtf8(),
-        QCryptographicHash::Md5).toHex();
+    const QByteArray sign =
+        QCryptographicHash::hash(
+            (kAppKey + body.value("content").toString() + salt + kSecret).toUtf8(),
+            QCryptographicHash::Md5)
+            .toHex();
     QCOMPARE(body.value("sign").toString().toLatin1(), sign);
     QVERIFY(!request.body.contains(kSecret.toLatin1()));
     QTRY_COMPARE(player()->played(), QList<QByteArray>{"first"});
@@ -148,7 +151,7 @@ void TestZevazoVivTTS::stopDropsLateResult()
     QSignalSpy requests(&mServer, &FakeHttpServer::requestReceived);
     emit mTts->speechSynthesis(QStringLiteral("one"), QStringLiteral("en"));
     QVERIFY(requests.wait(3000));
-    QVERIFY(!mTts->isPlaying()); // in flight is not playing
+    QVERIFY(!mTts->isPlaying());  // in flight is not playing
     mTts->stop();
     // The reply comes 100 ms later and is dropped.
     QTest::qWait(400);

@@ -13,7 +13,8 @@
 
 namespace {
 const QString kAppKey = QStringLiteral("TestAppKey0001");
-const QString kSecret = QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
+const QString kSecret =
+    QStringLiteral("0123456789abcdef0123456789abcdef0123456789abcdef0123456789ab");
 const QString kDeviceId = QStringLiteral("123456789012345");
 
 QByteArray samples(std::initializer_list<int> values)
@@ -25,7 +26,7 @@ QByteArray samples(std::initializer_list<int> values)
     }
     return data;
 }
-} // namespace
+}  // namespace
 
 class TestZevazovivWSSpeech : public QObject
 {
@@ -78,12 +79,13 @@ void TestZevazovivWSSpeech::initTestCase()
     mFake = new FakeWebSocketServer(this);
     QVERIFY(mFake->start(mCert.certPath, mCert.keyPath));
     mFake->setCredentials(kAppKey, kSecret, kDeviceId);
-    Sandbox::writeServices({{QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
-                            {QStringLiteral("zevazovivWsListPort"), QString::number(mFake->httpsPort())},
-                            {QStringLiteral("zevazovivWsListCaBundle"), mCert.certPath},
-                            {QStringLiteral("zevazovivAppKey"), kAppKey},
-                            {QStringLiteral("zevazovivAppSecret"), kSecret},
-                            {QStringLiteral("zevazovivDeviceId"), kDeviceId}});
+    Sandbox::writeServices(
+        {{QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},
+         {QStringLiteral("zevazovivWsListPort"), QString::number(mFake->httpsPort())},
+         {QStringLiteral("zevazovivWsListCaBundle"), mCert.certPath},
+         {QStringLiteral("zevazovivAppKey"), kAppKey},
+         {QStringLiteral("zevazovivAppSecret"), kSecret},
+         {QStringLiteral("zevazovivDeviceId"), kDeviceId}});
 }
 
 void TestZevazovivWSSpeech::init()
@@ -145,7 +147,7 @@ void TestZevazovivWSSpeech::prepareCommand()
 {
     QFETCH(int, state);
     QFETCH(QString, expected);
-    mEngine->start(QStringLiteral("en-US")); // not connected: sets the language only
+    mEngine->start(QStringLiteral("en-US"));  // not connected: sets the language only
     QCOMPARE(QString::fromUtf8(mEngine->prepareCommand(state, QStringLiteral("1700000000"))),
              expected);
     mEngine->stop();
@@ -157,8 +159,7 @@ void TestZevazovivWSSpeech::audioCommand()
              QByteArray("{\"body\":{\"audiobuffer\":\"AQIDBAU=\"},\"cmd\":26,\"flags\":16,"
                         "\"lrc\":0,\"sessionId\":0}"));
     const QJsonObject big =
-        QJsonDocument::fromJson(ZevazovivWSSpeech::audioCommand(QByteArray(8192, '\x7f')))
-            .object();
+        QJsonDocument::fromJson(ZevazovivWSSpeech::audioCommand(QByteArray(8192, '\x7f'))).object();
     QCOMPARE(big.value("body").toObject().value("audiobuffer").toString().size(), 10924);
 }
 
@@ -305,9 +306,9 @@ void TestZevazovivWSSpeech::startWhileDownReportsError()
 {
     mEngine->start(QStringLiteral("en-US"));
     QTRY_COMPARE(mSignals.size(), 1);
-    QCOMPARE(mSignals.first(),
-             QStringLiteral("error:") + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
-                 + QStringLiteral(":识别服务未连接"));
+    QCOMPARE(mSignals.first(), QStringLiteral("error:")
+                                   + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
+                                   + QStringLiteral(":识别服务未连接"));
     // A later connection does not take the recognition up.
     connectEngine();
     QTest::qWait(50);
@@ -323,13 +324,13 @@ void TestZevazovivWSSpeech::recognitionFromWavFile()
                          QStringLiteral("hello world"));
     QSignalSpy volume(mEngine, &ZevazovivWSSpeech::signalVolume);
     mEngine->start(QStringLiteral("en-US"));
-    mEngine->start(QStringLiteral("de-DE")); // ignored: the first language holds
-    emit RecordManager::getInstance()->signalAudioData(QByteArray()); // never sent
+    mEngine->start(QStringLiteral("de-DE"));  // ignored: the first language holds
+    emit RecordManager::getInstance()->signalAudioData(QByteArray());  // never sent
     QTRY_COMPARE_WITH_TIMEOUT(mFake->log().filter(QStringLiteral("audio ")).size(), 20, 5000);
     mEngine->stop();
-    mEngine->stop(); // only logs
-    QTRY_COMPARE(mSignals, (QStringList{"begin", "flush:hel", "flush:hello",
-                                        "result:hello world", "end"}));
+    mEngine->stop();  // only logs
+    QTRY_COMPARE(mSignals,
+                 (QStringList{"begin", "flush:hel", "flush:hello", "result:hello world", "end"}));
     QTRY_COMPARE(mFake->commands().size(), 22);
     QCOMPARE(mFake->problems(), QStringList());
     QCOMPARE(mFake->log().filter(QStringLiteral("prepare")),
@@ -349,22 +350,20 @@ void TestZevazovivWSSpeech::replies_data()
     const QJsonObject ack{{"code", 8000}};
     QTest::newRow("ack started") << true << content(27, ack) << QStringList{"begin"};
     QTest::newRow("ack not started") << false << content(27, ack) << QStringList{};
-    QTest::newRow("running")
-        << true << content(26, {{"code", 0}, {"isFinal", 0}, {"transcript", "ab"}})
-        << QStringList{"flush:ab"};
-    QTest::newRow("final started")
-        << true << content(26, {{"isFinal", 1}, {"transcript", "done"}})
-        << QStringList{"result:done"};
+    QTest::newRow("running") << true
+                             << content(26, {{"code", 0}, {"isFinal", 0}, {"transcript", "ab"}})
+                             << QStringList{"flush:ab"};
+    QTest::newRow("final started") << true << content(26, {{"isFinal", 1}, {"transcript", "done"}})
+                                   << QStringList{"result:done"};
     QTest::newRow("final after stop")
         << false << content(26, {{"transcript", "done"}}) << QStringList{"result:done", "end"};
-    QTest::newRow("isFinal true") << true
-                                  << content(26, {{"isFinal", true}, {"transcript", "t"}})
+    QTest::newRow("isFinal true") << true << content(26, {{"isFinal", true}, {"transcript", "t"}})
                                   << QStringList{"flush:t"};
     QTest::newRow("isFinal 2") << true << content(26, {{"isFinal", 2}, {"transcript", "t"}})
                                << QStringList{};
     QTest::newRow("code 0 no transcript") << true << content(26, {{"code", 0}}) << QStringList{};
-    QTest::newRow("cmd 27 transcript") << true << content(27, {{"transcript", "x"}})
-                                       << QStringList{};
+    QTest::newRow("cmd 27 transcript")
+        << true << content(27, {{"transcript", "x"}}) << QStringList{};
     QTest::newRow("transcript not a string")
         << true << content(26, {{"isFinal", 0}, {"transcript", 5}}) << QStringList{"flush:"};
     QTest::newRow("code not a number")
@@ -373,14 +372,15 @@ void TestZevazovivWSSpeech::replies_data()
     QTest::newRow("unknown code") << true << content(27, {{"code", 1234}}) << QStringList{};
     QTest::newRow("content as object")
         << true
-        << QStringLiteral("{\"body\":{\"content\":{\"isFinal\":0,\"transcript\":\"obj\"}},\"cmd\":26}")
+        << QStringLiteral(
+               "{\"body\":{\"content\":{\"isFinal\":0,\"transcript\":\"obj\"}},\"cmd\":26}")
         << QStringList{"flush:obj"};
     QTest::newRow("malformed") << true << QStringLiteral("{\"cmd\":26,") << QStringList{};
     QTest::newRow("content malformed")
         << true << QStringLiteral("{\"body\":{\"content\":\"{\\\"isFinal\"},\"cmd\":26}")
         << QStringList{};
-    QTest::newRow("body not an object") << true << QStringLiteral("{\"body\":1,\"cmd\":26}")
-                                        << QStringList{};
+    QTest::newRow("body not an object")
+        << true << QStringLiteral("{\"body\":1,\"cmd\":26}") << QStringList{};
     QTest::newRow("no cmd") << true
                             << QStringLiteral("{\"body\":{\"content\":{\"transcript\":\"x\"}}}")
                             << QStringList{};
@@ -395,7 +395,12 @@ void TestZevazovivWSSpeech::replies_data()
                           "\\\"\\\\u4e2d\\\\\\\"\\\"}\"},\"cmd\":26}")
         << QStringList{QStringLiteral("flush:\u4e2d\"")};
 
-    const struct { int cmd; int code; const char *text; } errors[] = {
+    const struct
+    {
+        int cmd;
+        int code;
+        const char *text;
+    } errors[] = {
         {27, 9004, "系统错误"},
         {27, 9005, "参数不能为空"},
         {27, 9006, "语言参数错误"},
@@ -411,8 +416,8 @@ void TestZevazovivWSSpeech::replies_data()
             << QStringList{QStringLiteral("error:") + QString::number(e.code) + QLatin1Char(':')
                            + QString::fromUtf8(e.text)};
     }
-    QTest::newRow("error code on the wrong cmd") << true << content(26, {{"code", 9004}})
-                                                 << QStringList{};
+    QTest::newRow("error code on the wrong cmd")
+        << true << content(26, {{"code", 9004}}) << QStringList{};
 }
 
 void TestZevazovivWSSpeech::replies()
@@ -454,12 +459,13 @@ void TestZevazovivWSSpeech::dropMidRecognition()
     for (int i = 0; i < 5; ++i)
         emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
     QTest::qWait(100);
-    QCOMPARE(mSignals, (QStringList{"begin", QStringLiteral("error:")
-                                                 + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
-                                                 + QStringLiteral(":识别服务未连接")}));
+    QCOMPARE(mSignals,
+             (QStringList{"begin", QStringLiteral("error:")
+                                       + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
+                                       + QStringLiteral(":识别服务未连接")}));
     QCOMPARE(mFake->log().filter(QStringLiteral("audio ")).size(), 1);
     QCOMPARE(recorder.last().first().toInt(), 0);
-    mEngine->stop(); // the caller's stop: nothing left to end
+    mEngine->stop();  // the caller's stop: nothing left to end
     QCOMPARE(mFake->log().filter(QStringLiteral("prepare")).size(), 1);
 
     // The next start is a recognition of its own.

@@ -25,12 +25,24 @@ void write(const QString &path, const QByteArray &bytes)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         qFatal("cannot write %s", qPrintable(path));
 }
-} // namespace
+}  // namespace
 
-QString dataHome() { return required("XDG_DATA_HOME"); }
-QString dataDir() { return required("XDG_DATA_DIRS"); }
-QString configHome() { return required("XDG_CONFIG_HOME"); }
-QString binDir() { return Sandbox::root() + QStringLiteral("/bin"); }
+QString dataHome()
+{
+    return required("XDG_DATA_HOME");
+}
+QString dataDir()
+{
+    return required("XDG_DATA_DIRS");
+}
+QString configHome()
+{
+    return required("XDG_CONFIG_HOME");
+}
+QString binDir()
+{
+    return Sandbox::root() + QStringLiteral("/bin");
+}
 
 void reset()
 {
@@ -43,15 +55,17 @@ void reset()
 void application(const QString &folder, const QString &relative, const QStringList &lines)
 {
     write(folder + QStringLiteral("/applications/") + relative,
-          (QStringLiteral("[Desktop Entry]\n") + lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8());
+          (QStringLiteral("[Desktop Entry]\n") + lines.join(QLatin1Char('\n')) + QLatin1Char('\n'))
+              .toUtf8());
 }
 
 QString program(const QString &name)
 {
     const QString path = binDir() + QLatin1Char('/') + name;
     write(path, "#!/bin/sh\nexit 0\n");
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
+    QFile::setPermissions(path,
+                          QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser);
     return path;
 }
 
-} // namespace DesktopTree
+}  // namespace DesktopTree

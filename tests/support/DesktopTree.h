@@ -23,4 +23,4 @@ void application(const QString &folder, const QString &relative, const QStringLi
 // An executable stand-in program in binDir(); answers its path.
 QString program(const QString &name);
 
-} // namespace DesktopTree
+}  // namespace DesktopTree

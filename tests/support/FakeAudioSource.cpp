@@ -30,12 +30,13 @@ private:
     std::atomic<int> *mStarts;
 };
 
-} // namespace
+}  // namespace
 
 FakeAudioSource::FakeAudioSource(const QStringList &names, int defaultIndex, const QString &wavPath,
                                  int chunkMs)
     : mNames(names), mDefault(defaultIndex), mFile(wavPath, chunkMs)
-{}
+{
+}
 
 QVector<AudioInputDevice> FakeAudioSource::inputDevices()
 {
@@ -57,12 +58,14 @@ bool FakeAudioSource::isFormatSupported(const AudioInputDevice &device, const QA
     return mFile.isFormatSupported(device, format);
 }
 
-QAudioFormat FakeAudioSource::nearestFormat(const AudioInputDevice &device, const QAudioFormat &format)
+QAudioFormat FakeAudioSource::nearestFormat(const AudioInputDevice &device,
+                                            const QAudioFormat &format)
 {
     return mFile.nearestFormat(device, format);
 }
 
-AudioCapture *FakeAudioSource::createCapture(const AudioInputDevice &device, const QAudioFormat &format)
+AudioCapture *FakeAudioSource::createCapture(const AudioInputDevice &device,
+                                             const QAudioFormat &format)
 {
     if (device.index < 0 || device.index >= mNames.size())
         return nullptr;

@@ -7,7 +7,7 @@ namespace {
 constexpr int kVkLeftControl = 0xA2;
 constexpr int kVkC = 0x43;
 const QString kText = QStringLiteral("text/plain");
-} // namespace
+}  // namespace
 
 QList<ClipboardBackend::Entry> FakeClipboardDesk::userContent()
 {

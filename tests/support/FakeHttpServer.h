@@ -16,10 +16,10 @@ struct FakeReply
     int status = 200;
     QList<QPair<QByteArray, QByteArray>> headers;
     QByteArray body;
-    int delayMs = 0;              // before the status line
-    bool noContentLength = false; // the body ends when the connection closes
-    int chunkSize = 0;            // > 0: stream the body in pieces ...
-    int chunkIntervalMs = 0;      // ... this far apart
+    int delayMs = 0;               // before the status line
+    bool noContentLength = false;  // the body ends when the connection closes
+    int chunkSize = 0;             // > 0: stream the body in pieces ...
+    int chunkIntervalMs = 0;       // ... this far apart
 
     static FakeReply json(const QByteArray &body, int status = 200);
 };
@@ -29,7 +29,7 @@ struct RecordedRequest
     QByteArray method;
     QString target;  // as sent: path and query, still percent-encoded
     QString path;
-    QString query;   // after '?', still percent-encoded
+    QString query;                          // after '?', still percent-encoded
     QHash<QByteArray, QByteArray> headers;  // names in lower case
     QByteArray body;
 

@@ -3,9 +3,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
-FakeMainWindowView::FakeMainWindowView() : mThread(QThread::currentThread())
-{
-}
+FakeMainWindowView::FakeMainWindowView() : mThread(QThread::currentThread()) {}
 
 void FakeMainWindowView::record(const QString &name, const QVariantList &args)
 {
@@ -305,7 +303,8 @@ void FakeMainWindowView::setSelectedCommandRows(const QList<int> &rowOfEachItem)
     mSelectedRows = rowOfEachItem;
 }
 
-void FakeMainWindowView::setShortcutKeys(const QList<int> &keys, std::function<void(QList<int>)> sink)
+void FakeMainWindowView::setShortcutKeys(const QList<int> &keys,
+                                         std::function<void(QList<int>)> sink)
 {
     QMutexLocker locker(&mMutex);
     mShortcutKeys = keys;
@@ -336,7 +335,8 @@ void FakeMainWindowView::activateView()
 
 void FakeMainWindowView::setCommandTableItem(int row, CommandWord word)
 {
-    record(QStringLiteral("setCommandTableItem"), {QVariant::fromValue(row), QVariant::fromValue(word)});
+    record(QStringLiteral("setCommandTableItem"),
+           {QVariant::fromValue(row), QVariant::fromValue(word)});
 }
 
 void FakeMainWindowView::showUpdateView()
@@ -417,7 +417,8 @@ void FakeMainWindowView::setCalendarPhrases(CalendarPhrases phrases)
 
 void FakeMainWindowView::setSysTrayStatus(int status, QString battery)
 {
-    record(QStringLiteral("setSysTrayStatus"), {QVariant::fromValue(status), QVariant::fromValue(battery)});
+    record(QStringLiteral("setSysTrayStatus"),
+           {QVariant::fromValue(status), QVariant::fromValue(battery)});
 }
 
 void FakeMainWindowView::showMessage(QString text)

@@ -3,9 +3,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
-FakeMenuView::FakeMenuView() : mThread(QThread::currentThread())
-{
-}
+FakeMenuView::FakeMenuView() : mThread(QThread::currentThread()) {}
 
 void FakeMenuView::record(const QString &name, const QVariantList &args)
 {

@@ -13,9 +13,10 @@ quint32 be32(const QByteArray &b, int at)
     return (quint32(quint8(b.at(at))) << 24) | (quint32(quint8(b.at(at + 1))) << 16)
            | (quint32(quint8(b.at(at + 2))) << 8) | quint32(quint8(b.at(at + 3)));
 }
-} // namespace
+}  // namespace
 
-FakeSpeechServer::FakeSpeechServer(QObject *parent) : QObject(parent), mControl(new QTcpServer(this))
+FakeSpeechServer::FakeSpeechServer(QObject *parent)
+    : QObject(parent), mControl(new QTcpServer(this))
 {
     connect(mControl, &QTcpServer::newConnection, this, [this] {
         while (QTcpSocket *socket = mControl->nextPendingConnection()) {
@@ -34,8 +35,9 @@ FakeSpeechServer::FakeSpeechServer(QObject *parent) : QObject(parent), mControl(
                     if (!mHaveListReply) {
                         QJsonArray list;
                         for (const Recognition *r : qAsConst(mServers))
-                            list.append(QJsonObject{{QStringLiteral("port"), r->server->serverPort()},
-                                                    {QStringLiteral("count"), r->count}});
+                            list.append(
+                                QJsonObject{{QStringLiteral("port"), r->server->serverPort()},
+                                            {QStringLiteral("count"), r->count}});
                         reply = QJsonDocument(list).toJson(QJsonDocument::Compact);
                     }
                     if (mListPieces > 1 && reply.size() >= mListPieces) {
@@ -123,14 +125,9 @@ void FakeSpeechServer::onRecognitionBytes(Recognition *r)
                 sendLine(port, event('8', 1));
                 sendLine(port, event('0'));
                 break;
-            case Refuse:
-                sendLine(port, event('8', 0));
-                break;
-            case Silent:
-                break;
-            case Drop:
-                r->client->abort();
-                return;
+            case Refuse: sendLine(port, event('8', 0)); break;
+            case Silent: break;
+            case Drop: r->client->abort(); return;
             }
         } else if (type == 0x5A5B6C12 && mFinishOnEnd) {
             sendLine(port, event('9'));

@@ -34,10 +34,7 @@ protected:
     }
 };
 
-FakeWebSocketServer::FakeWebSocketServer(QObject *parent)
-    : QObject(parent)
-{
-}
+FakeWebSocketServer::FakeWebSocketServer(QObject *parent) : QObject(parent) {}
 
 FakeWebSocketServer::~FakeWebSocketServer()
 {
@@ -189,10 +186,9 @@ void FakeWebSocketServer::onHttpsConnection(QSslSocket *socket)
             emit serverListRequested();
             body = mServerListSet ? mServerList : wsEntry().toLatin1();
         }
-        const QByteArray response = "HTTP/1.1 " + status
-                                    + "\r\nContent-Type: text/plain\r\nContent-Length: "
-                                    + QByteArray::number(body.size())
-                                    + "\r\nConnection: close\r\n\r\n" + body;
+        const QByteArray response =
+            "HTTP/1.1 " + status + "\r\nContent-Type: text/plain\r\nContent-Length: "
+            + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
         QPointer<QSslSocket> guard(socket);
         QTimer::singleShot(mServerListDelay, this, [guard, response]() {
             if (!guard)

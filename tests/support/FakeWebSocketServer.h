@@ -27,8 +27,8 @@ class FakeWebSocketServer : public QObject
 public:
     enum Mode {
         Normal,
-        DropMidRecognition, // closes the socket at the next audio command, once
-        Refuse,             // nothing listens where the server list points
+        DropMidRecognition,  // closes the socket at the next audio command, once
+        Refuse,              // nothing listens where the server list points
     };
 
     explicit FakeWebSocketServer(QObject *parent = nullptr);
@@ -37,7 +37,7 @@ public:
     bool start(const QString &certPath, const QString &keyPath);
 
     quint16 httpsPort() const;
-    QString wsEntry() const;    // "127.0.0.1:port", the server-list entry
+    QString wsEntry() const;  // "127.0.0.1:port", the server-list entry
 
     void setMode(Mode mode);
     // Server-list reply; by default wsEntry(). Empty: an empty reply.

@@ -14,9 +14,10 @@
 namespace {
 QString systemError(const char *what)
 {
-    return QString::fromLatin1(what) + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(errno));
+    return QString::fromLatin1(what) + QStringLiteral(": ")
+           + QString::fromLocal8Bit(std::strerror(errno));
 }
-} // namespace
+}  // namespace
 
 ScopedFileSizeLimit::ScopedFileSizeLimit(qint64 bytes)
 {
@@ -34,8 +35,7 @@ ScopedFileSizeLimit::~ScopedFileSizeLimit()
         setrlimit(RLIMIT_FSIZE, &mPrevious);
 }
 
-ScopedSmallFilesystem::ScopedSmallFilesystem(const QString &folder, int kibibytes)
-    : mFolder(folder)
+ScopedSmallFilesystem::ScopedSmallFilesystem(const QString &folder, int kibibytes) : mFolder(folder)
 {
     const QByteArray target = QFile::encodeName(folder);
     const QByteArray options = "size=" + QByteArray::number(kibibytes) + "k,mode=0755";
@@ -71,8 +71,7 @@ qint64 ScopedSmallFilesystem::fill(const QString &path) const
     return written;
 }
 
-ScopedReadOnlyFolder::ScopedReadOnlyFolder(const QString &folder)
-    : mFolder(folder)
+ScopedReadOnlyFolder::ScopedReadOnlyFolder(const QString &folder) : mFolder(folder)
 {
     const QByteArray path = QFile::encodeName(folder);
     if (::geteuid() != 0) {
@@ -86,7 +85,8 @@ ScopedReadOnlyFolder::ScopedReadOnlyFolder(const QString &folder)
         return;
     }
     mMounted = true;
-    if (::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0) {
+    if (::mount(nullptr, path.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr)
+        != 0) {
         mReason = systemError("cannot make the bind mount read-only");
         return;
     }

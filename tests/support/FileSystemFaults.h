@@ -20,7 +20,7 @@ public:
     bool isActive() const { return mActive; }
 
 private:
-    rlimit mPrevious {};
+    rlimit mPrevious{};
     bool mActive = false;
 };
 

@@ -12,7 +12,7 @@ void capture(QtMsgType, const QMessageLogContext &, const QString &message)
     QMutexLocker locker(&sMutex);
     sLines << message;
 }
-} // namespace
+}  // namespace
 
 LogCapture::LogCapture()
 {

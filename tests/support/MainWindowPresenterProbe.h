@@ -15,7 +15,10 @@ public:
 
     // Stops the tick thread, so a test runs each tick itself.
     static void stopTick(MainWindowPresenter *p) { p->mTimerDeviceController->stop(); }
-    static bool tickRunning(MainWindowPresenter *p) { return p->mTimerDeviceController->isActive(); }
+    static bool tickRunning(MainWindowPresenter *p)
+    {
+        return p->mTimerDeviceController->isActive();
+    }
     static void tick(MainWindowPresenter *p) { p->onTimerDeviceController(); }
     static void settingsLoop(MainWindowPresenter *p) { p->onTimerDeviceMessage(); }
 
@@ -75,7 +78,10 @@ public:
     static bool charging(MainWindowPresenter *p) { return p->mCharging; }
     static bool dongleFirmwareTooOld(MainWindowPresenter *p) { return p->mDongleFirmwareTooOld; }
     static Device device(MainWindowPresenter *p) { return p->mDevice; }
-    static void setSequenceFinished(MainWindowPresenter *p, bool finished) { p->mHttpSequenceFinished = finished; }
+    static void setSequenceFinished(MainWindowPresenter *p, bool finished)
+    {
+        p->mHttpSequenceFinished = finished;
+    }
     static void addErrorStatus(MainWindowPresenter *p, int code) { p->addErrorStatus(code); }
     static void removeErrorStatus(MainWindowPresenter *p, int code) { p->removeErrorStatus(code); }
     static void onlineNotice(MainWindowPresenter *p, bool online) { p->onMouseOnlineMes(online); }
@@ -95,7 +101,10 @@ public:
     static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
     static void setDeviceInfoReady(MainWindowPresenter *p) { p->mDeviceInfoReady = true; }
     static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
-    static bool stageAnswered(MainWindowPresenter *p, int stage) { return p->mHttpStages[stage].answered; }
+    static bool stageAnswered(MainWindowPresenter *p, int stage)
+    {
+        return p->mHttpStages[stage].answered;
+    }
     static int networkErrors(MainWindowPresenter *p) { return p->mNetworkErrors; }
     static int replyFailures(MainWindowPresenter *p) { return p->mReplyFailures; }
     static DeviceRecord deviceRecord(MainWindowPresenter *p) { return p->mDeviceRecord; }

@@ -9,7 +9,7 @@ QString text(int value)
 {
     return QString::number(value);
 }
-} // namespace
+}  // namespace
 
 QStringList RecordingInputView::actions() const
 {
@@ -29,7 +29,9 @@ void RecordingInputView::clear()
 
 void RecordingInputView::act(const QString &name, const QStringList &args)
 {
-    mCalls << (args.isEmpty() ? name : name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')'));
+    mCalls << (args.isEmpty()
+                   ? name
+                   : name + QLatin1Char('(') + args.join(QStringLiteral(", ")) + QLatin1Char(')'));
     mIsQuery << false;
 }
 
@@ -51,28 +53,64 @@ void RecordingInputView::toShow()
     act(QStringLiteral("toShow"));
     barShown = true;
 }
-bool RecordingInputView::isViewHidden() { return ask(QStringLiteral("isViewHidden"), !barShown).toBool(); }
-void RecordingInputView::forceFinish() { act(QStringLiteral("forceFinish")); }
-void RecordingInputView::updateVolume(int level) { act(QStringLiteral("updateVolume"), {text(level)}); }
+bool RecordingInputView::isViewHidden()
+{
+    return ask(QStringLiteral("isViewHidden"), !barShown).toBool();
+}
+void RecordingInputView::forceFinish()
+{
+    act(QStringLiteral("forceFinish"));
+}
+void RecordingInputView::updateVolume(int level)
+{
+    act(QStringLiteral("updateVolume"), {text(level)});
+}
 void RecordingInputView::setInputText(const QString &t)
 {
     act(QStringLiteral("setInputText"), {t});
     inputText = t;
 }
-void RecordingInputView::setInputFrameStyle(int style) { act(QStringLiteral("setInputFrameStyle"), {text(style)}); }
-void RecordingInputView::clearInputText() { act(QStringLiteral("clearInputText")); }
+void RecordingInputView::setInputFrameStyle(int style)
+{
+    act(QStringLiteral("setInputFrameStyle"), {text(style)});
+}
+void RecordingInputView::clearInputText()
+{
+    act(QStringLiteral("clearInputText"));
+}
 void RecordingInputView::showPlsSpeak()
 {
     act(QStringLiteral("showPlsSpeak"));
     barShown = true;
 }
-void RecordingInputView::hidePlsSpeak() { act(QStringLiteral("hidePlsSpeak")); }
-int RecordingInputView::getTimeInterval() { return ask(QStringLiteral("getTimeInterval"), 30).toInt(); }
-void RecordingInputView::setLanguageText(const QString &t) { act(QStringLiteral("setLanguageText"), {t}); }
-void RecordingInputView::resetMicImage() { act(QStringLiteral("resetMicImage")); }
-void RecordingInputView::showFace(int kind) { act(QStringLiteral("showFace"), {text(kind)}); }
-bool RecordingInputView::isOnMouseEnter() { return ask(QStringLiteral("isOnMouseEnter"), false).toBool(); }
-bool RecordingInputView::isOnMenuMouseEnter() { return ask(QStringLiteral("isOnMenuMouseEnter"), false).toBool(); }
+void RecordingInputView::hidePlsSpeak()
+{
+    act(QStringLiteral("hidePlsSpeak"));
+}
+int RecordingInputView::getTimeInterval()
+{
+    return ask(QStringLiteral("getTimeInterval"), 30).toInt();
+}
+void RecordingInputView::setLanguageText(const QString &t)
+{
+    act(QStringLiteral("setLanguageText"), {t});
+}
+void RecordingInputView::resetMicImage()
+{
+    act(QStringLiteral("resetMicImage"));
+}
+void RecordingInputView::showFace(int kind)
+{
+    act(QStringLiteral("showFace"), {text(kind)});
+}
+bool RecordingInputView::isOnMouseEnter()
+{
+    return ask(QStringLiteral("isOnMouseEnter"), false).toBool();
+}
+bool RecordingInputView::isOnMenuMouseEnter()
+{
+    return ask(QStringLiteral("isOnMenuMouseEnter"), false).toBool();
+}
 
 // Voice-translation text.
 void RecordingInputView::setVoiceTranslateSourceText(const QString &t)
@@ -87,11 +125,20 @@ void RecordingInputView::insertVoiceTranslateOnEditingSourceText(const QString &
 {
     act(QStringLiteral("insertVoiceTranslateOnEditingSourceText"), {t});
 }
-void RecordingInputView::clearVoiceTranslateText() { act(QStringLiteral("clearVoiceTranslateText")); }
+void RecordingInputView::clearVoiceTranslateText()
+{
+    act(QStringLiteral("clearVoiceTranslateText"));
+}
 
 // The caret-following box.
-int RecordingInputView::currentFocusView() { return ask(QStringLiteral("currentFocusView"), 0).toInt(); }
-bool RecordingInputView::isFocusViewHidden() { return ask(QStringLiteral("isFocusViewHidden"), !focusShown).toBool(); }
+int RecordingInputView::currentFocusView()
+{
+    return ask(QStringLiteral("currentFocusView"), 0).toInt();
+}
+bool RecordingInputView::isFocusViewHidden()
+{
+    return ask(QStringLiteral("isFocusViewHidden"), !focusShown).toBool();
+}
 void RecordingInputView::toHideFocusView()
 {
     act(QStringLiteral("toHideFocusView"));
@@ -103,28 +150,56 @@ void RecordingInputView::initFoDictationView()
     barShown = noFocusShown = false;
     focusShown = true;
 }
-void RecordingInputView::startFoDictationAnimation() { act(QStringLiteral("startFoDictationAnimation")); }
+void RecordingInputView::startFoDictationAnimation()
+{
+    act(QStringLiteral("startFoDictationAnimation"));
+}
 void RecordingInputView::initFoTranslateView()
 {
     act(QStringLiteral("initFoTranslateView"));
     barShown = noFocusShown = false;
     focusShown = true;
 }
-void RecordingInputView::startFoTranslateAnimation() { act(QStringLiteral("startFoTranslateAnimation")); }
-int RecordingInputView::getFocusViewHeight() { return ask(QStringLiteral("getFocusViewHeight"), 179).toInt(); }
-bool RecordingInputView::isFoEditView() { return ask(QStringLiteral("isFoEditView"), false).toBool(); }
-bool RecordingInputView::isFoOnMouseEnter() { return ask(QStringLiteral("isFoOnMouseEnter"), false).toBool(); }
-bool RecordingInputView::isFoFollowSpeak() { return ask(QStringLiteral("isFoFollowSpeak"), false).toBool(); }
-void RecordingInputView::resetFoStatus() { act(QStringLiteral("resetFoStatus")); }
+void RecordingInputView::startFoTranslateAnimation()
+{
+    act(QStringLiteral("startFoTranslateAnimation"));
+}
+int RecordingInputView::getFocusViewHeight()
+{
+    return ask(QStringLiteral("getFocusViewHeight"), 179).toInt();
+}
+bool RecordingInputView::isFoEditView()
+{
+    return ask(QStringLiteral("isFoEditView"), false).toBool();
+}
+bool RecordingInputView::isFoOnMouseEnter()
+{
+    return ask(QStringLiteral("isFoOnMouseEnter"), false).toBool();
+}
+bool RecordingInputView::isFoFollowSpeak()
+{
+    return ask(QStringLiteral("isFoFollowSpeak"), false).toBool();
+}
+void RecordingInputView::resetFoStatus()
+{
+    act(QStringLiteral("resetFoStatus"));
+}
 bool RecordingInputView::isFoOnMouseEnterClick()
 {
-    return ask(QStringLiteral("isFoOnMouseEnterClick"), mAnswers.value(QStringLiteral("isFoOnMouseEnter"), false))
+    return ask(QStringLiteral("isFoOnMouseEnterClick"),
+               mAnswers.value(QStringLiteral("isFoOnMouseEnter"), false))
         .toBool();
 }
-void RecordingInputView::setFoKeySend() { act(QStringLiteral("setFoKeySend")); }
+void RecordingInputView::setFoKeySend()
+{
+    act(QStringLiteral("setFoKeySend"));
+}
 
 // The fixed box.
-int RecordingInputView::currentNoFocusView() { return ask(QStringLiteral("currentNoFocusView"), noFocusPage).toInt(); }
+int RecordingInputView::currentNoFocusView()
+{
+    return ask(QStringLiteral("currentNoFocusView"), noFocusPage).toInt();
+}
 bool RecordingInputView::isNoFocusViewHidden()
 {
     return ask(QStringLiteral("isNoFocusViewHidden"), !noFocusShown).toBool();
@@ -141,7 +216,10 @@ void RecordingInputView::initNoFoDictationView()
     noFocusShown = true;
     noFocusPage = 0;
 }
-void RecordingInputView::startNoFoDictationAnimation() { act(QStringLiteral("startNoFoDictationAnimation")); }
+void RecordingInputView::startNoFoDictationAnimation()
+{
+    act(QStringLiteral("startNoFoDictationAnimation"));
+}
 void RecordingInputView::initNoFoTranslateView()
 {
     act(QStringLiteral("initNoFoTranslateView"));
@@ -149,24 +227,45 @@ void RecordingInputView::initNoFoTranslateView()
     noFocusShown = true;
     noFocusPage = 2;
 }
-void RecordingInputView::startNoFoTranslateAnimation() { act(QStringLiteral("startNoFoTranslateAnimation")); }
+void RecordingInputView::startNoFoTranslateAnimation()
+{
+    act(QStringLiteral("startNoFoTranslateAnimation"));
+}
 void RecordingInputView::changeNoFocusView(int page)
 {
     act(QStringLiteral("changeNoFocusView"), {text(page)});
     noFocusPage = page;
 }
-bool RecordingInputView::isNoFoEditView() { return ask(QStringLiteral("isNoFoEditView"), false).toBool(); }
-bool RecordingInputView::isNoFoOnMouseEnter() { return ask(QStringLiteral("isNoFoOnMouseEnter"), false).toBool(); }
-bool RecordingInputView::isNoFoExtra() { return ask(QStringLiteral("isNoFoExtra"), false).toBool(); }
-bool RecordingInputView::isNoFoFollowSpeak() { return ask(QStringLiteral("isNoFoFollowSpeak"), false).toBool(); }
-void RecordingInputView::resetNoFoStatus() { act(QStringLiteral("resetNoFoStatus")); }
+bool RecordingInputView::isNoFoEditView()
+{
+    return ask(QStringLiteral("isNoFoEditView"), false).toBool();
+}
+bool RecordingInputView::isNoFoOnMouseEnter()
+{
+    return ask(QStringLiteral("isNoFoOnMouseEnter"), false).toBool();
+}
+bool RecordingInputView::isNoFoExtra()
+{
+    return ask(QStringLiteral("isNoFoExtra"), false).toBool();
+}
+bool RecordingInputView::isNoFoFollowSpeak()
+{
+    return ask(QStringLiteral("isNoFoFollowSpeak"), false).toBool();
+}
+void RecordingInputView::resetNoFoStatus()
+{
+    act(QStringLiteral("resetNoFoStatus"));
+}
 bool RecordingInputView::isNoFoOnMouseEnterClick()
 {
     return ask(QStringLiteral("isNoFoOnMouseEnterClick"),
                mAnswers.value(QStringLiteral("isNoFoOnMouseEnter"), false))
         .toBool();
 }
-void RecordingInputView::setNoFoKeySend() { act(QStringLiteral("setNoFoKeySend")); }
+void RecordingInputView::setNoFoKeySend()
+{
+    act(QStringLiteral("setNoFoKeySend"));
+}
 
 // The translation bubble.
 void RecordingInputView::showTextTranslateView()
@@ -194,14 +293,20 @@ void RecordingInputView::setTextTranslateTargetText(const QString &t)
 }
 
 // Tray panel, battery, toolbar and flags.
-bool RecordingInputView::isMenuViewHidden() { return ask(QStringLiteral("isMenuViewHidden"), !menuShown).toBool(); }
+bool RecordingInputView::isMenuViewHidden()
+{
+    return ask(QStringLiteral("isMenuViewHidden"), !menuShown).toBool();
+}
 bool RecordingInputView::hideMenuView()
 {
     act(QStringLiteral("hideMenuView"));
     menuShown = false;
     return mAnswers.value(QStringLiteral("hideMenuView"), true).toBool();
 }
-void RecordingInputView::setBatteryEnough(bool enough) { act(QStringLiteral("setBatteryEnough"), {text(enough)}); }
+void RecordingInputView::setBatteryEnough(bool enough)
+{
+    act(QStringLiteral("setBatteryEnough"), {text(enough)});
+}
 void RecordingInputView::showPaddleWordsView()
 {
     act(QStringLiteral("showPaddleWordsView"));
@@ -216,32 +321,77 @@ void RecordingInputView::hidePaddleWordsView()
     act(QStringLiteral("hidePaddleWordsView"));
     toolbarShown = false;
 }
-bool RecordingInputView::canShowPaddleWordsView() { return ask(QStringLiteral("canShowPaddleWordsView"), true).toBool(); }
-bool RecordingInputView::isMarked() { return ask(QStringLiteral("isMarked"), false).toBool(); }
-void RecordingInputView::clearMarked() { act(QStringLiteral("clearMarked")); }
+bool RecordingInputView::canShowPaddleWordsView()
+{
+    return ask(QStringLiteral("canShowPaddleWordsView"), true).toBool();
+}
+bool RecordingInputView::isMarked()
+{
+    return ask(QStringLiteral("isMarked"), false).toBool();
+}
+void RecordingInputView::clearMarked()
+{
+    act(QStringLiteral("clearMarked"));
+}
 void RecordingInputView::setExtraValues(int first, int second, int third)
 {
     act(QStringLiteral("setExtraValues"), {text(first), text(second), text(third)});
 }
-bool RecordingInputView::isViewIdle() { return ask(QStringLiteral("isViewIdle"), true).toBool(); }
-bool RecordingInputView::isViewReady() { return ask(QStringLiteral("isViewReady"), true).toBool(); }
-bool RecordingInputView::isViewFree() { return ask(QStringLiteral("isViewFree"), true).toBool(); }
-void RecordingInputView::setMicImage(bool on) { act(QStringLiteral("setMicImage"), {text(on)}); }
-void RecordingInputView::updateView() { act(QStringLiteral("updateView")); }
+bool RecordingInputView::isViewIdle()
+{
+    return ask(QStringLiteral("isViewIdle"), true).toBool();
+}
+bool RecordingInputView::isViewReady()
+{
+    return ask(QStringLiteral("isViewReady"), true).toBool();
+}
+bool RecordingInputView::isViewFree()
+{
+    return ask(QStringLiteral("isViewFree"), true).toBool();
+}
+void RecordingInputView::setMicImage(bool on)
+{
+    act(QStringLiteral("setMicImage"), {text(on)});
+}
+void RecordingInputView::updateView()
+{
+    act(QStringLiteral("updateView"));
+}
 
 // The main window and the other windows.
-void RecordingInputView::showMainView(int page) { act(QStringLiteral("showMainView"), {text(page)}); }
-void RecordingInputView::showExplainView() { act(QStringLiteral("showExplainView")); }
+void RecordingInputView::showMainView(int page)
+{
+    act(QStringLiteral("showMainView"), {text(page)});
+}
+void RecordingInputView::showExplainView()
+{
+    act(QStringLiteral("showExplainView"));
+}
 bool RecordingInputView::isOnInputMenuMouseEnter()
 {
     return ask(QStringLiteral("isOnInputMenuMouseEnter"), false).toBool();
 }
-int RecordingInputView::getDeviceType() { return ask(QStringLiteral("getDeviceType"), 1).toInt(); }
-bool RecordingInputView::isDeviceInfoReady() { return ask(QStringLiteral("isDeviceInfoReady"), true).toBool(); }
-void RecordingInputView::showSystemOperation(int kind) { act(QStringLiteral("showSystemOperation"), {text(kind)}); }
-void RecordingInputView::showMessage(const QString &t) { act(QStringLiteral("showMessage"), {t}); }
+int RecordingInputView::getDeviceType()
+{
+    return ask(QStringLiteral("getDeviceType"), 1).toInt();
+}
+bool RecordingInputView::isDeviceInfoReady()
+{
+    return ask(QStringLiteral("isDeviceInfoReady"), true).toBool();
+}
+void RecordingInputView::showSystemOperation(int kind)
+{
+    act(QStringLiteral("showSystemOperation"), {text(kind)});
+}
+void RecordingInputView::showMessage(const QString &t)
+{
+    act(QStringLiteral("showMessage"), {t});
+}
 bool RecordingInputView::isAppAutoRunViewHidden()
 {
     return ask(QStringLiteral("isAppAutoRunViewHidden"), true).toBool();
 }
-void RecordingInputView::setAppAutoRun(bool on) { act(QStringLiteral("setAppAutoRun"), {text(on)}); }
+void RecordingInputView::setAppAutoRun(bool on)
+{
+    act(QStringLiteral("setAppAutoRun"), {text(on)});
+}

@@ -10,10 +10,14 @@ QList<int> RecordingTextTranslateView::hints() const
     return out;
 }
 
-QString RecordingTextTranslateView::getSourceText() { return sourceText; }
+QString RecordingTextTranslateView::getSourceText()
+{
+    return sourceText;
+}
 void RecordingTextTranslateView::setSourceReadOnly(bool on)
 {
-    calls << QStringLiteral("setSourceReadOnly(") + (on ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
+    calls << QStringLiteral("setSourceReadOnly(")
+                 + (on ? QStringLiteral("true") : QStringLiteral("false")) + QLatin1Char(')');
 }
 void RecordingTextTranslateView::setSourceText(const QString &text)
 {
@@ -30,7 +34,10 @@ void RecordingTextTranslateView::setTextTranslateLanguage(int row)
     languageRow = row;
     calls << QStringLiteral("setTextTranslateLanguage(") + QString::number(row) + QLatin1Char(')');
 }
-int RecordingTextTranslateView::getTextTranslateLanguage() { return languageRow; }
+int RecordingTextTranslateView::getTextTranslateLanguage()
+{
+    return languageRow;
+}
 void RecordingTextTranslateView::setHintText(const QString &text)
 {
     calls << QStringLiteral("setHintText(") + text + QLatin1Char(')');
@@ -39,8 +46,14 @@ void RecordingTextTranslateView::showHint(int code)
 {
     calls << QStringLiteral("showHint(") + QString::number(code) + QLatin1Char(')');
 }
-bool RecordingTextTranslateView::isViewHidden() { return hidden; }
-void RecordingTextTranslateView::toShow() { calls << QStringLiteral("toShow"); }
+bool RecordingTextTranslateView::isViewHidden()
+{
+    return hidden;
+}
+void RecordingTextTranslateView::toShow()
+{
+    calls << QStringLiteral("toShow");
+}
 void RecordingTextTranslateView::setLocalIpId(int id)
 {
     calls << QStringLiteral("setLocalIpId(") + QString::number(id) + QLatin1Char(')');

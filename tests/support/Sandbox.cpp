@@ -23,14 +23,15 @@ void empty(const QString &path)
     dir.removeRecursively();
     QDir().mkpath(path);
 }
-} // namespace
+}  // namespace
 
 void prepare()
 {
     const QString base = required("VOXMIRA_TEST_SANDBOX");
     // Only ever a folder of the build tree's "ts" folder (see VoxmiraTest.cmake).
     const QFileInfo info(base);
-    if (!info.isAbsolute() || info.dir().dirName() != QLatin1String("ts") || info.fileName().isEmpty())
+    if (!info.isAbsolute() || info.dir().dirName() != QLatin1String("ts")
+        || info.fileName().isEmpty())
         qFatal("VOXMIRA_TEST_SANDBOX is not a test sandbox: %s", qPrintable(base));
     QDir(base).removeRecursively();
     for (const char *folder : {"root", "program", "home", "tmp", "runtime", "config", "data"})
@@ -56,4 +57,4 @@ void clear()
     empty(programDir());
 }
 
-} // namespace Sandbox
+}  // namespace Sandbox

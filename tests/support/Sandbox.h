@@ -23,4 +23,4 @@ void reset();
 // Writes "services.ini" with the given key/value pairs and reloads it.
 void writeServices(const QList<QPair<QString, QString>> &values);
 
-} // namespace Sandbox
+}  // namespace Sandbox

@@ -28,4 +28,4 @@ void writeServices(const QList<QPair<QString, QString>> &values)
     ServiceSettings::getInstance()->reload();
 }
 
-} // namespace Sandbox
+}  // namespace Sandbox

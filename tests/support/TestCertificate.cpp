@@ -1,8 +1,8 @@
 #include "TestCertificate.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
-#include <QDebug>
 #include <QProcess>
 
 bool TestCertificate::make(const QString &dir)
@@ -23,8 +23,8 @@ bool TestCertificate::make(const QString &dir)
                    QStringLiteral("subjectAltName=DNS:localhost,IP:127.0.0.1")});
     if (!openssl.waitForFinished(30000) || openssl.exitStatus() != QProcess::NormalExit
         || openssl.exitCode() != 0) {
-        qWarning().noquote().nospace() << "openssl failed: "
-                                       << QString::fromLocal8Bit(openssl.readAllStandardError());
+        qWarning().noquote().nospace()
+            << "openssl failed: " << QString::fromLocal8Bit(openssl.readAllStandardError());
         return false;
     }
     return QFile::exists(certPath) && QFile::exists(keyPath);

@@ -19,4 +19,4 @@ inline int ms(int base)
     return base * factor();
 }
 
-} // namespace TestTiming
+}  // namespace TestTiming

@@ -35,10 +35,9 @@ ST_SMALL_BASE_COM_MSG notice(uint8_t type, int b5, int b6, int flags = 0)
     return m;
 }
 
-} // namespace
+}  // namespace
 
-FakeReceiver::FakeReceiver(const ReceiverProfile &profile)
-    : mProfile(profile)
+FakeReceiver::FakeReceiver(const ReceiverProfile &profile) : mProfile(profile)
 {
     buildTable();
 }
@@ -92,57 +91,92 @@ void FakeReceiver::buildTable()
     });
     set(C::GetModule, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         ST_SMALL_BASE_COM_MSG m = replyTo(rq, true);
-        m.payload[3] = static_cast<uint8_t>((p.shakeModule ? 1 : 0) | (p.lamplightModule ? 2 : 0)
-                                            | (p.soundEffectModule ? 4 : 0) | (p.volumeAdjustable ? 8 : 0));
+        m.payload[3] =
+            static_cast<uint8_t>((p.shakeModule ? 1 : 0) | (p.lamplightModule ? 2 : 0)
+                                 | (p.soundEffectModule ? 4 : 0) | (p.volumeAdjustable ? 8 : 0));
         m.payload[4] = static_cast<uint8_t>(p.keyType);
         m.payload[5] = static_cast<uint8_t>(p.volumeMin);
         m.payload[6] = static_cast<uint8_t>(p.volumeMax);
         return L{m};
     });
     set(C::GetDpi, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.dpi)}; });
-    set(C::SetDpi, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.dpi = rq.payload[0]; return L{}; });
-    set(C::GetLowbatReport, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.lowbatReport)}; });
-    set(C::SetLowbatReport, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.lowbatReport = rq.payload[0] & 1; return L{}; });
+    set(C::SetDpi, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.dpi = rq.payload[0];
+        return L{};
+    });
+    set(C::GetLowbatReport,
+        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.lowbatReport)}; });
+    set(C::SetLowbatReport, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.lowbatReport = rq.payload[0] & 1;
+        return L{};
+    });
     // The switches are stored as the user sees them; the wire forms differ
     // between set and reply as the firmware has them.
-    set(C::GetShake, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.shake ? 1 : 0)}; });
-    set(C::SetShake, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.shake = !(rq.payload[0] & 1); return L{}; });
-    set(C::GetLamplight, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.lamplight ? 0 : 1)}; });
-    set(C::SetLamplight, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.lamplight = !(rq.payload[0] & 1); return L{}; });
-    set(C::GetSoundEffect, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.soundEffect ? 1 : 0)}; });
-    set(C::SetSoundEffect, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.soundEffect = !(rq.payload[0] & 1); return L{}; });
+    set(C::GetShake,
+        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.shake ? 1 : 0)}; });
+    set(C::SetShake, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.shake = !(rq.payload[0] & 1);
+        return L{};
+    });
+    set(C::GetLamplight,
+        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.lamplight ? 0 : 1)}; });
+    set(C::SetLamplight, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.lamplight = !(rq.payload[0] & 1);
+        return L{};
+    });
+    set(C::GetSoundEffect,
+        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.soundEffect ? 1 : 0)}; });
+    set(C::SetSoundEffect, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.soundEffect = !(rq.payload[0] & 1);
+        return L{};
+    });
     set(C::GetCpi, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         ST_SMALL_BASE_COM_MSG m = replyTo(rq, true);
         m.payload[0] = static_cast<uint8_t>(p.cpi & 0xFF);
         m.payload[1] = static_cast<uint8_t>(p.cpi >> 8);
         return L{m};
     });
-    set(C::SetCpi, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.cpi = rq.payload[0] | (rq.payload[1] << 8); return L{}; });
+    set(C::SetCpi, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.cpi = rq.payload[0] | (rq.payload[1] << 8);
+        return L{};
+    });
     set(C::GetDPILevelValue, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         return p.dpiThreeLevel ? L{replyTo(rq, false)} : L{};
     });
-    set(C::GetAudioVolume, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.audioVolume)}; });
-    set(C::SetAudioVolume, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.audioVolume = rq.payload[0]; return L{}; });
+    set(C::GetAudioVolume,
+        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.audioVolume)}; });
+    set(C::SetAudioVolume, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.audioVolume = rq.payload[0];
+        return L{};
+    });
     set(C::GetActive, [](const ST_SMALL_BASE_COM_MSG &rq) { return L{replyTo(rq, false)}; });
     // The charger state comes back as a notice, not as a reply.
     set(C::GetDevicePowerPlugIn, [&p](const ST_SMALL_BASE_COM_MSG &) {
         return L{notice(TYPE_USB_PLUG_IN_MSG, 0, 0, p.charger ? 0x08 : 0)};
     });
-    set(C::GetAudioEnable, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.audioEnable)}; });
+    set(C::GetAudioEnable,
+        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.audioEnable)}; });
     set(C::SetAudioEnable, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         p.audioEnable = rq.payload[0] & 1;
         ST_SMALL_BASE_COM_MSG m = replyTo(rq, true);
         m.payload[0] = p.audioEnable ? 1 : 0;
         return L{m};
     });
-    set(C::GetBleDataSize, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.bleLongPackets ? 0x02 : 0)}; });
-    set(C::SetBleDataSize, [&p](const ST_SMALL_BASE_COM_MSG &rq) { p.bleLongPackets = rq.payload[0] == 0x07; return L{}; });
+    set(C::GetBleDataSize, [&p, data](const ST_SMALL_BASE_COM_MSG &rq) {
+        return L{data(rq, p.bleLongPackets ? 0x02 : 0)};
+    });
+    set(C::SetBleDataSize, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
+        p.bleLongPackets = rq.payload[0] == 0x07;
+        return L{};
+    });
     set(C::SetBleAudioEnable, [](const ST_SMALL_BASE_COM_MSG &) { return L{}; });
     set(C::ResponseAck, [](const ST_SMALL_BASE_COM_MSG &) { return L{}; });
     set(C::DeviceAuth, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         const uint32_t challenge = uint32_t(rq.payload[1]) | (uint32_t(rq.payload[2]) << 8)
-                                   | (uint32_t(rq.payload[3]) << 16) | (uint32_t(rq.payload[4]) << 24);
-        const int index = p.handshakeIndex >= 0 ? p.handshakeIndex : static_cast<int>(challenge % 16);
+                                   | (uint32_t(rq.payload[3]) << 16)
+                                   | (uint32_t(rq.payload[4]) << 24);
+        const int index =
+            p.handshakeIndex >= 0 ? p.handshakeIndex : static_cast<int>(challenge % 16);
         uint32_t answer = DeviceHandshake::expectedAnswer(challenge, index);
         if (!p.goodHandshake || rq.payload[0] != DeviceHandshake::checkByte(challenge))
             answer ^= 0x5A5A5A5Au;
@@ -158,16 +192,16 @@ QList<ST_SMALL_BASE_COM_MSG> FakeReceiver::answer(const ST_SMALL_BASE_COM_MSG &r
 {
     QMutexLocker locker(&mMutex);
     mRequests.append(request);
-    const Reply reply = mTable.value(
-        key(deviceMessageClass(request), deviceMainType(request), request.subType, request.flags & kFlagRead));
+    const Reply reply = mTable.value(key(deviceMessageClass(request), deviceMainType(request),
+                                         request.subType, request.flags & kFlagRead));
     return reply ? reply(request) : QList<ST_SMALL_BASE_COM_MSG>();
 }
 
 QList<QByteArray> FakeReceiver::handleReport(const QByteArray &report)
 {
     // Drop the report id in front of the message.
-    const ST_SMALL_BASE_COM_MSG request =
-        deviceMessageFromBytes(report.constData() + qMin(1, report.size()), qMax(0, report.size() - 1));
+    const ST_SMALL_BASE_COM_MSG request = deviceMessageFromBytes(
+        report.constData() + qMin(1, report.size()), qMax(0, report.size() - 1));
     QList<QByteArray> out;
     for (const ST_SMALL_BASE_COM_MSG &m : answer(request))
         out.append(toReport(m));
@@ -182,7 +216,8 @@ QByteArray FakeReceiver::toReport(const ST_SMALL_BASE_COM_MSG &msg) const
         length = mProfile.reportLength;
     }
     QByteArray report(qMax(length, 1), '\0');
-    std::memcpy(report.data() + 1, msg.data(), static_cast<size_t>(qBound(0, length - 1, kDeviceMessageSize)));
+    std::memcpy(report.data() + 1, msg.data(),
+                static_cast<size_t>(qBound(0, length - 1, kDeviceMessageSize)));
     return report;
 }
 
@@ -203,7 +238,8 @@ QByteArray FakeReceiver::batteryNotice(int value) const
 
 QByteArray FakeReceiver::lowBatteryNotice(int level, bool shutdown) const
 {
-    return toReport(notice(TYPE_LOW_BAT_LEVEL_REPORT_MSG, level & 0xFF, (level >> 8) & 0xFF, shutdown ? 0x04 : 0));
+    return toReport(notice(TYPE_LOW_BAT_LEVEL_REPORT_MSG, level & 0xFF, (level >> 8) & 0xFF,
+                           shutdown ? 0x04 : 0));
 }
 
 QByteArray FakeReceiver::chargerNotice(bool pluggedIn) const

@@ -12,12 +12,10 @@ namespace {
 // As with real hardware, the removal notice follows the loss of the device
 // node, so the program sees its handles fail first.
 constexpr int kRemovalNoticeDelayMs = 100;
-} // namespace
+}  // namespace
 
 ReceiverSimServer::ReceiverSimServer(const ReceiverProfile &profile, QObject *parent)
-    : QObject(parent)
-    , mReceiver(profile)
-    , mServer(new QLocalServer(this))
+    : QObject(parent), mReceiver(profile), mServer(new QLocalServer(this))
 {
     connect(mServer, &QLocalServer::newConnection, this, &ReceiverSimServer::onNewConnection);
 }
@@ -69,7 +67,8 @@ void ReceiverSimServer::handleFrame(QLocalSocket *socket, char type, const QByte
     const ReceiverProfile p = mReceiver.profile();
     const int vid = SimLink::getU16(payload, 0);
     const int pid = SimLink::getU16(payload, 2);
-    const bool matches = mPlugged && (vid == 0 || vid == p.vendorId) && (pid == 0 || pid == p.productId);
+    const bool matches =
+        mPlugged && (vid == 0 || vid == p.vendorId) && (pid == 0 || pid == p.productId);
     switch (type) {
     case SimLink::Enumerate: {
         QByteArray reply;
@@ -102,8 +101,7 @@ void ReceiverSimServer::handleFrame(QLocalSocket *socket, char type, const QByte
                 sendReport(reply);
         }
         break;
-    default:
-        break;
+    default: break;
     }
 }
 
@@ -120,7 +118,8 @@ void ReceiverSimServer::notifyWatchers(bool plugged)
 {
     const ReceiverProfile p = mReceiver.profile();
     QByteArray payload(1, plugged ? '\x01' : '\x00');
-    payload.append(DeviceNotifier::pathText(QStringLiteral("sim:receiver"), p.vendorId, p.productId).toUtf8());
+    payload.append(
+        DeviceNotifier::pathText(QStringLiteral("sim:receiver"), p.vendorId, p.productId).toUtf8());
     const QByteArray frame = SimLink::frame(SimLink::DeviceChange, payload);
     for (QLocalSocket *s : qAsConst(mWatchers))
         s->write(frame);
@@ -149,7 +148,8 @@ QString ReceiverSimServer::command(const QString &line)
     };
     bool ok = true;
     const QString usage = QStringLiteral("error: usage: ");
-    if (cmd == QLatin1String("key") || cmd == QLatin1String("press") || cmd == QLatin1String("release")) {
+    if (cmd == QLatin1String("key") || cmd == QLatin1String("press")
+        || cmd == QLatin1String("release")) {
         const int key = arg(1, &ok);
         int status = cmd == QLatin1String("press") ? 1 : 0;
         if (ok && cmd == QLatin1String("key"))
@@ -168,7 +168,8 @@ QString ReceiverSimServer::command(const QString &line)
         const int level = arg(1, &ok);
         if (!ok)
             return usage + QStringLiteral("lowbat <level> [shutdown]");
-        sendReport(mReceiver.lowBatteryNotice(level, w.size() > 2 && w[2] == QLatin1String("shutdown")));
+        sendReport(
+            mReceiver.lowBatteryNotice(level, w.size() > 2 && w[2] == QLatin1String("shutdown")));
     } else if (cmd == QLatin1String("charger") && w.size() == 2) {
         const bool in = w[1] == QLatin1String("in");
         ReceiverProfile p = mReceiver.profile();
@@ -215,10 +216,19 @@ QString ReceiverSimServer::command(const QString &line)
             notifyWatchers(true);
     } else if (cmd == QLatin1String("status")) {
         const ReceiverProfile p = mReceiver.profile();
-        return QStringLiteral("plugged=%1 links=%2 dpi=%3 cpi=%4 shake=%5 lamplight=%6 soundeffect=%7 "
-                              "lowbatreport=%8 volume=%9 audio=%10 requests=%11")
-            .arg(mPlugged).arg(mDeviceLinks.size()).arg(p.dpi).arg(p.cpi).arg(p.shake).arg(p.lamplight)
-            .arg(p.soundEffect).arg(p.lowbatReport).arg(p.audioVolume).arg(p.audioEnable)
+        return QStringLiteral(
+                   "plugged=%1 links=%2 dpi=%3 cpi=%4 shake=%5 lamplight=%6 soundeffect=%7 "
+                   "lowbatreport=%8 volume=%9 audio=%10 requests=%11")
+            .arg(mPlugged)
+            .arg(mDeviceLinks.size())
+            .arg(p.dpi)
+            .arg(p.cpi)
+            .arg(p.shake)
+            .arg(p.lamplight)
+            .arg(p.soundEffect)
+            .arg(p.lowbatReport)
+            .arg(p.audioVolume)
+            .arg(p.audioEnable)
             .arg(mReceiver.requests().size());
     } else if (cmd == QLatin1String("quit")) {
         emit quitRequested();

@@ -41,9 +41,9 @@ private:
 
     FakeReceiver mReceiver;
     QLocalServer *mServer = nullptr;
-    QHash<QLocalSocket *, QByteArray> mPending;   // partial frames
-    QHash<QLocalSocket *, int> mDeviceLinks;      // opened handles and their selector
-    QList<QLocalSocket *> mWatchers;              // sockets told of plug and unplug
+    QHash<QLocalSocket *, QByteArray> mPending;  // partial frames
+    QHash<QLocalSocket *, int> mDeviceLinks;     // opened handles and their selector
+    QList<QLocalSocket *> mWatchers;             // sockets told of plug and unplug
     bool mPlugged = true;
     bool mRemovalPending = false;  // the removal notice, sent a little after the unplug
 };

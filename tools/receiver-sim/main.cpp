@@ -18,12 +18,16 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Voxmira receiver simulator"));
     parser.addHelpOption();
-    const QCommandLineOption socketOption(QStringLiteral("socket"), QStringLiteral("Local socket path."),
+    const QCommandLineOption socketOption(QStringLiteral("socket"),
+                                          QStringLiteral("Local socket path."),
                                           QStringLiteral("path"), HidApi::simSocketPath());
-    const QCommandLineOption vidOption(QStringLiteral("vid"), QStringLiteral("Vendor id (hex)."), QStringLiteral("hex"));
-    const QCommandLineOption pidOption(QStringLiteral("pid"), QStringLiteral("Product id (hex)."), QStringLiteral("hex"));
+    const QCommandLineOption vidOption(QStringLiteral("vid"), QStringLiteral("Vendor id (hex)."),
+                                       QStringLiteral("hex"));
+    const QCommandLineOption pidOption(QStringLiteral("pid"), QStringLiteral("Product id (hex)."),
+                                       QStringLiteral("hex"));
     const QCommandLineOption lengthOption(QStringLiteral("report-length"),
-                                          QStringLiteral("Report length with the report id."), QStringLiteral("n"));
+                                          QStringLiteral("Report length with the report id."),
+                                          QStringLiteral("n"));
     parser.addOptions({socketOption, vidOption, pidOption, lengthOption});
     parser.process(app);
 
@@ -31,15 +35,18 @@ int main(int argc, char *argv[])
     bool ok = false;
     if (parser.isSet(vidOption) && (profile.vendorId = parser.value(vidOption).toInt(&ok, 16), !ok))
         parser.showHelp(2);
-    if (parser.isSet(pidOption) && (profile.productId = parser.value(pidOption).toInt(&ok, 16), !ok))
+    if (parser.isSet(pidOption)
+        && (profile.productId = parser.value(pidOption).toInt(&ok, 16), !ok))
         parser.showHelp(2);
-    if (parser.isSet(lengthOption) && (profile.reportLength = parser.value(lengthOption).toInt(&ok), !ok))
+    if (parser.isSet(lengthOption)
+        && (profile.reportLength = parser.value(lengthOption).toInt(&ok), !ok))
         parser.showHelp(2);
 
     ReceiverSimServer server(profile);
     const QString path = parser.value(socketOption);
     if (!server.listen(path)) {
-        std::fprintf(stderr, "cannot listen on %s: %s\n", qPrintable(path), qPrintable(server.errorString()));
+        std::fprintf(stderr, "cannot listen on %s: %s\n", qPrintable(path),
+                     qPrintable(server.errorString()));
         return 1;
     }
     QObject::connect(&server, &ReceiverSimServer::quitRequested, &app, &QCoreApplication::quit);

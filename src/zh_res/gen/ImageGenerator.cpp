@@ -74,7 +74,8 @@ QFont font(qreal pixelSize, bool bold = true)
 }
 
 // Text centred in box, shrunk until it fits.
-void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &c, qreal pixelSize)
+void drawFittedText(QPainter &p, const QRectF &box, const QString &text, const QColor &c,
+                    qreal pixelSize)
 {
     QFont f = font(pixelSize);
     while (f.pixelSize() > 6 && QFontMetricsF(f).horizontalAdvance(text) > box.width())
@@ -141,7 +142,8 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
     } else if (glyph == QLatin1String("down")) {
         p.drawPath(arrowPath(b, 90));
     } else if (glyph == QLatin1String("speaker")) {
-        const QPolygonF cone = poly({at(0.12, 0.38), at(0.3, 0.38), at(0.5, 0.2), at(0.5, 0.8), at(0.3, 0.62), at(0.12, 0.62)});
+        const QPolygonF cone = poly({at(0.12, 0.38), at(0.3, 0.38), at(0.5, 0.2), at(0.5, 0.8),
+                                     at(0.3, 0.62), at(0.12, 0.62)});
         p.setBrush(c);
         p.drawPolygon(cone);
         p.setBrush(Qt::NoBrush);
@@ -158,7 +160,8 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
         p.setBrush(c);
         for (int row = 0; row < 2; ++row)
             for (int col = 0; col < 4; ++col)
-                p.drawRect(QRectF(at(0.2 + col * 0.17, 0.36 + row * 0.15), QSizeF(s * 0.07, s * 0.07)));
+                p.drawRect(
+                    QRectF(at(0.2 + col * 0.17, 0.36 + row * 0.15), QSizeF(s * 0.07, s * 0.07)));
         p.drawRect(QRectF(at(0.3, 0.64), QSizeF(s * 0.4, s * 0.05)));
     } else if (glyph == QLatin1String("selectall")) {
         QPen dashed = pen;
@@ -178,12 +181,14 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
         p.setBrush(c);
         p.drawPolygon(head);
     } else if (glyph == QLatin1String("backspace")) {
-        const QPolygonF body = poly({at(0.05, 0.5), at(0.3, 0.22), at(0.92, 0.22), at(0.92, 0.78), at(0.3, 0.78)});
+        const QPolygonF body =
+            poly({at(0.05, 0.5), at(0.3, 0.22), at(0.92, 0.22), at(0.92, 0.78), at(0.3, 0.78)});
         p.drawPolygon(body);
         p.drawLine(at(0.48, 0.38), at(0.72, 0.62));
         p.drawLine(at(0.72, 0.38), at(0.48, 0.62));
     } else if (glyph == QLatin1String("space")) {
-        const QPolygonF bracket = poly({at(0.1, 0.45), at(0.1, 0.65), at(0.9, 0.65), at(0.9, 0.45)});
+        const QPolygonF bracket =
+            poly({at(0.1, 0.45), at(0.1, 0.65), at(0.9, 0.65), at(0.9, 0.45)});
         p.drawPolyline(bracket);
     } else if (glyph == QLatin1String("delete")) {
         drawFittedText(p, box, QStringLiteral("Del"), c, box.height() * 0.65);
@@ -241,12 +246,9 @@ struct Shade
 Shade keyShade(int state)
 {
     switch (state) {
-    case 1:
-        return {QColor(0xE3, 0xF4, 0xFC), QColor(0x3B, 0xA4, 0xEE), QColor(0x1F, 0x6F, 0xB5)};
-    case 2:
-        return {QColor(0x3B, 0xA4, 0xEE), QColor(0x2A, 0x8A, 0xD4), QColor(Qt::white)};
-    default:
-        return {QColor(Qt::white), QColor(0x9C, 0xCF, 0xEA), QColor(0x33, 0x33, 0x33)};
+    case 1: return {QColor(0xE3, 0xF4, 0xFC), QColor(0x3B, 0xA4, 0xEE), QColor(0x1F, 0x6F, 0xB5)};
+    case 2: return {QColor(0x3B, 0xA4, 0xEE), QColor(0x2A, 0x8A, 0xD4), QColor(Qt::white)};
+    default: return {QColor(Qt::white), QColor(0x9C, 0xCF, 0xEA), QColor(0x33, 0x33, 0x33)};
     }
 }
 
@@ -280,9 +282,12 @@ void drawMic(QPainter &p, const QRectF &r, const QColor &c, int bars)
                               capsule.width(), step * 0.6));
         p.restore();
     }
-    p.drawArc(QRectF(r.left() + w * 0.18, r.top() + h * 0.3, w * 0.64, h * 0.45), 180 * 16, 180 * 16);
-    p.drawLine(QPointF(r.center().x(), r.top() + h * 0.75), QPointF(r.center().x(), r.top() + h * 0.9));
-    p.drawLine(QPointF(r.left() + w * 0.3, r.top() + h * 0.92), QPointF(r.left() + w * 0.7, r.top() + h * 0.92));
+    p.drawArc(QRectF(r.left() + w * 0.18, r.top() + h * 0.3, w * 0.64, h * 0.45), 180 * 16,
+              180 * 16);
+    p.drawLine(QPointF(r.center().x(), r.top() + h * 0.75),
+               QPointF(r.center().x(), r.top() + h * 0.9));
+    p.drawLine(QPointF(r.left() + w * 0.3, r.top() + h * 0.92),
+               QPointF(r.left() + w * 0.7, r.top() + h * 0.92));
 }
 
 void drawKeyboardBackground(QPainter &p, const QRectF &r)
@@ -293,15 +298,17 @@ void drawKeyboardBackground(QPainter &p, const QRectF &r)
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0xBF, 0xE3, 0xF5));
     p.drawRect(QRectF(r.left() + 1, r.top() + 1, r.width() - 2, 24));
-    drawGlyph(p, QStringLiteral("keyboard"), QRectF(r.left() + 10, r.top() + 1, 24, 24), QColor(0x2A, 0x6F, 0xB0));
+    drawGlyph(p, QStringLiteral("keyboard"), QRectF(r.left() + 10, r.top() + 1, 24, 24),
+              QColor(0x2A, 0x6F, 0xB0));
 }
 
 void drawCnEn(QPainter &p, const QRectF &r, int state)
 {
     const bool englishLit = state >= 3;
     const int shade = state % 3;
-    const QColor lit = shade == 0 ? QColor(0x3B, 0xA4, 0xEE) : shade == 1 ? QColor(0x5C, 0xB8, 0xF5)
-                                                                          : QColor(0x1F, 0x6F, 0xB5);
+    const QColor lit = shade == 0   ? QColor(0x3B, 0xA4, 0xEE)
+                       : shade == 1 ? QColor(0x5C, 0xB8, 0xF5)
+                                    : QColor(0x1F, 0x6F, 0xB5);
     p.setPen(QPen(QColor(0x9C, 0xCF, 0xEA), 1));
     p.setBrush(Qt::white);
     p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), 4, 4);
@@ -310,8 +317,10 @@ void drawCnEn(QPainter &p, const QRectF &r, int state)
     p.setPen(Qt::NoPen);
     p.setBrush(lit);
     p.drawRoundedRect(englishLit ? bottom : top, 3, 3);
-    drawFittedText(p, top, QStringLiteral("CN"), englishLit ? QColor(0x99, 0x99, 0x99) : QColor(Qt::white), 15);
-    drawFittedText(p, bottom, QStringLiteral("EN"), englishLit ? QColor(Qt::white) : QColor(0x99, 0x99, 0x99), 15);
+    drawFittedText(p, top, QStringLiteral("CN"),
+                   englishLit ? QColor(0x99, 0x99, 0x99) : QColor(Qt::white), 15);
+    drawFittedText(p, bottom, QStringLiteral("EN"),
+                   englishLit ? QColor(Qt::white) : QColor(0x99, 0x99, 0x99), 15);
 }
 
 // Draws one entry; false with a message for a kind or argument it does not know.
@@ -330,9 +339,11 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.drawRoundedRect(r.adjusted(0.5, 0.5 + arg(3).toInt(), -0.5, -0.5), radius, radius);
     } else if (kind == QLatin1String("shadow")) {
         // Margins between the picture's edge and the box it lies under.
-        const QMarginsF margins(arg(0).toDouble(), arg(1).toDouble(), arg(2).toDouble(), arg(3).toDouble());
+        const QMarginsF margins(arg(0).toDouble(), arg(1).toDouble(), arg(2).toDouble(),
+                                arg(3).toDouble());
         const QRectF box = r.marginsRemoved(margins);
-        const int spread = int(qMin(qMin(margins.left(), margins.top()), qMin(margins.right(), margins.bottom())));
+        const int spread =
+            int(qMin(qMin(margins.left(), margins.top()), qMin(margins.right(), margins.bottom())));
         p.setBrush(Qt::NoBrush);
         for (int i = spread; i > 0; --i) {
             p.setPen(QPen(QColor(0x20, 0x50, 0x80, 10 + 60 / i), 1));
@@ -361,7 +372,8 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
     } else if (kind == QLatin1String("angle")) {
         p.setPen(Qt::NoPen);
         p.setBrush(colour(arg(0)));
-        p.drawPolygon(poly({QPointF(0, r.bottom()), QPointF(r.center().x(), 0), QPointF(r.right(), r.bottom())}));
+        p.drawPolygon(poly(
+            {QPointF(0, r.bottom()), QPointF(r.center().x(), 0), QPointF(r.right(), r.bottom())}));
     } else if (kind == QLatin1String("pill")) {
         p.setPen(Qt::NoPen);
         p.setBrush(colour(arg(0)));
@@ -371,7 +383,8 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
                 *error = QStringLiteral("unknown glyph ") + arg(1);
                 return false;
             }
-            drawGlyph(p, arg(1), QRectF(r.center().x() - r.height() / 2, 0, r.height(), r.height()), colour(arg(2)));
+            drawGlyph(p, arg(1), QRectF(r.center().x() - r.height() / 2, 0, r.height(), r.height()),
+                      colour(arg(2)));
         }
     } else if (kind == QLatin1String("mic")) {
         drawMic(p, r, colour(arg(0)), arg(1).toInt());
@@ -423,15 +436,16 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
     } else if (kind == QLatin1String("key")) {
         drawKeyFace(p, r, e.state);
         if (!a.isEmpty())
-            drawFittedText(p, r.adjusted(2, 1, -2, -1), a.join(QLatin1Char(' ')), keyShade(e.state).ink,
-                           r.height() * 0.68);
+            drawFittedText(p, r.adjusted(2, 1, -2, -1), a.join(QLatin1Char(' ')),
+                           keyShade(e.state).ink, r.height() * 0.68);
     } else if (kind == QLatin1String("editkey")) {
         if (!knownGlyph(arg(0))) {
             *error = QStringLiteral("unknown glyph ") + arg(0);
             return false;
         }
         drawKeyFace(p, r, e.state);
-        drawGlyph(p, arg(0), QRectF(r.center().x() - 11, 1, 22, r.height() - 2), keyShade(e.state).ink);
+        drawGlyph(p, arg(0), QRectF(r.center().x() - 11, 1, 22, r.height() - 2),
+                  keyShade(e.state).ink);
     } else if (kind == QLatin1String("cnen")) {
         drawCnEn(p, r, e.state);
     } else if (kind == QLatin1String("keyboard")) {
@@ -465,11 +479,13 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
             return false;
         }
         const QString look = arg(1 + e.state);
-        if (look != QLatin1String("on") && look != QLatin1String("off") && look != QLatin1String("grey")) {
+        if (look != QLatin1String("on") && look != QLatin1String("off")
+            && look != QLatin1String("grey")) {
             *error = QStringLiteral("box needs a look of on, off or grey per state");
             return false;
         }
-        const QColor accent = look == QLatin1String("grey") ? QColor(0xB8, 0xBC, 0xC0) : QColor(0x3D, 0x8C, 0xDC);
+        const QColor accent =
+            look == QLatin1String("grey") ? QColor(0xB8, 0xBC, 0xC0) : QColor(0x3D, 0x8C, 0xDC);
         const QRectF box = r.adjusted(1.5, 1.5, -1.5, -1.5);
         p.setPen(QPen(look == QLatin1String("off") ? QColor(0x99, 0x99, 0x99) : accent, 1.2));
         p.setBrush(look == QLatin1String("grey") ? QColor(0xE6, 0xE6, 0xE6) : QColor(Qt::white));
@@ -478,7 +494,8 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
             if (round) {
                 p.setPen(Qt::NoPen);
                 p.setBrush(accent);
-                p.drawEllipse(box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4, -box.height() / 4));
+                p.drawEllipse(box.adjusted(box.width() / 4, box.height() / 4, -box.width() / 4,
+                                           -box.height() / 4));
             } else {
                 p.setBrush(accent);
                 p.drawRoundedRect(box, 2, 2);
@@ -493,7 +510,8 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         uint h = qHash(name);
         for (int i = 0; i < 3; ++i) {
             p.setPen(Qt::NoPen);
-            p.setBrush(QColor::fromHsv(int((h >> (i * 8)) % 360), 120 + int((h >> (i * 5)) % 100), 200));
+            p.setBrush(
+                QColor::fromHsv(int((h >> (i * 8)) % 360), 120 + int((h >> (i * 5)) % 100), 200));
             p.drawRect(QRectF(0, r.height() * i / 3, r.width(), r.height() / 3 + 0.5));
         }
         drawFittedText(p, r, name.left(2).toUpper(), Qt::white, r.height() * 0.6);
@@ -509,14 +527,17 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         const QString text = a.mid(2).join(QLatin1Char(' '));
         if (!text.isEmpty())
-            drawFittedText(p, r.adjusted(3, 2, -3, -2), text, colour(arg(1)), qMin(r.height() * 0.45, 22.0));
+            drawFittedText(p, r.adjusted(3, 2, -3, -2), text, colour(arg(1)),
+                           qMin(r.height() * 0.45, 22.0));
     } else if (kind == QLatin1String("tab")) {
         if (!knownGlyph(arg(0))) {
             *error = QStringLiteral("unknown glyph ") + arg(0);
             return false;
         }
         p.setPen(Qt::NoPen);
-        p.setBrush(e.state == 2 ? QColor(Qt::white) : e.state == 1 ? QColor(0xD4, 0xEC, 0xF8) : QColor(0xE7, 0xF4, 0xFB));
+        p.setBrush(e.state == 2   ? QColor(Qt::white)
+                   : e.state == 1 ? QColor(0xD4, 0xEC, 0xF8)
+                                  : QColor(0xE7, 0xF4, 0xFB));
         p.drawRect(r);
         if (e.state == 2) {
             p.setBrush(QColor(0x5A, 0xB4, 0xE9));
@@ -535,11 +556,13 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.setBrush(QColor(0x3B, 0x4A, 0x5A));
         p.drawRoundedRect(body, 70, 80);
         p.setPen(QPen(QColor(0x8F, 0xA3, 0xB5), 3));
-        p.drawLine(QPointF(body.center().x(), body.top() + 6), QPointF(body.center().x(), body.top() + 80));
+        p.drawLine(QPointF(body.center().x(), body.top() + 6),
+                   QPointF(body.center().x(), body.top() + 80));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x5A, 0xB4, 0xE9));
         p.drawEllipse(QRectF(body.center().x() - 9, body.top() + 110, 18, 18));
-        drawFittedText(p, QRectF(0, body.bottom() + 20, r.width(), 40), QStringLiteral("Voxmira"), QColor(0x1E, 0x92, 0xD5), 28);
+        drawFittedText(p, QRectF(0, body.bottom() + 20, r.width(), 40), QStringLiteral("Voxmira"),
+                       QColor(0x1E, 0x92, 0xD5), 28);
     } else if (kind == QLatin1String("card")) {
         const QColor fill = colour(arg(0));
         p.setPen(Qt::NoPen);
@@ -551,13 +574,15 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         const bool bottom = !rest.isEmpty() && rest.first() == QLatin1String("@bottom");
         if (bottom)
             rest.removeFirst();
-        const QString words = rest.join(QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+        const QString words =
+            rest.join(QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
         if (!words.isEmpty()) {
             QFont f = font(qMin(r.height() * 0.3, 22.0));
             p.setFont(f);
             p.setPen(colour(arg(1), Qt::black));
-            const QRectF box = bottom ? QRectF(6, r.height() * 0.8, r.width() - 12, r.height() * 0.2 - 4)
-                                      : r.adjusted(6, 4, -6, -4);
+            const QRectF box =
+                bottom ? QRectF(6, r.height() * 0.8, r.width() - 12, r.height() * 0.2 - 4)
+                       : r.adjusted(6, 4, -6, -4);
             p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, words);
         }
     } else if (kind == QLatin1String("battery")) {
@@ -573,8 +598,9 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         const qreal level = e.states > 1 ? 1.0 - qreal(e.state) / (e.states - 1) : 1.0;
         const QRectF inner = body.adjusted(6, 6, -6, -6);
         p.setBrush(e.state % 12 < 6 || level > 0.25 ? c : c.lighter(150));
-        p.drawRoundedRect(QRectF(inner.left(), inner.top(), qMax(4.0, inner.width() * (0.1 + 0.9 * level)),
-                                 inner.height()), 3, 3);
+        p.drawRoundedRect(QRectF(inner.left(), inner.top(),
+                                 qMax(4.0, inner.width() * (0.1 + 0.9 * level)), inner.height()),
+                          3, 3);
     } else if (kind == QLatin1String("tile")) {
         if (!knownGlyph(arg(0))) {
             *error = QStringLiteral("unknown glyph ") + arg(0);
@@ -589,7 +615,8 @@ bool draw(QPainter &p, const ImageList::Entry &e, QString *error)
         p.setBrush(tint);
         p.drawRoundedRect(r.adjusted(2.5, 2.5, -2.5, -2.5), 6, 6);
         const qreal s = qMin(r.width(), r.height()) * 0.42;
-        drawGlyph(p, arg(0), QRectF(r.center().x() - s / 2, r.height() * 0.08, s, s), e.state == 2 ? c.darker(120) : c);
+        drawGlyph(p, arg(0), QRectF(r.center().x() - s / 2, r.height() * 0.08, s, s),
+                  e.state == 2 ? c.darker(120) : c);
     } else {
         *error = QStringLiteral("unknown kind ") + kind;
         return false;
@@ -612,7 +639,7 @@ bool writeQrc(const QString &fileName, const QList<ImageList::Entry> &entries)
     return file.commit();
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char *argv[])
 {

@@ -15,12 +15,12 @@ namespace ImageList {
 
 struct Entry
 {
-    QString path;        // below ":/zh_res/", e.g. "res1600_900/Input/x.png"
+    QString path;  // below ":/zh_res/", e.g. "res1600_900/Input/x.png"
     QSize size;
-    QString kind;        // how the generator draws it
+    QString kind;  // how the generator draws it
     QStringList args;
-    int state = 0;       // position inside the path's {a,b,c} group
-    int states = 1;      // number of alternatives in that group
+    int state = 0;   // position inside the path's {a,b,c} group
+    int states = 1;  // number of alternatives in that group
     int line = 0;
 };
 
@@ -60,10 +60,9 @@ inline QList<Entry> read(const QString &fileName, QString *error)
             alternatives = group.captured(1).split(QLatin1Char(','));
         for (int i = 0; i < alternatives.size(); ++i) {
             Entry entry;
-            entry.path = group.hasMatch()
-                             ? QString(path).replace(group.capturedStart(), group.capturedLength(),
-                                                     alternatives.at(i))
-                             : path;
+            entry.path = group.hasMatch() ? QString(path).replace(
+                             group.capturedStart(), group.capturedLength(), alternatives.at(i))
+                                          : path;
             entry.size = QSize(size.captured(1).toInt(), size.captured(2).toInt());
             entry.kind = fields.at(2);
             entry.args = fields.mid(3);
@@ -71,9 +70,11 @@ inline QList<Entry> read(const QString &fileName, QString *error)
             entry.states = alternatives.size();
             entry.line = lineNumber;
             if (entry.path.contains(QLatin1Char('{')) || entry.path.contains(QLatin1Char('}'))
-                || entry.path.startsWith(QLatin1Char('/')) || entry.path.contains(QStringLiteral(".."))) {
+                || entry.path.startsWith(QLatin1Char('/'))
+                || entry.path.contains(QStringLiteral(".."))) {
                 *error = fileName + QStringLiteral(":") + QString::number(lineNumber)
-                         + QStringLiteral(": a path holds at most one {a,b,c} group and stays below the tree");
+                         + QStringLiteral(
+                             ": a path holds at most one {a,b,c} group and stays below the tree");
                 return {};
             }
             entries.append(entry);
@@ -82,4 +83,4 @@ inline QList<Entry> read(const QString &fileName, QString *error)
     return entries;
 }
 
-} // namespace ImageList
+}  // namespace ImageList

@@ -35,7 +35,8 @@ Box *prepared(int page, bool autoSend, int hint = 0, bool editing = false)
     box->hide();
     // As a hide would leave it: an editable pane from the last picture would
     // translate its own clearing.
-    box->template findChild<TextEdit *>(QStringLiteral("mTextTranslateSourceOut"))->setReadOnly(true);
+    box->template findChild<TextEdit *>(QStringLiteral("mTextTranslateSourceOut"))
+        ->setReadOnly(true);
     if (page == 0) {
         box->setDictationLanguage(QStringLiteral("en"));
         box->setInitDictationView();
@@ -62,16 +63,49 @@ Box *prepared(int page, bool autoSend, int hint = 0, bool editing = false)
     return box;
 }
 
-} // namespace
+}  // namespace
 
-VOXMIRA_SNAPSHOT(FocusFollowBox_0_dictation) { return prepared<FocusFollowDialog1600>(0, true); }
-VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_manual) { return prepared<FocusFollowDialog1600>(1, false); }
-VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_auto) { return prepared<FocusFollowDialog1600>(1, true); }
-VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_editing) { return prepared<FocusFollowDialog1600>(1, true, 3, true); }
-VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_error) { return prepared<FocusFollowDialog1600>(1, false, 4); }
-VOXMIRA_SNAPSHOT(FocusFollowBox_2_translation_start) { return prepared<FocusFollowDialog1600>(2, false); }
-VOXMIRA_SNAPSHOT(NoFocusFollowBox_0_dictation) { return prepared<NoFocusFollowDialog1600>(0, true); }
-VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_manual) { return prepared<NoFocusFollowDialog1600>(1, false); }
-VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_auto) { return prepared<NoFocusFollowDialog1600>(1, true); }
-VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_editing) { return prepared<NoFocusFollowDialog1600>(1, true, 3, true); }
-VOXMIRA_SNAPSHOT(NoFocusFollowBox_2_translation_start) { return prepared<NoFocusFollowDialog1600>(2, true); }
+VOXMIRA_SNAPSHOT(FocusFollowBox_0_dictation)
+{
+    return prepared<FocusFollowDialog1600>(0, true);
+}
+VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_manual)
+{
+    return prepared<FocusFollowDialog1600>(1, false);
+}
+VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_auto)
+{
+    return prepared<FocusFollowDialog1600>(1, true);
+}
+VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_editing)
+{
+    return prepared<FocusFollowDialog1600>(1, true, 3, true);
+}
+VOXMIRA_SNAPSHOT(FocusFollowBox_1_translation_error)
+{
+    return prepared<FocusFollowDialog1600>(1, false, 4);
+}
+VOXMIRA_SNAPSHOT(FocusFollowBox_2_translation_start)
+{
+    return prepared<FocusFollowDialog1600>(2, false);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowBox_0_dictation)
+{
+    return prepared<NoFocusFollowDialog1600>(0, true);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_manual)
+{
+    return prepared<NoFocusFollowDialog1600>(1, false);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_auto)
+{
+    return prepared<NoFocusFollowDialog1600>(1, true);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_editing)
+{
+    return prepared<NoFocusFollowDialog1600>(1, true, 3, true);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowBox_2_translation_start)
+{
+    return prepared<NoFocusFollowDialog1600>(2, true);
+}

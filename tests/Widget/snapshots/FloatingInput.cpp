@@ -39,21 +39,54 @@ QWidget *optionPanel(int page, bool optionsOn)
     return panel;
 }
 
-} // namespace
+}  // namespace
 
-VOXMIRA_SNAPSHOT(FocusFollowDialog1600_page0) { return formPage<Ui::FocusFollowDialog1600>(shot, 0); }
-VOXMIRA_SNAPSHOT(FocusFollowDialog1600_page1) { return formPage<Ui::FocusFollowDialog1600>(shot, 1); }
-VOXMIRA_SNAPSHOT(FocusFollowDialog1600_page2) { return formPage<Ui::FocusFollowDialog1600>(shot, 2); }
-VOXMIRA_SNAPSHOT(NoFocusFollowDialog1600_page0) { return formPage<Ui::NoFocusFollowDialog1600>(shot, 0); }
-VOXMIRA_SNAPSHOT(NoFocusFollowDialog1600_page1) { return formPage<Ui::NoFocusFollowDialog1600>(shot, 1); }
-VOXMIRA_SNAPSHOT(NoFocusFollowDialog1600_page2) { return formPage<Ui::NoFocusFollowDialog1600>(shot, 2); }
-VOXMIRA_SNAPSHOT(TextTranslateDialog1600) { return formPage<Ui::TextTranslateDialog1600>(shot, -1); }
+VOXMIRA_SNAPSHOT(FocusFollowDialog1600_page0)
+{
+    return formPage<Ui::FocusFollowDialog1600>(shot, 0);
+}
+VOXMIRA_SNAPSHOT(FocusFollowDialog1600_page1)
+{
+    return formPage<Ui::FocusFollowDialog1600>(shot, 1);
+}
+VOXMIRA_SNAPSHOT(FocusFollowDialog1600_page2)
+{
+    return formPage<Ui::FocusFollowDialog1600>(shot, 2);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowDialog1600_page0)
+{
+    return formPage<Ui::NoFocusFollowDialog1600>(shot, 0);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowDialog1600_page1)
+{
+    return formPage<Ui::NoFocusFollowDialog1600>(shot, 1);
+}
+VOXMIRA_SNAPSHOT(NoFocusFollowDialog1600_page2)
+{
+    return formPage<Ui::NoFocusFollowDialog1600>(shot, 2);
+}
+VOXMIRA_SNAPSHOT(TextTranslateDialog1600)
+{
+    return formPage<Ui::TextTranslateDialog1600>(shot, -1);
+}
 
-VOXMIRA_SNAPSHOT(InputMenu1Dialog1600_page0) { return optionPanel(0, false); }
-VOXMIRA_SNAPSHOT(InputMenu1Dialog1600_page1) { return optionPanel(1, false); }
-VOXMIRA_SNAPSHOT(InputMenu1Dialog1600_page1_optionsOn) { return optionPanel(1, true); }
+VOXMIRA_SNAPSHOT(InputMenu1Dialog1600_page0)
+{
+    return optionPanel(0, false);
+}
+VOXMIRA_SNAPSHOT(InputMenu1Dialog1600_page1)
+{
+    return optionPanel(1, false);
+}
+VOXMIRA_SNAPSHOT(InputMenu1Dialog1600_page1_optionsOn)
+{
+    return optionPanel(1, true);
+}
 
-VOXMIRA_SNAPSHOT(SoftKeyboardDialog1600) { return SoftKeyboardDialog1600::getInstance(); }
+VOXMIRA_SNAPSHOT(SoftKeyboardDialog1600)
+{
+    return SoftKeyboardDialog1600::getInstance();
+}
 
 VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600)
 {

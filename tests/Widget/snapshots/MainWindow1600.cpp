@@ -1,15 +1,16 @@
 // Pictures of the main window's settings pages and of its main menu.
 
+#include "Widget/MainWindow1600.h"
 #include "../MainWindow1600Probe.h"
 #include "Snapshot.h"
-#include "Widget/MainWindow1600.h"
 
 namespace {
 
 MainWindow1600 *mainWindow()
 {
     // The window brings its controller up: no hooks, device or network here.
-    for (const char *name : {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_BLE", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER"})
+    for (const char *name :
+         {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_BLE", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER"})
         if (qEnvironmentVariableIsEmpty(name))
             qputenv(name, "fake");
     if (qEnvironmentVariableIsEmpty("VOXMIRA_HOOK"))
@@ -24,12 +25,24 @@ MainWindow1600 *page(int index)
     return window;
 }
 
-} // namespace
+}  // namespace
 
-VOXMIRA_SNAPSHOT(MainWindow1600_page0_home) { return page(0); }
-VOXMIRA_SNAPSHOT(MainWindow1600_page2_application) { return page(2); }
-VOXMIRA_SNAPSHOT(MainWindow1600_page3_mouse) { return page(3); }
-VOXMIRA_SNAPSHOT(MainWindow1600_page6_preferences) { return page(6); }
+VOXMIRA_SNAPSHOT(MainWindow1600_page0_home)
+{
+    return page(0);
+}
+VOXMIRA_SNAPSHOT(MainWindow1600_page2_application)
+{
+    return page(2);
+}
+VOXMIRA_SNAPSHOT(MainWindow1600_page3_mouse)
+{
+    return page(3);
+}
+VOXMIRA_SNAPSHOT(MainWindow1600_page6_preferences)
+{
+    return page(6);
+}
 
 VOXMIRA_SNAPSHOT(MainWindow1600_page7_proxy)
 {
@@ -40,5 +53,11 @@ VOXMIRA_SNAPSHOT(MainWindow1600_page7_proxy)
     return window;
 }
 
-VOXMIRA_SNAPSHOT(MainWindow1600_menu) { return MainWindow1600Probe(mainWindow()).menu(); }
-VOXMIRA_SNAPSHOT(MainWindow1600_menu_viewLanguage) { return MainWindow1600Probe(mainWindow()).languageMenu(); }
+VOXMIRA_SNAPSHOT(MainWindow1600_menu)
+{
+    return MainWindow1600Probe(mainWindow()).menu();
+}
+VOXMIRA_SNAPSHOT(MainWindow1600_menu_viewLanguage)
+{
+    return MainWindow1600Probe(mainWindow()).languageMenu();
+}

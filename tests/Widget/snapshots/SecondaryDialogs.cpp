@@ -25,7 +25,8 @@ QWidget *updatePage(Snapshots::Shot &shot, const QString &version, int page)
     auto *dialog = shot.own(new UpdateDialog1600);
     VersionInfo vi;
     vi.version = version;
-    vi.description = QStringLiteral("Faster dictation start#Fixes in the tray panel##Japanese view texts");
+    vi.description =
+        QStringLiteral("Faster dictation start#Fixes in the tray panel##Japanese view texts");
     dialog->onVersion(vi);
     if (page == 2) {
         dialog->setCurrentPage(2);
@@ -57,13 +58,25 @@ MessageDialog *message(Snapshots::Shot &shot, const QString &text, bool buttons)
     return dialog;
 }
 
-} // namespace
+}  // namespace
 
-VOXMIRA_SNAPSHOT(UpdateDialog1600_page0_latest) { return updatePage(shot, QStringLiteral("2.1.3.0"), 0); }
-VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_newVersion) { return updatePage(shot, QStringLiteral("2.2.0.0"), 1); }
-VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download) { return updatePage(shot, QStringLiteral("2.2.0.0"), 2); }
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page0_latest)
+{
+    return updatePage(shot, QStringLiteral("2.1.3.0"), 0);
+}
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_newVersion)
+{
+    return updatePage(shot, QStringLiteral("2.2.0.0"), 1);
+}
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download)
+{
+    return updatePage(shot, QStringLiteral("2.2.0.0"), 2);
+}
 
-VOXMIRA_SNAPSHOT(FeedbackDialog1600_empty) { return shot.own(new FeedbackDialog1600); }
+VOXMIRA_SNAPSHOT(FeedbackDialog1600_empty)
+{
+    return shot.own(new FeedbackDialog1600);
+}
 VOXMIRA_SNAPSHOT(FeedbackDialog1600_refused)
 {
     auto *dialog = shot.own(new FeedbackDialog1600);
@@ -73,14 +86,24 @@ VOXMIRA_SNAPSHOT(FeedbackDialog1600_refused)
 VOXMIRA_SNAPSHOT(FeedbackDialog1600_filled)
 {
     auto *dialog = shot.own(new FeedbackDialog1600);
-    dialog->findChild<QLineEdit *>(QStringLiteral("mFeedbackEditTitle"))->setText(QStringLiteral("Tray icon"));
+    dialog->findChild<QLineEdit *>(QStringLiteral("mFeedbackEditTitle"))
+        ->setText(QStringLiteral("Tray icon"));
     dialog->findChild<QTextEdit *>(QStringLiteral("mFeedbackEditContent"))
         ->setPlainText(QString::fromUtf8("The battery text could show the percentage. 电量显示"));
     return dialog;
 }
-VOXMIRA_SNAPSHOT(MessageDialog_feedbackThanks) { return message(shot, FeedbackPresenter::thankYouText(3), false); }
-VOXMIRA_SNAPSHOT(MessageDialog_feedbackFailed) { return message(shot, FeedbackPresenter::failureText(), false); }
-VOXMIRA_SNAPSHOT(MessageDialog_buttons) { return message(shot, QStringLiteral("VOXMIRA"), true); }
+VOXMIRA_SNAPSHOT(MessageDialog_feedbackThanks)
+{
+    return message(shot, FeedbackPresenter::thankYouText(3), false);
+}
+VOXMIRA_SNAPSHOT(MessageDialog_feedbackFailed)
+{
+    return message(shot, FeedbackPresenter::failureText(), false);
+}
+VOXMIRA_SNAPSHOT(MessageDialog_buttons)
+{
+    return message(shot, QStringLiteral("VOXMIRA"), true);
+}
 
 VOXMIRA_SNAPSHOT(AppAutoRunDialog1600_checked)
 {
@@ -95,13 +118,31 @@ VOXMIRA_SNAPSHOT(AppAutoRunDialog1600_unchecked)
     return prompt;
 }
 
-VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery) { return lowbatPage(shot, 0, 40); }
-VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery_lastFrame) { return lowbatPage(shot, 0, 153); }
-VOXMIRA_SNAPSHOT(LowbatDialog1600_page1_powerShortage) { return lowbatPage(shot, 1, 100); }
-VOXMIRA_SNAPSHOT(LowbatDialog1600_page2_shutDown) { return lowbatPage(shot, 2, 0); }
-VOXMIRA_SNAPSHOT(LowbatDialog1600_page3_charging) { return lowbatPage(shot, 3, 0); }
+VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery)
+{
+    return lowbatPage(shot, 0, 40);
+}
+VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery_lastFrame)
+{
+    return lowbatPage(shot, 0, 153);
+}
+VOXMIRA_SNAPSHOT(LowbatDialog1600_page1_powerShortage)
+{
+    return lowbatPage(shot, 1, 100);
+}
+VOXMIRA_SNAPSHOT(LowbatDialog1600_page2_shutDown)
+{
+    return lowbatPage(shot, 2, 0);
+}
+VOXMIRA_SNAPSHOT(LowbatDialog1600_page3_charging)
+{
+    return lowbatPage(shot, 3, 0);
+}
 
-VOXMIRA_SNAPSHOT(AppGuidanceDialog1600) { return shot.own(new AppGuidanceDialog1600); }
+VOXMIRA_SNAPSHOT(AppGuidanceDialog1600)
+{
+    return shot.own(new AppGuidanceDialog1600);
+}
 VOXMIRA_SNAPSHOT(CalendarPhrasesDialog1600)
 {
     auto *box = shot.own(new CalendarPhrasesDialog1600);

@@ -50,15 +50,22 @@ TextTranslateDialog1600 *bubble(const QString &source, const QString &target, in
     return b;
 }
 
-} // namespace
+}  // namespace
 
-VOXMIRA_SNAPSHOT(PaddleWordsDialog1600_idle) { return toolbar(false); }
-VOXMIRA_SNAPSHOT(PaddleWordsDialog1600_reading) { return toolbar(true); }
+VOXMIRA_SNAPSHOT(PaddleWordsDialog1600_idle)
+{
+    return toolbar(false);
+}
+VOXMIRA_SNAPSHOT(PaddleWordsDialog1600_reading)
+{
+    return toolbar(true);
+}
 
 VOXMIRA_SNAPSHOT(TextTranslateDialog1600_translated)
 {
     return bubble(QStringLiteral("The quick brown fox jumps over the lazy dog."),
-                  QString::fromUtf8("敏捷的棕色狐狸跳过了懒狗。"), TextTranslatePresenter::HintNone);
+                  QString::fromUtf8("敏捷的棕色狐狸跳过了懒狗。"),
+                  TextTranslatePresenter::HintNone);
 }
 
 VOXMIRA_SNAPSHOT(TextTranslateDialog1600_translating)

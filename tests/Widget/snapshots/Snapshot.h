@@ -50,10 +50,10 @@ struct Entry
 bool add(const QString &name, Make make);
 QList<Entry> entries();  // sorted by name
 
-} // namespace Snapshots
+}  // namespace Snapshots
 
-#define VOXMIRA_SNAPSHOT(Name)                                                                      \
+#define VOXMIRA_SNAPSHOT(Name)                                                                     \
     static QWidget *voxmiraSnapshot_##Name(Snapshots::Shot &shot);                                 \
-    static const bool voxmiraSnapshotAdded_##Name =                                                 \
-        Snapshots::add(QStringLiteral(#Name), voxmiraSnapshot_##Name);                               \
+    static const bool voxmiraSnapshotAdded_##Name =                                                \
+        Snapshots::add(QStringLiteral(#Name), voxmiraSnapshot_##Name);                             \
     static QWidget *voxmiraSnapshot_##Name(Snapshots::Shot &shot)

@@ -19,7 +19,7 @@ QList<Snapshots::Entry> &registry()
 // edges and shadows visible in the picture.
 const QColor kDesktop(0xC8, 0xCC, 0xD0);
 
-} // namespace
+}  // namespace
 
 bool Snapshots::add(const QString &name, Make make)
 {
@@ -30,7 +30,8 @@ bool Snapshots::add(const QString &name, Make make)
 QList<Snapshots::Entry> Snapshots::entries()
 {
     QList<Entry> sorted = registry();
-    std::sort(sorted.begin(), sorted.end(), [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry &a, const Entry &b) { return a.name < b.name; });
     return sorted;
 }
 
@@ -55,7 +56,8 @@ void TestSnapshots::initTestCase()
     mOut = QDir(dir);
     // The style sheets name Windows fonts; here the one whose metrics come
     // closest stands in, so the pictures show the texts the way they fit.
-    for (const char *family : {"Segoe UI Semibold", "Segoe UI Symbol", "微软雅黑", "Noto Sans S Chinese Medium"})
+    for (const char *family :
+         {"Segoe UI Semibold", "Segoe UI Symbol", "微软雅黑", "Noto Sans S Chinese Medium"})
         QFont::insertSubstitution(QString::fromUtf8(family), QStringLiteral("WenQuanYi Micro Hei"));
 }
 
