@@ -174,10 +174,10 @@ void FloatingBoxDialog::initViews()
 void FloatingBoxDialog::initDatas()
 {
     mIsMouseOver = mIsEditView = mIsFollowSpeak = mIsKeySend = mIsEditFocus = mIsSourcePane = false;
-    mTimerMouseOver = new QTimer;
+    mTimerMouseOver = new QTimer(this);
     mTimerMouseOver->setInterval(100);
     connect(mTimerMouseOver, &QTimer::timeout, this, [this] { onMouseOverTick(); });
-    mTimerTranslateDelay = new QTimer;
+    mTimerTranslateDelay = new QTimer(this);
     mTimerTranslateDelay->setInterval(500);
     mTimerTranslateDelay->setSingleShot(true);
     connect(mTimerTranslateDelay, &QTimer::timeout, this, [this] { onTranslateDelayExpired(); });

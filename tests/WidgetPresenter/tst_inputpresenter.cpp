@@ -4,6 +4,7 @@
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputPresenter.h"
@@ -17,6 +18,8 @@
 #include <QSettings>
 #include <QSignalSpy>
 
+#include <QTimer>
+
 #include <atomic>
 
 using Settings = std::function<void(UserPreferences &)>;
@@ -29,6 +32,17 @@ const QString kPreparing = QStringLiteral("The mouse device is being prepared, p
 // later. A click lets go in between: waiting for that check instead of a
 // fixed hold keeps it a click however late a loaded machine runs the timers.
 const QString kFirstCheck = QStringLiteral("mTimerCheckWrongClick::timeout");
+
+// Silence ends nothing while the recognition's 710 ms start guard runs; once
+// the press is judged, the only such timer still running is that guard.
+bool startGuardRunning(const QObject *presenter)
+{
+    const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QTimer *timer : timers)
+        if (timer->interval() == 710 && timer->isSingleShot() && timer->isActive())
+            return true;
+    return false;
+}
 
 QByteArray commandBytes(DeviceCommand c, qint64 value)
 {
@@ -455,6 +469,7 @@ void TestInputPresenter::clickModeEnds()
     mRig.view->clear();
 
     if (how.startsWith(QLatin1String("silence"))) {
+        QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
         const int count = how.mid(8).toInt();
         for (int i = 0; i < count; ++i)
             emit mEngine->signalVolume(i % 2);
@@ -671,6 +686,7 @@ void TestInputPresenter::volume()
                                           : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     for (int level : levels)
         emit mEngine->signalVolume(level);
     QStringList seen = mRig.view->actions();
