@@ -1235,25 +1235,38 @@ void FloatingBoxDialog::onExitEntry()
         qDebug().noquote().nospace() << "closeView::triggered::toHide()";
 }
 
+void FloatingBoxDialog::addModeEntries(QMenu *menu, const QString &signText,
+                                       const QString &clickText)
+{
+    QAction *sign = new QAction(signText, menu);
+    if (mBoxPresenter->isDelAllSign())
+        sign->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+    connect(sign, &QAction::triggered, this, [this, sign] { onRemovePunctuation(sign); });
+    menu->addAction(sign);
+    // Click mode exists only for the mouse's first key type.
+    if (mBoxPresenter->getKeyType() == 0) {
+        QAction *click = new QAction(clickText, menu);
+        if (mBoxPresenter->isClickMode())
+            click->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
+        connect(click, &QAction::triggered, this, [this, click] { onClickModeEntry(click); });
+        menu->addAction(click);
+    }
+}
+
+void FloatingBoxDialog::addExitEntry(QMenu *menu)
+{
+    QAction *exit = new QAction(QStringLiteral("Exit"), menu);
+    connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
+    menu->addAction(exit);
+}
+
 void FloatingBoxDialog::onShortMenu(QPoint point)
 {
     Q_UNUSED(point)
     mShortMenu->clear();
-    QAction *sign = new QAction(QStringLiteral("Remove Punctuation"), mShortMenu);
-    if (mBoxPresenter->isDelAllSign())
-        sign->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
-    connect(sign, &QAction::triggered, this, [this, sign] { onRemovePunctuation(sign); });
-    mShortMenu->addAction(sign);
-    if (mBoxPresenter->getKeyType() == 0) {
-        QAction *click = new QAction(QStringLiteral("Support for Click Mode"), mShortMenu);
-        if (mBoxPresenter->isClickMode())
-            click->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
-        connect(click, &QAction::triggered, this, [this, click] { onClickModeEntry(click); });
-        mShortMenu->addAction(click);
-    }
-    QAction *exit = new QAction(QStringLiteral("Exit"), mShortMenu);
-    connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
-    mShortMenu->addAction(exit);
+    addModeEntries(mShortMenu, QStringLiteral("Remove Punctuation"),
+                   QStringLiteral("Support for Click Mode"));
+    addExitEntry(mShortMenu);
     mShortMenu->setStyleSheet(
         QStringLiteral("QMenu{background-color: white;border: 0px solid #96D9F2;}")
         + menuItemRules());
@@ -1265,18 +1278,8 @@ void FloatingBoxDialog::onTargetMenu(QPoint point)
 {
     Q_UNUSED(point)
     mTargetMenu->clear();
-    QAction *sign = new QAction(QStringLiteral("Remove punctuation"), mTargetMenu);
-    if (mBoxPresenter->isDelAllSign())
-        sign->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
-    connect(sign, &QAction::triggered, this, [this, sign] { onRemovePunctuation(sign); });
-    mTargetMenu->addAction(sign);
-    if (mBoxPresenter->getKeyType() == 0) {
-        QAction *click = new QAction(QStringLiteral("Support for click mode"), mTargetMenu);
-        if (mBoxPresenter->isClickMode())
-            click->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
-        connect(click, &QAction::triggered, this, [this, click] { onClickModeEntry(click); });
-        mTargetMenu->addAction(click);
-    }
+    addModeEntries(mTargetMenu, QStringLiteral("Remove punctuation"),
+                   QStringLiteral("Support for click mode"));
     // The menu belongs to the translation pane, so that is the pane copied.
     QAction *selectAll = new QAction(QStringLiteral("Select all and Copy"), mTargetMenu);
     connect(selectAll, &QAction::triggered, this, [this] {
@@ -1290,9 +1293,7 @@ void FloatingBoxDialog::onTargetMenu(QPoint point)
         copyPane(false);
     });
     mTargetMenu->addAction(copy);
-    QAction *exit = new QAction(QStringLiteral("Exit"), mTargetMenu);
-    connect(exit, &QAction::triggered, this, [this] { onExitEntry(); });
-    mTargetMenu->addAction(exit);
+    addExitEntry(mTargetMenu);
     mTargetMenu->setStyleSheet(
         QStringLiteral("QMenu{background-color: white;border: 1px solid white;}")
         + menuItemRules().replace(QLatin1String("margin:0px 5px;"),

@@ -114,6 +114,9 @@ protected:
     void onRemovePunctuation(QAction *action);
     void onClickModeEntry(QAction *action);
     void onExitEntry();
+    // The punctuation and click-mode entries of a context menu, and its exit.
+    void addModeEntries(QMenu *menu, const QString &signText, const QString &clickText);
+    void addExitEntry(QMenu *menu);
     void setChangeTranslateView(int sourceHeight, int targetHeight);
     QString sendModeText(int entry) const;
     void retranslateSendModes();

@@ -3,6 +3,7 @@
 #include "Platform/InputSynthJournal.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "TypingTarget.h"
 #include "Utils/WinUtils.h"
 
 #include <QElapsedTimer>
@@ -15,29 +16,14 @@ class TestX11Typing : public QObject
     Q_OBJECT
     QProcess mTarget;
 
-    QString finish()
-    {
-        mTarget.write("quit\n");
-        mTarget.closeWriteChannel();
-        if (!mTarget.waitForFinished(TestTiming::ms(5000)))
-            return QStringLiteral("<no exit>");
-        const QString output = QString::fromUtf8(mTarget.readAllStandardOutput());
-        const int at = output.indexOf(QLatin1String("text:"));
-        if (at < 0)
-            return QStringLiteral("<no text>");
-        return QString::fromUtf8(QByteArray::fromHex(output.mid(at + 5).trimmed().toLatin1()));
-    }
+    QString finish() { return TypingTarget::finish(mTarget); }
 
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")
-            || QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X display (run under xvfb-run)");
-        if (dynamic_cast<JournalInputSynth *>(InputSynth::instance()))
-            QSKIP("XTest is not available on this display");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool to focus the target window");
+        const QString missing = TypingTarget::missing(QStringLiteral("to focus the target window"));
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
         WinUtils::setTypingPauseForTest(10);
     }
 

@@ -1,3 +1,4 @@
+#include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "Utils/LanguageTables.h"
 #include "Widget/SoftKeyboardKeys.h"
@@ -16,18 +17,6 @@
 #include <memory>
 
 namespace {
-
-// Answers every lookup with "[context]source", so a test sees both.
-class TaggingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
-               + QString::fromUtf8(sourceText);
-    }
-    bool isEmpty() const override { return false; }
-};
 
 // A designed form built on a bare dialog, as its window will build it.
 struct Form

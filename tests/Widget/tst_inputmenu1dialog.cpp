@@ -1,4 +1,5 @@
 #include "Sandbox.h"
+#include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/InputMenu1Dialog1600.h"
@@ -17,17 +18,6 @@ const QString kOnStyle = QStringLiteral(
     "QLabel{font: 14px \"Segoe UI Semibold\";font-weight: bold;color:#3D8CDC;padding-left:1px;}");
 const QString kOffStyle = QStringLiteral(
     "QLabel{font: 14px \"Segoe UI Semibold\";font-weight: bold;color:#999999;padding-left:1px;}");
-
-class TaggingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
-               + QString::fromUtf8(sourceText);
-    }
-    bool isEmpty() const override { return false; }
-};
 
 template <typename T>
 T *child(QObject *panel, const QString &name)

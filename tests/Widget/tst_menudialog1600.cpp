@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "Platform/GlobalInputHookFake.h"
 #include "SpeechRec/SpeechPlayQueue.h"
+#include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
@@ -69,18 +70,6 @@ int storedField(const QString &key)
     };
     return fields.contains(key) ? fields.value(key)(p) : -100;
 }
-
-// Answers every lookup with "[context]source", so a test sees both.
-class TaggingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
-               + QString::fromUtf8(sourceText);
-    }
-    bool isEmpty() const override { return false; }
-};
 
 const QStringList kReinstall{QStringLiteral("remove"), QStringLiteral("remove"),
                              QStringLiteral("install mouse"), QStringLiteral("install keyboard")};

@@ -1,5 +1,6 @@
 #include "Platform/InputSynthJournal.h"
 #include "Platform/NativeWindowStyle.h"
+#include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/WinUtils.h"
@@ -62,17 +63,6 @@ protected:
         ++mEnters;
         SoftKeyboardDialog1600::enterEvent(event);
     }
-};
-
-class TaggingTranslator : public QTranslator
-{
-public:
-    QString translate(const char *context, const char *sourceText, const char *, int) const override
-    {
-        return QStringLiteral("[") + QString::fromUtf8(context) + QStringLiteral("]")
-               + QString::fromUtf8(sourceText);
-    }
-    bool isEmpty() const override { return false; }
 };
 
 QStringList typed(const QString &text)

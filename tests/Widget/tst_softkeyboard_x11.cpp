@@ -3,6 +3,7 @@
 #include "Platform/NativeWindowStyle.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "TypingTarget.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 
 #include <QCheckBox>
@@ -50,27 +51,16 @@ class TestSoftKeyboardX11 : public QObject
     QString finish()
     {
         QTest::qWait(100);
-        mTarget.write("quit\n");
-        mTarget.closeWriteChannel();
-        if (!mTarget.waitForFinished(TestTiming::ms(5000)))
-            return QStringLiteral("<no exit>");
-        const QString output = QString::fromUtf8(mTarget.readAllStandardOutput());
-        const int at = output.indexOf(QLatin1String("text:"));
-        if (at < 0)
-            return QStringLiteral("<no text>");
-        return QString::fromUtf8(QByteArray::fromHex(output.mid(at + 5).trimmed().toLatin1()));
+        return TypingTarget::finish(mTarget);
     }
 
 private slots:
     void initTestCase()
     {
-        if (qEnvironmentVariableIsEmpty("DISPLAY")
-            || QGuiApplication::platformName() != QLatin1String("xcb"))
-            QSKIP("needs an X display (run under xvfb-run)");
-        if (dynamic_cast<JournalInputSynth *>(InputSynth::instance()))
-            QSKIP("XTest is not available on this display");
-        if (QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
-            QSKIP("needs xdotool for the pointer and the focus");
+        const QString missing =
+            TypingTarget::missing(QStringLiteral("for the pointer and the focus"));
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
     }
 
     void init()

@@ -4,6 +4,7 @@
 #include "../MainWindow1600Probe.h"
 #include "Database/DBManager.h"
 #include "Snapshot.h"
+#include "SnapshotMainWindow.h"
 #include "Widget/MainWindow1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
@@ -30,13 +31,7 @@ CommandWord sample(const char *keyword, int type, const char *target, const char
 // its list (newest first, as the list shows them).
 MainWindow1600 *windowWithWords()
 {
-    for (const char *name :
-         {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_BLE", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER"})
-        if (qEnvironmentVariableIsEmpty(name))
-            qputenv(name, "fake");
-    if (qEnvironmentVariableIsEmpty("VOXMIRA_HOOK"))
-        qputenv("VOXMIRA_HOOK", "none");
-    MainWindow1600 *window = MainWindow1600::getInstance();
+    MainWindow1600 *window = snapshotMainWindow();
     static bool seeded = false;
     if (!seeded) {
         seeded = true;

@@ -3,6 +3,7 @@
 
 #include "../MainWindow1600Probe.h"
 #include "Snapshot.h"
+#include "SnapshotMainWindow.h"
 #include "Widget/AboutUsDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
@@ -11,17 +12,6 @@
 #include <QAction>
 
 namespace {
-
-MainWindow1600 *mainWindow()
-{
-    for (const char *name :
-         {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_BLE", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER"})
-        if (qEnvironmentVariableIsEmpty(name))
-            qputenv(name, "fake");
-    if (qEnvironmentVariableIsEmpty("VOXMIRA_HOOK"))
-        qputenv("VOXMIRA_HOOK", "none");
-    return MainWindow1600::getInstance();
-}
 
 struct LanguageWindow
 {
@@ -32,7 +22,7 @@ struct LanguageWindow
 const LanguageWindow kWindows[] = {
     {"MainWindow1600_home",
      []() -> QWidget * {
-         MainWindow1600 *window = mainWindow();
+         MainWindow1600 *window = snapshotMainWindow();
          window->changeView(0);
          return window;
      }},
@@ -51,13 +41,16 @@ bool addAll()
         for (int i = 0; i < 4; ++i) {
             const int row = kRows[i];
             auto show = w.show;
-            Snapshots::add(
-                QStringLiteral("Languages_") + QLatin1String(w.name) + QLatin1Char('_')
-                    + QLatin1String(kLanguages[i]),
-                [row, show](Snapshots::Shot &) -> QWidget * {
-                    MainWindow1600Probe(mainWindow()).languageMenu()->actions().at(row)->trigger();
-                    return show();
-                });
+            Snapshots::add(QStringLiteral("Languages_") + QLatin1String(w.name) + QLatin1Char('_')
+                               + QLatin1String(kLanguages[i]),
+                           [row, show](Snapshots::Shot &) -> QWidget * {
+                               MainWindow1600Probe(snapshotMainWindow())
+                                   .languageMenu()
+                                   ->actions()
+                                   .at(row)
+                                   ->trigger();
+                               return show();
+                           });
         }
     }
     return true;

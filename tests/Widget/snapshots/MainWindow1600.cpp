@@ -3,24 +3,13 @@
 #include "Widget/MainWindow1600.h"
 #include "../MainWindow1600Probe.h"
 #include "Snapshot.h"
+#include "SnapshotMainWindow.h"
 
 namespace {
 
-MainWindow1600 *mainWindow()
-{
-    // The window brings its controller up: no hooks, device or network here.
-    for (const char *name :
-         {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_BLE", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER"})
-        if (qEnvironmentVariableIsEmpty(name))
-            qputenv(name, "fake");
-    if (qEnvironmentVariableIsEmpty("VOXMIRA_HOOK"))
-        qputenv("VOXMIRA_HOOK", "none");
-    return MainWindow1600::getInstance();
-}
-
 MainWindow1600 *page(int index)
 {
-    MainWindow1600 *window = mainWindow();
+    MainWindow1600 *window = snapshotMainWindow();
     window->changeView(index);
     return window;
 }
@@ -55,9 +44,9 @@ VOXMIRA_SNAPSHOT(MainWindow1600_page7_proxy)
 
 VOXMIRA_SNAPSHOT(MainWindow1600_menu)
 {
-    return MainWindow1600Probe(mainWindow()).menu();
+    return MainWindow1600Probe(snapshotMainWindow()).menu();
 }
 VOXMIRA_SNAPSHOT(MainWindow1600_menu_viewLanguage)
 {
-    return MainWindow1600Probe(mainWindow()).languageMenu();
+    return MainWindow1600Probe(snapshotMainWindow()).languageMenu();
 }
