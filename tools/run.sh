@@ -1,13 +1,123 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and starts the program. Without a desktop
 # session it runs under Xvfb (the window and tray are then invisible).
+#
+#   tools/run.sh [program arguments...]
+#   tools/run.sh --sim
+#
+# --sim starts the receiver simulator beside the program, on a demo data root
+# of its own (build/demo, or VOXMIRA_DEMO_ROOT), laid out so that the
+# simulated receiver is opened at the first start. The lines typed here go to
+# the simulator ("press 6", "release 6", "battery 3650", "unplug", ...);
+# Ctrl+D, Ctrl+C or the program's Exit stops both.
+# VOXMIRA_RUN_PREBUILT=1 skips the install and the build and takes the
+# programs from VOXMIRA_BUILD_DIR (default build; the tests use both).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
-tools/build.sh
-if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
-  exec build/src/VoxmiraIntl "$@"
-else
-  echo "No display found: starting under Xvfb." >&2
-  exec xvfb-run -a -s "-screen 0 1280x800x24" build/src/VoxmiraIntl "$@"
+
+sim=0
+if [ "${1:-}" = "--sim" ]; then
+  sim=1
+  shift
 fi
+
+if [ "${VOXMIRA_RUN_PREBUILT:-0}" != 1 ]; then
+  tools/install-deps.sh
+  tools/build.sh
+fi
+
+build=${VOXMIRA_BUILD_DIR:-build}
+program=$build/src/VoxmiraIntl
+headless=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "No display found: starting under Xvfb." >&2
+  headless=1
+fi
+
+if [ "$sim" = 0 ]; then
+  if [ "$headless" = 1 ]; then
+    exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"
+  fi
+  exec "$program" "$@"
+fi
+
+# The demo keeps everything it writes under its own root: data, the
+# program's folder, the simulator's socket and the desktop's autostart
+# folder, so the user's real data and session are never touched.
+root=$(realpath -m "${VOXMIRA_DEMO_ROOT:-$build/demo}")
+mkdir -p "$root/data" "$root/program" "$root/config" "$root/runtime"
+chmod 700 "$root" "$root/runtime"
+# The ids of the simulated receiver, as if the program had met it before:
+# without the maker's server no device list names it.
+if [ ! -f "$root/data/preferences.ini" ]; then
+  printf '[config]\nsaveVid=%d\nsavePid=%d\n' 0x3554 0xF50D >"$root/data/preferences.ini"
+fi
+export VOXMIRA_ROOT="$root" VOXMIRA_PROGRAM_DIR="$root/program"
+# Its own temporary and runtime folders also keep it apart from a program
+# already running for the session (the single-instance name lives there).
+export XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root/runtime"
+export VOXMIRA_HID=sim VOXMIRA_HID_SIM_SOCKET="$root/runtime/receiver-sim"
+echo "Demo data root: $root (the log is $root/Log/VoxmiraIntlLog.txt)" >&2
+
+# The simulator reads its commands from a pipe that this script feeds, so
+# it never reads the terminal itself (a background job that does is
+# stopped by the shell).
+fifo="$root/runtime/commands"
+rm -f "$fifo" "$VOXMIRA_HID_SIM_SOCKET"
+mkfifo "$fifo"
+simpid=""
+progpid=""
+xvfbpid=""
+stop() {
+  trap - EXIT INT TERM
+  set +e  # a killed child's status must not end the clean-up
+  local pid
+  for pid in "$progpid" "$simpid" "$xvfbpid"; do
+    [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+  done
+  exec 3>&-
+  rm -f "$fifo" "$root/runtime/display"
+}
+trap stop EXIT
+trap 'exit 130' INT TERM
+# A simulator that has gone makes the next forwarded line fail, not kill us.
+trap '' PIPE
+
+"$build/tools/receiver-sim/voxmira-receiver-sim" --socket "$VOXMIRA_HID_SIM_SOCKET" <"$fifo" &
+simpid=$!
+# Open the pipe's writing end only now: the simulator's open of the reading
+# end waits for it.
+exec 3>"$fifo"
+for _ in $(seq 100); do
+  [ -S "$VOXMIRA_HID_SIM_SOCKET" ] && break
+  kill -0 "$simpid" 2>/dev/null || { echo "The receiver simulator did not start." >&2; exit 1; }
+  sleep 0.1
+done
+
+if [ "$headless" = 1 ]; then
+  # A display of its own: Xvfb picks a free number itself.
+  rm -f "$root/runtime/display"
+  mkfifo "$root/runtime/display"
+  Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$root/runtime/display" 2>/dev/null &
+  xvfbpid=$!
+  read -r number <"$root/runtime/display"
+  export DISPLAY=":$number"
+fi
+"$program" "$@" </dev/null &
+progpid=$!
+echo "Type simulator commands (press 6, release 6, battery 3650, unplug, plug, status); Ctrl+D ends." >&2
+
+# Forward each line until the input ends or the program exits. A read that
+# times out keeps what it got of a line for the next one.
+partial=""
+while kill -0 "$progpid" 2>/dev/null; do
+  if IFS= read -r -t 1 line; then
+    printf '%s\n' "$partial$line" >&3
+    partial=""
+  elif [ $? -gt 128 ]; then
+    partial+=$line
+  else
+    [ -n "$partial$line" ] && printf '%s\n' "$partial$line" >&3
+    break  # end of input
+  fi
+done
