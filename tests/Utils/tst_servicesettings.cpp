@@ -14,8 +14,8 @@ QList<QStringList> readmeTable(const QString &firstColumn)
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
     const QString text = QString::fromUtf8(file.readAll());
-    const int section = text.indexOf(QStringLiteral("### Outside services"));
-    const int next = text.indexOf(QStringLiteral("\n### "), section + 1);
+    const int section = text.indexOf(QStringLiteral("\n## Outside services"));
+    const int next = text.indexOf(QStringLiteral("\n## "), section + 1);
     const QStringList lines = text.mid(section, next - section).split(QLatin1Char('\n'));
     QList<QStringList> rows;
     bool inTable = false;
