@@ -564,12 +564,13 @@ void MainWindow1600::showConnectType(bool isBle)
 void MainWindow1600::showLowbatView(int type)
 {
     // Charging replaces whatever the notice shows; the other pages never
-    // replace a notice the user has not dismissed yet.
+    // replace a notice the user has not dismissed yet. One sliding out is
+    // on its way out and would take the new notice with it.
     if (type == 3) {
         mLowbatDialog->showMouseChargingView();
         return;
     }
-    if (!mLowbatDialog->isHidden())
+    if (!mLowbatDialog->isHidden() && !mLowbatDialog->isSlidingOut())
         return;
     if (type == 0)
         mLowbatDialog->showLowbatView();

@@ -231,6 +231,31 @@ private slots:
         QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
     }
 
+    void lowbatShowDuringSlideOut_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("power shortage") << 1;
+        QTest::newRow("charging") << 3;
+    }
+    void lowbatShowDuringSlideOut()
+    {
+        // A notice asked for while the card slides out is shown, not lost.
+        QFETCH(int, page);
+        LowbatDialog1600 card;
+        QSignalSpy autoHide(&card, &LowbatDialog1600::signalLowbatViewAutoHide);
+        card.showView(0);
+        card.hideView();
+        QTRY_VERIFY(card.height() < 259);
+        card.showView(page);
+        QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+        QTest::qWait(LowbatDialog1600::kSlideMs + 200);
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.currentPage(), page);
+        QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+        QVERIFY(card.isAutoHideRunning());
+        QCOMPARE(autoHide.count(), 0);
+    }
+
     void lowbatFramesWrap()
     {
         LowbatDialog1600 card;
