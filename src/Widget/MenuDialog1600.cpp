@@ -61,6 +61,8 @@ void MenuDialog1600::initViews()
     // Once: a later change of the screen or the task bar leaves the panel
     // where it was placed.
     move(cornerPosition(WinUtils::getInstance()->getScreenRect(), size()));
+    // The name comes from the server: shown as written, never as markup.
+    ui->mTextDeviceName->setTextFormat(Qt::PlainText);
     ui->mComboDictationLanguage->setToolTip(QStringLiteral("Recognition Language"));
     ui->mComboVoiceTranslateSrcLanguage->setToolTip(QStringLiteral("Recognition Language"));
     ui->mComboVoiceTranslateTarLanguage->setToolTip(QStringLiteral("Translation language"));

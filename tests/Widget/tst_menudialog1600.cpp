@@ -101,6 +101,7 @@ private slots:
     void broadcastReachesPanel();
     void hideViewAnswersTextSwitch();
     void deviceNameSurvivesRetranslation();
+    void deviceNameShownAsWritten();
     void textsGoThroughTheTranslator();
     void hooksReinstalled_data();
     void hooksReinstalled();
@@ -406,6 +407,19 @@ void TestMenuDialog1600::hideViewAnswersTextSwitch()
         QCOMPARE(mPanel->hideView(), on);
         QVERIFY(mPanel->isHidden());
     }
+}
+
+void TestMenuDialog1600::deviceNameShownAsWritten()
+{
+    // The server's name is text, never markup: no tags, links or pictures.
+    auto *name = widget<QLabel>(QStringLiteral("mTextDeviceName"));
+    DeviceInfo info;
+    info.customerName = QStringLiteral("<b>M5</b> <img src=\"x.png\"> &amp;");
+    mPanel->onGetDeviceInfo(info);
+    QCOMPARE(name->text(), info.customerName);
+    QCOMPARE(name->textFormat(), Qt::PlainText);
+    mPanel->retranslateUi();
+    QCOMPARE(name->textFormat(), Qt::PlainText);
 }
 
 void TestMenuDialog1600::deviceNameSurvivesRetranslation()
