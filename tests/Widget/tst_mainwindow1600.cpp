@@ -561,8 +561,12 @@ void TestMainWindow1600::trayFrames()
     QFETCH(QString, picture);
     QSystemTrayIcon *tray = MainWindow1600Probe(mWindow).trayIcon();
     mWindow->setSysTrayToolTip(QStringLiteral("kept"));
+    LogCapture log;
     mWindow->setSysTrayIconFrame(frame);
     QCOMPARE(tray->toolTip(), QStringLiteral("kept"));
+    // Blinking and the charging animation set a frame twice a second or
+    // more: the log tells of status changes only.
+    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('|'))));
     if (picture.isEmpty()) {
         QVERIFY(tray->icon().pixmap(32).isNull());
         return;
