@@ -1,6 +1,7 @@
 #include "Widget/LowbatDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/LowbatPresenter.h"
 #include "ui_LowbatDialog1600.h"
 
@@ -103,8 +104,7 @@ void LowbatDialog1600::restoreGeometry()
 
 void LowbatDialog1600::placeInCorner()
 {
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    move(area.width() - width(), area.height() - height());
+    move(WorkArea::bottomRight(WinUtils::getInstance()->getScreenRect(), size()));
 }
 
 void LowbatDialog1600::stopSlideOut()

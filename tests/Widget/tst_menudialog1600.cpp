@@ -225,13 +225,15 @@ void TestMenuDialog1600::placement_data()
 {
     QTest::addColumn<QRect>("workArea");
     QTest::addColumn<QPoint>("position");
-    // Measured from the screen's origin: a task bar at the top or the left
-    // moves nothing but the far edge.
+    // The bottom-right corner of the work area, wherever the task bar is and
+    // wherever the screen lies on the desktop.
     QTest::newRow("task bar at the bottom") << QRect(0, 0, 1920, 1040) << QPoint(1684, 494);
     QTest::newRow("task bar on the right") << QRect(0, 0, 1858, 1080) << QPoint(1622, 534);
-    QTest::newRow("task bar at the top") << QRect(0, 40, 1920, 1040) << QPoint(1684, 494);
-    QTest::newRow("task bar on the left") << QRect(62, 0, 1858, 1080) << QPoint(1622, 534);
+    QTest::newRow("task bar at the top") << QRect(0, 40, 1920, 1040) << QPoint(1684, 534);
+    QTest::newRow("task bar on the left") << QRect(62, 0, 1858, 1080) << QPoint(1684, 534);
     QTest::newRow("small screen") << QRect(0, 0, 1366, 728) << QPoint(1130, 182);
+    QTest::newRow("screen right of another")
+        << QRect(1920, 300, 1280, 760) << QPoint(1920 + 1280 - 236, 300 + 760 - 546);
 }
 
 void TestMenuDialog1600::placement()

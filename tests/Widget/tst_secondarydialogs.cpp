@@ -9,6 +9,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/AppGuidanceDialog1600.h"
 #include "Widget/CalendarPhrasesDialog1600.h"
 #include "Widget/FeedbackDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
@@ -424,6 +425,43 @@ private slots:
         QVERIFY(box.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QTRY_VERIFY_WITH_TIMEOUT(box.slideBox()->isAutoHideRunning(), 3000);
         QCOMPARE(box.geometry(), QRect(1280 - 320 - 2, 760 - 2 - 320, 320, 320));
+    }
+
+    void cornerCardsInsideAnAreaOffTheOrigin_data()
+    {
+        QTest::addColumn<int>("card");  // 0 low battery, 1 phrases, 2 guidance
+        QTest::addColumn<QRect>("area");
+        const QRect second(1920, 300, 1280, 760);
+        const QRect taskBarTopLeft(62, 40, 1218, 720);
+        for (const QRect &area : {second, taskBarTopLeft}) {
+            const QString at = QStringLiteral(" at %1,%2").arg(area.x()).arg(area.y());
+            QTest::newRow(qPrintable(QStringLiteral("low battery") + at)) << 0 << area;
+            QTest::newRow(qPrintable(QStringLiteral("phrases") + at)) << 1 << area;
+            QTest::newRow(qPrintable(QStringLiteral("guidance") + at)) << 2 << area;
+        }
+    }
+    void cornerCardsInsideAnAreaOffTheOrigin()
+    {
+        // The bottom-right corner of the work area, wherever that area lies.
+        QFETCH(int, card);
+        QFETCH(QRect, area);
+        WinUtils::setScreenRectForTest(area);
+        const QPoint corner = area.topLeft() + QPoint(area.width(), area.height());
+        if (card == 0) {
+            LowbatDialog1600 notice;
+            notice.showView(3);
+            QCOMPARE(notice.geometry(), QRect(corner - QPoint(251, 259), QSize(251, 259)));
+        } else if (card == 1) {
+            CalendarPhrasesDialog1600 box;
+            CalendarPhrases phrases;
+            phrases.content = QStringLiteral("phrase");
+            box.showCalendarPhrases(phrases);
+            QTRY_VERIFY_WITH_TIMEOUT(box.slideBox()->isAutoHideRunning(), 3000);
+            QCOMPARE(box.geometry(), QRect(corner - QPoint(320 + 2, 320 + 2), QSize(320, 320)));
+        } else {
+            AppGuidanceDialog1600 guidance;
+            QCOMPARE(guidance.pos(), corner - QPoint(guidance.width(), guidance.height()));
+        }
     }
 
     void restPicturesCycle()
