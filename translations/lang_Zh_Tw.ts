@@ -109,6 +109,10 @@ p, li { white-space: pre-wrap; }
 &lt;p style=&quot;-qt-paragraph-type:empty; margin-top:0px; margin-bottom:0px; margin-left:0px; margin-right:0px; -qt-block-indent:0; text-indent:0px; font-family:&apos;方正兰亭黑简体&apos;; font-size:14px; font-weight:400;&quot;&gt;&lt;br /&gt;&lt;/p&gt;&lt;/body&gt;&lt;/html&gt;</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Your suggestion could not be sent. Please try again later.</source>
+        <translation>您的建議未能傳送，請稍後再試。</translation>
+    </message>
 </context>
 <context>
     <name>FloatingBoxDialog</name>

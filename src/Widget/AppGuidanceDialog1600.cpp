@@ -1,6 +1,7 @@
 #include "Widget/AppGuidanceDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/WorkArea.h"
 #include "ui_AppGuidanceDialog1600.h"
 
 AppGuidanceDialog1600::AppGuidanceDialog1600(QWidget *parent)
@@ -20,8 +21,7 @@ AppGuidanceDialog1600::~AppGuidanceDialog1600()
 
 void AppGuidanceDialog1600::init()
 {
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    move(area.width() - width(), area.height() - height());
+    move(WorkArea::bottomRight(WinUtils::getInstance()->getScreenRect(), size()));
     connect(ui->mButtonClose, &QPushButton::clicked, this, [this]() { close(); });
 }
 

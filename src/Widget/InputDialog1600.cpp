@@ -11,6 +11,7 @@
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "ui_InputDialog1600.h"
 
@@ -111,11 +112,8 @@ InputDialog1600::InputDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::
     mPresenter = new InputPresenter(this);
     mMenu = new QMenu(this);
 
-    // Inclusive corners, and no offset by the area's own origin.
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    const QRect box = geometry();
-    move((area.right() - area.left()) - (box.right() - box.left()) - 2,
-         (area.bottom() - area.top()) - (box.bottom() - box.top()) - 2);
+    // Two pixels clear of the work area's corner.
+    move(WorkArea::bottomRight(WinUtils::getInstance()->getScreenRect(), size() + QSize(2, 2)));
 
     initDatas();
     setListener();

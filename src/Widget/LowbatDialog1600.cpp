@@ -1,6 +1,7 @@
 #include "Widget/LowbatDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/LowbatPresenter.h"
 #include "ui_LowbatDialog1600.h"
 
@@ -73,6 +74,11 @@ bool LowbatDialog1600::isAutoHideRunning() const
     return mTimerAutoHide->isActive();
 }
 
+bool LowbatDialog1600::isSlidingOut() const
+{
+    return !mSlideOut.isNull();
+}
+
 bool LowbatDialog1600::isHidden()
 {
     return QDialog::isHidden();
@@ -98,12 +104,23 @@ void LowbatDialog1600::restoreGeometry()
 
 void LowbatDialog1600::placeInCorner()
 {
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    move(area.width() - width(), area.height() - height());
+    move(WorkArea::bottomRight(WinUtils::getInstance()->getScreenRect(), size()));
+}
+
+void LowbatDialog1600::stopSlideOut()
+{
+    if (!mSlideOut)
+        return;
+    // Stopped part-way it would neither tell of the hide nor hide.
+    mSlideOut->disconnect(this);
+    mSlideOut->stop();
+    mSlideOut.clear();
 }
 
 void LowbatDialog1600::toShow()
 {
+    // A notice asked for while the card slides out replaces the slide.
+    stopSlideOut();
     restoreGeometry();
     ui->mButtonNoLongerRemind->setHidden(currentPage() >= 2);
     placeInCorner();
@@ -171,6 +188,8 @@ void LowbatDialog1600::startShowAnimation()
 
 void LowbatDialog1600::startHideAnimation()
 {
+    if (mSlideOut)
+        return;
     auto *animation = new QPropertyAnimation(this, "geometry", this);
     animation->setDuration(kSlideMs);
     const QRect from = geometry();
@@ -178,7 +197,9 @@ void LowbatDialog1600::startHideAnimation()
     QRect to = from;
     to.setTop(qMin(from.bottom() + 1, from.top() + ui->shadow->height()));
     animation->setEndValue(to);
+    mSlideOut = animation;
     connect(animation, &QPropertyAnimation::finished, this, [this]() {
+        mSlideOut.clear();
         if (currentPage() == 0)
             emit signalLowbatViewAutoHide();
         else if (currentPage() == 1)
@@ -198,6 +219,7 @@ void LowbatDialog1600::onNoLongerRemind()
         emit signalMinLowbatNoLongerRemind();
     }
     // A card closed for good must not slide out of nowhere later.
+    stopSlideOut();
     mTimerAutoHide->stop();
     mAutoHideCount = 0;
     close();

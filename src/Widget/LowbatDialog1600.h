@@ -5,11 +5,13 @@
 #include "WidgetPresenter/LowBatView.h"
 
 #include <QDialog>
+#include <QPointer>
 
 namespace Ui {
 class LowbatDialog1600;
 }
 class LowbatPresenter;
+class QPropertyAnimation;
 class QTimer;
 
 // The battery card in the bottom-right corner: low battery (page 0), power
@@ -32,6 +34,8 @@ public:
     int currentPage() const;
     bool isNoLongerRemindShown() const;
     bool isAutoHideRunning() const;
+    // True from the start of the slide-out until the card is hidden.
+    bool isSlidingOut() const;
     int autoHideCount() const { return mAutoHideCount; }
     // The low-battery frame file (1 to 153) and the power-shortage one (1 to 109).
     static QString lowbatFramePath(int frame);
@@ -69,10 +73,12 @@ private:
     void restoreGeometry();
     void placeInCorner();
     void onNoLongerRemind();
+    void stopSlideOut();
 
     Ui::LowbatDialog1600 *ui;
     LowbatPresenter *mPresenter;
     QTimer *mTimerAutoHide;
+    QPointer<QPropertyAnimation> mSlideOut;
     int mAutoHideCount = 0;
     WindowDrag mDrag;
 };

@@ -14,6 +14,7 @@
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
 
@@ -481,8 +482,7 @@ void MainWindow1600::setTextTranslateLanguageToolTip(QString text)
 
 void MainWindow1600::showInScreenCenter()
 {
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    move(area.width() / 2 - width() / 2, area.height() / 2 - height() / 2);
+    move(WorkArea::centred(WinUtils::getInstance()->getScreenRect(), size()));
     show();
 }
 
@@ -564,12 +564,13 @@ void MainWindow1600::showConnectType(bool isBle)
 void MainWindow1600::showLowbatView(int type)
 {
     // Charging replaces whatever the notice shows; the other pages never
-    // replace a notice the user has not dismissed yet.
+    // replace a notice the user has not dismissed yet. One sliding out is
+    // on its way out and would take the new notice with it.
     if (type == 3) {
         mLowbatDialog->showMouseChargingView();
         return;
     }
-    if (!mLowbatDialog->isHidden())
+    if (!mLowbatDialog->isHidden() && !mLowbatDialog->isSlidingOut())
         return;
     if (type == 0)
         mLowbatDialog->showLowbatView();

@@ -244,6 +244,9 @@ void MainWindow1600::resetCommandPage(bool edit)
     (edit ? ui->mECEditContent : ui->mACEditContent)->clear();
     for (LineEdit *field : shortcutFields(edit))
         field->clear();
+    // A warning belongs to the word it was given for; the page's one-second
+    // clearing only reaches the page that is current by then.
+    (edit ? ui->mECWarning : ui->mACWarning)->clear();
 }
 
 void MainWindow1600::saveCommandPage(bool edit)

@@ -4,6 +4,7 @@
 #include "Utils/WinUtils.h"
 #include "Widget/ExplainDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 void MainWindow1600::placeOverWindow(QWidget *dialog) const
@@ -17,7 +18,6 @@ void MainWindow1600::showExplainFromTray()
     if (mPresenter->isExplainImageEmpty())
         return;
     ExplainDialog1600 *viewer = ExplainDialog1600::getInstance();
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    viewer->move(area.width() / 2 - viewer->width() / 2, area.height() / 2 - viewer->height() / 2);
+    viewer->move(WorkArea::centred(WinUtils::getInstance()->getScreenRect(), viewer->size()));
     viewer->show();
 }

@@ -138,8 +138,10 @@ void MainWindow1600::setSysTrayIconFrame(int frame)
     if (!mSystemTrayIcon)
         return;
     // Frames without a picture leave the icon empty until the next picture.
-    setTrayPicture(kTrayFolder + QStringLiteral("VoxmiraIcon000") + QString::number(frame)
-                   + QStringLiteral(".png"));
+    // Blinking and the charging animation set one twice a second or more, so
+    // a frame is not logged: the status changes that start them are.
+    mSystemTrayIcon->setIcon(QIcon(kTrayFolder + QStringLiteral("VoxmiraIcon000")
+                                   + QString::number(frame) + QStringLiteral(".png")));
 }
 
 void MainWindow1600::setSysTrayToolTip(QString text)

@@ -7,6 +7,7 @@
 #include "Widget/QuitDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/MenuPresenter.h"
 #include "ui_MenuDialog1600.h"
 
@@ -41,13 +42,12 @@ MenuDialog1600::~MenuDialog1600()
 
 QPoint MenuDialog1600::cornerPosition(const QRect &workArea, const QSize &size)
 {
-    return QPoint(workArea.width() - size.width(), workArea.height() - size.height());
+    return WorkArea::bottomRight(workArea, size);
 }
 
 QPoint MenuDialog1600::centredPosition(const QRect &workArea, const QSize &size)
 {
-    return QPoint(workArea.width() / 2 - size.width() / 2,
-                  workArea.height() / 2 - size.height() / 2);
+    return WorkArea::centred(workArea, size);
 }
 
 void MenuDialog1600::showCentred(QWidget *dialog)
@@ -61,6 +61,8 @@ void MenuDialog1600::initViews()
     // Once: a later change of the screen or the task bar leaves the panel
     // where it was placed.
     move(cornerPosition(WinUtils::getInstance()->getScreenRect(), size()));
+    // The name comes from the server: shown as written, never as markup.
+    ui->mTextDeviceName->setTextFormat(Qt::PlainText);
     ui->mComboDictationLanguage->setToolTip(QStringLiteral("Recognition Language"));
     ui->mComboVoiceTranslateSrcLanguage->setToolTip(QStringLiteral("Recognition Language"));
     ui->mComboVoiceTranslateTarLanguage->setToolTip(QStringLiteral("Translation language"));

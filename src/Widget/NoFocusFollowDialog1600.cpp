@@ -1,6 +1,7 @@
 #include "Widget/NoFocusFollowDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
 #include "ui_NoFocusFollowDialog1600.h"
 
@@ -29,7 +30,7 @@ NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)
     connectPanes();
     initViews();
     const QRect area = WinUtils::getInstance()->getScreenRect();
-    move(area.right() - area.left() - 309, area.bottom() - area.top() - 401);
+    move(WorkArea::bottomRight(area, QSize(310, 402)));
     mSource->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     mTarget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     connect(mStackedWidget, &QStackedWidget::currentChanged, this,

@@ -1,6 +1,7 @@
 #include "Widget/SlideBox.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/WorkArea.h"
 
 #include <QCursor>
 #include <QDialog>
@@ -22,7 +23,7 @@ void SlideBox::place()
 {
     const QRect area = WinUtils::getInstance()->getScreenRect();
     const int width = mWindow->width();
-    mWindow->move(area.width() - width - 2, area.height() - 2);
+    mWindow->move(WorkArea::bottomRight(area, QSize(width + 2, 2)));
     mWindow->resize(width, 0);
 }
 

@@ -1,6 +1,7 @@
 #include "Widget/VoxmiraMessageDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/WorkArea.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -56,10 +57,8 @@ VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowTitle(QStringLiteral("Voxmira"));
 
-    // Placed once: the corner counts from the screen's origin, whatever the
-    // work area's own top-left corner is.
-    const QRect area = WinUtils::getInstance()->getScreenRect();
-    move(area.width() - kWidth, area.height() - kHeight);
+    // Placed once, in the corner of the work area.
+    move(WorkArea::bottomRight(WinUtils::getInstance()->getScreenRect(), QSize(kWidth, kHeight)));
 
     mTimerHide = new QTimer();
     mTimerHide->setSingleShot(true);

@@ -5,6 +5,7 @@
 #include "WidgetPresenter/FeedbackView.h"
 #include "WidgetPresenter/MessageView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaEnum>
 #include <QTimer>
@@ -35,7 +36,9 @@ QString FeedbackPresenter::thankYouText(int seconds)
 
 QString FeedbackPresenter::failureText()
 {
-    return QStringLiteral("Your suggestion could not be sent. Please try again later.");
+    // Asked for when shown, so it follows the view language of that moment.
+    return QCoreApplication::translate(
+        "FeedbackDialog1600", "Your suggestion could not be sent. Please try again later.");
 }
 
 bool FeedbackPresenter::isCounting() const

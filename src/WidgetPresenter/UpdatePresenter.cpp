@@ -93,6 +93,17 @@ void UpdatePresenter::onButtonUpdate()
 
 void UpdatePresenter::onButtonCancel()
 {
+    if (mCheck) {
+        // The check ends with its owner and its answer never comes: nothing
+        // is started.
+        delete mCheck.data();
+        delete mVerifiedDir;
+        mVerifiedDir = nullptr;
+        mVerifiedFile.clear();
+        qDebug().noquote().nospace() << "installer check cancelled: " << installerPath();
+        mView->setCurrentPage(1);
+        return;
+    }
     if (!mDownload)
         return;
     // Only the installer's download ends; device pictures keep loading.
@@ -215,9 +226,13 @@ void UpdatePresenter::verifyInstaller(const QString &fileName)
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
 
     ServiceSettings *settings = ServiceSettings::getInstance();
+    auto *check = new QObject(this);
+    mCheck = check;
     CodeSignature::verify(copy, settings->value(ServiceKey::InstallerCaFile),
-                          settings->value(ServiceKey::InstallerPublisherSha256), this,
-                          [this, fileName, copy](const CodeSignature::Result &result) {
+                          settings->value(ServiceKey::InstallerPublisherSha256), check,
+                          [this, check, fileName, copy](const CodeSignature::Result &result) {
+                              check->deleteLater();
+                              mCheck.clear();
                               if (!result.trusted) {
                                   refuseInstaller(fileName, result.detail);
                                   return;

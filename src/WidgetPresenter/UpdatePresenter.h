@@ -63,6 +63,8 @@ private:
     // Private folder of the copy that is verified and then started.
     QTemporaryDir *mVerifiedDir = nullptr;
     QString mVerifiedFile;
+    // Owner of the running signature check; deleting it ends the check.
+    QPointer<QObject> mCheck;
     QTimer *mTimerStart;
     QTimer *mTimerQuit;
 };

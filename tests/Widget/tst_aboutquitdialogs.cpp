@@ -384,12 +384,12 @@ void TestAboutQuitDialogs::manualFromTray()
     ExplainDialog1600 *viewer = ExplainDialog1600::getInstance();
     viewer->hide();
     viewer->move(5, 5);
-    // The area's own origin is not added.
+    // Centred on the work area, which need not start at the screen's origin.
     WinUtils::setScreenRectForTest(QRect(100, 50, 1280, 800));
     MainWindow1600Probe(mWindow).showExplainFromTray();
     WinUtils::setScreenRectForTest(QRect());
     QCOMPARE(viewer->isVisible(), shown);
-    QCOMPARE(viewer->pos(), shown ? QPoint(640 - 468, 400 - 312) : QPoint(5, 5));
+    QCOMPARE(viewer->pos(), shown ? QPoint(100 + 640 - 468, 50 + 400 - 312) : QPoint(5, 5));
     viewer->hide();
 }
 

@@ -116,6 +116,8 @@ private slots:
     void save_data();
     void save();
     void warningsAndHintClearThemselves();
+    void warningEndsWithItsPage_data();
+    void warningEndsWithItsPage();
     void keyChain();
     void editPageFilled_data();
     void editPageFilled();
@@ -217,7 +219,6 @@ void TestCommandPages::init()
     for (int page : {kAdd, kEdit}) {
         stack()->setCurrentIndex(page);
         widget<QPushButton>(prefix(page) + QStringLiteral("ButtonCancel"))->click();
-        pageWidget<QLabel>(page, "Warning")->clear();
     }
     widget<QLabel>(QStringLiteral("label"))->hide();
     QCOMPARE(stack()->currentIndex(), kList);
@@ -422,6 +423,36 @@ void TestCommandPages::save()
     QCOMPARE(pageWidget<QLineEdit>(page, "EditCommand")->text(), QString());
     QCOMPARE(pageWidget<QLineEdit>(page, "EditContent")->text(), QString());
     QCOMPARE(keyTexts(page), kNoKeys);
+}
+
+void TestCommandPages::warningEndsWithItsPage_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("add") << kAdd;
+    QTest::newRow("edit") << kEdit;
+}
+
+void TestCommandPages::warningEndsWithItsPage()
+{
+    // Cancelled within the warning's second, the page opens clean next time.
+    QFETCH(int, page);
+    seed({word(QStringLiteral("before"), CommandWord::Text, QStringLiteral("kept"))});
+    reload();
+    const auto open = [this, page] {
+        if (page == kAdd)
+            click("mButtonAdd");
+        else
+            openEditPage(0);
+        QCOMPARE(stack()->currentIndex(), page);
+    };
+    open();
+    pageWidget<QLineEdit>(page, "EditCommand")->setText(QStringLiteral("x"));
+    pageWidget<QPushButton>(page, "ButtonSave")->click();
+    QCOMPARE(pageWidget<QLabel>(page, "Warning")->text(), kWarnCommand);
+    pageWidget<QPushButton>(page, "ButtonCancel")->click();
+    QCOMPARE(stack()->currentIndex(), kList);
+    open();
+    QCOMPARE(pageWidget<QLabel>(page, "Warning")->text(), QString());
 }
 
 void TestCommandPages::warningsAndHintClearThemselves()

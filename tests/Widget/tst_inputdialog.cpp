@@ -233,8 +233,7 @@ void TestInputDialog::placement_data()
     QTest::addColumn<QPoint>("position");
     QTest::newRow("1280 x 800") << QRect(0, 0, 1280, 800) << QPoint(578, 752);
     QTest::newRow("1920 x 1040") << QRect(0, 0, 1920, 1040) << QPoint(1218, 992);
-    // The area's own origin is not added.
-    QTest::newRow("area off the origin") << QRect(100, 50, 1280, 800) << QPoint(578, 752);
+    QTest::newRow("area off the origin") << QRect(100, 50, 1280, 800) << QPoint(678, 802);
 }
 
 void TestInputDialog::placement()

@@ -561,8 +561,12 @@ void TestMainWindow1600::trayFrames()
     QFETCH(QString, picture);
     QSystemTrayIcon *tray = MainWindow1600Probe(mWindow).trayIcon();
     mWindow->setSysTrayToolTip(QStringLiteral("kept"));
+    LogCapture log;
     mWindow->setSysTrayIconFrame(frame);
     QCOMPARE(tray->toolTip(), QStringLiteral("kept"));
+    // Blinking and the charging animation set a frame twice a second or
+    // more: the log tells of status changes only.
+    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('|'))));
     if (picture.isEmpty()) {
         QVERIFY(tray->icon().pixmap(32).isNull());
         return;
@@ -751,7 +755,7 @@ void TestMainWindow1600::updateDialogPages()
 
 void TestMainWindow1600::lowbatPages_data()
 {
-    QTest::addColumn<int>("shownBefore");  // -1: the notice is hidden
+    QTest::addColumn<int>("shownBefore");  // -1: the notice is hidden; 10 and up: sliding out
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("pageAfter");  // -1: still hidden
     QTest::newRow("hidden, low battery") << -1 << 0 << 0;
@@ -761,6 +765,9 @@ void TestMainWindow1600::lowbatPages_data()
     QTest::newRow("hidden, unknown type") << -1 << 7 << -1;
     QTest::newRow("shown, power shortage keeps the page") << 0 << 1 << 0;
     QTest::newRow("shown, charging replaces the page") << 0 << 3 << 3;
+    // Sliding out, the card is on its way out: the new notice is shown.
+    QTest::newRow("sliding out, power shortage") << 10 << 1 << 1;
+    QTest::newRow("sliding out, shut down") << 10 << 2 << 2;
 }
 
 void TestMainWindow1600::lowbatPages()
@@ -770,9 +777,14 @@ void TestMainWindow1600::lowbatPages()
     QFETCH(int, pageAfter);
     LowbatDialog1600 *notice = LowbatDialog1600::getInstance();
     notice->hide();
+    const bool slidingOut = shownBefore >= 10;
     if (shownBefore >= 0)
-        notice->showView(shownBefore);
+        notice->showView(shownBefore % 10);
+    if (slidingOut)
+        mWindow->hideLowbatView();
     mWindow->showLowbatView(type);
+    if (slidingOut)
+        QTest::qWait(LowbatDialog1600::kSlideMs + 200);
     QCOMPARE(notice->isHidden(), pageAfter < 0);
     if (pageAfter >= 0)
         QCOMPARE(notice->currentPage(), pageAfter);

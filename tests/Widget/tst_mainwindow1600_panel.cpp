@@ -11,6 +11,7 @@
 #include "Utils/WinUtils.h"
 #include "Widget/AboutUsDialog1600.h"
 #include "Widget/DeletePopupDialog1600.h"
+#include "Widget/FeedbackDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/QuitDialog1600.h"
@@ -74,6 +75,7 @@ private slots:
     void deviceNameAndWebsiteReachPanel();
     void rightClickHidesAboutAndDeleteConfirmation();
     void exitTileAsksToQuit();
+    void centredInsideAnAreaOffTheOrigin();
 
 private:
     template <typename T>
@@ -294,6 +296,28 @@ void TestMainWindow1600Panel::exitTileAsksToQuit()
     QCOMPARE(quit->geometry().center().x() / 10, QRect(0, 0, 1920, 1040).center().x() / 10);
     QVERIFY(mPanel->isVisible());
     quit->hide();
+}
+
+void TestMainWindow1600Panel::centredInsideAnAreaOffTheOrigin()
+{
+    // A primary screen right of another: centred on its own work area.
+    const QRect area(1920, 300, 1280, 760);
+    WinUtils::setScreenRectForTest(area);
+    const auto centredAt = [&area](QWidget *w) {
+        return area.topLeft() + QPoint(640 - w->width() / 2, 380 - w->height() / 2);
+    };
+    mWindow->showInScreenCenter();
+    const QPoint windowPos = mWindow->pos();
+    mWindow->hide();
+    mPanel->showView();
+    find<QPushButton>(mPanel, QStringLiteral("mButtonFeedback"))->click();
+    FeedbackDialog1600 *feedback = FeedbackDialog1600::getInstance();
+    QTRY_VERIFY(feedback->isVisible());
+    const QPoint feedbackPos = feedback->pos();
+    feedback->hide();
+    WinUtils::setScreenRectForTest(QRect(0, 0, 1920, 1040));
+    QCOMPARE(windowPos, centredAt(mWindow));
+    QCOMPARE(feedbackPos, centredAt(feedback));
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindow1600Panel)

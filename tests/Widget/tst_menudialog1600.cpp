@@ -101,6 +101,7 @@ private slots:
     void broadcastReachesPanel();
     void hideViewAnswersTextSwitch();
     void deviceNameSurvivesRetranslation();
+    void deviceNameShownAsWritten();
     void textsGoThroughTheTranslator();
     void hooksReinstalled_data();
     void hooksReinstalled();
@@ -224,13 +225,15 @@ void TestMenuDialog1600::placement_data()
 {
     QTest::addColumn<QRect>("workArea");
     QTest::addColumn<QPoint>("position");
-    // Measured from the screen's origin: a task bar at the top or the left
-    // moves nothing but the far edge.
+    // The bottom-right corner of the work area, wherever the task bar is and
+    // wherever the screen lies on the desktop.
     QTest::newRow("task bar at the bottom") << QRect(0, 0, 1920, 1040) << QPoint(1684, 494);
     QTest::newRow("task bar on the right") << QRect(0, 0, 1858, 1080) << QPoint(1622, 534);
-    QTest::newRow("task bar at the top") << QRect(0, 40, 1920, 1040) << QPoint(1684, 494);
-    QTest::newRow("task bar on the left") << QRect(62, 0, 1858, 1080) << QPoint(1622, 534);
+    QTest::newRow("task bar at the top") << QRect(0, 40, 1920, 1040) << QPoint(1684, 534);
+    QTest::newRow("task bar on the left") << QRect(62, 0, 1858, 1080) << QPoint(1684, 534);
     QTest::newRow("small screen") << QRect(0, 0, 1366, 728) << QPoint(1130, 182);
+    QTest::newRow("screen right of another")
+        << QRect(1920, 300, 1280, 760) << QPoint(1920 + 1280 - 236, 300 + 760 - 546);
 }
 
 void TestMenuDialog1600::placement()
@@ -406,6 +409,19 @@ void TestMenuDialog1600::hideViewAnswersTextSwitch()
         QCOMPARE(mPanel->hideView(), on);
         QVERIFY(mPanel->isHidden());
     }
+}
+
+void TestMenuDialog1600::deviceNameShownAsWritten()
+{
+    // The server's name is text, never markup: no tags, links or pictures.
+    auto *name = widget<QLabel>(QStringLiteral("mTextDeviceName"));
+    DeviceInfo info;
+    info.customerName = QStringLiteral("<b>M5</b> <img src=\"x.png\"> &amp;");
+    mPanel->onGetDeviceInfo(info);
+    QCOMPARE(name->text(), info.customerName);
+    QCOMPARE(name->textFormat(), Qt::PlainText);
+    mPanel->retranslateUi();
+    QCOMPARE(name->textFormat(), Qt::PlainText);
 }
 
 void TestMenuDialog1600::deviceNameSurvivesRetranslation()

@@ -9,6 +9,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/AppGuidanceDialog1600.h"
 #include "Widget/CalendarPhrasesDialog1600.h"
 #include "Widget/FeedbackDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
@@ -231,6 +232,31 @@ private slots:
         QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
     }
 
+    void lowbatShowDuringSlideOut_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::newRow("power shortage") << 1;
+        QTest::newRow("charging") << 3;
+    }
+    void lowbatShowDuringSlideOut()
+    {
+        // A notice asked for while the card slides out is shown, not lost.
+        QFETCH(int, page);
+        LowbatDialog1600 card;
+        QSignalSpy autoHide(&card, &LowbatDialog1600::signalLowbatViewAutoHide);
+        card.showView(0);
+        card.hideView();
+        QTRY_VERIFY(card.height() < 259);
+        card.showView(page);
+        QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+        QTest::qWait(LowbatDialog1600::kSlideMs + 200);
+        QVERIFY(card.isVisible());
+        QCOMPARE(card.currentPage(), page);
+        QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+        QVERIFY(card.isAutoHideRunning());
+        QCOMPARE(autoHide.count(), 0);
+    }
+
     void lowbatFramesWrap()
     {
         LowbatDialog1600 card;
@@ -399,6 +425,43 @@ private slots:
         QVERIFY(box.windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
         QTRY_VERIFY_WITH_TIMEOUT(box.slideBox()->isAutoHideRunning(), 3000);
         QCOMPARE(box.geometry(), QRect(1280 - 320 - 2, 760 - 2 - 320, 320, 320));
+    }
+
+    void cornerCardsInsideAnAreaOffTheOrigin_data()
+    {
+        QTest::addColumn<int>("card");  // 0 low battery, 1 phrases, 2 guidance
+        QTest::addColumn<QRect>("area");
+        const QRect second(1920, 300, 1280, 760);
+        const QRect taskBarTopLeft(62, 40, 1218, 720);
+        for (const QRect &area : {second, taskBarTopLeft}) {
+            const QString at = QStringLiteral(" at %1,%2").arg(area.x()).arg(area.y());
+            QTest::newRow(qPrintable(QStringLiteral("low battery") + at)) << 0 << area;
+            QTest::newRow(qPrintable(QStringLiteral("phrases") + at)) << 1 << area;
+            QTest::newRow(qPrintable(QStringLiteral("guidance") + at)) << 2 << area;
+        }
+    }
+    void cornerCardsInsideAnAreaOffTheOrigin()
+    {
+        // The bottom-right corner of the work area, wherever that area lies.
+        QFETCH(int, card);
+        QFETCH(QRect, area);
+        WinUtils::setScreenRectForTest(area);
+        const QPoint corner = area.topLeft() + QPoint(area.width(), area.height());
+        if (card == 0) {
+            LowbatDialog1600 notice;
+            notice.showView(3);
+            QCOMPARE(notice.geometry(), QRect(corner - QPoint(251, 259), QSize(251, 259)));
+        } else if (card == 1) {
+            CalendarPhrasesDialog1600 box;
+            CalendarPhrases phrases;
+            phrases.content = QStringLiteral("phrase");
+            box.showCalendarPhrases(phrases);
+            QTRY_VERIFY_WITH_TIMEOUT(box.slideBox()->isAutoHideRunning(), 3000);
+            QCOMPARE(box.geometry(), QRect(corner - QPoint(320 + 2, 320 + 2), QSize(320, 320)));
+        } else {
+            AppGuidanceDialog1600 guidance;
+            QCOMPARE(guidance.pos(), corner - QPoint(guidance.width(), guidance.height()));
+        }
     }
 
     void restPicturesCycle()

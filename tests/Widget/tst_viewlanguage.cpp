@@ -14,6 +14,7 @@
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
+#include "WidgetPresenter/FeedbackPresenter.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -66,6 +67,14 @@ const Place kPlaces[] = {
     {Hub, "mVoiceSearchSpeakImage", -1, {"please speak!", "请说话！", "請說話！", "話してください！"}},
 };
 // clang-format on
+
+// Texts of presenters, which hold no widget.
+const char *const kFeedbackFailure[4] = {
+    "Your suggestion could not be sent. Please try again later.",
+    "您的建议未能发送，请稍后再试。",
+    "您的建議未能傳送，請稍後再試。",
+    "ご意見を送信できませんでした。しばらくしてからもう一度お試しください。",
+};
 
 const char *const kMenuTexts[][4] = {
     {"Check Version", "Proxy Settings", "About Us", "View Language"},
@@ -157,6 +166,7 @@ void TestViewLanguage::verifyTexts(int language)
 {
     for (const Place &place : kPlaces)
         QCOMPARE(textAt(place), QString::fromUtf8(place.texts[language]));
+    QCOMPARE(FeedbackPresenter::failureText(), QString::fromUtf8(kFeedbackFailure[language]));
     const QList<QAction *> menu = MainWindow1600Probe(mWindow).menu()->actions();
     for (int i = 0; i < 4; ++i)
         QCOMPARE(menu.at(i)->text(), QString::fromUtf8(kMenuTexts[language][i]));

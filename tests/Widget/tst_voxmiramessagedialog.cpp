@@ -55,9 +55,11 @@ void TestVoxmiraMessageDialog::placement_data()
     QTest::addColumn<QRect>("workArea");
     QTest::addColumn<QPoint>("position");
     QTest::newRow("task bar at the bottom") << QRect(0, 0, 1920, 1040) << QPoint(1670, 920);
-    // The corner counts from the screen's origin, not from the work area's.
-    QTest::newRow("task bar at the top") << QRect(0, 40, 1920, 1040) << QPoint(1670, 920);
-    QTest::newRow("task bar on the left") << QRect(60, 0, 1860, 1080) << QPoint(1610, 960);
+    // The corner of the work area, wherever that area starts.
+    QTest::newRow("task bar at the top") << QRect(0, 40, 1920, 1040) << QPoint(1670, 960);
+    QTest::newRow("task bar on the left") << QRect(60, 0, 1860, 1080) << QPoint(1670, 960);
+    QTest::newRow("screen right of another")
+        << QRect(1920, 300, 1280, 760) << QPoint(1920 + 1280 - 250, 300 + 760 - 120);
     QTest::newRow("small screen") << QRect(0, 0, 800, 600) << QPoint(550, 480);
 }
 

@@ -266,6 +266,42 @@ private slots:
         QCOMPARE(view.calls.size(), calls);  // nothing of the cancelled download arrives
     }
 
+    void cancelDuringTheSignatureCheck()
+    {
+        // A check that takes its time and would pass in the end.
+        QTemporaryDir bin;
+        const QString pidFile = bin.filePath(QStringLiteral("check.pid"));
+        writeFile(bin.filePath(QStringLiteral("osslsigncode")),
+                  "#!/bin/sh\necho $$ > \"$VOXMIRA_CHECK_PID\"\nexec sleep 2\n");
+        QFile::setPermissions(bin.filePath(QStringLiteral("osslsigncode")),
+                              QFile::ReadOwner | QFile::ExeOwner);
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", bin.path().toLocal8Bit() + ':' + path);
+        qputenv("VOXMIRA_CHECK_PID", pidFile.toLocal8Bit());
+        FakeReply reply;
+        reply.body = QByteArray(1024, 'c');
+        mServer->setReply(kDownloadPath, reply);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        presenter.onButtonUpdate();
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 10000);
+        qputenv("PATH", path);
+        const QString pid = QString::fromLatin1(readAll(pidFile).trimmed());
+        LogCapture log;
+        presenter.onButtonCancel();
+        QCOMPARE(view.page, 1);
+        QCOMPARE(log.lines().filter(QStringLiteral("installer check cancelled")).size(), 1);
+        // The check ends at once and nothing of it arrives.
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/") + pid), 5000);
+        QTest::qWait(200);
+        QVERIFY(log.lines().filter(QStringLiteral("installer verified")).isEmpty());
+        QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
+        QTest::qWait(UpdatePresenter::kStartDelayMs + 200);
+        QVERIFY(log.lines().filter(QStringLiteral("installer started")).isEmpty());
+        QVERIFY(view.calls.filter(QStringLiteral("setCurrentPage(2)")).size() == 1);
+    }
+
     void installersThatDoNotVerifyAreRefused_data()
     {
         QTest::addColumn<int>("body");  // 0 unsigned, 1 look-alike publisher, 2 trusted

@@ -7,7 +7,9 @@
 #include "Widget/AboutUsDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
+#include "Widget/MessageDialog.h"
 #include "Widget/QuitDialog1600.h"
+#include "WidgetPresenter/FeedbackPresenter.h"
 
 #include <QAction>
 
@@ -29,6 +31,15 @@ const LanguageWindow kWindows[] = {
     {"MenuDialog1600", []() -> QWidget * { return MenuDialog1600::getInstance(); }},
     {"AboutUsDialog1600", []() -> QWidget * { return AboutUsDialog1600::getInstance(); }},
     {"QuitDialog1600", []() -> QWidget * { return QuitDialog1600::getInstance(); }},
+    {"MessageDialog_feedbackFailed",
+     []() -> QWidget * {
+         // The presenter asks for its text when it shows the message.
+         static MessageDialog *message = new MessageDialog;
+         message->setMessageText(FeedbackPresenter::failureText());
+         message->hideSubmitButton(true);
+         message->hideCancelButton(true);
+         return message;
+     }},
 };
 
 // English last, so the pictures taken after these see the source texts.
