@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace DesktopEntries {
 
 namespace {
@@ -231,6 +233,44 @@ QList<Entry> applications()
         }
     }
     return entries;
+}
+
+bool findApplication(const QString &name, Entry *found)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    QList<Entry> entries = applications();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const Entry &entry) { return entry.program.isEmpty(); }),
+                  entries.end());
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            *found = entry;
+            return true;
+        }
+    }
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.command.value(0) == wanted || entry.program == wanted
+            || QFileInfo(entry.program).fileName() == wanted) {
+            *found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isApplicationProgram(const QString &name, const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const Entry &entry : applications()) {
+        if (entry.name == name && !entry.program.isEmpty()
+            && QFileInfo(entry.program).canonicalFilePath() == canonical)
+            return true;
+    }
+    return false;
 }
 
 QString autostartFolder()
