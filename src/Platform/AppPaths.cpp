@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
 
 namespace AppPaths {
@@ -50,6 +52,32 @@ QString programDir()
     if (!overridden.isEmpty())
         return overridden;
     return QCoreApplication::applicationDirPath();
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QString target = QDir::cleanPath(path);
+    const QString top = root();
+    // The missing folders, nearest the root first; those that existed before,
+    // above the data root, keep what they had.
+    QStringList missing;
+    for (QString folder = target; !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    if (!QDir().mkpath(target))
+        return false;
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    bool ok = true;
+    for (const QString &folder : qAsConst(missing)) {
+        if (folder == top || folder.startsWith(top + QLatin1Char('/')) || folder == target)
+            ok = QFile::setPermissions(folder, owner) && ok;
+    }
+    return QFile::setPermissions(target, owner) && ok;
 }
 
 }  // namespace AppPaths
