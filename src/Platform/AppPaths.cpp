@@ -6,6 +6,13 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace AppPaths {
 
 namespace {
@@ -78,6 +85,30 @@ bool makePrivateFolder(const QString &path)
             ok = QFile::setPermissions(folder, owner) && ok;
     }
     return QFile::setPermissions(target, owner) && ok;
+}
+
+bool makePrivateFile(const QString &path, bool create)
+{
+    const QByteArray name = QFile::encodeName(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return !create && errno == ENOENT;
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                    && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return ok;
+#else
+    if (create && !QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return !QFile::exists(path)
+           || QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 }  // namespace AppPaths
