@@ -11,8 +11,10 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
 
+#include <memory>
 #include <utility>
 
 namespace {
@@ -108,10 +110,27 @@ void SingleApplication::newLocalConnection()
         delete socket;
         return;
     }
-    // What a later start sends has no effect; wait for it only so the
-    // sender can finish writing.
-    socket->waitForReadyRead(1000);
-    delete socket;
+    // What a later start sends has no effect. The window comes up once the
+    // sender has written, has gone, or a second has passed; the event loop
+    // runs on meanwhile.
+    auto handled = std::make_shared<bool>(false);
+    auto finish = [this, socket, handled] {
+        if (std::exchange(*handled, true))
+            return;
+        socket->deleteLater();
+        raiseMainWindow();
+    };
+    if (socket->bytesAvailable() > 0 || socket->state() != QLocalSocket::ConnectedState) {
+        finish();
+        return;
+    }
+    connect(socket, &QLocalSocket::readyRead, socket, finish);
+    connect(socket, &QLocalSocket::disconnected, socket, finish);
+    QTimer::singleShot(1000, socket, finish);
+}
+
+void SingleApplication::raiseMainWindow()
+{
     if (mMainWindow) {
         mMainWindow->raise();
         mMainWindow->activateWindow();

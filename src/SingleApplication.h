@@ -31,6 +31,8 @@ private slots:
     void newLocalConnection();
 
 private:
+    void raiseMainWindow();
+
     bool mIsRunning;
     QLocalServer *mLocalServer;
     QString mServerName;

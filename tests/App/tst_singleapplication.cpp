@@ -217,6 +217,40 @@ private slots:
         QVERIFY(!QFile::exists(Sandbox::root() + QStringLiteral("/Log/VoxmiraIntlLog.txt")));
     }
 
+    void laterStartDoesNotHoldTheEventLoop_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("writes nothing, then goes") << QByteArray();
+        QTest::newRow("writes its argument") << QByteArray("--x");
+    }
+    void laterStartDoesNotHoldTheEventLoop()
+    {
+        // A later start that keeps its connection open: the running instance
+        // handles it without waiting on the GUI thread, and brings the window
+        // up once the start has written or gone.
+        QFETCH(QByteArray, message);
+        QWidget window;
+        app()->mMainWindow = &window;
+        auto *server = app()->findChild<QLocalServer *>();
+        QVERIFY(server);
+        QSignalSpy accepted(server, &QLocalServer::newConnection);
+        QLocalSocket later;
+        later.connectToServer(InstanceSocket::path(QStringLiteral("VoxmiraIntl")));
+        QVERIFY(later.waitForConnected(5000));
+        // The instance's own handler has run when the spy sees the signal;
+        // one that waited for the start's data has shown the window by then.
+        QVERIFY(accepted.wait(5000));
+        QVERIFY(!window.isVisible());
+        if (message.isEmpty()) {
+            later.disconnectFromServer();
+        } else {
+            later.write(message);
+            QVERIFY(later.waitForBytesWritten(5000));
+        }
+        QTRY_VERIFY(window.isVisible());
+        app()->mMainWindow = nullptr;
+    }
+
     void viewLanguageFromLocale_data()
     {
         QTest::addColumn<QString>("locale");
