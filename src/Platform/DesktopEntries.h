@@ -52,7 +52,8 @@ QString autostartFile(const QString &name);
 bool writeAutostart(const QString &name, const QString &program);
 bool removeAutostart(const QString &name);
 // The program the user's autostart entry "name.desktop" starts, empty when
-// there is none or the desktop was told to skip it.
+// there is none, the desktop was told to skip it, or the desktop would not
+// find the program its "Exec" names.
 QString autostartProgram(const QString &name);
 
 }  // namespace DesktopEntries
