@@ -1,5 +1,7 @@
 #include "SingleApplication.h"
 
+#include "Platform/InstanceSocket.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -9,7 +11,41 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QTimer>
 #include <QWidget>
+
+#include <memory>
+#include <utility>
+
+namespace {
+QString heldByOther(const QString &path)
+{
+    return QStringLiteral("single instance: ") + path
+           + QStringLiteral(" is held by another user, running without it");
+}
+}  // namespace
+
+SingleApplication::HandOver SingleApplication::handOver(const QString &path,
+                                                        const QString &message, QString *report)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path, QIODevice::ReadWrite);
+    if (!socket.waitForConnected(500))
+        return HandOver::NoInstance;
+    // Another account's process at the name is no instance of ours: it is
+    // told nothing, and this start does not end because of it.
+    if (!InstanceSocket::isThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        *report = heldByOther(path);
+        return HandOver::HeldByOther;
+    }
+    QTextStream stream(&socket);
+    stream << message;
+    stream.flush();
+    socket.waitForBytesWritten(30000);
+    socket.close();
+    return HandOver::Handed;
+}
 
 SingleApplication::SingleApplication(int &argc, char **argv)
     : QApplication(argc, argv)
@@ -18,28 +54,31 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     , mLocalServer(nullptr)
     , mServerName(QStringLiteral("VoxmiraIntl"))
 {
-    QLocalSocket socket;
-    socket.connectToServer(mServerName, QIODevice::ReadWrite);
-    if (socket.waitForConnected(500)) {
-        mIsRunning = true;
-        QTextStream stream(&socket);
-        const QStringList args = arguments();
-        if (args.size() > 1)
-            stream << args.last();
-        stream.flush();
-        socket.waitForBytesWritten(30000);
-        socket.close();
+    const QString path = InstanceSocket::path(mServerName);
+    const QStringList args = arguments();
+    QString report;
+    switch (handOver(path, args.size() > 1 ? args.last() : QString(), &report)) {
+    case HandOver::Handed: mIsRunning = true; return;
+    case HandOver::HeldByOther:
+        qWarning().noquote().nospace() << report;
+        mReports << report;
         return;
+    case HandOver::NoInstance: break;
     }
 
     mLocalServer = new QLocalServer(this);
     connect(mLocalServer, &QLocalServer::newConnection, this,
             &SingleApplication::newLocalConnection);
-    if (!mLocalServer->listen(mServerName)) {
-        // A name left behind by an instance that did not end cleanly.
+    if (!mLocalServer->listen(path)) {
+        // A name left behind by an instance that did not end cleanly; one
+        // that is not this user's stays.
         if (mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
-            QLocalServer::removeServer(mServerName);
-            mLocalServer->listen(mServerName);
+            if (InstanceSocket::removeStale(path)) {
+                mLocalServer->listen(path);
+            } else {
+                qWarning().noquote().nospace() << heldByOther(path);
+                mReports << heldByOther(path);
+            }
         }
     }
 }
@@ -55,15 +94,43 @@ bool SingleApplication::isRunning()
     return mIsRunning;
 }
 
+QStringList SingleApplication::takeReports()
+{
+    return std::exchange(mReports, QStringList());
+}
+
 void SingleApplication::newLocalConnection()
 {
     QLocalSocket *socket = mLocalServer->nextPendingConnection();
     if (!socket)
         return;
-    // What a later start sends has no effect; wait for it only so the
-    // sender can finish writing.
-    socket->waitForReadyRead(1000);
-    delete socket;
+    if (!InstanceSocket::isThisUser(socket->socketDescriptor())) {
+        qWarning().noquote().nospace()
+            << "single instance: a connection from another user is refused";
+        delete socket;
+        return;
+    }
+    // What a later start sends has no effect. The window comes up once the
+    // sender has written, has gone, or a second has passed; the event loop
+    // runs on meanwhile.
+    auto handled = std::make_shared<bool>(false);
+    auto finish = [this, socket, handled] {
+        if (std::exchange(*handled, true))
+            return;
+        socket->deleteLater();
+        raiseMainWindow();
+    };
+    if (socket->bytesAvailable() > 0 || socket->state() != QLocalSocket::ConnectedState) {
+        finish();
+        return;
+    }
+    connect(socket, &QLocalSocket::readyRead, socket, finish);
+    connect(socket, &QLocalSocket::disconnected, socket, finish);
+    QTimer::singleShot(1000, socket, finish);
+}
+
+void SingleApplication::raiseMainWindow()
+{
     if (mMainWindow) {
         mMainWindow->raise();
         mMainWindow->activateWindow();

@@ -6,7 +6,8 @@ class QLocalServer;
 
 // The application object; also the guard that keeps one instance running.
 // A later start reaches the running one over the local socket "VoxmiraIntl"
-// and ends; the running one brings its main window to the front.
+// (in the user's private runtime folder) and ends; the running one brings
+// its main window to the front. Both ends talk only to this user's processes.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -16,15 +17,26 @@ public:
 
     bool isRunning();
 
+    enum class HandOver { Handed, NoInstance, HeldByOther };
+    // Connects to the socket at path and, when this user's instance answers
+    // within 500 ms, writes message to it.
+    static HandOver handOver(const QString &path, const QString &message, QString *report);
+
+    // What the instance check found wrong, for the log once it exists.
+    QStringList takeReports();
+
     QWidget *mMainWindow;
 
 private slots:
     void newLocalConnection();
 
 private:
+    void raiseMainWindow();
+
     bool mIsRunning;
     QLocalServer *mLocalServer;
     QString mServerName;
+    QStringList mReports;
 };
 
 // Neither is used by the program's start-up.

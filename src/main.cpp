@@ -29,7 +29,7 @@ int qMain(int argc, char **argv)
     qInstallMessageHandler(messageHandler);
     // What the settings store found before the log existed (a damaged file,
     // a store that failed) went to standard error only.
-    for (const QString &report : store->takeEarlyReports())
+    for (const QString &report : store->takeEarlyReports() + app.takeReports())
         qWarning().noquote().nospace() << report;
 
     QFontDatabase::addApplicationFont(AppPaths::programDir()

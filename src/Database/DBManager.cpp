@@ -72,13 +72,17 @@ DBManager::DBManager()
     mDatabase = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"));
     const QString folder = databaseFolder();
     if (!QDir(folder).exists())
-        QDir().mkpath(folder);
+        AppPaths::makePrivateFolder(folder);
     mDatabase.setDatabaseName(databaseFilePath());
 }
 
 bool DBManager::open()
 {
     qDebug().noquote().nospace() << "DBManager::open";
+    // The command words are the user's own: the file is made (or tightened)
+    // for the user alone before the database writes into it; its journals
+    // take its mode.
+    AppPaths::makePrivateFile(databaseFilePath(), true);
     if (!mDatabase.open()) {
         qDebug().noquote().nospace() << "open database failed!";
         return false;

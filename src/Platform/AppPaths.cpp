@@ -2,7 +2,16 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace AppPaths {
 
@@ -50,6 +59,56 @@ QString programDir()
     if (!overridden.isEmpty())
         return overridden;
     return QCoreApplication::applicationDirPath();
+}
+
+bool makePrivateFolder(const QString &path)
+{
+    const QString target = QDir::cleanPath(path);
+    const QString top = root();
+    // The missing folders, nearest the root first; those that existed before,
+    // above the data root, keep what they had.
+    QStringList missing;
+    for (QString folder = target; !QFileInfo::exists(folder);) {
+        missing.prepend(folder);
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    if (!QDir().mkpath(target))
+        return false;
+    const QFileDevice::Permissions owner =
+        QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    bool ok = true;
+    for (const QString &folder : qAsConst(missing)) {
+        if (folder == top || folder.startsWith(top + QLatin1Char('/')) || folder == target)
+            ok = QFile::setPermissions(folder, owner) && ok;
+    }
+    return QFile::setPermissions(target, owner) && ok;
+}
+
+bool makePrivateFile(const QString &path, bool create)
+{
+    const QByteArray name = QFile::encodeName(path);
+#ifdef Q_OS_UNIX
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        return !create && errno == ENOENT;
+    struct stat info {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                    && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    ::close(fd);
+    return ok;
+#else
+    if (create && !QFile::exists(path)) {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+    }
+    return !QFile::exists(path)
+           || QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+#endif
 }
 
 }  // namespace AppPaths

@@ -14,4 +14,14 @@ QString logDir();       // "C:/VoxmiraIntl/Log"
 QString downloadDir();  // "C:/VoxmiraIntl/Download"
 QString programDir();   // QCoreApplication::applicationDirPath()
 
+// What the data folders hold (dictated text, selections, settings) is the
+// user's alone: a folder made here, and every missing folder above it up to
+// the data root, is entered by the user only (0700), and so is path itself
+// when it already exists. False when it cannot be made.
+bool makePrivateFolder(const QString &path);
+// A private file (0600): an existing one is tightened; with create, a
+// missing one is made empty with that mode, so its content is never
+// readable by others, even for a moment.
+bool makePrivateFile(const QString &path, bool create = false);
+
 }  // namespace AppPaths

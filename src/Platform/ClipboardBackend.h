@@ -27,6 +27,14 @@ public:
 
     // The calls below need the clipboard open.
     virtual QList<Entry> readAll() = 0;
+    // readAll within boundMs, without holding the GUI thread on an owner
+    // that is slow to answer; false when the owner did not answer at all.
+    virtual bool readAllWithin(int boundMs, QList<Entry> *entries)
+    {
+        Q_UNUSED(boundMs)
+        *entries = readAll();
+        return true;
+    }
     virtual void empty() = 0;
     // Replaces the content by these formats, in order.
     virtual void writeAll(const QList<Entry> &entries) = 0;

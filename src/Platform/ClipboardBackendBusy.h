@@ -30,6 +30,10 @@ public:
     }
     void close() override { mInner->close(); }
     QList<Entry> readAll() override { return mInner->readAll(); }
+    bool readAllWithin(int boundMs, QList<Entry> *entries) override
+    {
+        return mInner->readAllWithin(boundMs, entries);
+    }
     void empty() override { mInner->empty(); }
     void writeAll(const QList<Entry> &entries) override { mInner->writeAll(entries); }
     bool hasText() override { return mInner->hasText(); }

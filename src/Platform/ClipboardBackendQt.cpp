@@ -1,5 +1,7 @@
 #include "Platform/ClipboardBackendQt.h"
 
+#include "Platform/ClipboardX11.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMetaObject>
@@ -23,20 +25,6 @@ auto onGuiThread(F function) -> decltype(function())
     return result;
 }
 
-// Targets of the X selection protocol itself, which Qt lists among the
-// formats of another program's clipboard: they are no content to keep (and
-// "DELETE" would even clear the owner's selection when asked for).
-bool isSelectionProtocolTarget(const QString &format)
-{
-    static const QStringList targets = {
-        QStringLiteral("TARGETS"),         QStringLiteral("MULTIPLE"),
-        QStringLiteral("TIMESTAMP"),       QStringLiteral("SAVE_TARGETS"),
-        QStringLiteral("DELETE"),          QStringLiteral("INSERT_SELECTION"),
-        QStringLiteral("INSERT_PROPERTY"),
-    };
-    return targets.contains(format);
-}
-
 QClipboard *clipboard()
 {
     return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
@@ -58,13 +46,29 @@ QList<ClipboardBackend::Entry> QtClipboardBackend::readAll()
         if (!mime)
             return entries;
         for (const QString &format : mime->formats()) {
-            if (isSelectionProtocolTarget(format))
+            if (ClipboardX11::isSelectionProtocolTarget(format))
                 continue;
             const QByteArray data = mime->data(format);
             entries.append(Entry{format, data, quint32(data.size())});
         }
         return entries;
     });
+}
+
+bool QtClipboardBackend::readAllWithin(int boundMs, QList<Entry> *entries)
+{
+    // Qt asks another program for each format on the GUI thread and waits
+    // seconds for an owner that does not answer; on X that clipboard is read
+    // here instead, on a connection of its own. The program's own clipboard
+    // is at hand.
+    const bool foreign = onGuiThread([] {
+        return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard()
+               && !clipboard()->ownsClipboard();
+    });
+    if (foreign)
+        return ClipboardX11::readAll(boundMs, entries);
+    *entries = readAll();
+    return true;
 }
 
 void QtClipboardBackend::empty()

@@ -10,6 +10,7 @@ public:
     bool open() override;
     void close() override {}
     QList<Entry> readAll() override;
+    bool readAllWithin(int boundMs, QList<Entry> *entries) override;
     void empty() override;
     void writeAll(const QList<Entry> &entries) override;
     bool hasText() override;

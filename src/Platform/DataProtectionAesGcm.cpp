@@ -61,7 +61,7 @@ bool AesGcmDataProtection::loadKey(QByteArray *key)
     QMutexLocker locker(&mutex);
     const QString path = keyFilePath();
     if (!QFile::exists(path)) {
-        QDir().mkpath(AppPaths::dataDir());
+        AppPaths::makePrivateFolder(AppPaths::dataDir());
         if (!createKeyFile(path))
             return false;
     }

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QTextStream>
 
+#include <algorithm>
+
 namespace DesktopEntries {
 
 namespace {
@@ -233,6 +235,44 @@ QList<Entry> applications()
     return entries;
 }
 
+bool findApplication(const QString &name, Entry *found)
+{
+    const QString wanted = name.trimmed();
+    if (wanted.isEmpty())
+        return false;
+    QList<Entry> entries = applications();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [](const Entry &entry) { return entry.program.isEmpty(); }),
+                  entries.end());
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            *found = entry;
+            return true;
+        }
+    }
+    for (const Entry &entry : qAsConst(entries)) {
+        if (entry.command.value(0) == wanted || entry.program == wanted
+            || QFileInfo(entry.program).fileName() == wanted) {
+            *found = entry;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isApplicationProgram(const QString &name, const QString &path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    for (const Entry &entry : applications()) {
+        if (entry.name == name && !entry.program.isEmpty()
+            && QFileInfo(entry.program).canonicalFilePath() == canonical)
+            return true;
+    }
+    return false;
+}
+
 QString autostartFolder()
 {
     return baseFolder("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/autostart");
@@ -242,6 +282,24 @@ QString autostartFile(const QString &name)
 {
     return autostartFolder() + QLatin1Char('/') + name + QStringLiteral(".desktop");
 }
+
+namespace {
+// The program of an "Exec" value as desktops look it up before they start
+// anything: the first word with its quoting undone but "%%" left as it
+// stands (GLib, for one, drops an entry whose first word is no program).
+QString programAsLookedUp(const QString &exec)
+{
+    return splitExec(QString(exec).replace(QLatin1Char('%'), QStringLiteral("%%"))).value(0);
+}
+
+// "%%" in the first word would make desktops look for a program that does
+// not exist: such a program is started through env, whose own path holds none.
+QString autostartExec(const QString &program)
+{
+    const QString quoted = quoteExecArgument(program);
+    return program.contains(QLatin1Char('%')) ? QStringLiteral("env ") + quoted : quoted;
+}
+}  // namespace
 
 bool writeAutostart(const QString &name, const QString &program)
 {
@@ -253,7 +311,7 @@ bool writeAutostart(const QString &name, const QString &program)
     const QString text = QLatin1Char('[') + kGroup + QStringLiteral("]\n")
                          + QStringLiteral("Type=Application\n") + QStringLiteral("Name=")
                          + escape(name) + QLatin1Char('\n') + QStringLiteral("Exec=")
-                         + quoteExecArgument(program) + QLatin1Char('\n')
+                         + autostartExec(program) + QLatin1Char('\n')
                          + QStringLiteral("X-GNOME-Autostart-enabled=true\n");
     file.write(text.toUtf8());
     return file.commit();
@@ -275,6 +333,11 @@ QString autostartProgram(const QString &name)
         || entry.values.value(QStringLiteral("X-GNOME-Autostart-enabled"))
                == QLatin1String("false"))
         return QString();
+    // An entry that the desktop drops starts nothing.
+    if (findProgram(programAsLookedUp(entry.values.value(QStringLiteral("Exec")))).isEmpty())
+        return QString();
+    if (entry.command.value(0) == QLatin1String("env") && entry.command.size() == 2)
+        return entry.command.value(1);
     return entry.command.value(0);
 }
 

@@ -37,6 +37,14 @@ QStringList applicationFolders();
 // missing, are left out.
 QList<Entry> applications();
 
+// The installed application that a name given from outside stands for: the
+// first entry whose "Name" is it (letter case aside), else the first whose
+// own program it names (as "Exec" writes it, its file name or its path).
+// Entries whose program is missing never match.
+bool findApplication(const QString &name, Entry *found);
+// Whether path is the program of an installed application called name.
+bool isApplicationProgram(const QString &name, const QString &path);
+
 // $XDG_CONFIG_HOME + "/autostart".
 QString autostartFolder();
 QString autostartFile(const QString &name);
@@ -44,7 +52,8 @@ QString autostartFile(const QString &name);
 bool writeAutostart(const QString &name, const QString &program);
 bool removeAutostart(const QString &name);
 // The program the user's autostart entry "name.desktop" starts, empty when
-// there is none or the desktop was told to skip it.
+// there is none, the desktop was told to skip it, or the desktop would not
+// find the program its "Exec" names.
 QString autostartProgram(const QString &name);
 
 }  // namespace DesktopEntries

@@ -29,8 +29,17 @@ void Worker::cacheClipboard()
         qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
         return;
     }
+    // An owner that does not hand its content over in time holds the
+    // clipboard as surely as one that keeps it closed.
+    QList<ClipboardBackend::Entry> entries;
+    if (!clipboard->readAllWithin(ClipboardUtils::kCacheReadBoundMs, &entries)) {
+        clipboard->close();
+        emit signalCacheClipboardResult(false);
+        qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
+        return;
+    }
     mCached = true;
-    mEntries = clipboard->readAll();
+    mEntries = entries;
     clipboard->empty();
     clipboard->close();
     emit signalCacheClipboardResult(true);

@@ -48,6 +48,8 @@ public:
     static constexpr int kRevertOpenTries = 100;
     static constexpr int kTextTestOpenTries = 100;
     static constexpr int kRetryPauseMs = 5;
+    // How long a save waits for another program to hand its content over.
+    static constexpr int kCacheReadBoundMs = 500;
 
 signals:
     void cacheClipboard();

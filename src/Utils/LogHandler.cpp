@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRecursiveMutex>
 #include <QTextCodec>
 
@@ -15,6 +16,12 @@
 #include <filesystem>
 #include <system_error>
 #include <thread>
+
+#ifndef Q_OS_WIN
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -123,6 +130,11 @@ struct Handler
         logPath = LogHandler::logFilePath();
         settingsPath = fileSystemPath(PreferencesUtils::preferencesFilePath());
         encodedLogPath = QFile::encodeName(logPath);
+        // The log holds what the user said and selected: a folder and file
+        // of an older run that others could read are tightened.
+        if (QFileInfo::exists(logDir))
+            AppPaths::makePrivateFolder(logDir);
+        AppPaths::makePrivateFile(logPath);
     }
 
     void setTime(qint64 msecs)
@@ -196,7 +208,12 @@ struct Handler
 #ifdef Q_OS_WIN
         std::FILE *file = _wfopen(reinterpret_cast<const wchar_t *>(logPath.utf16()), L"ab");
 #else
-        std::FILE *file = std::fopen(encodedLogPath.constData(), "abe");  // e: close on exec
+        // Made for the user alone; close on exec.
+        const int fd = ::open(encodedLogPath.constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        std::FILE *file = fd < 0 ? nullptr : ::fdopen(fd, "ab");
+        if (fd >= 0 && !file)
+            ::close(fd);
 #endif
         if (file)
             std::setvbuf(file, nullptr, _IONBF, 0);
@@ -207,7 +224,7 @@ struct Handler
     {
         std::FILE *file = open();
         if (!file) {
-            QDir().mkpath(logDir);
+            AppPaths::makePrivateFolder(logDir);
             file = open();
         }
         return file;  // null: the line is lost; reporting it would log again

@@ -336,12 +336,13 @@ bool replaceFile(const QString &path, const QVector<Change> &changes, QString *e
     QByteArray bytes;
     if (existed && !readWhole(path, &bytes, error))
         return false;
-    QDir().mkpath(before.absolutePath());
+    AppPaths::makePrivateFolder(before.absolutePath());
     // A name used only once, so the library's memory of a failed copy is never met again.
     const QString copyPath =
         path + QStringLiteral(".") + QString::number(QCoreApplication::applicationPid())
         + QStringLiteral("-") + QString::number(++gCopySerial) + QStringLiteral(".tmp");
-    bool ok = writeWhole(copyPath, bytes, error);
+    // The copy holds the settings as well: private before anything is in it.
+    bool ok = AppPaths::makePrivateFile(copyPath, true) && writeWhole(copyPath, bytes, error);
     if (ok) {
         QSettings copy(copyPath, QSettings::IniFormat);
         copy.beginGroup(QStringLiteral("config"));
@@ -365,8 +366,9 @@ bool replaceFile(const QString &path, const QVector<Change> &changes, QString *e
         return false;
 
     QSaveFile target(path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(updated) != updated.size()
-        || !target.commit()) {
+    if (!target.open(QIODevice::WriteOnly)
+        || !target.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+        || target.write(updated) != updated.size() || !target.commit()) {
         *error = target.errorString();
         return false;
     }
@@ -417,9 +419,12 @@ PreferencesUtils::PreferencesUtils()
     // GUI thread's event loop.
     if (QCoreApplication::instance())
         moveToThread(QCoreApplication::instance()->thread());
-    const QString dir = AppPaths::dataDir();
-    if (!QDir(dir).exists())
-        QDir().mkpath(dir);
+    // The data folders and the files of the settings are the user's alone;
+    // those an older run left open to others are tightened.
+    AppPaths::makePrivateFolder(AppPaths::root());
+    AppPaths::makePrivateFolder(AppPaths::dataDir());
+    AppPaths::makePrivateFile(preferencesFilePath());
+    AppPaths::makePrivateFile(habitFilePath());
 }
 
 QString PreferencesUtils::preferencesFilePath()
@@ -610,6 +615,8 @@ QMap<int, UserHabit> PreferencesUtils::getUserHabits()
 void PreferencesUtils::addUserHabit(UserHabit habit)
 {
     qDebug().noquote().nospace() << "addUserHabit";
+    // Made private before the first habit is in it; later writes keep the mode.
+    AppPaths::makePrivateFile(habitFilePath(), true);
     QSettings settings(habitFilePath(), QSettings::IniFormat);
     const QString key = QString::number(habit.serviceCategory);
     settings.beginGroup(QStringLiteral("habit_website"));

@@ -4,6 +4,7 @@
 #include "WidgetPresenter/InputPresenter.h"
 
 #include "Http/HttpManager.h"
+#include "Platform/DesktopEntries.h"
 #include "Platform/InputSynth.h"
 #include "Platform/Shell.h"
 #include "Utils/LanguageTables.h"
@@ -17,7 +18,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QUrl>
 
 #include <functional>
@@ -548,22 +548,17 @@ void InputPresenter::clickExtraButton()
 
 // Only a program's name or path, never a command line: no shell and no
 // arguments, and only a file that exists and may be run.
+// The server names what to start; only an application the user has
+// installed is started, the way its own entry starts it.
 void InputPresenter::startNamedProgram(const QString &program)
 {
-    const QString name = program.trimmed();
-    QString path;
-    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))) {
-        const QFileInfo info(name);
-        if (info.isFile() && info.isExecutable())
-            path = info.absoluteFilePath();
-    } else if (!name.isEmpty()) {
-        path = QStandardPaths::findExecutable(name);
-    }
-    if (path.isEmpty()) {
-        qDebug().noquote().nospace() << "refused to start, not an executable program: " << program;
+    DesktopEntries::Entry entry;
+    if (!DesktopEntries::findApplication(program, &entry)) {
+        qDebug().noquote().nospace()
+            << "refused to start, not an installed application: " << program;
         return;
     }
-    Shell::instance()->open(path, QStringList());
+    Shell::instance()->open(entry.program, entry.command.mid(1));
 }
 
 bool InputPresenter::startInstalledProgram(const QString &name, const QString &file)
@@ -583,6 +578,12 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
             || !QFileInfo(canonical).isExecutable()) {
             qDebug().noquote().nospace()
                 << "refused to start, not a program inside its folder: " << path;
+            return false;
+        }
+        // Another file of the folder is no application, even an executable one.
+        if (!DesktopEntries::isApplicationProgram(name, canonical)) {
+            qDebug().noquote().nospace()
+                << "refused to start, not the program of an installed application: " << path;
             return false;
         }
         qDebug().noquote().nospace() << "path:" << path;

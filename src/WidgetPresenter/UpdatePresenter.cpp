@@ -36,7 +36,7 @@ UpdatePresenter::UpdatePresenter(UpdateView *view)
     , mTimerStart(new QTimer(this))
     , mTimerQuit(new QTimer(this))
 {
-    QDir().mkpath(AppPaths::downloadDir());
+    AppPaths::makePrivateFolder(AppPaths::downloadDir());
     // A coarse timer may fire 5 % early; the installer waits the full second.
     mTimerStart->setTimerType(Qt::PreciseTimer);
     mTimerStart->setSingleShot(true);
@@ -154,7 +154,7 @@ void UpdatePresenter::onUpdate()
         QFile::remove(path);
         qDebug().noquote().nospace() << "remove the VoxmiraInstaller.exe";
     } else {
-        QDir().mkpath(AppPaths::downloadDir());
+        AppPaths::makePrivateFolder(AppPaths::downloadDir());
     }
 
     auto *download = new QObject(this);

@@ -1,6 +1,8 @@
 // Start-up as a user sees it: real processes of the program against the
 // instance that this test process runs (its application object is a
 // SingleApplication on the same socket name).
+#include "LogCapture.h"
+#include "Platform/InstanceSocket.h"
 #include "Sandbox.h"
 #include "SingleApplication.h"
 #include "Utils/PreferencesUtils.h"
@@ -8,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocalServer>
+#include <QLocalSocket>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -16,6 +19,7 @@
 #include <QtTest>
 
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -78,7 +82,112 @@ private slots:
     void thisProcessIsTheRunningInstance()
     {
         QVERIFY(!app()->isRunning());
-        QVERIFY(QFile::exists(QDir::tempPath() + QStringLiteral("/VoxmiraIntl")));
+        const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+        QCOMPARE(InstanceSocket::path(QStringLiteral("VoxmiraIntl")),
+                 runtime + QStringLiteral("/VoxmiraIntl"));
+        QVERIFY(QFile::exists(runtime + QStringLiteral("/VoxmiraIntl")));
+        QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/VoxmiraIntl")));
+    }
+
+    void socketFolderIsPrivate_data()
+    {
+        QTest::addColumn<int>("runtimeMode");
+        QTest::addColumn<bool>("runtimeUsed");
+        QTest::newRow("private runtime folder") << 0700 << true;
+        QTest::newRow("runtime folder others may enter") << 0755 << false;
+    }
+    void socketFolderIsPrivate()
+    {
+        QFETCH(int, runtimeMode);
+        QFETCH(bool, runtimeUsed);
+        QTemporaryDir runtime(QDir::tempPath() + QStringLiteral("/x-XXXXXX"));
+        QCOMPARE(::chmod(QFile::encodeName(runtime.path()).constData(), mode_t(runtimeMode)), 0);
+        const QByteArray saved = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+        const QString folder = InstanceSocket::folder();
+        qputenv("XDG_RUNTIME_DIR", saved);
+        const QString fallback = Sandbox::root() + QStringLiteral("/run");
+        QCOMPARE(folder, runtimeUsed ? runtime.path() : fallback);
+        struct stat info {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
+        QCOMPARE(int(info.st_mode & 0777), 0700);
+    }
+
+    void connectionOfAnotherUserIsRefused()
+    {
+        // A connection whose peer credential names another account neither
+        // raises the window nor is read.
+        QWidget window;
+        app()->mMainWindow = &window;
+        LogCapture log;
+        InstanceSocket::setPeerUserForTest(
+            [](qintptr) { return InstanceSocket::thisUser() + 1; });
+        QLocalSocket other;
+        other.connectToServer(InstanceSocket::path(QStringLiteral("VoxmiraIntl")));
+        QVERIFY(other.waitForConnected(5000));
+        other.write("--x");
+        QVERIFY(other.waitForBytesWritten(5000));
+        QTRY_VERIFY(log.lines().contains(
+            QStringLiteral("single instance: a connection from another user is refused")));
+        QTRY_COMPARE(other.state(), QLocalSocket::UnconnectedState);
+        InstanceSocket::setPeerUserForTest(nullptr);
+        QTest::qWait(50);
+        QVERIFY(!window.isVisible());
+        app()->mMainWindow = nullptr;
+    }
+
+    void nameHeldByAnotherUserIsNotAnInstance_data()
+    {
+        QTest::addColumn<bool>("otherUser");
+        QTest::newRow("this user's instance") << false;
+        QTest::newRow("another user's listener") << true;
+    }
+    void nameHeldByAnotherUserIsNotAnInstance()
+    {
+        QFETCH(bool, otherUser);
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/h-XXXXXX"));
+        const QString path = folder.path() + QStringLiteral("/VoxmiraIntl");
+        QLocalServer listener;
+        QVERIFY(listener.listen(path));
+        if (otherUser)
+            InstanceSocket::setPeerUserForTest(
+                [](qintptr) { return InstanceSocket::thisUser() + 1; });
+        QString report;
+        const SingleApplication::HandOver result =
+            SingleApplication::handOver(path, QStringLiteral("--last"), &report);
+        InstanceSocket::setPeerUserForTest(nullptr);
+        QVERIFY(listener.waitForNewConnection(5000));
+        QLocalSocket *accepted = listener.nextPendingConnection();
+        QVERIFY(accepted);
+        if (accepted->state() == QLocalSocket::ConnectedState)
+            accepted->waitForDisconnected(5000);
+        if (otherUser) {
+            QCOMPARE(result, SingleApplication::HandOver::HeldByOther);
+            QCOMPARE(report, QStringLiteral("single instance: ") + path
+                                 + QStringLiteral(" is held by another user, running without it"));
+            QCOMPARE(accepted->readAll(), QByteArray());
+        } else {
+            QCOMPARE(result, SingleApplication::HandOver::Handed);
+            QCOMPARE(accepted->readAll(), QByteArray("--last"));
+        }
+        listener.close();
+        QCOMPARE(SingleApplication::handOver(path, QString(), &report),
+                 SingleApplication::HandOver::NoInstance);
+    }
+
+    void staleSocketOfAnotherUserStays()
+    {
+        if (::geteuid() != 0)
+            QSKIP("giving a file to another account needs root");
+        QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/o-XXXXXX"));
+        const QString mine = folder.path() + QStringLiteral("/mine");
+        const QString theirs = folder.path() + QStringLiteral("/theirs");
+        QVERIFY(leaveStaleSocket(mine) && leaveStaleSocket(theirs));
+        QCOMPARE(::lchown(QFile::encodeName(theirs).constData(), 65534, 65534), 0);
+        QVERIFY(InstanceSocket::removeStale(mine));
+        QVERIFY(!QFileInfo::exists(mine));
+        QVERIFY(!InstanceSocket::removeStale(theirs));
+        QVERIFY(QFileInfo::exists(theirs));
     }
 
     void secondStartRaisesWindow_data()
@@ -106,6 +215,40 @@ private slots:
         app()->mMainWindow = nullptr;
         // The second process never installs the log handler.
         QVERIFY(!QFile::exists(Sandbox::root() + QStringLiteral("/Log/VoxmiraIntlLog.txt")));
+    }
+
+    void laterStartDoesNotHoldTheEventLoop_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::newRow("writes nothing, then goes") << QByteArray();
+        QTest::newRow("writes its argument") << QByteArray("--x");
+    }
+    void laterStartDoesNotHoldTheEventLoop()
+    {
+        // A later start that keeps its connection open: the running instance
+        // handles it without waiting on the GUI thread, and brings the window
+        // up once the start has written or gone.
+        QFETCH(QByteArray, message);
+        QWidget window;
+        app()->mMainWindow = &window;
+        auto *server = app()->findChild<QLocalServer *>();
+        QVERIFY(server);
+        QSignalSpy accepted(server, &QLocalServer::newConnection);
+        QLocalSocket later;
+        later.connectToServer(InstanceSocket::path(QStringLiteral("VoxmiraIntl")));
+        QVERIFY(later.waitForConnected(5000));
+        // The instance's own handler has run when the spy sees the signal;
+        // one that waited for the start's data has shown the window by then.
+        QVERIFY(accepted.wait(5000));
+        QVERIFY(!window.isVisible());
+        if (message.isEmpty()) {
+            later.disconnectFromServer();
+        } else {
+            later.write(message);
+            QVERIFY(later.waitForBytesWritten(5000));
+        }
+        QTRY_VERIFY(window.isVisible());
+        app()->mMainWindow = nullptr;
     }
 
     void viewLanguageFromLocale_data()
@@ -173,7 +316,7 @@ private slots:
         QVERIFY(leaveStaleSocket(socketPath));
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path());
         env.insert(QStringLiteral("VOXMIRA_ROOT"), root.path());
         QProcess first;
         first.setProcessEnvironment(env);
@@ -222,7 +365,7 @@ private slots:
         }
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("TMPDIR"), tmp.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), tmp.path());
         env.insert(QStringLiteral("VOXMIRA_ROOT"), root.path());
         QProcess running;
         running.setProcessEnvironment(env);

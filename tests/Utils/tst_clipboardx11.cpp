@@ -10,13 +10,31 @@
 #include <QProcess>
 #include <QSignalSpy>
 
+#include <QElapsedTimer>
+#include <QTimer>
+
 #include <atomic>
 #include <memory>
+
+#include <signal.h>
 
 class TestClipboardX11 : public QObject
 {
     Q_OBJECT
     QProcess mOwner;
+
+    void startOwner()
+    {
+        mOwner.setProgram(QStringLiteral(CLIPBOARD_OWNER));
+        mOwner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mOwner.start();
+        QVERIFY(mOwner.waitForStarted(5000));
+        QByteArray output;
+        QTRY_VERIFY_WITH_TIMEOUT((output += mOwner.readAllStandardOutput()).contains("ready"),
+                                 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
+                                  QStringLiteral("from another program"), 5000);
+    }
 
 private slots:
     void initTestCase()
@@ -27,22 +45,47 @@ private slots:
     void cleanup()
     {
         if (mOwner.state() != QProcess::NotRunning) {
+            ::kill(pid_t(mOwner.processId()), SIGCONT);
             mOwner.kill();
             mOwner.waitForFinished(2000);
         }
     }
 
+    void ownerThatNeverAnswersHoldsNoGuiThread()
+    {
+        startOwner();
+        if (QTest::currentTestFailed())
+            return;
+        // Stopped, the owner keeps the clipboard and answers no request.
+        QCOMPARE(::kill(pid_t(mOwner.processId()), SIGSTOP), 0);
+        QElapsedTimer sinceTick;
+        qint64 longestGap = 0;
+        QTimer ticks;
+        connect(&ticks, &QTimer::timeout, [&] {
+            longestGap = qMax(longestGap, sinceTick.restart());
+        });
+        ticks.start(20);
+        sinceTick.start();
+        ClipboardUtils *utils = ClipboardUtils::getInstance();
+        QSignalSpy saved(utils, &ClipboardUtils::signalCacheClipboardResult);
+        QElapsedTimer clock;
+        clock.start();
+        emit utils->cacheClipboard();
+        QVERIFY(saved.wait(10000));
+        const qint64 took = clock.elapsed();
+        longestGap = qMax(longestGap, sinceTick.elapsed());
+        // Nothing was taken from it: the save reports the clipboard as held.
+        QCOMPARE(saved.first().first().toBool(), false);
+        QVERIFY2(took < 3000, qPrintable(QString::number(took)));
+        QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
+    }
+
     void restoresOnlyRealFormats()
     {
-        mOwner.setProgram(QStringLiteral(CLIPBOARD_OWNER));
-        mOwner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mOwner.start();
-        QVERIFY(mOwner.waitForStarted(5000));
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mOwner.readAllStandardOutput()).contains("ready"),
-                                 10000);
+        startOwner();
+        if (QTest::currentTestFailed())
+            return;
         QClipboard *clipboard = QGuiApplication::clipboard();
-        QTRY_COMPARE_WITH_TIMEOUT(clipboard->text(), QStringLiteral("from another program"), 5000);
 
         ClipboardUtils *utils = ClipboardUtils::getInstance();
         QSignalSpy saved(utils, &ClipboardUtils::signalCacheClipboardResult);

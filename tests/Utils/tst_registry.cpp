@@ -6,7 +6,9 @@
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/RegeditManager.h"
 
+#include <QProcess>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 // The registry stand-in and its two readers, auto start and installed
 // programs, with the desktop's autostart and application entries behind
@@ -191,6 +193,55 @@ private slots:
         QCOMPARE(spy.count(), 0);
         QCOMPARE(readRun().toString(), QStringLiteral("C:\\Other\\other.exe"));
         QVERIFY(autostartEntryExists());
+    }
+
+    void percentInTheProgramPath()
+    {
+        // A program in a folder whose name holds "%": the entry must be one
+        // the desktop loads, and it must start that program.
+        const QString folder = DesktopTree::binDir() + QStringLiteral("/100% sure");
+        QVERIFY(QDir().mkpath(folder));
+        const QString marker = DesktopTree::binDir() + QStringLiteral("/started");
+        const QString program = folder + QStringLiteral("/vox");
+        {
+            QFile file(program);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write("#!/bin/sh\necho \"$0\" > '" + marker.toUtf8() + "'\n");
+            file.close();
+            QVERIFY(file.setPermissions(file.permissions() | QFileDevice::ExeOwner));
+        }
+        QVERIFY(DesktopEntries::writeAutostart(QStringLiteral("Voxmira"), program));
+        QCOMPARE(DesktopEntries::autostartProgram(QStringLiteral("Voxmira")), program);
+
+        // Desktops look the first word up before "%%" becomes "%".
+        DesktopEntries::Entry entry;
+        QVERIFY(DesktopEntries::read(DesktopEntries::autostartFile(QStringLiteral("Voxmira")), &entry));
+        const QString exec = entry.values.value(QStringLiteral("Exec"));
+        const QString lookedUp =
+            DesktopEntries::splitExec(QString(exec).replace(QLatin1Char('%'), QStringLiteral("%%")))
+                .value(0);
+        QVERIFY2(!QStandardPaths::findExecutable(lookedUp).isEmpty(), qPrintable(exec));
+
+        // The entry as GLib's desktops read and start it, where the tool is here.
+        const QString gio = QStandardPaths::findExecutable(QStringLiteral("gio"));
+        if (!gio.isEmpty()) {
+            QProcess launch;
+            launch.start(gio, {QStringLiteral("launch"),
+                               DesktopEntries::autostartFile(QStringLiteral("Voxmira"))});
+            QVERIFY(launch.waitForFinished(10000));
+            QCOMPARE(launch.exitCode(), 0);
+            auto startedBy = [&marker] {
+                QFile started(marker);
+                return started.open(QIODevice::ReadOnly) ? started.readAll().trimmed()
+                                                         : QByteArray();
+            };
+            QTRY_COMPARE(startedBy(), program.toUtf8());
+        }
+
+        // An entry written with "%%" in the program itself is one the desktop
+        // drops: it does not count as switched on.
+        writeAutostartEntry(program);
+        QCOMPARE(DesktopEntries::autostartProgram(QStringLiteral("Voxmira")), QString());
     }
 
     // "Exec" values are taken apart as the desktop does, never by a shell.

@@ -1,6 +1,7 @@
 #include "PresenterRig.h"
 
 #include "Http/HttpManager.h"
+#include "DesktopTree.h"
 #include "LogCapture.h"
 #include "Platform/Registry.h"
 #include "Platform/ShellJournal.h"
@@ -512,6 +513,18 @@ void TestVoiceCommand::intents_data()
     QTest::newRow("category 19, program")
         << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM")) << QStringLiteral("Opening...")
         << QString() << "program" << true;
+    QTest::newRow("category 19, application by its name")
+        << noHabit << intent(19, 1, 0, QStringLiteral("calc")) << QStringLiteral("Opening...")
+        << QString() << "program" << true;
+    QTest::newRow("category 19, application by its program's name")
+        << noHabit << intent(19, 1, 0, QStringLiteral("calc-bin"))
+        << QStringLiteral("Opening...") << QString() << "program" << true;
+    QTest::newRow("category 19, program of no application refused")
+        << noHabit << intent(19, 1, 0, QStringLiteral("OUTSIDE")) << QStringLiteral("Opening...")
+        << QString() << "-" << true;
+    QTest::newRow("category 19, program on the search path refused")
+        << noHabit << intent(19, 1, 0, QStringLiteral("sh")) << QStringLiteral("Opening...")
+        << QString() << "-" << true;
     QTest::newRow("category 19, command line refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM --flag; rm -rf x"))
         << QStringLiteral("Opening...") << QString() << "-" << true;
@@ -519,8 +532,12 @@ void TestVoiceCommand::intents_data()
         << noHabit << intent(19, 1, 0, QStringLiteral("/no/such/program"))
         << QStringLiteral("Opening...") << QString() << "-" << true;
     QTest::newRow("category 20, installed program")
-        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc"))
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc-bin"))
         << QStringLiteral("Opening the Calc") << QString() << "installed" << true;
+    QTest::newRow("category 20, other program of the folder refused")
+        << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/other"))
+        << QStringLiteral("Opening the Calc")
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
     QTest::newRow("category 20, traversal refused, engine search")
         << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#../outside"))
         << QStringLiteral("Opening the Calc")
@@ -567,15 +584,22 @@ void TestVoiceCommand::intents()
     QFETCH(QString, start);
     QFETCH(bool, xbutton);
 
-    // An installed program "Calc" with one program file and one plain file,
-    // and a program for category 19.
+    // An installed program "Calc" with its program, another program and one
+    // plain file, listed by the uninstall key and by its desktop entry.
     const QString folder = Sandbox::root() + QStringLiteral("/apps/calc");
     QVERIFY(QDir().mkpath(folder + QStringLiteral("/bin")));
-    QFile program(folder + QStringLiteral("/bin/calc"));
-    QVERIFY(program.open(QIODevice::WriteOnly));
-    program.write("#!/bin/sh\n");
-    program.close();
-    program.setPermissions(program.permissions() | QFileDevice::ExeOwner);
+    QFile program(folder + QStringLiteral("/bin/calc-bin"));
+    for (const QString &name : {QStringLiteral("calc-bin"), QStringLiteral("other")}) {
+        QFile file(folder + QStringLiteral("/bin/") + name);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+        file.close();
+        file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
+    }
+    DesktopTree::reset();
+    DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("calc.desktop"),
+                             {QStringLiteral("Type=Application"), QStringLiteral("Name=Calc"),
+                              QStringLiteral("Exec=") + program.fileName() + QStringLiteral(" %F")});
     QFile readme(folder + QStringLiteral("/readme.txt"));
     QVERIFY(readme.open(QIODevice::WriteOnly));
     readme.close();
@@ -589,6 +613,7 @@ void TestVoiceCommand::intents()
     QVERIFY(uninstall.sync());
     QString website = result.value(QStringLiteral("website")).toString();
     website.replace(QStringLiteral("PROGRAM"), program.fileName());
+    website.replace(QStringLiteral("OUTSIDE"), outside.fileName());
     result.insert(QStringLiteral("website"), website);
 
     // A habit of category 5 with no addresses, for the rows whose first
@@ -635,7 +660,7 @@ void TestVoiceCommand::intents()
         QCOMPARE(mShell.starts().size(), 1);
         const QString file = start == QLatin1String("program")
                                  ? QFileInfo(program).absoluteFilePath()
-                                 : QFileInfo(folder + "/bin/calc").canonicalFilePath();
+                                 : QFileInfo(folder + "/bin/calc-bin").canonicalFilePath();
         QCOMPARE(mShell.starts().first().file, file);
         QVERIFY(mShell.starts().first().arguments.isEmpty());
     }

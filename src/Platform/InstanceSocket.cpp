@@ -1,0 +1,94 @@
+#include "Platform/InstanceSocket.h"
+
+#include "Platform/AppPaths.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <mutex>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+namespace InstanceSocket {
+
+namespace {
+
+std::mutex gSeamMutex;
+std::function<long long(qintptr)> gPeerUserForTest;
+
+// The runtime folder as the base-directory rules ask for it: owned by the
+// user, entered by no one else.
+bool isPrivateFolder(const QString &folder)
+{
+    struct stat info {};
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
+        || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
+        return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+}  // namespace
+
+QString folder()
+{
+    const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
+    if (isPrivateFolder(runtime))
+        return runtime;
+    const QString own = AppPaths::root() + QStringLiteral("/run");
+    AppPaths::makePrivateFolder(own);
+    return own;
+}
+
+QString path(const QString &name)
+{
+    return folder() + QLatin1Char('/') + name;
+}
+
+long long thisUser()
+{
+    return static_cast<long long>(::geteuid());
+}
+
+long long peerUser(qintptr descriptor)
+{
+    {
+        std::lock_guard<std::mutex> lock(gSeamMutex);
+        if (gPeerUserForTest)
+            return gPeerUserForTest(descriptor);
+    }
+    if (descriptor < 0)
+        return -1;
+    ucred credential{};
+    socklen_t size = sizeof(credential);
+    if (::getsockopt(int(descriptor), SOL_SOCKET, SO_PEERCRED, &credential, &size) != 0
+        || size != sizeof(credential))
+        return -1;
+    return static_cast<long long>(credential.uid);
+}
+
+bool isThisUser(qintptr descriptor)
+{
+    return peerUser(descriptor) == thisUser();
+}
+
+bool removeStale(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info {};
+    if (::lstat(name.constData(), &info) != 0)
+        return true;
+    if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
+        return false;
+    return ::unlink(name.constData()) == 0;
+}
+
+void setPeerUserForTest(std::function<long long(qintptr)> peerUser)
+{
+    std::lock_guard<std::mutex> lock(gSeamMutex);
+    gPeerUserForTest = std::move(peerUser);
+}
+
+}  // namespace InstanceSocket

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+// Where the single-instance socket lives and who is at its other end. The
+// socket hands a start over to the running instance, so only this user's
+// processes may listen on it or talk to it.
+namespace InstanceSocket {
+
+// $XDG_RUNTIME_DIR when it is a folder of this user's that no one else may
+// enter, else "run" below the data root, made private.
+QString folder();
+QString path(const QString &name);
+
+// The user id of the process at the other end of a connected local socket,
+// -1 when the system does not tell.
+long long peerUser(qintptr descriptor);
+long long thisUser();
+bool isThisUser(qintptr descriptor);
+
+// Removes a socket file that this user left behind (an instance that
+// crashed); anything else at path stays. True when nothing is left there.
+bool removeStale(const QString &path);
+
+// Stands in for the peer credential of every connection while set (a test
+// cannot make the second account); null restores the system's answer.
+void setPeerUserForTest(std::function<long long(qintptr)> peerUser);
+
+}  // namespace InstanceSocket
