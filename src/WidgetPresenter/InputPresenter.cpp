@@ -437,10 +437,11 @@ void InputPresenter::onCheckWrongClick()
                 qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0002";
             }
         } else {
-            mInputView->resetFoStatus();
+            // The box sends what it holds as it closes; only then is it reset.
             mInputView->setFoKeySend();
             mInputView->toHideFocusView();
             qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0001";
+            mInputView->resetFoStatus();
         }
     }
 
@@ -456,10 +457,11 @@ void InputPresenter::onCheckWrongClick()
                 qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0002";
             }
         } else {
-            mInputView->resetNoFoStatus();
+            // The box sends what it holds as it closes; only then is it reset.
             mInputView->setNoFoKeySend();
             mInputView->toHideNoFocusView();
             qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0001";
+            mInputView->resetNoFoStatus();
         }
     }
 
