@@ -260,6 +260,13 @@ bool InputPresenter::deviceAuthorised()
     return mBLEManager->isAuth();
 }
 
+// A receiver plugged back in is not authorised until its handshake ends; the
+// release of a press made before must still end what that press started.
+bool InputPresenter::endsAcceptedPress(int status) const
+{
+    return status == 0 && mIsKeyPress;
+}
+
 // ---------------------------------------------------------------------------
 // The short slots and the hub's operations
 
@@ -373,9 +380,10 @@ void InputPresenter::onKeyEvent(int key, int status)
     qDebug().noquote().nospace() << "InputPresenter::onKeyEvent key:" << key
                                  << ", status:" << status;
     mKey = key;
-    if (!deviceAuthorised())
+    const bool endsPress = endsAcceptedPress(status);
+    if (!endsPress && !deviceAuthorised())
         return;
-    if (!mInputView->isDeviceInfoReady()) {
+    if (!endsPress && !mInputView->isDeviceInfoReady()) {
         mInputView->showMessage(tr("The mouse device is being prepared, please wait..."));
         return;
     }
@@ -533,7 +541,7 @@ void InputPresenter::onLongClickListener(int key, int status)
     if (mUserPreferences.keyType == 0)
         return;
     qDebug().noquote().nospace() << "onLongClickListener:: key:" << key << ", status:" << status;
-    if (!deviceAuthorised())
+    if (!endsAcceptedPress(status) && !deviceAuthorised())
         return;
     if (key != kKeyDictation)
         return;
@@ -603,7 +611,7 @@ void InputPresenter::onDoubleClickListener(int key, int status)
     if (mUserPreferences.keyType == 0)
         return;
     qDebug().noquote().nospace() << "onDoubleClickListener:: key:" << key << ", status:" << status;
-    if (!deviceAuthorised())
+    if (!endsAcceptedPress(status) && !deviceAuthorised())
         return;
     if (key != kKeyDictation)
         return;

@@ -85,6 +85,8 @@ private slots:
     void clickModeEnds();
     void gates_data();
     void gates();
+    void releaseWhileTheHandshakeRuns_data();
+    void releaseWhileTheHandshakeRuns();
 
     void boxChoice_data();
     void boxChoice();
@@ -530,6 +532,43 @@ void TestInputPresenter::gates()
     QTest::qWait(100);
     QCOMPARE(mRig.view->actions(), calls);
     QVERIFY(!log.lines().contains(kFirstCheck));
+}
+
+void TestInputPresenter::releaseWhileTheHandshakeRuns_data()
+{
+    QTest::addColumn<int>("keyType");
+    QTest::newRow("raw reports, long press") << 0;
+    QTest::newRow("long-press reports") << 1;
+}
+
+// Press, unplug, plug back in, release before the handshake's answer: the
+// release still ends the dictation its press started.
+void TestInputPresenter::releaseWhileTheHandshakeRuns()
+{
+    QFETCH(int, keyType);
+    mRig.newPresenter([keyType](UserPreferences &p) { p.keyType = keyType; });
+    LogCapture log;
+    mRig.pushKey(6, 1);
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
+    if (keyType == 0)
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
+
+    DeviceManager *device = DeviceManager::getInstance();
+    ReceiverProfile profile = mRig.receiver.profile();
+    profile.goodHandshake = false;
+    mRig.receiver.setProfile(profile);
+    QList<bool> results;
+    QObject context;
+    connect(device, &DeviceManager::signalAuthResult, &context,
+            [&results](bool ok) { results << ok; });
+    device->deviceAuth();
+    QTRY_COMPARE(results, QList<bool>{false});
+    QVERIFY(!device->isAuth());
+
+    mRig.pushKey(6, 0);
+    QTRY_VERIFY(!mRig.presenter->isKeyPress());
+    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
 }
 
 // ---------------------------------------------------------------------------
