@@ -636,9 +636,10 @@ void InputPresenter::onDoubleClickListener(int key, int status)
     }
 
     mIsKeyPress = false;
-    if (mInputView->isViewHidden() || !mIsRecognizing)
+    if (!mIsRecognizing)
         return;
-    if (mInputView->isOnMouseEnter()) {
+    // A release inside the bar's show delay finds it hidden: it still ends the command.
+    if (!mInputView->isViewHidden() && mInputView->isOnMouseEnter()) {
         qDebug().noquote().nospace() << "=========mInputView->isOnMouseEnter()";
         if (mIsRecognizing) {
             stopEngine();

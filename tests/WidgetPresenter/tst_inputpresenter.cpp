@@ -81,6 +81,7 @@ private slots:
     void keyTiming();
     void keyTypeOneGestures_data();
     void keyTypeOneGestures();
+    void commandReleasedBeforeTheBarShows();
     void clickModeEnds_data();
     void clickModeEnds();
     void gates_data();
@@ -446,6 +447,24 @@ void TestInputPresenter::keyTypeOneGestures()
     QTRY_VERIFY(!mRig.presenter->isKeyPress());
     QVERIFY(!log.lines().contains(kFirstCheck));
     QVERIFY(log.lines().filter(QStringLiteral("InputPresenter::onKeyEvent")).isEmpty());
+    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+}
+
+// The hub shows the bar 30 ms after the command starts (later while the GUI
+// thread is busy); a release before that still ends the command and hides it.
+void TestInputPresenter::commandReleasedBeforeTheBarShows()
+{
+    mRig.newPresenter([](UserPreferences &p) { p.keyType = 1; });
+    mRig.view->setAnswer(QStringLiteral("isViewHidden"), true);
+    for (int status : {1, 0, 1}) {
+        mRig.pushKey(6, status);
+        QTest::qWait(60);
+    }
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPlsSpeak")));
+    mRig.view->clear();
+    mRig.pushKey(6, 0);
+    QTRY_VERIFY(!mRig.presenter->isKeyPress());
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHide")));
     QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
 }
 
