@@ -179,6 +179,9 @@ protected:
     // Voice that arrives between a page's preparation and the box showing
     // it waits here, so its translation is not lost.
     bool mShowPending = false;
+    // Bumped by every showing and its preparation; a waiting-hide step armed
+    // for an older one does nothing.
+    quint64 mShowGeneration = 0;
     QString mPendingSourceText;
 
 private:
