@@ -835,6 +835,22 @@ QString FloatingBoxDialog::sendModeText(int entry) const
     }
 }
 
+void FloatingBoxDialog::retranslateForm(const std::function<void()> &retranslate)
+{
+    // The form puts its placeholders back into the language labels; nothing
+    // else fills them again until a setting is stored, so they keep their text.
+    QLabel *const labels[] = {mDictationTextLanguage, mTranslateTextSourceLanguage,
+                              mTranslateTextTargetLanguage, mTranslateChangeSourceLanguage,
+                              mTranslateChangeTargetLanguage};
+    QStringList kept;
+    for (QLabel *label : labels)
+        kept << label->text();
+    retranslate();
+    for (int i = 0; i < kept.size(); ++i)
+        labels[i]->setText(kept.at(i));
+    retranslateSendModes();
+}
+
 void FloatingBoxDialog::retranslateSendModes()
 {
     mActionEnterSend->setText(sendModeText(0));

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class FloatingBoxPresenter;
 class QAction;
 class QLabel;
@@ -120,6 +122,8 @@ protected:
     void setChangeTranslateView(int sourceHeight, int targetHeight);
     QString sendModeText(int entry) const;
     void retranslateSendModes();
+    // Runs the form's retranslation, keeping what the presenter set.
+    void retranslateForm(const std::function<void()> &retranslate);
 
     const bool mCaretBox;
     FloatingBoxPresenter *mBoxPresenter = nullptr;
