@@ -112,6 +112,7 @@ private:
     void emitRunning(const QString &text);
     void emitFinal(const QString &text);
     bool clickKey(int key, const LogCapture &log);
+    bool failHandshake();
 
     PresenterRig mRig;
     ZevazovivWSSpeech *mEngine = nullptr;
@@ -171,6 +172,24 @@ void TestInputPresenter::emitRunning(const QString &text)
 void TestInputPresenter::emitFinal(const QString &text)
 {
     emit mEngine->signalResult(text);
+}
+
+// The receiver's next handshake fails; the cleanup gives it back.
+bool TestInputPresenter::failHandshake()
+{
+    DeviceManager *device = DeviceManager::getInstance();
+    ReceiverProfile profile = mRig.receiver.profile();
+    profile.goodHandshake = false;
+    mRig.receiver.setProfile(profile);
+    // The answer comes on the reader thread, possibly before a spy's wait()
+    // would start; counted here on the test's thread instead.
+    QList<bool> results;
+    QObject context;
+    connect(device, &DeviceManager::signalAuthResult, &context,
+            [&results](bool ok) { results << ok; });
+    device->deviceAuth();
+    return QTest::qWaitFor([&results] { return !results.isEmpty(); }, 5000)
+           && results == QList<bool>{false} && !device->isAuth();
 }
 
 bool TestInputPresenter::clickKey(int key, const LogCapture &log)
@@ -526,21 +545,8 @@ void TestInputPresenter::gates()
     QFETCH(bool, chainFinished);
     QFETCH(QStringList, calls);
     mRig.newPresenter();
-    DeviceManager *device = DeviceManager::getInstance();
-    ReceiverProfile profile = mRig.receiver.profile();
-    if (!authorised) {
-        profile.goodHandshake = false;
-        mRig.receiver.setProfile(profile);
-        // The answer comes on the reader thread, possibly before a spy's
-        // wait() would start; counted here on the test's thread instead.
-        QList<bool> results;
-        QObject context;
-        connect(device, &DeviceManager::signalAuthResult, &context,
-                [&results](bool ok) { results << ok; });
-        device->deviceAuth();
-        QTRY_COMPARE(results, QList<bool>{false});
-        QVERIFY(!device->isAuth());
-    }
+    if (!authorised)
+        QVERIFY(failHandshake());
     mRig.view->setAnswer(QStringLiteral("isDeviceInfoReady"), chainFinished);
     mRig.view->clear();
     LogCapture log;
@@ -572,18 +578,7 @@ void TestInputPresenter::releaseWhileTheHandshakeRuns()
     if (keyType == 0)
         QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
 
-    DeviceManager *device = DeviceManager::getInstance();
-    ReceiverProfile profile = mRig.receiver.profile();
-    profile.goodHandshake = false;
-    mRig.receiver.setProfile(profile);
-    QList<bool> results;
-    QObject context;
-    connect(device, &DeviceManager::signalAuthResult, &context,
-            [&results](bool ok) { results << ok; });
-    device->deviceAuth();
-    QTRY_COMPARE(results, QList<bool>{false});
-    QVERIFY(!device->isAuth());
-
+    QVERIFY(failHandshake());
     mRig.pushKey(6, 0);
     QTRY_VERIFY(!mRig.presenter->isKeyPress());
     QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
