@@ -299,6 +299,7 @@ void FloatingBoxDialog::toShow()
     setMicImage(true);
     mIsEditView = false;
     mIsKeySend = false;
+    ++mShowGeneration;
     mButtonFollowSpeak->setVisible(mBoxPresenter->isTargetLanguageSpeakable());
     showHint(0);
     mSource->clear();
@@ -377,7 +378,11 @@ void FloatingBoxDialog::toWaitingHide()
         finishOutput(true);
         return;
     }
-    QTimer::singleShot(1000, this, [this] {
+    // The step belongs to this showing: a later one is not hidden by it.
+    const quint64 generation = mShowGeneration;
+    QTimer::singleShot(1000, this, [this, generation] {
+        if (generation != mShowGeneration)
+            return;
         if (mCaretBox) {
             const auto b = [](bool v) {
                 return v ? QStringLiteral("true") : QStringLiteral("false");
@@ -429,6 +434,7 @@ void FloatingBoxDialog::setInitDictationView()
         qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 0";
     }
     mShowPending = true;
+    ++mShowGeneration;
     QTimer::singleShot(30, this, [this] {
         if (!mCaretBox)
             mIsMouseOver = isOnMouseEnter() || mIsMouseOver;
@@ -489,6 +495,7 @@ void FloatingBoxDialog::setInitTranslateView()
         startFollowing();
     }
     mShowPending = true;
+    ++mShowGeneration;
     QTimer::singleShot(mCaretBox ? 20 : 30, this, [this] {
         if (isOnMouseEnter())
             mIsMouseOver = true;
@@ -826,6 +833,22 @@ QString FloatingBoxDialog::sendModeText(int entry) const
     case 1: return tr("Send by Space key");
     default: return tr("Automatic sending mode");
     }
+}
+
+void FloatingBoxDialog::retranslateForm(const std::function<void()> &retranslate)
+{
+    // The form puts its placeholders back into the language labels; nothing
+    // else fills them again until a setting is stored, so they keep their text.
+    QLabel *const labels[] = {mDictationTextLanguage, mTranslateTextSourceLanguage,
+                              mTranslateTextTargetLanguage, mTranslateChangeSourceLanguage,
+                              mTranslateChangeTargetLanguage};
+    QStringList kept;
+    for (QLabel *label : labels)
+        kept << label->text();
+    retranslate();
+    for (int i = 0; i < kept.size(); ++i)
+        labels[i]->setText(kept.at(i));
+    retranslateSendModes();
 }
 
 void FloatingBoxDialog::retranslateSendModes()

@@ -7,6 +7,8 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
+
 class FloatingBoxPresenter;
 class QAction;
 class QLabel;
@@ -120,6 +122,8 @@ protected:
     void setChangeTranslateView(int sourceHeight, int targetHeight);
     QString sendModeText(int entry) const;
     void retranslateSendModes();
+    // Runs the form's retranslation, keeping what the presenter set.
+    void retranslateForm(const std::function<void()> &retranslate);
 
     const bool mCaretBox;
     FloatingBoxPresenter *mBoxPresenter = nullptr;
@@ -179,6 +183,9 @@ protected:
     // Voice that arrives between a page's preparation and the box showing
     // it waits here, so its translation is not lost.
     bool mShowPending = false;
+    // Bumped by every showing and its preparation; a waiting-hide step armed
+    // for an older one does nothing.
+    quint64 mShowGeneration = 0;
     QString mPendingSourceText;
 
 private:

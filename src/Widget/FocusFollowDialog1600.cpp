@@ -42,8 +42,7 @@ void FocusFollowDialog1600::stopTimer()
 
 void FocusFollowDialog1600::retranslateUi()
 {
-    ui->retranslateUi(this);
-    retranslateSendModes();
+    retranslateForm([this] { ui->retranslateUi(this); });
 }
 
 void FocusFollowDialog1600::startFollowing()

@@ -135,6 +135,10 @@ void InputDialog1600::initDatas()
     mTextTranslateDialog = TextTranslateDialog1600::getInstance();
     ui->mTextInputOut->setReadOnly(true);
     mAnimationGroup = new QParallelAnimationGroup(this);
+    mTimerShow = new QTimer(this);
+    mTimerShow->setSingleShot(true);
+    mTimerShow->setInterval(30);
+    connect(mTimerShow, &QTimer::timeout, this, [this] { show(); });
 }
 
 void InputDialog1600::setListener()
@@ -213,7 +217,7 @@ void InputDialog1600::toShow()
     setInputFrameStyle(0);
     resetLayout();
     ui->mFramePlsSpeak->show();
-    QTimer::singleShot(30, this, [this] { show(); });
+    mTimerShow->start();
     mPresenter->restartHook();
     mPresenter->setAudioEnable(true);
 }
@@ -221,6 +225,8 @@ void InputDialog1600::toShow()
 void InputDialog1600::toHide()
 {
     qDebug().noquote().nospace() << "InputDialog1600::toHide()";
+    // A hide inside the show delay wins: the bar does not come back.
+    mTimerShow->stop();
     ui->mShowFace->hide();
     mAnimationGroup->stop();
     mAnimationGroup->clear();

@@ -16,6 +16,7 @@ class NoFocusFollowDialog1600;
 class PaddleWordsDialog1600;
 class QMenu;
 class QParallelAnimationGroup;
+class QTimer;
 class TextTranslateDialog1600;
 
 namespace Ui {
@@ -166,6 +167,7 @@ private:
     PaddleWordsDialog1600 *mPaddleWordsDialog = nullptr;
     QString mInputText;
     QParallelAnimationGroup *mAnimationGroup = nullptr;
+    QTimer *mTimerShow = nullptr;
     QMenu *mMenu = nullptr;
     bool mIsMouseOnMainWindow = false;
     bool mIsMarked = false;

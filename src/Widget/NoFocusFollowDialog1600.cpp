@@ -45,8 +45,7 @@ NoFocusFollowDialog1600::~NoFocusFollowDialog1600()
 
 void NoFocusFollowDialog1600::retranslateUi()
 {
-    ui->retranslateUi(this);
-    retranslateSendModes();
+    retranslateForm([this] { ui->retranslateUi(this); });
 }
 
 void NoFocusFollowDialog1600::onShowMenu()

@@ -412,5 +412,7 @@ void PaddleWordsDialog1600::closeEvent(QCloseEvent *event)
 void PaddleWordsDialog1600::hideEvent(QHideEvent *event)
 {
     stopPlayingReading();
+    // The end of a reading stopped on the way here restarts the watch.
+    mTimerCheckCursor->stop();
     QDialog::hideEvent(event);
 }

@@ -8,6 +8,7 @@
 #include "ui_SoftKeyboardDialog1600.h"
 
 #include <QEvent>
+#include <QHideEvent>
 #include <QMouseEvent>
 #include <QTimer>
 
@@ -180,6 +181,15 @@ void SoftKeyboardDialog1600::mouseMoveEvent(QMouseEvent *event)
     const QPoint global = event->screenPos().toPoint();
     move(pos() + global - mLastGlobalPos);
     mLastGlobalPos = global;
+}
+
+void SoftKeyboardDialog1600::hideEvent(QHideEvent *event)
+{
+    // A key held as the keyboard hides gets no release: end its repeat here.
+    mIsButtonPressed = false;
+    mTimerLongPress->stop();
+    mTimerRepeat->stop();
+    QDialog::hideEvent(event);
 }
 
 void SoftKeyboardDialog1600::mouseReleaseEvent(QMouseEvent *event)

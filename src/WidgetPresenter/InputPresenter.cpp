@@ -260,6 +260,13 @@ bool InputPresenter::deviceAuthorised()
     return mBLEManager->isAuth();
 }
 
+// A receiver plugged back in is not authorised until its handshake ends; the
+// release of a press made before must still end what that press started.
+bool InputPresenter::endsAcceptedPress(int status) const
+{
+    return status == 0 && mIsKeyPress;
+}
+
 // ---------------------------------------------------------------------------
 // The short slots and the hub's operations
 
@@ -373,9 +380,10 @@ void InputPresenter::onKeyEvent(int key, int status)
     qDebug().noquote().nospace() << "InputPresenter::onKeyEvent key:" << key
                                  << ", status:" << status;
     mKey = key;
-    if (!deviceAuthorised())
+    const bool endsPress = endsAcceptedPress(status);
+    if (!endsPress && !deviceAuthorised())
         return;
-    if (!mInputView->isDeviceInfoReady()) {
+    if (!endsPress && !mInputView->isDeviceInfoReady()) {
         mInputView->showMessage(tr("The mouse device is being prepared, please wait..."));
         return;
     }
@@ -437,10 +445,11 @@ void InputPresenter::onCheckWrongClick()
                 qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0002";
             }
         } else {
-            mInputView->resetFoStatus();
+            // The box sends what it holds as it closes; only then is it reset.
             mInputView->setFoKeySend();
             mInputView->toHideFocusView();
             qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0001";
+            mInputView->resetFoStatus();
         }
     }
 
@@ -456,10 +465,11 @@ void InputPresenter::onCheckWrongClick()
                 qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0002";
             }
         } else {
-            mInputView->resetNoFoStatus();
+            // The box sends what it holds as it closes; only then is it reset.
             mInputView->setNoFoKeySend();
             mInputView->toHideNoFocusView();
             qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0001";
+            mInputView->resetNoFoStatus();
         }
     }
 
@@ -531,7 +541,7 @@ void InputPresenter::onLongClickListener(int key, int status)
     if (mUserPreferences.keyType == 0)
         return;
     qDebug().noquote().nospace() << "onLongClickListener:: key:" << key << ", status:" << status;
-    if (!deviceAuthorised())
+    if (!endsAcceptedPress(status) && !deviceAuthorised())
         return;
     if (key != kKeyDictation)
         return;
@@ -601,7 +611,7 @@ void InputPresenter::onDoubleClickListener(int key, int status)
     if (mUserPreferences.keyType == 0)
         return;
     qDebug().noquote().nospace() << "onDoubleClickListener:: key:" << key << ", status:" << status;
-    if (!deviceAuthorised())
+    if (!endsAcceptedPress(status) && !deviceAuthorised())
         return;
     if (key != kKeyDictation)
         return;
@@ -626,9 +636,10 @@ void InputPresenter::onDoubleClickListener(int key, int status)
     }
 
     mIsKeyPress = false;
-    if (mInputView->isViewHidden() || !mIsRecognizing)
+    if (!mIsRecognizing)
         return;
-    if (mInputView->isOnMouseEnter()) {
+    // A release inside the bar's show delay finds it hidden: it still ends the command.
+    if (!mInputView->isViewHidden() && mInputView->isOnMouseEnter()) {
         qDebug().noquote().nospace() << "=========mInputView->isOnMouseEnter()";
         if (mIsRecognizing) {
             stopEngine();

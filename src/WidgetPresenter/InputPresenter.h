@@ -169,6 +169,7 @@ private:
     bool isTraditionalRow() const;
     bool winCApplies() const;
     bool deviceAuthorised();
+    bool endsAcceptedPress(int status) const;
     void startEngine();
     void stopEngine();
     QString joinedText(const QString &running = QString()) const;

@@ -78,6 +78,8 @@ void TextTranslatePresenter::translate(const QString &text)
         return;
     mIsTranslateFinish = false;
     mTranslateText = text;
+    // A reply still out is for an older text or language now.
+    ++mRequestId;
     mTimerTranslate->start();
     qDebug().noquote().nospace() << "======text: " << text;
 }
@@ -124,14 +126,19 @@ void TextTranslatePresenter::onRequest()
     const TranslateLanguage &row = targetRow();
     const QString source = QStringLiteral("auto");
     HttpManager *http = HttpManager::getInstance();
-    const auto errorHint = [this](const char *line) {
-        return [this, line](const QString &, QNetworkReply::NetworkError error) {
+    const quint64 id = mRequestId;
+    const auto errorHint = [this, id](const char *line) {
+        return [this, id, line](const QString &, QNetworkReply::NetworkError error) {
+            if (!takeAnswer(id))
+                return;
             qDebug().noquote().nospace() << QString::fromUtf8(line) << networkErrorName(error);
             mView->showHint(HintError);
         };
     };
-    const auto timeoutHint = [this](const char *line) {
-        return [this, line](const QString &) {
+    const auto timeoutHint = [this, id](const char *line) {
+        return [this, id, line](const QString &) {
+            if (!takeAnswer(id))
+                return;
             qDebug().noquote().nospace() << QString::fromUtf8(line);
             mView->showHint(HintError);
         };
@@ -140,28 +147,44 @@ void TextTranslatePresenter::onRequest()
     if (row.shortCode == QLatin1String("can")) {
         http->baiduTranslate(
             mLocalIpId, source, QStringLiteral("yue"), mTranslateText, this,
-            [this](bool ok, const BaiduTranslateMessage &message) {
+            [this, id](bool ok, const BaiduTranslateMessage &message) {
                 QStringList lines;
                 for (const TransResult &segment : message.trans_result)
                     lines << segment.dst;
-                onResult(ok, lines.join(QLatin1Char('\n')));
+                onResult(id, ok, lines.join(QLatin1Char('\n')));
             },
             timeoutHint("百度翻译请求超时!"), errorHint("百度翻译请求错误:"));
     } else if (row.shortCode == QLatin1String("canT")) {
         http->zevazovivTranslate(
             mLocalIpId, source, QStringLiteral("zh-HK"), mTranslateText, this,
-            [this](bool ok, const QString &text) { onResult(ok, text); },
+            [this, id](bool ok, const QString &text) { onResult(id, ok, text); },
             timeoutHint("双猴翻译请求超时!"), errorHint("双猴翻译请求错误:"));
     } else {
         http->googleTranslate(
             mLocalIpId, source, row.code, mTranslateText, this,
-            [this](bool ok, const GoogleTranslateResult &result) { onResult(ok, result.text); },
+            [this, id](bool ok, const GoogleTranslateResult &result) {
+                onResult(id, ok, result.text);
+            },
             timeoutHint("google翻译请求超时!"), errorHint("google翻译请求错误:"));
     }
 }
 
-void TextTranslatePresenter::onResult(bool ok, const QString &text)
+// Only the first answer to the newest request counts: a slower reply for an
+// earlier text or language, or a time-out's cancelled reply, is dropped.
+bool TextTranslatePresenter::takeAnswer(quint64 id)
 {
+    if (id != mRequestId || id == mAnsweredId) {
+        qDebug().noquote().nospace() << "TextTranslatePresenter: reply for an older request dropped";
+        return false;
+    }
+    mAnsweredId = id;
+    return true;
+}
+
+void TextTranslatePresenter::onResult(quint64 id, bool ok, const QString &text)
+{
+    if (!takeAnswer(id))
+        return;
     if (ok && !text.isEmpty())
         mView->setTargetText(text);
     else

@@ -44,7 +44,8 @@ private:
     void onRequest();
     void onDelayTranslate();
     void onTranslatingHint();
-    void onResult(bool ok, const QString &text);
+    bool takeAnswer(quint64 id);
+    void onResult(quint64 id, bool ok, const QString &text);
 
     TextTranslateView *mView;
     UserPreferences mPreferences;
@@ -54,4 +55,7 @@ private:
     QTimer *mTimerDelayTranslate = nullptr;
     QTimer *mTimerTranslatingHint = nullptr;
     int mLocalIpId = 0;
+    // The identity of the newest request, and of the last one answered.
+    quint64 mRequestId = 0;
+    quint64 mAnsweredId = 0;
 };

@@ -62,6 +62,8 @@ private slots:
     void fixedStartAndDragging();
     void hideDecision_data();
     void hideDecision();
+    void waitingHideOfAnEarlierShowing_data();
+    void waitingHideOfAnEarlierShowing();
     void paneSizing_data();
     void paneSizing();
     void editingGrowsAutoLayout();
@@ -337,6 +339,39 @@ void TestFloatingBoxes::hideDecision()
     settle(b);
     QCOMPARE(b->isHidden(), hiddenLater);
     QCOMPARE(typed(), typedText ? QStringLiteral("bonjour") : QString());
+}
+
+void TestFloatingBoxes::waitingHideOfAnEarlierShowing_data()
+{
+    QTest::addColumn<bool>("caret");
+    QTest::newRow("caret box") << true;
+    QTest::newRow("fixed box") << false;
+}
+
+// With click mode the hide waits 1000 ms; a voice translation started in
+// that second is a new showing, which the old step leaves alone.
+void TestFloatingBoxes::waitingHideOfAnEarlierShowing()
+{
+    QFETCH(bool, caret);
+    setPreferences([](UserPreferences &p) {
+        p.isClickMode = 1;
+        p.isAutoSendMode = 0;
+    });
+    FloatingBoxDialog *b = box(caret);
+    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
+    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
+    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    openTranslation(b);
+    call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
+    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
+    call([](auto *d) { d->toHide(); });
+    QVERIFY(b->isVisible());
+
+    openTranslation(b);
+    call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("again")); });
+    settle(b);
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->findChild<QStackedWidget *>()->currentIndex(), 1);
 }
 
 void TestFloatingBoxes::paneSizing_data()

@@ -364,6 +364,35 @@ private slots:
         QCOMPARE(b->boxPresenter()->isClickMode(), clickMode);
     }
 
+    void retranslationKeepsLanguageLabels_data()
+    {
+        QTest::addColumn<bool>("caret");
+        QTest::newRow("caret box") << true;
+        QTest::newRow("fixed box") << false;
+    }
+    // A view-language switch retranslates the form; the labels the presenter
+    // filled keep their languages.
+    void retranslationKeepsLanguageLabels()
+    {
+        QFETCH(bool, caret);
+        FloatingBoxDialog *b = box(caret);
+        const char *names[] = {"mTranslateTextSourceLanguage", "mTranslateTextTargetLanguage",
+                               "mTranslateChangeSourceLanguage", "mTranslateChangeTargetLanguage"};
+        QStringList before;
+        for (const char *name : names)
+            before << child<QLabel>(b, name)->text();
+        QCOMPARE(before.at(1), QStringLiteral("fr:"));
+        QCOMPARE(before.at(3), QStringLiteral("fr"));
+        if (auto *fo = qobject_cast<FocusFollowDialog1600 *>(b))
+            fo->retranslateUi();
+        else
+            qobject_cast<NoFocusFollowDialog1600 *>(b)->retranslateUi();
+        QStringList after;
+        for (const char *name : names)
+            after << child<QLabel>(b, name)->text();
+        QCOMPARE(after, before);
+    }
+
     void sendModeMenu()
     {
         auto *b = NoFocusFollowDialog1600::getInstance();

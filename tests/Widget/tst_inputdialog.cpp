@@ -76,6 +76,7 @@ private slots:
     void frameStyles_data();
     void frameStyles();
     void showAndHide();
+    void hideInsideTheShowDelay();
     void toHideUnderTheContextMenuKeepsTheBar();
     void retranslateRestoresTheForm();
     void contextMenu_data();
@@ -438,6 +439,15 @@ void TestInputDialog::showAndHide()
     mHub->showPlsSpeak();
     QVERIFY(!form->mFramePlsSpeak->isHidden());
     QTRY_VERIFY(!mHub->isViewHidden());
+}
+
+// A hide inside the show delay wins: the bar does not come back.
+void TestInputDialog::hideInsideTheShowDelay()
+{
+    mHub->toShow();
+    mHub->toHide();
+    QTest::qWait(150);
+    QVERIFY(mHub->isViewHidden());
 }
 
 void TestInputDialog::toHideUnderTheContextMenuKeepsTheBar()

@@ -245,6 +245,19 @@ private slots:
         QVERIFY(!mTts->isPlaying());
     }
 
+    // The reading's end, reported as toHide stops it, leaves the watch stopped.
+    void hiddenWhileReadingStopsTheWatch()
+    {
+        mBar->toShow();
+        mBar->readingButton()->click();
+        startPlaying();
+        QVERIFY(!mBar->cursorTimer()->isActive());
+        mBar->toHide();
+        QVERIFY(mBar->isHidden());
+        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mBar->cursorTimer()->isActive());
+    }
+
     void readerChoice_data()
     {
         QTest::addColumn<bool>("playing");

@@ -305,6 +305,27 @@ private slots:
                  qPrintable(QStringLiteral("%1 repeats in %2 ms").arg(repeats).arg(window)));
     }
 
+    void hidingEndsTheRepeat_data()
+    {
+        QTest::addColumn<bool>("repeating");
+        QTest::newRow("while repeating") << true;
+        QTest::newRow("before the repeat") << false;
+    }
+    // A key held as the keyboard hides types nothing more.
+    void hidingEndsTheRepeat()
+    {
+        QFETCH(bool, repeating);
+        mKeyboard->show();
+        PushButton *backspace = button(QStringLiteral("mButtonBackspace"));
+        QTest::mousePress(backspace, Qt::LeftButton);
+        if (repeating)
+            QTRY_VERIFY_WITH_TIMEOUT(mJournal.events().size() >= 4, TestTiming::ms(2000));
+        mKeyboard->hide();
+        const int atHide = mJournal.events().size();
+        QTest::qWait(SoftKeyboardDialog1600::kLongPressMilliseconds + 300);
+        QCOMPARE(mJournal.events().size(), atHide);
+    }
+
     // The switch is read at every repeat.
     void repeatFollowsSwitch()
     {

@@ -131,9 +131,10 @@ private slots:
     void mainRoad_data();
     void mainRoad();
     void voiceBeforeBoxShows();
+    void nextPressSendsTheShownTranslation();
 
 private:
-    void newPresenter();
+    void newPresenter(bool autoSend = true);
     void dropPresenter();
 
     PresenterRig mRig;
@@ -158,14 +159,14 @@ void TestVoiceTranslationRoad::cleanup()
     dropPresenter();
 }
 
-void TestVoiceTranslationRoad::newPresenter()
+void TestVoiceTranslationRoad::newPresenter(bool autoSend)
 {
-    mRig.setPreferences([](UserPreferences &p) {
+    mRig.setPreferences([autoSend](UserPreferences &p) {
         p.recognitionLanguage = 31;  // English (United States), streaming service
         p.voiceTranslateMode = 1;
         p.voiceTranslateSourceLanguage = 31;
         p.voiceTranslateTargetLanguage = 15;  // French
-        p.isAutoSendMode = 1;
+        p.isAutoSendMode = autoSend ? 1 : 0;
         p.isClickMode = 0;
     });
     mRig.journal.clear();
@@ -292,6 +293,41 @@ void TestVoiceTranslationRoad::voiceBeforeBoxShows()
     nofo->toHide();
     QVERIFY(nofo->isHidden());
     QCOMPARE(mRig.screen(), QStringLiteral("salut"));
+}
+
+// Without automatic sending the box keeps its translation after the release;
+// the next press of the button sends it as the box closes.
+void TestVoiceTranslationRoad::nextPressSendsTheShownTranslation()
+{
+    mRig.desktop.hasGuiCaret = false;
+    mRig.desktop.hasFocusCaret = false;
+    newPresenter(false);
+    NoFocusFollowDialog1600 *nofo = mHub->nofo;
+    mRig.http.setReply(kGooglePath,
+                       FakeReply::json("[[[\"Bonjour le monde.\",\"Hello world.\",null,null,1]]]"));
+    ZevazovivWSSpeech *ws = ZevazovivWSSpeech::getInstance();
+    mRig.setMouseActive(true);
+    QTRY_COMPARE(ws->socketState(), QAbstractSocket::ConnectedState);
+    mRig.ws->setTranscript({"hello"}, QStringLiteral("Hello world."));
+
+    QSignalSpy begin(ws, &ZevazovivWSSpeech::signalBegin);
+    QElapsedTimer held;
+    held.start();
+    mRig.pushKey(6, 1);
+    QVERIFY(begin.wait(5000));
+    QTRY_VERIFY(nofo->isVisible());
+    QTest::qWait(qMax<qint64>(0, 1000 - held.elapsed()));
+    mRig.pushKey(6, 0);
+    auto *target = nofo->findChild<TextEdit *>(QStringLiteral("mTextTranslateTargetOut"));
+    QTRY_COMPARE_WITH_TIMEOUT(target->toPlainText(), QStringLiteral("Bonjour le monde."), 8000);
+    QTRY_VERIFY(nofo->boxPresenter()->isTranslateFinish());
+    QVERIFY(nofo->isVisible());
+    QVERIFY(mRig.screen().isEmpty());
+
+    mRig.ws->setTranscript({}, QString());
+    mRig.pushKey(6, 1);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.screen(), QStringLiteral("Bonjour le monde."), 5000);
+    mRig.pushKey(6, 0);
 }
 
 VOXMIRA_TEST_MAIN(TestVoiceTranslationRoad)

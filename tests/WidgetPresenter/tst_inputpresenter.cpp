@@ -81,10 +81,13 @@ private slots:
     void keyTiming();
     void keyTypeOneGestures_data();
     void keyTypeOneGestures();
+    void commandReleasedBeforeTheBarShows();
     void clickModeEnds_data();
     void clickModeEnds();
     void gates_data();
     void gates();
+    void releaseWhileTheHandshakeRuns_data();
+    void releaseWhileTheHandshakeRuns();
 
     void boxChoice_data();
     void boxChoice();
@@ -109,6 +112,7 @@ private:
     void emitRunning(const QString &text);
     void emitFinal(const QString &text);
     bool clickKey(int key, const LogCapture &log);
+    bool failHandshake();
 
     PresenterRig mRig;
     ZevazovivWSSpeech *mEngine = nullptr;
@@ -168,6 +172,24 @@ void TestInputPresenter::emitRunning(const QString &text)
 void TestInputPresenter::emitFinal(const QString &text)
 {
     emit mEngine->signalResult(text);
+}
+
+// The receiver's next handshake fails; the cleanup gives it back.
+bool TestInputPresenter::failHandshake()
+{
+    DeviceManager *device = DeviceManager::getInstance();
+    ReceiverProfile profile = mRig.receiver.profile();
+    profile.goodHandshake = false;
+    mRig.receiver.setProfile(profile);
+    // The answer comes on the reader thread, possibly before a spy's wait()
+    // would start; counted here on the test's thread instead.
+    QList<bool> results;
+    QObject context;
+    connect(device, &DeviceManager::signalAuthResult, &context,
+            [&results](bool ok) { results << ok; });
+    device->deviceAuth();
+    return QTest::qWaitFor([&results] { return !results.isEmpty(); }, 5000)
+           && results == QList<bool>{false} && !device->isAuth();
 }
 
 bool TestInputPresenter::clickKey(int key, const LogCapture &log)
@@ -447,6 +469,24 @@ void TestInputPresenter::keyTypeOneGestures()
     QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
 }
 
+// The hub shows the bar 30 ms after the command starts (later while the GUI
+// thread is busy); a release before that still ends the command and hides it.
+void TestInputPresenter::commandReleasedBeforeTheBarShows()
+{
+    mRig.newPresenter([](UserPreferences &p) { p.keyType = 1; });
+    mRig.view->setAnswer(QStringLiteral("isViewHidden"), true);
+    for (int status : {1, 0, 1}) {
+        mRig.pushKey(6, status);
+        QTest::qWait(60);
+    }
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPlsSpeak")));
+    mRig.view->clear();
+    mRig.pushKey(6, 0);
+    QTRY_VERIFY(!mRig.presenter->isKeyPress());
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHide")));
+    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+}
+
 void TestInputPresenter::clickModeEnds_data()
 {
     QTest::addColumn<QString>("how");
@@ -505,21 +545,8 @@ void TestInputPresenter::gates()
     QFETCH(bool, chainFinished);
     QFETCH(QStringList, calls);
     mRig.newPresenter();
-    DeviceManager *device = DeviceManager::getInstance();
-    ReceiverProfile profile = mRig.receiver.profile();
-    if (!authorised) {
-        profile.goodHandshake = false;
-        mRig.receiver.setProfile(profile);
-        // The answer comes on the reader thread, possibly before a spy's
-        // wait() would start; counted here on the test's thread instead.
-        QList<bool> results;
-        QObject context;
-        connect(device, &DeviceManager::signalAuthResult, &context,
-                [&results](bool ok) { results << ok; });
-        device->deviceAuth();
-        QTRY_COMPARE(results, QList<bool>{false});
-        QVERIFY(!device->isAuth());
-    }
+    if (!authorised)
+        QVERIFY(failHandshake());
     mRig.view->setAnswer(QStringLiteral("isDeviceInfoReady"), chainFinished);
     mRig.view->clear();
     LogCapture log;
@@ -530,6 +557,32 @@ void TestInputPresenter::gates()
     QTest::qWait(100);
     QCOMPARE(mRig.view->actions(), calls);
     QVERIFY(!log.lines().contains(kFirstCheck));
+}
+
+void TestInputPresenter::releaseWhileTheHandshakeRuns_data()
+{
+    QTest::addColumn<int>("keyType");
+    QTest::newRow("raw reports, long press") << 0;
+    QTest::newRow("long-press reports") << 1;
+}
+
+// Press, unplug, plug back in, release before the handshake's answer: the
+// release still ends the dictation its press started.
+void TestInputPresenter::releaseWhileTheHandshakeRuns()
+{
+    QFETCH(int, keyType);
+    mRig.newPresenter([keyType](UserPreferences &p) { p.keyType = keyType; });
+    LogCapture log;
+    mRig.pushKey(6, 1);
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
+    if (keyType == 0)
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
+
+    QVERIFY(failHandshake());
+    mRig.pushKey(6, 0);
+    QTRY_VERIFY(!mRig.presenter->isKeyPress());
+    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
 }
 
 // ---------------------------------------------------------------------------

@@ -245,6 +245,32 @@ private slots:
         QVERIFY(mView->hints().isEmpty());
     }
 
+    // A slow reply for the previous text arrives after the newer one's: the
+    // bubble keeps the newer translation.
+    void olderReplyIsDropped()
+    {
+        HttpManager::getInstance()->setTimeout(5000);
+        struct RestoreTimeout
+        {
+            ~RestoreTimeout() { HttpManager::getInstance()->setTimeout(600); }
+        } restore;
+        FakeReply slow = FakeReply::json(R"([[["Eins","one"]]])");
+        slow.delayMs = 1800;
+        mServer.setReply(kGoogle, slow);
+        mPresenter->translate(QStringLiteral("one"));
+        QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 1, 3000);
+        mServer.setReply(kGoogle, FakeReply::json(R"([[["Zwei","two"]]])"));
+        LogCapture log;
+        mPresenter->translate(QStringLiteral("two"));
+        QTRY_COMPARE_WITH_TIMEOUT(mView->targetText, QStringLiteral("Zwei"), 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            mView->targetText != QLatin1String("Zwei")
+                || !log.lines().filter(QStringLiteral("reply for an older request")).isEmpty(),
+            4000);
+        QCOMPARE(mView->targetText, QStringLiteral("Zwei"));
+        QVERIFY(mPresenter->isTranslateFinish());
+    }
+
     void languageChange_data()
     {
         QTest::addColumn<int>("index");
