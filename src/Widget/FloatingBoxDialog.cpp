@@ -1,4 +1,5 @@
 #include "Widget/FloatingBoxDialog.h"
+#include "Widget/ElidedText.h"
 
 #include "Utils/WinUtils.h"
 #include "Widget/InputMenu1Dialog1600.h"
@@ -148,6 +149,7 @@ void FloatingBoxDialog::bindForm()
         mTranslateImageTop = find("mTranslateImageTop");
         mTranslateImageInitTop = find("mTranslateImageInitTop");
     }
+    fitPrompts();
 }
 
 void FloatingBoxDialog::initMenus()
@@ -826,6 +828,13 @@ QString FloatingBoxDialog::sendModeText(int entry) const
     case 1: return tr("Send by Space key");
     default: return tr("Automatic sending mode");
     }
+}
+
+void FloatingBoxDialog::fitPrompts()
+{
+    // The Japanese prompt is wider than its speech-bubble picture.
+    elideWhereCut(this,
+                  {QStringLiteral("mDictationImageSpeak"), QStringLiteral("mTranslateImageSpeak")});
 }
 
 void FloatingBoxDialog::retranslateSendModes()

@@ -120,6 +120,8 @@ protected:
     void setChangeTranslateView(int sourceHeight, int targetHeight);
     QString sendModeText(int entry) const;
     void retranslateSendModes();
+    // After the form is bound and after each retranslation.
+    void fitPrompts();
 
     const bool mCaretBox;
     FloatingBoxPresenter *mBoxPresenter = nullptr;

@@ -44,6 +44,7 @@ void FocusFollowDialog1600::retranslateUi()
 {
     ui->retranslateUi(this);
     retranslateSendModes();
+    fitPrompts();
 }
 
 void FocusFollowDialog1600::startFollowing()

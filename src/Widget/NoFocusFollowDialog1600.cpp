@@ -46,6 +46,7 @@ void NoFocusFollowDialog1600::retranslateUi()
 {
     ui->retranslateUi(this);
     retranslateSendModes();
+    fitPrompts();
 }
 
 void NoFocusFollowDialog1600::onShowMenu()
