@@ -2,6 +2,7 @@
 #include "SingleApplication.h"
 #include "Utils/LogHandler.h"
 #include "Utils/PreferencesUtils.h"
+#include "Widget/AppFonts.h"
 #include "Widget/MainWindow1600.h"
 
 #include <QDebug>
@@ -32,6 +33,7 @@ int qMain(int argc, char **argv)
     for (const QString &report : store->takeEarlyReports() + app.takeReports())
         qWarning().noquote().nospace() << report;
 
+    installFontSubstitutions(preferences.viewLanguage);
     QFontDatabase::addApplicationFont(AppPaths::programDir()
                                       + QStringLiteral("/res/锐字锐线俏皮简1.0.TTF"));
     app.setQuitOnLastWindowClosed(false);

@@ -14,9 +14,13 @@ PACKAGES=(
   # GStreamer behind QMediaPlayer
   libqt5sql5-sqlite libqt5multimedia5-plugins libopencc1.1
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
-  # the tests and benchmarks: a display, a tray host, fonts, a sound server
-  # with speech to play into it, input and tool programs, the SBC reference
-  xvfb xauth trayer fonts-wqy-microhei
+  # the fonts that stand in for the Windows ones the forms name (program and
+  # pictures): Lato for Segoe UI, Noto Sans CJK for Microsoft YaHei and the
+  # CJK texts, WenQuanYi as the last fallback
+  fonts-lato fonts-noto-cjk fonts-wqy-microhei
+  # the tests and benchmarks: a display, a tray host, a sound server with
+  # speech to play into it, input and tool programs, the SBC reference
+  xvfb xauth trayer
   pulseaudio pulseaudio-utils espeak-ng sox
   xdotool x11-utils sqlite3 openssl libsbc-dev
   # the signature check of downloaded installers (program and tests)

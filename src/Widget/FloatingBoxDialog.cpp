@@ -1,4 +1,5 @@
 #include "Widget/FloatingBoxDialog.h"
+#include "Widget/ElidedText.h"
 
 #include "Utils/WinUtils.h"
 #include "Widget/InputMenu1Dialog1600.h"
@@ -148,6 +149,7 @@ void FloatingBoxDialog::bindForm()
         mTranslateImageTop = find("mTranslateImageTop");
         mTranslateImageInitTop = find("mTranslateImageInitTop");
     }
+    fitPrompts();
 }
 
 void FloatingBoxDialog::initMenus()
@@ -849,6 +851,14 @@ void FloatingBoxDialog::retranslateForm(const std::function<void()> &retranslate
     for (int i = 0; i < kept.size(); ++i)
         labels[i]->setText(kept.at(i));
     retranslateSendModes();
+    fitPrompts();
+}
+
+void FloatingBoxDialog::fitPrompts()
+{
+    // The Japanese prompt is wider than its speech-bubble picture.
+    elideWhereCut(this,
+                  {QStringLiteral("mDictationImageSpeak"), QStringLiteral("mTranslateImageSpeak")});
 }
 
 void FloatingBoxDialog::retranslateSendModes()

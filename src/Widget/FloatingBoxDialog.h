@@ -124,6 +124,8 @@ protected:
     void retranslateSendModes();
     // Runs the form's retranslation, keeping what the presenter set.
     void retranslateForm(const std::function<void()> &retranslate);
+    // After the form is bound and after each retranslation.
+    void fitPrompts();
 
     const bool mCaretBox;
     FloatingBoxPresenter *mBoxPresenter = nullptr;

@@ -8,6 +8,7 @@
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
 #include "Widget/DeletePopupDialog1600.h"
+#include "Widget/ElidedText.h"
 #include "Widget/ExplainDialog1600.h"
 #include "Widget/FileDialogPathPicker.h"
 #include "Widget/InputDialog1600.h"
@@ -81,6 +82,11 @@ MainWindow1600::~MainWindow1600()
 void MainWindow1600::retranslateUi()
 {
     ui->retranslateUi(this);
+    // The Japanese texts of these are wider than the form draws them.
+    elideWhereCut(this, {QStringLiteral("label_22"), QStringLiteral("label_34"),
+                         QStringLiteral("label_39"), QStringLiteral("mCheckAudioOnOffStatus"),
+                         QStringLiteral("mButtonAdd"), QStringLiteral("mButtonDelete"),
+                         QStringLiteral("mButtonEdit")});
     // The plain-text lists are built afresh, so they stand at their first
     // item after every change of language.
     ui->mComboRestTime->clear();

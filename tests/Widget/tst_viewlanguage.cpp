@@ -108,9 +108,13 @@ QString textAt(const Place &place)
         return QStringLiteral("<no ") + QString::fromLatin1(place.object) + QStringLiteral(">");
     if (place.item >= 0)
         return qobject_cast<QComboBox *>(object)->itemText(place.item);
+    // A text too wide for its widget shows elided, the whole of it as the tool tip.
+    const auto whole = [object](const QString &shown) {
+        return shown.endsWith(QChar(0x2026)) ? qobject_cast<QWidget *>(object)->toolTip() : shown;
+    };
     if (auto *label = qobject_cast<QLabel *>(object))
-        return label->text();
-    return qobject_cast<QAbstractButton *>(object)->text();
+        return whole(label->text());
+    return whole(qobject_cast<QAbstractButton *>(object)->text());
 }
 
 int storedLanguage()

@@ -5,6 +5,7 @@
 #include "Snapshot.h"
 #include "SnapshotMainWindow.h"
 #include "Widget/AboutUsDialog1600.h"
+#include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/MessageDialog.h"
@@ -21,14 +22,26 @@ struct LanguageWindow
     QWidget *(*show)();
 };
 
+template <int Page>
+QWidget *mainWindowPage()
+{
+    MainWindow1600 *window = snapshotMainWindow();
+    window->changeView(Page);
+    return window;
+}
+
 const LanguageWindow kWindows[] = {
-    {"MainWindow1600_home",
-     []() -> QWidget * {
-         MainWindow1600 *window = snapshotMainWindow();
-         window->changeView(0);
-         return window;
-     }},
+    {"MainWindow1600_home", mainWindowPage<0>},
+    {"MainWindow1600_commandWords", mainWindowPage<1>},
+    {"MainWindow1600_mouse", mainWindowPage<3>},
+    {"MainWindow1600_preferences", mainWindowPage<6>},
     {"MenuDialog1600", []() -> QWidget * { return MenuDialog1600::getInstance(); }},
+    {"InputMenu1Dialog1600_options",
+     []() -> QWidget * {
+         InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+         panel->showMenu2();
+         return panel;
+     }},
     {"AboutUsDialog1600", []() -> QWidget * { return AboutUsDialog1600::getInstance(); }},
     {"QuitDialog1600", []() -> QWidget * { return QuitDialog1600::getInstance(); }},
     {"MessageDialog_feedbackFailed",

@@ -1,39 +1,20 @@
 #include "Snapshot.h"
 #include "TestMain.h"
+#include "Utils/PreferencesUtils.h"
+#include "Widget/AppFonts.h"
 
 #include <QDir>
-#include <QFont>
 #include <QPainter>
 
 #include <algorithm>
 
 namespace {
 
-QList<Snapshots::Entry> &registry()
-{
-    static QList<Snapshots::Entry> entries;
-    return entries;
-}
-
 // A translucent window is seen over the desktop; a neutral one keeps its
 // edges and shadows visible in the picture.
 const QColor kDesktop(0xC8, 0xCC, 0xD0);
 
 }  // namespace
-
-bool Snapshots::add(const QString &name, Make make)
-{
-    registry().append({name, std::move(make)});
-    return true;
-}
-
-QList<Snapshots::Entry> Snapshots::entries()
-{
-    QList<Entry> sorted = registry();
-    std::sort(sorted.begin(), sorted.end(),
-              [](const Entry &a, const Entry &b) { return a.name < b.name; });
-    return sorted;
-}
 
 class TestSnapshots : public QObject
 {
@@ -54,11 +35,9 @@ void TestSnapshots::initTestCase()
     QVERIFY2(!dir.isEmpty(), "VOXMIRA_SNAPSHOT_DIR names the folder for the pictures");
     QVERIFY(QDir().mkpath(dir));
     mOut = QDir(dir);
-    // The style sheets name Windows fonts; here the one whose metrics come
-    // closest stands in, so the pictures show the texts the way they fit.
-    for (const char *family :
-         {"Segoe UI Semibold", "Segoe UI Symbol", "微软雅黑", "Noto Sans S Chinese Medium"})
-        QFont::insertSubstitution(QString::fromUtf8(family), QStringLiteral("WenQuanYi Micro Hei"));
+    // The program's own font set-up, so the pictures show the texts the way
+    // they fit on a user's desktop.
+    installFontSubstitutions(PreferencesUtils::getInstance()->getUserPreferences().viewLanguage);
 }
 
 void TestSnapshots::picture_data()

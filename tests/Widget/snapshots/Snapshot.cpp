@@ -1,0 +1,27 @@
+#include "Snapshot.h"
+
+#include <algorithm>
+
+namespace {
+
+QList<Snapshots::Entry> &registry()
+{
+    static QList<Snapshots::Entry> entries;
+    return entries;
+}
+
+}  // namespace
+
+bool Snapshots::add(const QString &name, Make make)
+{
+    registry().append({name, std::move(make)});
+    return true;
+}
+
+QList<Snapshots::Entry> Snapshots::entries()
+{
+    QList<Entry> sorted = registry();
+    std::sort(sorted.begin(), sorted.end(),
+              [](const Entry &a, const Entry &b) { return a.name < b.name; });
+    return sorted;
+}
