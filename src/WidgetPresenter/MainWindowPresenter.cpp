@@ -44,6 +44,8 @@ constexpr int kRequestTimeoutMs = 8000;
 constexpr int kOpenAttempts = 49;       // about ten seconds of ticks
 constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut to this
 constexpr int kDpiLevelTries = 5;
+// Writes of one wanted DPI value the mouse does not confirm before it is left alone.
+constexpr int kDpiWriteTries = 3;
 constexpr int kTrayAnimationFrames = 24;
 
 const char *boolText(bool value)
@@ -959,6 +961,49 @@ void MainWindowPresenter::askOrWriteSwitch(int type, const DeviceStatus::Switch 
         write(type, setReceiver, setBle, s.wanted);
 }
 
+// The mouse answers a DPI or CPI write with nothing, so every write is
+// followed by a read-back; a value still not confirmed after a few writes is
+// logged once and no longer written until another value is wanted.
+void MainWindowPresenter::writeWantedDpi(int type, const DeviceStatus &st)
+{
+    using DM = DeviceManager;
+    using BM = BLEManager;
+    const int wanted = st.dpi.wanted;
+    if (st.dpi.readBack) {
+        if (wanted > 2)
+            ask(type, &DM::getCpi, &BM::getCpi);
+        else
+            ask(type, &DM::getDpi, &BM::getDpi);
+        QMutexLocker locker(&mMutex);
+        if (mDeviceStatus.dpi.wanted == wanted)
+            mDeviceStatus.dpi.readBack = false;
+        return;
+    }
+    if (st.dpi.writes >= kDpiWriteTries) {
+        bool report = false;
+        {
+            QMutexLocker locker(&mMutex);
+            report = mDeviceStatus.dpi.wanted == wanted && !mDeviceStatus.dpi.givenUp;
+            if (report)
+                mDeviceStatus.dpi.givenUp = true;
+        }
+        if (report)
+            qDebug().noquote().nospace()
+                << "the mouse did not take the DPI value " << wanted << " after "
+                << kDpiWriteTries << " writes, it keeps " << st.dpi.status;
+        return;
+    }
+    if (wanted > 2)
+        write(type, &DM::setCpi, &BM::setCpi, wanted);
+    else
+        write(type, &DM::setDpi, &BM::setDpi, wanted);
+    QMutexLocker locker(&mMutex);
+    if (mDeviceStatus.dpi.wanted == wanted) {
+        ++mDeviceStatus.dpi.writes;
+        mDeviceStatus.dpi.readBack = true;
+    }
+}
+
 void MainWindowPresenter::onTimerDeviceMessage()
 {
     DeviceStatus st;
@@ -1021,10 +1066,7 @@ void MainWindowPresenter::onTimerDeviceMessage()
                 ask(type, &DM::getDpi, &BM::getDpi);
             }
         } else if (st.dpi.wanted != st.dpi.status) {
-            if (st.dpi.wanted > 2)
-                write(type, &DM::setCpi, &BM::setCpi, st.dpi.wanted);
-            else
-                write(type, &DM::setDpi, &BM::setDpi, st.dpi.wanted);
+            writeWantedDpi(type, st);
         }
         break;
     case 1:
@@ -1268,6 +1310,16 @@ void MainWindowPresenter::showDpiRadio(int level)
     }
 }
 
+// A new wanted value, or a report that confirms it, starts the writes afresh.
+// Called with the lock held.
+void MainWindowPresenter::wantDpi(int value)
+{
+    mDeviceStatus.dpi.wanted = value;
+    mDeviceStatus.dpi.writes = 0;
+    mDeviceStatus.dpi.readBack = false;
+    mDeviceStatus.dpi.givenUp = false;
+}
+
 void MainWindowPresenter::onDeviceDpi(int level)
 {
     qDebug().noquote().nospace() << "onDeviceDpi:" << level;
@@ -1279,8 +1331,11 @@ void MainWindowPresenter::onDeviceDpi(int level)
         first = !mDeviceStatus.dpi.received;
         if (first) {
             mDeviceStatus.dpi.received = true;
-            mDeviceStatus.dpi.wanted =
-                mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : 0;
+            // A CPI value is asked for only once the level values are known;
+            // without them the mouse keeps the level it has.
+            wantDpi(mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : level);
+        } else if (level == mDeviceStatus.dpi.wanted) {
+            wantDpi(level);
         }
         wanted = mDeviceStatus.dpi.wanted;
     }
@@ -1295,7 +1350,7 @@ void MainWindowPresenter::onChangeMouseDpiKey(int level)
         QMutexLocker locker(&mMutex);
         mDeviceStatus.dpi.received = true;
         mDeviceStatus.dpi.status = level;
-        mDeviceStatus.dpi.wanted = level;
+        wantDpi(level);
         mUserPreferences.dpiValue = level;
         preferences = mUserPreferences;
     }
@@ -1316,9 +1371,10 @@ void MainWindowPresenter::onDeviceCpi(int value)
         first = !mDeviceStatus.dpi.received;
         if (first) {
             mDeviceStatus.dpi.received = true;
-            mDeviceStatus.dpi.wanted = mDeviceStatus.bestCpiValue;
+            wantDpi(mDeviceStatus.bestCpiValue);
         } else if (value == mDeviceStatus.dpi.wanted) {
             matches = true;
+            wantDpi(value);
             mUserPreferences.dpiValue = value;
             preferences = mUserPreferences;
         }

@@ -225,6 +225,11 @@ private:
             int status = 0;
             bool received = false;
             int wanted = 0;
+            // A write gets no answer: each is followed by a read-back, and
+            // after a few unconfirmed writes the wanted value is left alone.
+            int writes = 0;
+            bool readBack = false;
+            bool givenUp = false;
         } dpi;
         Switch lowbatReport;  // its supported flag is not used
         Switch shake;
@@ -260,6 +265,8 @@ private:
     void showDevicePictures(const DeviceInfo &info);
     void showDevicePicture(const QString &address, void (MainWindowView::*show)(QString));
     void showDpiRadio(int level);
+    void wantDpi(int value);
+    void writeWantedDpi(int type, const DeviceStatus &st);
     void savePreferences(const UserPreferences &preferences);
 
     // Battery and tray status.

@@ -20,6 +20,7 @@
 #include "Recorder/AudioRecorder.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
@@ -93,6 +94,8 @@ private slots:
     void openTimeOneRequestInFlight();
     void dpiReports_data();
     void dpiReports();
+    void dpiWrites_data();
+    void dpiWrites();
     void bestCpiValue_data();
     void bestCpiValue();
     void batteryPercent_data();
@@ -761,6 +764,54 @@ void TestMainWindowPresenter::openTimeOneRequestInFlight()
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
     QVERIFY(openReceiver());
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
+}
+
+void TestMainWindowPresenter::dpiWrites_data()
+{
+    QTest::addColumn<int>("dpiValue");
+    QTest::addColumn<bool>("levelValues");  // the mouse answers the level-value query
+    QTest::addColumn<bool>("mouseTakesIt");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<int>("status");  // what the mouse has at the end
+    QTest::addColumn<int>("givenUp");  // log lines
+    // The default CPI choice without level values is no choice of a level.
+    QTest::newRow("default CPI, no level values: the mouse keeps its level")
+        << 3 << false << true << 0 << 2 << 0;
+    QTest::newRow("chosen level, taken") << 1 << true << true << 1 << 1 << 0;
+    QTest::newRow("chosen level, never taken") << 1 << true << false << 3 << 2 << 1;
+}
+
+void TestMainWindowPresenter::dpiWrites()
+{
+    QFETCH(int, dpiValue);
+    QFETCH(bool, levelValues);
+    QFETCH(bool, mouseTakesIt);
+    QFETCH(int, writes);
+    QFETCH(int, status);
+    QFETCH(int, givenUp);
+    ReceiverProfile profile = mReceiver->profile();
+    profile.dpiThreeLevel = levelValues;
+    mReceiver->setProfile(profile);
+    if (!mouseTakesIt)
+        mReceiver->setReply(DeviceCommand::SetDpi, FakeReceiver::Reply());
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = dpiValue;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    QTRY_VERIFY(Probe::status(mP).module && Probe::status(mP).dpi.received);
+    LogCapture log;
+    // Twelve rounds of the loop's five positions: twelve chances at the DPI.
+    for (int i = 0; i < 60; ++i) {
+        Probe::settingsLoop(mP);
+        QTest::qWait(TestTiming::ms(10));
+    }
+    const QStringList sent = receiverRequests();
+    QCOMPARE(sent.count(QStringLiteral("SetDpi")) + sent.count(QStringLiteral("SetCpi")), writes);
+    QCOMPARE(mReceiver->profile().dpi, status);
+    QCOMPARE(Probe::status(mP).dpi.status, status);
+    QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the DPI value")).size(),
+             givenUp);
 }
 
 void TestMainWindowPresenter::dpiReports_data()
