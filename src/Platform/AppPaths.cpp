@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 namespace AppPaths {
@@ -50,6 +51,15 @@ QString programDir()
     if (!overridden.isEmpty())
         return overridden;
     return QCoreApplication::applicationDirPath();
+}
+
+QString programStoreDir()
+{
+    const QString own = programDir();
+    const QFileInfo info(own);
+    if (info.isDir() && info.isWritable())
+        return own;
+    return dataDir();
 }
 
 }  // namespace AppPaths

@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -279,10 +280,17 @@ void MainWindowPresenter::setInternetState(bool reachable)
     }
 }
 
+// The one name a device picture is stored and looked up under. URL-safe
+// Base64, since the standard alphabet's "/" cannot stand in a file name.
 QString MainWindowPresenter::devicePicturePath(const QString &address)
 {
-    const QString name = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
-    return AppPaths::programDir() + QLatin1Char('/') + encodeBase64Url(name);
+    const QString name = QLatin1Char('/')
+                         + encodeBase64Url(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1));
+    // One stored beside the program before it moved is still found there.
+    const QString old = AppPaths::programDir() + name;
+    if (QFileInfo(old).isFile())
+        return old;
+    return AppPaths::programStoreDir() + name;
 }
 
 int MainWindowPresenter::batteryPercent(int millivolts)

@@ -5,6 +5,7 @@
 #include "FakeHttpServer.h"
 #include "FakeMainWindowView.h"
 #include "FakeReceiver.h"
+#include "FileSystemFaults.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
 #include "Hook/HookManager.h"
@@ -83,6 +84,7 @@ private slots:
     void settingsLoop();
     void modelPictures_data();
     void modelPictures();
+    void picturesWhereTheProgramFolderCannotBeWritten();
     void bleChainReachesReady();
     void presence_data();
     void presence();
@@ -457,6 +459,40 @@ void TestMainWindowPresenter::settingsLoop()
     QTest::qWait(30);
     QCOMPARE(receiverRequests(), sent);
     QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
+}
+
+void TestMainWindowPresenter::picturesWhereTheProgramFolderCannotBeWritten()
+{
+    // A picture stored beside the program before is shown from there; a new
+    // one goes to the data folder.
+    const QString manual = AppPaths::programDir() + QLatin1Char('/')
+                           + encodeBase64Url(QStringLiteral("manual.png"));
+    QFile old(manual);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    ScopedReadOnlyFolder readOnly(AppPaths::programDir());
+    if (!readOnly.isReadOnly())
+        QSKIP(qPrintable(readOnly.reason()));
+    const QString home =
+        AppPaths::dataDir() + QLatin1Char('/') + encodeBase64Url(QStringLiteral("首页图片.png"));
+    QFile::remove(home);
+    const QString download = kPrefix + QStringLiteral("deviceInfo/download");
+    mServer.setReply(download, FakeReply{200, {}, "PNGDATA"});
+    start();
+    DeviceInfo model =
+        deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"));
+    model.homeImage = QStringLiteral("http://pictures.invalid/首页图片.png");
+    model.explainImage = QStringLiteral("http://pictures.invalid/manual.png");
+    mP->setDeviceInfoList({model});
+    QVERIFY(openReceiver());
+    QVERIFY(tickUntil([this] { return Probe::status(mP).module; }));
+    QTRY_COMPARE(mView->lastArgs(QStringLiteral("setHomeImage")), QVariantList{home});
+    QCOMPARE(MainWindowPresenter::devicePicturePath(model.homeImage), home);
+    QCOMPARE(mView->lastArgs(QStringLiteral("setExplainImage")), QVariantList{manual});
+    QCOMPARE(mServer.requestsTo(download).size(), 1);
+    QFile stored(home);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("PNGDATA"));
 }
 
 void TestMainWindowPresenter::modelPictures_data()
