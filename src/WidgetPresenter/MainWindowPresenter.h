@@ -328,6 +328,7 @@ private:
     bool mBlinkPhase = false;
     int mTrayAnimationFrame = 0;
     bool mOptimalDpiShown = false;
+    bool mProxyPortTold = false;  // the unusable proxy port has been shown to the user
     Device mDevice;
     DeviceRecord mDeviceRecord;
     QSet<QString> mPicturesLoading;  // local paths being downloaded
