@@ -10,6 +10,7 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
+#include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -577,6 +578,7 @@ void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int 
         mProxyPortTold = false;
     HttpRequest::getInstance()->setProxy(enabled, proxy);
     BaiduSpeech::getInstance()->setProxy(proxy);
+    ZevazovivWSSpeech::getInstance()->setProxy(enabled, proxy);
 }
 
 void MainWindowPresenter::saveNetworkProxySetting(int type, const QString &address,
