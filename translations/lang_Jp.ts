@@ -1142,6 +1142,10 @@ p, li { white-space: pre-wrap; }
         <translation>デバイスが切断されました</translation>
     </message>
     <message>
+        <source>The proxy port must be a number from 1 to 65535. Nothing is sent until it is corrected in the proxy settings.</source>
+        <translation>プロキシのポートは 1 から 65535 までの数字でなければなりません。プロキシ設定で修正するまで、何も送信されません。</translation>
+    </message>
+    <message>
         <source>Please Select file</source>
         <translation>ファイルを選択してください</translation>
     </message>

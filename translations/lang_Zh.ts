@@ -1142,6 +1142,10 @@ p, li { white-space: pre-wrap; }
         <translation>设备已断开</translation>
     </message>
     <message>
+        <source>The proxy port must be a number from 1 to 65535. Nothing is sent until it is corrected in the proxy settings.</source>
+        <translation>代理端口必须是 1 到 65535 之间的数字。在代理设置中改正之前，不会发送任何内容。</translation>
+    </message>
+    <message>
         <source>Please Select file</source>
         <translation>请选择文件</translation>
     </message>

@@ -1142,6 +1142,10 @@ p, li { white-space: pre-wrap; }
         <translation>裝置已中斷連線</translation>
     </message>
     <message>
+        <source>The proxy port must be a number from 1 to 65535. Nothing is sent until it is corrected in the proxy settings.</source>
+        <translation>代理連接埠必須是 1 到 65535 之間的數字。在代理設定中更正之前，不會傳送任何內容。</translation>
+    </message>
+    <message>
         <source>Please Select file</source>
         <translation>請選擇檔案</translation>
     </message>

@@ -59,6 +59,27 @@ QNetworkProxy HttpRequest::currentProxy()
     return mUseProxy ? mProxy : QNetworkProxy(QNetworkProxy::NoProxy);
 }
 
+bool HttpRequest::isUnusableProxy(const QNetworkProxy &proxy)
+{
+    const QNetworkProxy::ProxyType type = proxy.type();
+    return (type == QNetworkProxy::HttpProxy || type == QNetworkProxy::Socks5Proxy)
+           && proxy.port() == 0;
+}
+
+bool HttpRequest::refusedForProxy(const QString &url, QObject *context, const ErrorFunc &error)
+{
+    if (!isUnusableProxy(currentProxy()))
+        return false;
+    qDebug().noquote().nospace() << "not sent, the proxy has no usable port: " << url;
+    if (context) {
+        const QString text = readUrl(url).toString();
+        QTimer::singleShot(0, context, [text, error]() {
+            error(text, QNetworkReply::ProxyConnectionRefusedError);
+        });
+    }
+    return true;
+}
+
 void HttpRequest::get(const QString &url, QObject *context, ResultFunc result, int timeoutMs,
                       TimeoutFunc timeout, ErrorFunc error)
 {
@@ -75,6 +96,8 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
                        ResultFunc result, int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
 {
     Q_ASSERT(context);
+    if (refusedForProxy(url, context, error))
+        return;
     // One manager per request: requests share no connections.
     auto *manager = new QNetworkAccessManager;
     manager->setProxy(currentProxy());
@@ -127,6 +150,8 @@ bool HttpRequest::syncPost(const QString &url, const QByteArray &body, QByteArra
 bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *body,
                        QByteArray *data)
 {
+    if (refusedForProxy(url, nullptr, nullptr))
+        return false;
     auto *manager = new QNetworkAccessManager;
     manager->setProxy(currentProxy());
     // Qt's form of a proxy names its type, host and port, never the user or password.
@@ -180,6 +205,8 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
 {
     Q_ASSERT(context);
     qDebug().noquote().nospace() << "downloadFile  url:" << url;
+    if (refusedForProxy(url, context, error))
+        return;
     mManager->setProxy(currentProxy());
     qDebug().noquote().nospace() << "manager downloadFile proxy: " << mManager->proxy();
 

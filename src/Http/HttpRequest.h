@@ -30,8 +30,11 @@ public:
     static HttpRequest *getInstance();
 
     // Applies to requests started afterwards. Disabled means no proxy at
-    // all, the system's included.
+    // all, the system's included. An HTTP or SOCKS5 proxy without a port
+    // (see isUnusableProxy) lets no request out, so none goes out directly.
     void setProxy(bool enabled, const QNetworkProxy &proxy);
+    // A chosen proxy whose port was no number from 1 to 65535.
+    static bool isUnusableProxy(const QNetworkProxy &proxy);
 
     // Asynchronous, GUI thread only; every callback must be callable.
     // Exactly one of result and error runs, except on a time-out: then the
@@ -64,6 +67,9 @@ signals:
 private:
     HttpRequest();
     QNetworkProxy currentProxy();
+    // True (and the request reported failed to context) while the chosen
+    // proxy cannot be used.
+    bool refusedForProxy(const QString &url, QObject *context, const ErrorFunc &error);
     void send(const QString &url, const QByteArray *body, QObject *context, ResultFunc result,
               int timeoutMs, TimeoutFunc timeout, ErrorFunc error);
     bool sync(const char *name, const QString &url, const QByteArray *body, QByteArray *data);

@@ -111,4 +111,13 @@ bool makePrivateFile(const QString &path, bool create)
 #endif
 }
 
+QString programStoreDir()
+{
+    const QString own = programDir();
+    const QFileInfo info(own);
+    if (info.isDir() && info.isWritable())
+        return own;
+    return dataDir();
+}
+
 }  // namespace AppPaths

@@ -13,6 +13,10 @@ QString dataDir();      // "C:/VoxmiraIntl/data"
 QString logDir();       // "C:/VoxmiraIntl/Log"
 QString downloadDir();  // "C:/VoxmiraIntl/Download"
 QString programDir();   // QCoreApplication::applicationDirPath()
+// Where what the program keeps beside itself (habits, device pictures) is
+// written: its own folder, or the data folder where an installed program's
+// folder cannot be written.
+QString programStoreDir();
 
 // What the data folders hold (dictated text, selections, settings) is the
 // user's alone: a folder made here, and every missing folder above it up to

@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QTextCodec>
 #include <QVector>
@@ -434,8 +435,42 @@ QString PreferencesUtils::preferencesFilePath()
 
 QString PreferencesUtils::habitFilePath()
 {
+    return AppPaths::programStoreDir() + QStringLiteral("/") + QStringLiteral("user_habit_ini");
+}
+
+namespace {
+
+// Habits stored beside the program before they moved to the data folder.
+QString oldHabitFilePath()
+{
     return AppPaths::programDir() + QStringLiteral("/") + QStringLiteral("user_habit_ini");
 }
+
+void readHabits(const QString &path, QMap<int, UserHabit> *habits)
+{
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(QStringLiteral("habit_website"));
+    for (const QString &key : settings.childKeys()) {
+        UserHabit habit;
+        habit.serviceCategory = key.toInt();  // a key that is no number counts as 0
+        habit.website = settings.value(key).toString();
+        habits->insert(habit.serviceCategory, habit);
+    }
+    settings.endGroup();
+    settings.beginGroup(QStringLiteral("habit_search_url"));
+    for (const QString &key : settings.childKeys()) {
+        const int category = key.toInt();
+        auto it = habits->find(category);
+        if (it == habits->end()) {
+            UserHabit habit;  // category 0, empty web site, as it always was
+            it = habits->insert(category, habit);
+        }
+        it->searchUrl = settings.value(key).toString();
+    }
+    settings.endGroup();
+}
+
+}  // namespace
 
 QString PreferencesUtils::protectedMarker()
 {
@@ -581,26 +616,13 @@ bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, 
 QMap<int, UserHabit> PreferencesUtils::getUserHabits()
 {
     QMap<int, UserHabit> habits;
-    QSettings settings(habitFilePath(), QSettings::IniFormat);
-    settings.beginGroup(QStringLiteral("habit_website"));
-    for (const QString &key : settings.childKeys()) {
-        UserHabit habit;
-        habit.serviceCategory = key.toInt();  // a key that is no number counts as 0
-        habit.website = settings.value(key).toString();
-        habits.insert(habit.serviceCategory, habit);
-    }
-    settings.endGroup();
-    settings.beginGroup(QStringLiteral("habit_search_url"));
-    for (const QString &key : settings.childKeys()) {
-        const int category = key.toInt();
-        auto it = habits.find(category);
-        if (it == habits.end()) {
-            UserHabit habit;  // category 0, empty web site, as it always was
-            it = habits.insert(category, habit);
-        }
-        it->searchUrl = settings.value(key).toString();
-    }
-    settings.endGroup();
+    // The old place first, so habits learnt there are kept; what was stored
+    // since takes their place.
+    const QString path = habitFilePath();
+    const QString old = oldHabitFilePath();
+    if (old != path && QFileInfo(old).isFile())
+        readHabits(old, &habits);
+    readHabits(path, &habits);
     if (!habits.contains(WebSearchCategory)) {
         const QString host = ServiceSettings::getInstance()->value(ServiceKey::WebSearchHost);
         UserHabit habit;
@@ -626,6 +648,17 @@ void PreferencesUtils::addUserHabit(UserHabit habit)
     settings.setValue(key, habit.searchUrl);
     settings.endGroup();
     settings.sync();
+    if (settings.status() != QSettings::NoError) {
+        // Once per file: every later habit would fail the same way.
+        static QMutex reportedMutex;
+        static QSet<QString> reported;
+        QMutexLocker locker(&reportedMutex);
+        if (!reported.contains(settings.fileName())) {
+            reported.insert(settings.fileName());
+            report(QStringLiteral("addUserHabit: cannot write ") + settings.fileName()
+                   + QStringLiteral(", the habit is not stored"));
+        }
+    }
 }
 
 QMap<int, UserHabit> PreferencesUtils::updateUserHabit(int serviceCategory, QString website,

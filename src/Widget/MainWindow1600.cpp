@@ -1,9 +1,7 @@
 #include "Widget/MainWindow1600.h"
 
 #include "Hid/DeviceType.h"
-#include "Platform/AppPaths.h"
 #include "Platform/DeviceNotifier.h"
-#include "Utils/CommonUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
@@ -23,7 +21,6 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -165,8 +162,7 @@ void MainWindow1600::initViews()
 
     const QString homeImage = mPresenter->getHomeImage();
     if (!homeImage.isEmpty()) {
-        const QString path = AppPaths::programDir() + QLatin1Char('/')
-                             + encodeBase64(QFileInfo(homeImage).fileName());
+        const QString path = MainWindowPresenter::devicePicturePath(homeImage);
         if (QFile::exists(path))
             setHomeImage(path);
     }

@@ -97,6 +97,7 @@ private:
     void requestSemanticParsing(const QString &content);
     bool isCurrentSemanticRequest(int serial) const;
     void openAddress(const QString &address);
+    void openLocalPath(const QString &path);
     bool openWebAddress(const QString &address);
     void pressKeyCombination(const QString &pro);
     void clickExtraButton();

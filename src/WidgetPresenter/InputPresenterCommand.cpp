@@ -320,11 +320,11 @@ bool InputPresenter::checkCommandType(int index)
         return true;
     case CommandWord::File:
         mInputView->setInputText(QStringLiteral("正在打开文件..."));
-        openAddress(QStringLiteral("file:///") + word.target);
+        openLocalPath(word.target);
         return true;
     case CommandWord::Folder:
         mInputView->setInputText(QStringLiteral("正在打开文件夹..."));
-        openAddress(QStringLiteral("file:///") + word.target);
+        openLocalPath(word.target);
         return true;
     case CommandWord::Shortcut: pressKeyCombination(word.pro); return true;
     case CommandWord::Text:
@@ -350,6 +350,12 @@ void InputPresenter::pressKeyCombination(const QString &pro)
 void InputPresenter::openAddress(const QString &address)
 {
     QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+}
+
+// A path is no address: "#", "?" and "%" are part of the name.
+void InputPresenter::openLocalPath(const QString &path)
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }
 
 // Addresses from the parsing service or from habits it taught are opened

@@ -18,6 +18,7 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
@@ -44,6 +45,8 @@ constexpr int kRequestTimeoutMs = 8000;
 constexpr int kOpenAttempts = 49;       // about ten seconds of ticks
 constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut to this
 constexpr int kDpiLevelTries = 5;
+// Writes of one wanted DPI value the mouse does not confirm before it is left alone.
+constexpr int kDpiWriteTries = 3;
 constexpr int kTrayAnimationFrames = 24;
 
 const char *boolText(bool value)
@@ -277,10 +280,17 @@ void MainWindowPresenter::setInternetState(bool reachable)
     }
 }
 
+// The one name a device picture is stored and looked up under. URL-safe
+// Base64, since the standard alphabet's "/" cannot stand in a file name.
 QString MainWindowPresenter::devicePicturePath(const QString &address)
 {
-    const QString name = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
-    return AppPaths::programDir() + QLatin1Char('/') + encodeBase64Url(name);
+    const QString name = QLatin1Char('/')
+                         + encodeBase64Url(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1));
+    // One stored beside the program before it moved is still found there.
+    const QString old = AppPaths::programDir() + name;
+    if (QFileInfo(old).isFile())
+        return old;
+    return AppPaths::programStoreDir() + name;
 }
 
 int MainWindowPresenter::batteryPercent(int millivolts)
@@ -959,6 +969,49 @@ void MainWindowPresenter::askOrWriteSwitch(int type, const DeviceStatus::Switch 
         write(type, setReceiver, setBle, s.wanted);
 }
 
+// The mouse answers a DPI or CPI write with nothing, so every write is
+// followed by a read-back; a value still not confirmed after a few writes is
+// logged once and no longer written until another value is wanted.
+void MainWindowPresenter::writeWantedDpi(int type, const DeviceStatus &st)
+{
+    using DM = DeviceManager;
+    using BM = BLEManager;
+    const int wanted = st.dpi.wanted;
+    if (st.dpi.readBack) {
+        if (wanted > 2)
+            ask(type, &DM::getCpi, &BM::getCpi);
+        else
+            ask(type, &DM::getDpi, &BM::getDpi);
+        QMutexLocker locker(&mMutex);
+        if (mDeviceStatus.dpi.wanted == wanted)
+            mDeviceStatus.dpi.readBack = false;
+        return;
+    }
+    if (st.dpi.writes >= kDpiWriteTries) {
+        bool report = false;
+        {
+            QMutexLocker locker(&mMutex);
+            report = mDeviceStatus.dpi.wanted == wanted && !mDeviceStatus.dpi.givenUp;
+            if (report)
+                mDeviceStatus.dpi.givenUp = true;
+        }
+        if (report)
+            qDebug().noquote().nospace()
+                << "the mouse did not take the DPI value " << wanted << " after "
+                << kDpiWriteTries << " writes, it keeps " << st.dpi.status;
+        return;
+    }
+    if (wanted > 2)
+        write(type, &DM::setCpi, &BM::setCpi, wanted);
+    else
+        write(type, &DM::setDpi, &BM::setDpi, wanted);
+    QMutexLocker locker(&mMutex);
+    if (mDeviceStatus.dpi.wanted == wanted) {
+        ++mDeviceStatus.dpi.writes;
+        mDeviceStatus.dpi.readBack = true;
+    }
+}
+
 void MainWindowPresenter::onTimerDeviceMessage()
 {
     DeviceStatus st;
@@ -1021,10 +1074,7 @@ void MainWindowPresenter::onTimerDeviceMessage()
                 ask(type, &DM::getDpi, &BM::getDpi);
             }
         } else if (st.dpi.wanted != st.dpi.status) {
-            if (st.dpi.wanted > 2)
-                write(type, &DM::setCpi, &BM::setCpi, st.dpi.wanted);
-            else
-                write(type, &DM::setDpi, &BM::setDpi, st.dpi.wanted);
+            writeWantedDpi(type, st);
         }
         break;
     case 1:
@@ -1268,6 +1318,16 @@ void MainWindowPresenter::showDpiRadio(int level)
     }
 }
 
+// A new wanted value, or a report that confirms it, starts the writes afresh.
+// Called with the lock held.
+void MainWindowPresenter::wantDpi(int value)
+{
+    mDeviceStatus.dpi.wanted = value;
+    mDeviceStatus.dpi.writes = 0;
+    mDeviceStatus.dpi.readBack = false;
+    mDeviceStatus.dpi.givenUp = false;
+}
+
 void MainWindowPresenter::onDeviceDpi(int level)
 {
     qDebug().noquote().nospace() << "onDeviceDpi:" << level;
@@ -1279,8 +1339,11 @@ void MainWindowPresenter::onDeviceDpi(int level)
         first = !mDeviceStatus.dpi.received;
         if (first) {
             mDeviceStatus.dpi.received = true;
-            mDeviceStatus.dpi.wanted =
-                mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : 0;
+            // A CPI value is asked for only once the level values are known;
+            // without them the mouse keeps the level it has.
+            wantDpi(mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : level);
+        } else if (level == mDeviceStatus.dpi.wanted) {
+            wantDpi(level);
         }
         wanted = mDeviceStatus.dpi.wanted;
     }
@@ -1295,7 +1358,7 @@ void MainWindowPresenter::onChangeMouseDpiKey(int level)
         QMutexLocker locker(&mMutex);
         mDeviceStatus.dpi.received = true;
         mDeviceStatus.dpi.status = level;
-        mDeviceStatus.dpi.wanted = level;
+        wantDpi(level);
         mUserPreferences.dpiValue = level;
         preferences = mUserPreferences;
     }
@@ -1316,9 +1379,10 @@ void MainWindowPresenter::onDeviceCpi(int value)
         first = !mDeviceStatus.dpi.received;
         if (first) {
             mDeviceStatus.dpi.received = true;
-            mDeviceStatus.dpi.wanted = mDeviceStatus.bestCpiValue;
+            wantDpi(mDeviceStatus.bestCpiValue);
         } else if (value == mDeviceStatus.dpi.wanted) {
             matches = true;
+            wantDpi(value);
             mUserPreferences.dpiValue = value;
             preferences = mUserPreferences;
         }

@@ -225,6 +225,11 @@ private:
             int status = 0;
             bool received = false;
             int wanted = 0;
+            // A write gets no answer: each is followed by a read-back, and
+            // after a few unconfirmed writes the wanted value is left alone.
+            int writes = 0;
+            bool readBack = false;
+            bool givenUp = false;
         } dpi;
         Switch lowbatReport;  // its supported flag is not used
         Switch shake;
@@ -260,6 +265,8 @@ private:
     void showDevicePictures(const DeviceInfo &info);
     void showDevicePicture(const QString &address, void (MainWindowView::*show)(QString));
     void showDpiRadio(int level);
+    void wantDpi(int value);
+    void writeWantedDpi(int type, const DeviceStatus &st);
     void savePreferences(const UserPreferences &preferences);
 
     // Battery and tray status.
@@ -321,6 +328,7 @@ private:
     bool mBlinkPhase = false;
     int mTrayAnimationFrame = 0;
     bool mOptimalDpiShown = false;
+    bool mProxyPortTold = false;  // the unusable proxy port has been shown to the user
     Device mDevice;
     DeviceRecord mDeviceRecord;
     QSet<QString> mPicturesLoading;  // local paths being downloaded

@@ -10,6 +10,7 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
+#include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -552,24 +553,32 @@ void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int 
         proxy.setType(QNetworkProxy::NoProxy);
         enabled = false;
     } else if (type == 1 || type == 2) {
-        if (port < 1 || port > 65535) {
-            // Port 0 would send every request to a port nobody listens on.
+        proxy.setType(type == 1 ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy);
+        proxy.setHostName(address);
+        proxy.setUser(userName);
+        proxy.setPassword(password);
+        const bool usable = port >= 1 && port <= 65535;
+        // Without a port the proxy stays chosen with port 0, which the
+        // network clients refuse: nothing goes out past the proxy the user asked for.
+        proxy.setPort(usable ? static_cast<quint16>(port) : 0);
+        if (!usable) {
             logLine(QStringLiteral(
-                "setNetworkProxy: the proxy port is not 1 to 65535, no proxy is used"));
-            proxy.setType(QNetworkProxy::NoProxy);
-            enabled = false;
-        } else {
-            proxy.setType(type == 1 ? QNetworkProxy::HttpProxy : QNetworkProxy::Socks5Proxy);
-            proxy.setHostName(address);
-            proxy.setPort(static_cast<quint16>(port));
-            proxy.setUser(userName);
-            proxy.setPassword(password);
+                "setNetworkProxy: the proxy port is not 1 to 65535, nothing is sent until it is"));
+            if (!mProxyPortTold) {
+                mProxyPortTold = true;
+                mView->showMessage(
+                    tr("The proxy port must be a number from 1 to 65535. Nothing is sent until it "
+                       "is corrected in the proxy settings."));
+            }
         }
     } else {
         proxy.setType(QNetworkProxy::DefaultProxy);
     }
+    if (!HttpRequest::isUnusableProxy(proxy))
+        mProxyPortTold = false;
     HttpRequest::getInstance()->setProxy(enabled, proxy);
     BaiduSpeech::getInstance()->setProxy(proxy);
+    ZevazovivWSSpeech::getInstance()->setProxy(enabled, proxy);
 }
 
 void MainWindowPresenter::saveNetworkProxySetting(int type, const QString &address,

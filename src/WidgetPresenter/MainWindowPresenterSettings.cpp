@@ -226,7 +226,7 @@ void MainWindowPresenter::selectDpi(int value)
     UserPreferences copy;
     {
         QMutexLocker locker(&mMutex);
-        mDeviceStatus.dpi.wanted = value;
+        wantDpi(value);
         mUserPreferences.dpiValue = value;
         copy = mUserPreferences;
     }

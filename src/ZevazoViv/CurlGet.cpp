@@ -1,6 +1,10 @@
 #include "ZevazoViv/CurlGet.h"
 
+#include "Http/HttpRequest.h"
+
 #include <QDebug>
+#include <QNetworkProxyFactory>
+#include <QUrl>
 
 #include <curl/curl.h>
 
@@ -22,6 +26,23 @@ void globalInit()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+// The proxy the request takes: NoProxy for none at all, else an HTTP or
+// SOCKS5 proxy. *refused when the chosen proxy cannot be used.
+QNetworkProxy proxyFor(const QString &url, const QNetworkProxy &chosen, bool *refused)
+{
+    QNetworkProxy proxy = chosen;
+    if (proxy.type() == QNetworkProxy::DefaultProxy) {
+        const QList<QNetworkProxy> found =
+            QNetworkProxyFactory::proxyForQuery(QNetworkProxyQuery(QUrl(url)));
+        proxy = found.value(0, QNetworkProxy(QNetworkProxy::NoProxy));
+    }
+    *refused = HttpRequest::isUnusableProxy(proxy);
+    const QNetworkProxy::ProxyType type = proxy.type();
+    if (type != QNetworkProxy::HttpProxy && type != QNetworkProxy::Socks5Proxy)
+        proxy = QNetworkProxy(QNetworkProxy::NoProxy);
+    return proxy;
+}
+
 }  // namespace
 
 QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
@@ -30,6 +51,16 @@ QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
     QByteArray reply;
     if (ok)
         *ok = false;
+    QNetworkProxy proxy(QNetworkProxy::NoProxy);
+    if (options.proxySet) {
+        bool refused = false;
+        proxy = proxyFor(url, options.proxy, &refused);
+        if (refused) {
+            // Never past the proxy the user chose.
+            qWarning().noquote().nospace() << "not sent, the proxy has no usable port: " << url;
+            return reply;
+        }
+    }
     CURL *curl = curl_easy_init();
     if (!curl) {
         qWarning().noquote().nospace() << "curl_easy_init failed";
@@ -48,6 +79,28 @@ QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
     if (!caBundle.isEmpty())
         curl_easy_setopt(curl, CURLOPT_CAINFO, caBundle.constData());
     curl_easy_setopt(curl, CURLOPT_VERBOSE, options.verbose ? 1L : 0L);
+    const QByteArray proxyHost = proxy.hostName().toUtf8();
+    const QByteArray proxyUser = proxy.user().toUtf8();
+    const QByteArray proxyPassword = proxy.password().toUtf8();
+    if (options.proxySet && proxy.type() == QNetworkProxy::NoProxy) {
+        // An empty name: no proxy at all, the environment's included.
+        curl_easy_setopt(curl, CURLOPT_PROXY, "");
+    } else if (options.proxySet) {
+        // The proxy the user chose holds for every host, as in Qt: the
+        // environment's no_proxy does not apply.
+        curl_easy_setopt(curl, CURLOPT_NOPROXY, "");
+        curl_easy_setopt(curl, CURLOPT_PROXY, proxyHost.constData());
+        curl_easy_setopt(curl, CURLOPT_PROXYPORT, static_cast<long>(proxy.port()));
+        // SOCKS5 as Qt speaks it: the proxy looks the host name up.
+        curl_easy_setopt(curl, CURLOPT_PROXYTYPE,
+                         static_cast<long>(proxy.type() == QNetworkProxy::Socks5Proxy
+                                               ? CURLPROXY_SOCKS5_HOSTNAME
+                                               : CURLPROXY_HTTP));
+        if (!proxyUser.isEmpty()) {
+            curl_easy_setopt(curl, CURLOPT_PROXYUSERNAME, proxyUser.constData());
+            curl_easy_setopt(curl, CURLOPT_PROXYPASSWORD, proxyPassword.constData());
+        }
+    }
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) {
         qWarning().noquote().nospace() << "curl_easy_perform: " << curl_easy_strerror(result);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QNetworkProxy>
 #include <QString>
 
 // One HTTPS GET through libcurl's easy interface, certificate and host name
@@ -11,6 +12,10 @@ struct CurlGetOptions
     int totalTimeoutMs = 10000;
     bool verbose = false;
     QString caBundle;  // empty: the system's trust store
+    // The proxy as the program's other requests take it; DefaultProxy asks
+    // Qt's application proxy. Unset, libcurl's own choice stands.
+    bool proxySet = false;
+    QNetworkProxy proxy;
 };
 
 // Whatever arrived before the transfer ended; *ok tells whether it ended

@@ -156,6 +156,12 @@ QAbstractSocket::SocketState ZevazovivWSSpeech::socketState() const
     return mWebSocket ? mWebSocket->state() : QAbstractSocket::UnconnectedState;
 }
 
+void ZevazovivWSSpeech::setProxy(bool enabled, const QNetworkProxy &proxy)
+{
+    mProxySet = true;
+    mProxy = enabled ? proxy : QNetworkProxy(QNetworkProxy::NoProxy);
+}
+
 void ZevazovivWSSpeech::setServerListTimeouts(int connectMs, int totalMs)
 {
     mCurlConnectTimeout = connectMs;
@@ -181,6 +187,8 @@ void ZevazovivWSSpeech::getIpPool()
     options.totalTimeoutMs = mCurlTimeout;
     options.verbose = mCurlVerbose;
     options.caBundle = serverListCaBundle();
+    options.proxySet = mProxySet;
+    options.proxy = mProxy;
     QThread *thread = QThread::create([this, url, options]() {
         const QByteArray reply = curlGet(url, options);
         QMetaObject::invokeMethod(

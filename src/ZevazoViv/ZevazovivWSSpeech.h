@@ -5,6 +5,7 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -53,6 +54,10 @@ public:
     // when it is none), and an object's indented JSON text.
     static QJsonObject getJsonObjectFromString(const QString &text);
     static QString getStringFromJsonObject(const QJsonObject &object);
+
+    // The program's proxy for the server-list request, as HttpRequest takes
+    // it: disabled means no proxy at all.
+    void setProxy(bool enabled, const QNetworkProxy &proxy);
 
     // Intervals that tests shorten.
     void setServerListTimeouts(int connectMs, int totalMs);
@@ -113,6 +118,8 @@ private:
     bool mCurlVerbose = false;
     int mCurlConnectTimeout = 10000;
     int mCurlTimeout = 10000;
+    bool mProxySet = false;
+    QNetworkProxy mProxy;
     QTimer *mTimerCheckState = nullptr;
     bool mIsMouseActive = false;
     bool mEndedByEngine = false;  // until the next start

@@ -1,6 +1,7 @@
 #include "FakeDataProtection.h"
 #include "FileSystemFaults.h"
 #include "LogCapture.h"
+#include "Platform/AppPaths.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/CommonUtils.h"
@@ -495,6 +496,40 @@ private slots:
         store->addUserHabit(UserHabit{5, QStringLiteral("w5"), QStringLiteral("s5*")});
         QCOMPARE(store->getUserHabits().size(), 2);
         QCOMPARE(store->getUserHabits().value(5).searchUrl, QStringLiteral("s5*"));
+    }
+
+    // An installed program's folder cannot be written: habits go to the data
+    // folder, and those kept beside the program before are still read.
+    void habitsWhereTheProgramFolderCannotBeWritten()
+    {
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->addUserHabit(UserHabit{5, QStringLiteral("old5"), QStringLiteral("olds5*")});
+        store->addUserHabit(UserHabit{6, QStringLiteral("old6"), QStringLiteral("olds6*")});
+        ScopedReadOnlyFolder readOnly(Sandbox::programDir());
+        if (!readOnly.isReadOnly())
+            QSKIP(qPrintable(readOnly.reason()));
+        LogCapture log;
+        store->addUserHabit(UserHabit{6, QStringLiteral("new6"), QStringLiteral("news6*")});
+        const QMap<int, UserHabit> habits = store->getUserHabits();
+        QCOMPARE(habits.value(5).website, QStringLiteral("old5"));
+        QCOMPARE(habits.value(6).website, QStringLiteral("new6"));
+        QCOMPARE(habits.value(6).searchUrl, QStringLiteral("news6*"));
+        QVERIFY(QFile::exists(AppPaths::dataDir() + QStringLiteral("/user_habit_ini")));
+        QVERIFY(log.lines().filter(QStringLiteral("addUserHabit: cannot write")).isEmpty());
+    }
+
+    void failedHabitStoreLoggedOnce()
+    {
+        QVERIFY(QDir().mkpath(AppPaths::dataDir()));
+        ScopedReadOnlyFolder program(Sandbox::programDir());
+        ScopedReadOnlyFolder data(AppPaths::dataDir());
+        if (!program.isReadOnly() || !data.isReadOnly())
+            QSKIP(qPrintable(program.reason() + data.reason()));
+        LogCapture log;
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->addUserHabit(UserHabit{5, QStringLiteral("w5"), QStringLiteral("s5*")});
+        store->addUserHabit(UserHabit{6, QStringLiteral("w6"), QStringLiteral("s6*")});
+        QCOMPARE(log.lines().filter(QStringLiteral("addUserHabit: cannot write")).size(), 1);
     }
 
     void habitFileOddities()

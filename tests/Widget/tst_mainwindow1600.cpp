@@ -4,7 +4,6 @@
 #include "Platform/AppPaths.h"
 #include "TestMain.h"
 #include "Utils/AppAutoRunUtils.h"
-#include "Utils/CommonUtils.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
@@ -144,16 +143,16 @@ void TestMainWindow1600::initTestCase()
     // A hand-edited view language outside the table, to show the menu copes.
     QSettings ini(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
     ini.setValue(QStringLiteral("config/viewLanguage"), 9);
-    // The downloaded device picture lies in the program's folder under its
-    // encoded name.
+    // The downloaded device picture lies in the program's folder under the
+    // name the download stored it as; this name's Base64 forms differ in
+    // the URL-safe alphabet ("...Zu-..." stored, "...Zu+..." standard).
     ini.setValue(QStringLiteral("config/saveHomeImage"),
-                 QStringLiteral("http://pictures.invalid/a/home.png"));
+                 QStringLiteral("http://pictures.invalid/a/首页图片.png"));
     ini.sync();
     QVERIFY(QDir().mkpath(AppPaths::programDir()));
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(picture.save(AppPaths::programDir() + QStringLiteral("/")
-                             + encodeBase64(QStringLiteral("home.png")),
+    QVERIFY(picture.save(AppPaths::programDir() + QStringLiteral("/6aaW6aG15Zu-54mHLnBuZw=="),
                          "PNG"));
     QLocale::setDefault(QLocale::c());
     mConstructionLog = new LogCapture;

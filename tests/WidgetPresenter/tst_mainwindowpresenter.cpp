@@ -5,6 +5,7 @@
 #include "FakeHttpServer.h"
 #include "FakeMainWindowView.h"
 #include "FakeReceiver.h"
+#include "FileSystemFaults.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
 #include "Hook/HookManager.h"
@@ -20,6 +21,7 @@
 #include "Recorder/AudioRecorder.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
@@ -82,6 +84,7 @@ private slots:
     void settingsLoop();
     void modelPictures_data();
     void modelPictures();
+    void picturesWhereTheProgramFolderCannotBeWritten();
     void bleChainReachesReady();
     void presence_data();
     void presence();
@@ -93,6 +96,8 @@ private slots:
     void openTimeOneRequestInFlight();
     void dpiReports_data();
     void dpiReports();
+    void dpiWrites_data();
+    void dpiWrites();
     void bestCpiValue_data();
     void bestCpiValue();
     void batteryPercent_data();
@@ -456,6 +461,40 @@ void TestMainWindowPresenter::settingsLoop()
     QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
 }
 
+void TestMainWindowPresenter::picturesWhereTheProgramFolderCannotBeWritten()
+{
+    // A picture stored beside the program before is shown from there; a new
+    // one goes to the data folder.
+    const QString manual = AppPaths::programDir() + QLatin1Char('/')
+                           + encodeBase64Url(QStringLiteral("manual.png"));
+    QFile old(manual);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.close();
+    ScopedReadOnlyFolder readOnly(AppPaths::programDir());
+    if (!readOnly.isReadOnly())
+        QSKIP(qPrintable(readOnly.reason()));
+    const QString home =
+        AppPaths::dataDir() + QLatin1Char('/') + encodeBase64Url(QStringLiteral("首页图片.png"));
+    QFile::remove(home);
+    const QString download = kPrefix + QStringLiteral("deviceInfo/download");
+    mServer.setReply(download, FakeReply{200, {}, "PNGDATA"});
+    start();
+    DeviceInfo model =
+        deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"));
+    model.homeImage = QStringLiteral("http://pictures.invalid/首页图片.png");
+    model.explainImage = QStringLiteral("http://pictures.invalid/manual.png");
+    mP->setDeviceInfoList({model});
+    QVERIFY(openReceiver());
+    QVERIFY(tickUntil([this] { return Probe::status(mP).module; }));
+    QTRY_COMPARE(mView->lastArgs(QStringLiteral("setHomeImage")), QVariantList{home});
+    QCOMPARE(MainWindowPresenter::devicePicturePath(model.homeImage), home);
+    QCOMPARE(mView->lastArgs(QStringLiteral("setExplainImage")), QVariantList{manual});
+    QCOMPARE(mServer.requestsTo(download).size(), 1);
+    QFile stored(home);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QCOMPARE(stored.readAll(), QByteArray("PNGDATA"));
+}
+
 void TestMainWindowPresenter::modelPictures_data()
 {
     QTest::addColumn<QString>("home");
@@ -761,6 +800,54 @@ void TestMainWindowPresenter::openTimeOneRequestInFlight()
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
     QVERIFY(openReceiver());
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
+}
+
+void TestMainWindowPresenter::dpiWrites_data()
+{
+    QTest::addColumn<int>("dpiValue");
+    QTest::addColumn<bool>("levelValues");  // the mouse answers the level-value query
+    QTest::addColumn<bool>("mouseTakesIt");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<int>("status");  // what the mouse has at the end
+    QTest::addColumn<int>("givenUp");  // log lines
+    // The default CPI choice without level values is no choice of a level.
+    QTest::newRow("default CPI, no level values: the mouse keeps its level")
+        << 3 << false << true << 0 << 2 << 0;
+    QTest::newRow("chosen level, taken") << 1 << true << true << 1 << 1 << 0;
+    QTest::newRow("chosen level, never taken") << 1 << true << false << 3 << 2 << 1;
+}
+
+void TestMainWindowPresenter::dpiWrites()
+{
+    QFETCH(int, dpiValue);
+    QFETCH(bool, levelValues);
+    QFETCH(bool, mouseTakesIt);
+    QFETCH(int, writes);
+    QFETCH(int, status);
+    QFETCH(int, givenUp);
+    ReceiverProfile profile = mReceiver->profile();
+    profile.dpiThreeLevel = levelValues;
+    mReceiver->setProfile(profile);
+    if (!mouseTakesIt)
+        mReceiver->setReply(DeviceCommand::SetDpi, FakeReceiver::Reply());
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = dpiValue;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    QTRY_VERIFY(Probe::status(mP).module && Probe::status(mP).dpi.received);
+    LogCapture log;
+    // Twelve rounds of the loop's five positions: twelve chances at the DPI.
+    for (int i = 0; i < 60; ++i) {
+        Probe::settingsLoop(mP);
+        QTest::qWait(TestTiming::ms(10));
+    }
+    const QStringList sent = receiverRequests();
+    QCOMPARE(sent.count(QStringLiteral("SetDpi")) + sent.count(QStringLiteral("SetCpi")), writes);
+    QCOMPARE(mReceiver->profile().dpi, status);
+    QCOMPARE(Probe::status(mP).dpi.status, status);
+    QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the DPI value")).size(),
+             givenUp);
 }
 
 void TestMainWindowPresenter::dpiReports_data()

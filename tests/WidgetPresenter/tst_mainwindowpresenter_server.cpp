@@ -676,22 +676,23 @@ void TestMainWindowPresenterServer::proxyStoreAndShow()
 void TestMainWindowPresenterServer::proxyApplied_data()
 {
     QTest::addColumn<int>("type");
-    QTest::addColumn<QString>("port");  // "proxy": the fake proxy's own port
-    QTest::addColumn<bool>("viaProxy");
+    QTest::addColumn<QString>("port");   // "proxy": the fake proxy's own port
+    QTest::addColumn<QString>("route");  // "proxy", "direct" or "none"
     QTest::addColumn<bool>("applicationProxy");
-    QTest::newRow("no proxy") << 0 << "proxy" << false << false;
-    QTest::newRow("HTTP proxy") << 1 << "proxy" << true << false;
-    QTest::newRow("default proxy") << 3 << "" << true << true;
-    QTest::newRow("port 70000: no proxy") << 1 << "70000" << false << false;
-    QTest::newRow("port abc: no proxy") << 1 << "abc" << false << false;
-    QTest::newRow("port 0: no proxy") << 1 << "0" << false << false;
+    QTest::newRow("no proxy") << 0 << "proxy" << "direct" << false;
+    QTest::newRow("HTTP proxy") << 1 << "proxy" << "proxy" << false;
+    QTest::newRow("default proxy") << 3 << "" << "proxy" << true;
+    // A chosen proxy whose port cannot be used lets nothing out.
+    QTest::newRow("port 70000: nothing goes out") << 1 << "70000" << "none" << false;
+    QTest::newRow("port abc: nothing goes out") << 1 << "abc" << "none" << false;
+    QTest::newRow("SOCKS5 port 0: nothing goes out") << 2 << "0" << "none" << false;
 }
 
 void TestMainWindowPresenterServer::proxyApplied()
 {
     QFETCH(int, type);
     QFETCH(QString, port);
-    QFETCH(bool, viaProxy);
+    QFETCH(QString, route);
     QFETCH(bool, applicationProxy);
     FakeHttpServer proxy;
     QVERIFY(proxy.listen());
@@ -713,10 +714,14 @@ void TestMainWindowPresenterServer::proxyApplied()
     LogCapture log;
     start();
     const QString portText = port == QLatin1String("proxy") ? QString::number(proxy.port()) : port;
-    mP->setNetworkProxy(type, proxy.host(), portText, QStringLiteral("realm"),
-                        QStringLiteral("ann"), QStringLiteral("pw1"));
+    // Every settings broadcast applies the proxy again; the user hears of
+    // an unusable port once.
+    for (int i = 0; i < 2; ++i)
+        mP->setNetworkProxy(type, proxy.host(), portText, QStringLiteral("realm"),
+                            QStringLiteral("ann"), QStringLiteral("pw1"));
     mP->onCheckVersion();
-    if (viaProxy) {
+    const bool portRejected = route == QLatin1String("none");
+    if (route == QLatin1String("proxy")) {
         QTRY_VERIFY(!proxy.requests().isEmpty());
         QVERIFY(proxy.requests().value(0).target.startsWith(serverBase));
         QCOMPARE(mServer.requests().size(), 0);
@@ -725,14 +730,24 @@ void TestMainWindowPresenterServer::proxyApplied()
             QCOMPARE(proxy.requests().value(1).headers.value("proxy-authorization"),
                      QByteArray("Basic ") + QByteArray("ann:pw1").toBase64());
         }
-    } else {
+    } else if (route == QLatin1String("direct")) {
         QTRY_COMPARE(mServer.requests().size(), 1);
         QCOMPARE(proxy.requests().size(), 0);
+    } else {
+        QTRY_COMPARE(Probe::networkErrors(mP), 1);
+        QCOMPARE(mServer.requests().size(), 0);
+        QCOMPARE(proxy.requests().size(), 0);
     }
-    const bool portRejected = type == 1 && port != QLatin1String("proxy");
-    QCOMPARE(log.lines().contains(QStringLiteral(
-                 "setNetworkProxy: the proxy port is not 1 to 65535, no proxy is used")),
+    QCOMPARE(log.lines().contains(QStringLiteral("setNetworkProxy: the proxy port is not 1 to "
+                                                 "65535, nothing is sent until it is")),
              portRejected);
+    QCOMPARE(mView->argsOf(QStringLiteral("showMessage")).size(), portRejected ? 1 : 0);
+    // A usable proxy afterwards, then the bad port again: told again.
+    if (portRejected) {
+        mP->setNetworkProxy(0, QString(), QString(), QString(), QString(), QString());
+        mP->setNetworkProxy(type, proxy.host(), portText, QString(), QString(), QString());
+        QCOMPARE(mView->argsOf(QStringLiteral("showMessage")).size(), 2);
+    }
 }
 
 void TestMainWindowPresenterServer::proxyPasswordNeverInTheClear()

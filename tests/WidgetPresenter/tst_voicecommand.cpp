@@ -344,6 +344,16 @@ void TestVoiceCommand::userWords_data()
                             << QStringLiteral("docs")
                             << QStringList{"setInputText(正在打开文件夹...)"} << none
                             << QStringLiteral("file:///C:/docs") << false;
+    // Characters that mean something in an address stay part of the name.
+    QTest::newRow("file whose name holds # ? and %25")
+        << QList<CommandWord>{word(QStringLiteral("notes"), 1,
+                                   QStringLiteral("/home/ann/a#1?x 100%25.txt"))}
+        << QStringLiteral("notes") << QStringList{"setInputText(正在打开文件...)"} << none
+        << QStringLiteral("file:///home/ann/a%231%3Fx%20100%2525.txt") << false;
+    QTest::newRow("folder whose name holds #")
+        << QList<CommandWord>{word(QStringLiteral("music"), 2, QStringLiteral("/srv/C# tunes"))}
+        << QStringLiteral("music") << QStringList{"setInputText(正在打开文件夹...)"} << none
+        << QStringLiteral("file:///srv/C%23%20tunes") << false;
     QTest::newRow("shortcut pressed in order, released in reverse")
         << QList<CommandWord>{word(QStringLiteral("save as"), 3, QString(),
                                    QStringLiteral("17#,#16#,#83"))}

@@ -1,4 +1,5 @@
 #include "FakeAudioSource.h"
+#include "FakeHttpServer.h"
 #include "FakeWebSocketServer.h"
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
@@ -8,6 +9,7 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -49,6 +51,8 @@ private slots:
     void serverListTimeout();
     void serverListEntries_data();
     void serverListEntries();
+    void serverListThroughProxy_data();
+    void serverListThroughProxy();
     void startWhileDownReportsError();
 
     void recognitionFromWavFile();
@@ -271,6 +275,43 @@ void TestZevazovivWSSpeech::serverListTimeout()
     QCOMPARE(mFake->connections(), 0);
     QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
     QVERIFY(mSignals.isEmpty());
+}
+
+void TestZevazovivWSSpeech::serverListThroughProxy_data()
+{
+    QTest::addColumn<bool>("withPort");
+    QTest::newRow("HTTP proxy with credentials") << true;
+    // Port 0 stands for a port the user gave that no proxy can have.
+    QTest::newRow("proxy without a port: nothing goes out") << false;
+}
+
+void TestZevazovivWSSpeech::serverListThroughProxy()
+{
+    QFETCH(bool, withPort);
+    FakeHttpServer proxy;
+    QVERIFY(proxy.listen());
+    proxy.setDefaultReply(FakeReply::json("{}", 403));
+    mEngine->setReconnectBackoff(5000, 5000);
+    mEngine->setServerListTimeouts(2000, 2000);
+    mEngine->setProxy(true, QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(),
+                                          withPort ? proxy.port() : 0, QStringLiteral("ann"),
+                                          QStringLiteral("pw1")));
+    mEngine->onMouseActiveState(true);
+    if (withPort)
+        QTRY_COMPARE(proxy.requests().size(), 1);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 5000);
+    if (withPort) {
+        QCOMPARE(proxy.requests().size(), 1);
+        const RecordedRequest tunnel = proxy.requests().value(0);
+        QCOMPARE(tunnel.method, QByteArray("CONNECT"));
+        QCOMPARE(tunnel.target, QStringLiteral("localhost:") + QString::number(mFake->httpsPort()));
+        QCOMPARE(tunnel.headers.value("proxy-authorization"),
+                 QByteArray("Basic ") + QByteArray("ann:pw1").toBase64());
+    } else {
+        QCOMPARE(proxy.requests().size(), 0);
+    }
+    QCOMPARE(mFake->serverListRequests(), 0);
+    QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
 }
 
 void TestZevazovivWSSpeech::serverListEntries_data()
