@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class BaiduSpeech;
+class SpeechEngine;
 class BLEManager;
 class DeviceManager;
 class HookManager;
@@ -169,6 +170,8 @@ private:
     bool isTraditionalRow() const;
     bool winCApplies() const;
     bool deviceAuthorised();
+    // The engine of the recognition language's row.
+    SpeechEngine *recognitionEngine() const;
     void startEngine();
     void stopEngine();
     QString joinedText(const QString &running = QString()) const;

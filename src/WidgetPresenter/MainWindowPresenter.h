@@ -260,6 +260,11 @@ private:
     void showDevicePictures(const DeviceInfo &info);
     void showDevicePicture(const QString &address, void (MainWindowView::*show)(QString));
     void showDpiRadio(int level);
+    // The user's choice for a switch of the mouse.
+    void setWantedSwitch(DeviceStatus::Switch &s, bool checked);
+    // A switch the mouse reported; true for its first report, which the page
+    // also shows as the user's choice.
+    bool storeSwitchReport(DeviceStatus::Switch &s, bool on);
     void savePreferences(const UserPreferences &preferences);
 
     // Battery and tray status.
