@@ -3,6 +3,7 @@
 #include "BLE/AudioDecoders.h"
 #include "Platform/AppPaths.h"
 #include "Platform/BleLibrary.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 

@@ -62,7 +62,7 @@ BaiduSpeech *BaiduSpeech::getInstance()
 }
 
 BaiduSpeech::BaiduSpeech(QObject *parent)
-    : QObject(parent), mControlSocket(new QTcpSocket), mSDKSocket(new QTcpSocket)
+    : SpeechEngine(parent), mControlSocket(new QTcpSocket), mSDKSocket(new QTcpSocket)
 {
     qDebug().noquote().nospace() << "BaiduSpeech::BaiduSpeech()";
 

@@ -2,6 +2,7 @@
 
 #include "Hid/DeviceType.h"
 #include "Platform/SingleInstance.h"
+#include "SpeechRec/SpeechEngine.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -48,7 +49,7 @@ struct SocketMessage
 
 // Client of the maker's speech servers: a control connection hands out the recognition
 // servers, the SDK connection to one of them carries a session.
-class BaiduSpeech : public QObject, public SingleInstance<BaiduSpeech>
+class BaiduSpeech : public SpeechEngine, public SingleInstance<BaiduSpeech>
 {
     Q_OBJECT
 public:
@@ -56,7 +57,8 @@ public:
     ~BaiduSpeech() override;
 
     void start(int language);
-    void stop();
+    void start(const QString &language) override { start(language.toInt()); }
+    void stop() override;
     void skip();
     bool isRunning();
     // DeviceType::Receiver or DeviceType::BleMouse.
@@ -79,14 +81,8 @@ public:
     void setTimerIntervals(int startMs, int endMs);
 
 signals:
-    void signalFlushResult(QString result);
-    void signalResult(QString result);
     void signalTime(QString time);
-    void signalVolume(int volume);
     void signalClearBuffer();
-    void signalBegin();
-    void signalEnd();
-    void signalError(int code, QString msg);
     void signalChangeVolume(int volume);
     void signalDebugLog(QString log);
 

@@ -1,6 +1,7 @@
 #include "Hid/DeviceManager.h"
 
 #include "Hid/HidManager.h"
+#include "Utils/CommonUtils.h"
 
 #include <QDebug>
 #include <QMutexLocker>

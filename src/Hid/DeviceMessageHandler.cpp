@@ -1,6 +1,7 @@
 #include "Hid/DeviceMessageHandler.h"
 
 #include "Hid/DeviceHandshake.h"
+#include "Utils/CommonUtils.h"
 
 #include <QDebug>
 #include <QMutexLocker>

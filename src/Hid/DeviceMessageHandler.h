@@ -63,8 +63,6 @@ protected:
     // A fresh challenge, kept for checking the answer.
     uint32_t newChallenge();
     bool volumeAccepted(int volume) const;
-    // A flag as the log lines spell it.
-    static const char *boolText(bool value) { return value ? "true" : "false"; }
 
     // Called first for every event, before any state changes.
     virtual void traceEvent(const DeviceEvent &event) {}

@@ -14,3 +14,8 @@ QString decodeBase64(const QString &text);
 QString encodeBase64Url(const QString &text);
 // Bytes as UTF-8 text up to the first NUL byte (all of them without one).
 QString utf8UpToNul(const QByteArray &bytes);
+// "true" or "false", as log lines spell a flag.
+constexpr const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}

@@ -6,6 +6,7 @@
 #include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "Utils/WinUtils.h"
@@ -30,10 +31,19 @@ constexpr int kKeyOther = 238;
 constexpr int kCommandSilence = 50;
 constexpr int kLongSilence = 1500;
 
-const char *boolText(bool value)
-{
-    return value ? "true" : "false";
-}
+// Button timing: a press released within kWrongClickMs is no press at all;
+// one held past kClickMs is a long press, else a click. A recognition just
+// started may not be ended by its own release before kStartGuardMs.
+constexpr int kWrongClickMs = 90;
+constexpr int kClickMs = 710;
+constexpr int kStartGuardMs = 710;
+// The dots of "Being identified" and the closing of the translation view.
+constexpr int kIdentifyStepMs = 1000;
+constexpr int kCloseTranslateViewMs = 1000;
+constexpr int kVolumeUpkeepMs = 200;
+// The box stays this long after the end: a command's answer is read longer.
+constexpr int kHideAfterCommandMs = 2000;
+constexpr int kHideAfterInputMs = 200;
 
 bool isVoiceKey(int key)
 {
@@ -129,25 +139,19 @@ void InputPresenter::initDatas()
             &InputPresenter::onVolumeAdjust, Qt::QueuedConnection);
 
     mZevazovivWSSpeech = ZevazovivWSSpeech::getInstance();
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalBegin, this, &InputPresenter::onRecBegin);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalResult, this,
-            &InputPresenter::onRecResult);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalFlushResult, this,
-            &InputPresenter::onRecFlushResult);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalEnd, this, &InputPresenter::onRecFinish);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalError, this, &InputPresenter::onRecError);
-    connect(mZevazovivWSSpeech, &ZevazovivWSSpeech::signalVolume, this,
-            &InputPresenter::onRecVolume);
+    mBaiduSpeech = BaiduSpeech::getInstance();
+    for (SpeechEngine *engine : {static_cast<SpeechEngine *>(mZevazovivWSSpeech),
+                                 static_cast<SpeechEngine *>(mBaiduSpeech)}) {
+        connect(engine, &SpeechEngine::signalBegin, this, &InputPresenter::onRecBegin);
+        connect(engine, &SpeechEngine::signalResult, this, &InputPresenter::onRecResult);
+        connect(engine, &SpeechEngine::signalFlushResult, this,
+                &InputPresenter::onRecFlushResult);
+        connect(engine, &SpeechEngine::signalEnd, this, &InputPresenter::onRecFinish);
+        connect(engine, &SpeechEngine::signalError, this, &InputPresenter::onRecError);
+        connect(engine, &SpeechEngine::signalVolume, this, &InputPresenter::onRecVolume);
+    }
     connect(mDeviceManager, &DeviceManager::signalMouseActive, mZevazovivWSSpeech,
             &ZevazovivWSSpeech::onMouseActiveState);
-
-    mBaiduSpeech = BaiduSpeech::getInstance();
-    connect(mBaiduSpeech, &BaiduSpeech::signalBegin, this, &InputPresenter::onRecBegin);
-    connect(mBaiduSpeech, &BaiduSpeech::signalResult, this, &InputPresenter::onRecResult);
-    connect(mBaiduSpeech, &BaiduSpeech::signalFlushResult, this, &InputPresenter::onRecFlushResult);
-    connect(mBaiduSpeech, &BaiduSpeech::signalEnd, this, &InputPresenter::onRecFinish);
-    connect(mBaiduSpeech, &BaiduSpeech::signalError, this, &InputPresenter::onRecError);
-    connect(mBaiduSpeech, &BaiduSpeech::signalVolume, this, &InputPresenter::onRecVolume);
     connect(mBaiduSpeech, &BaiduSpeech::signalChangeVolume, this, &InputPresenter::onChangeVolume,
             Qt::DirectConnection);
 
@@ -162,17 +166,17 @@ void InputPresenter::initDatas()
     writeSearchHabit();
     refreshLanguageText();
 
-    mTimerStartGuard = makeTimer(this, 710, true);
-    mTimerCheckWrongClick = makeTimer(this, 90, true);
+    mTimerStartGuard = makeTimer(this, kStartGuardMs, true);
+    mTimerCheckWrongClick = makeTimer(this, kWrongClickMs, true);
     connect(mTimerCheckWrongClick, &QTimer::timeout, this, &InputPresenter::onCheckWrongClick);
-    mTimerCheckClick = makeTimer(this, 710, true);
+    mTimerCheckClick = makeTimer(this, kClickMs, true);
     connect(mTimerCheckClick, &QTimer::timeout, this, &InputPresenter::onCheckClick);
-    mTimerIdentify = makeTimer(this, 1000, false);
+    mTimerIdentify = makeTimer(this, kIdentifyStepMs, false);
     connect(mTimerIdentify, &QTimer::timeout, this, &InputPresenter::onIdentifyStep);
-    mTimerCloseTranslateView = makeTimer(this, 1000, false);
+    mTimerCloseTranslateView = makeTimer(this, kCloseTranslateViewMs, false);
     connect(mTimerCloseTranslateView, &QTimer::timeout, this,
             &InputPresenter::onCloseTranslateView);
-    mTimerVolume = makeTimer(this, 200, false);
+    mTimerVolume = makeTimer(this, kVolumeUpkeepMs, false);
     connect(mTimerVolume, &QTimer::timeout, this, &InputPresenter::onVolumeUpkeep);
     mTimerDelayHide = makeTimer(this, 200, true);
     connect(mTimerDelayHide, &QTimer::timeout, this, &InputPresenter::onDelayHide);
@@ -685,21 +689,23 @@ bool InputPresenter::isFocusFollow()
     return caret.x() > 0 && caret.y() > 0;
 }
 
+SpeechEngine *InputPresenter::recognitionEngine() const
+{
+    // The language's row names its engine: 0 the speech servers, else the
+    // streaming service.
+    if (recognitionRow().engine == 0)
+        return mBaiduSpeech;
+    return mZevazovivWSSpeech;
+}
+
 void InputPresenter::startEngine()
 {
-    const SpeechLanguage &row = recognitionRow();
-    if (row.engine == 0)
-        mBaiduSpeech->start(row.id.toInt());
-    else
-        mZevazovivWSSpeech->start(row.id);
+    recognitionEngine()->start(recognitionRow().id);
 }
 
 void InputPresenter::stopEngine()
 {
-    if (recognitionRow().engine == 0)
-        mBaiduSpeech->stop();
-    else
-        mZevazovivWSSpeech->stop();
+    recognitionEngine()->stop();
 }
 
 void InputPresenter::startVoiceCommand()
@@ -909,7 +915,7 @@ void InputPresenter::setAudioEnable(bool enable)
 
 void InputPresenter::delayHide()
 {
-    mTimerDelayHide->setInterval(mMode == kModeCommand ? 2000 : 200);
+    mTimerDelayHide->setInterval(mMode == kModeCommand ? kHideAfterCommandMs : kHideAfterInputMs);
     restart(mTimerDelayHide);
 }
 

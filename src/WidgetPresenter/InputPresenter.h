@@ -14,6 +14,7 @@
 #include <QStringList>
 
 class BaiduSpeech;
+class SpeechEngine;
 class BLEManager;
 class DeviceManager;
 class HookManager;
@@ -171,6 +172,8 @@ private:
     bool winCApplies() const;
     bool deviceAuthorised();
     bool endsAcceptedPress(int status) const;
+    // The engine of the recognition language's row.
+    SpeechEngine *recognitionEngine() const;
     void startEngine();
     void stopEngine();
     QString joinedText(const QString &running = QString()) const;

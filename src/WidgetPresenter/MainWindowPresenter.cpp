@@ -49,11 +49,6 @@ constexpr int kDpiLevelTries = 5;
 constexpr int kDpiWriteTries = 3;
 constexpr int kTrayAnimationFrames = 24;
 
-const char *boolText(bool value)
-{
-    return value ? "true" : "false";
-}
-
 int openDelay(int ms)
 {
     return qBound(0, ms, kMaxOpenDelayMs);
@@ -1433,21 +1428,21 @@ void MainWindowPresenter::onDeviceLowbatReport(bool enable)
     }
 }
 
+bool MainWindowPresenter::storeSwitchReport(DeviceStatus::Switch &s, bool on)
+{
+    QMutexLocker locker(&mMutex);
+    s.status = on;
+    if (s.received)
+        return false;
+    s.received = true;
+    s.wanted = on;
+    return true;
+}
+
 void MainWindowPresenter::onDeviceShake(bool enable)
 {
     qDebug().noquote().nospace() << "onDeviceShake enable:" << boolText(enable);
-    bool first = false;
-    {
-        QMutexLocker locker(&mMutex);
-        DeviceStatus::Switch &s = mDeviceStatus.shake;
-        s.status = enable;
-        first = !s.received;
-        if (first) {
-            s.received = true;
-            s.wanted = enable;
-        }
-    }
-    if (first) {
+    if (storeSwitchReport(mDeviceStatus.shake, enable)) {
         mView->setCheckShakeOnOff(enable);
         mView->setCheckShakeStatus(enable);
     }
@@ -1457,18 +1452,7 @@ void MainWindowPresenter::onDeviceLamplight(int enable)
 {
     qDebug().noquote().nospace() << "onDeviceLamplight enable:" << enable;
     const bool on = enable != 0;
-    bool first = false;
-    {
-        QMutexLocker locker(&mMutex);
-        DeviceStatus::Switch &s = mDeviceStatus.lamplight;
-        s.status = on;
-        first = !s.received;
-        if (first) {
-            s.received = true;
-            s.wanted = on;
-        }
-    }
-    if (first) {
+    if (storeSwitchReport(mDeviceStatus.lamplight, on)) {
         mView->setCheckLightingEffectOnOff(on);
         mView->setCheckLightingEffectStatus(on);
     }
@@ -1477,18 +1461,7 @@ void MainWindowPresenter::onDeviceLamplight(int enable)
 void MainWindowPresenter::onDeviceSoundEffect(bool enable)
 {
     qDebug().noquote().nospace() << "onDeviceSoundEffect enable:" << boolText(enable);
-    bool first = false;
-    {
-        QMutexLocker locker(&mMutex);
-        DeviceStatus::Switch &s = mDeviceStatus.soundEffect;
-        s.status = enable;
-        first = !s.received;
-        if (first) {
-            s.received = true;
-            s.wanted = enable;
-        }
-    }
-    if (first) {
+    if (storeSwitchReport(mDeviceStatus.soundEffect, enable)) {
         mView->setCheckSoundEffectOnOff(enable);
         mView->setCheckSoundEffectStatus(enable);
     }

@@ -267,6 +267,11 @@ private:
     void showDpiRadio(int level);
     void wantDpi(int value);
     void writeWantedDpi(int type, const DeviceStatus &st);
+    // The user's choice for a switch of the mouse.
+    void setWantedSwitch(DeviceStatus::Switch &s, bool checked);
+    // A switch the mouse reported; true for its first report, which the page
+    // also shows as the user's choice.
+    bool storeSwitchReport(DeviceStatus::Switch &s, bool on);
     void savePreferences(const UserPreferences &preferences);
 
     // Battery and tray status.

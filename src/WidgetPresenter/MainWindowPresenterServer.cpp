@@ -50,10 +50,6 @@ const StageRule kStageRules[] = {
 
 const char kAllZeroFlashId[] = "0000000000000000";
 
-const char *boolText(bool value)
-{
-    return value ? "true" : "false";
-}
 
 void logLine(const QString &text)
 {

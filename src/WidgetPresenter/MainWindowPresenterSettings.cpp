@@ -293,10 +293,10 @@ void MainWindowPresenter::onRadioBleSelectLongDataSize(bool checked)
 
 void MainWindowPresenter::onCheckLowbatReport(bool checked)
 {
+    setWantedSwitch(mDeviceStatus.lowbatReport, checked);
     int type = DeviceType::None;
     {
         QMutexLocker locker(&mMutex);
-        mDeviceStatus.lowbatReport.wanted = checked;
         type = mDeviceType;
     }
     if (type == DeviceType::Receiver)
@@ -306,31 +306,28 @@ void MainWindowPresenter::onCheckLowbatReport(bool checked)
     mView->setCheckLowbatStatus(checked);
 }
 
+void MainWindowPresenter::setWantedSwitch(DeviceStatus::Switch &s, bool checked)
+{
+    QMutexLocker locker(&mMutex);
+    s.wanted = checked;
+}
+
 // The settings loop writes these three to the mouse.
 void MainWindowPresenter::onCheckShake(bool checked)
 {
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.shake.wanted = checked;
-    }
+    setWantedSwitch(mDeviceStatus.shake, checked);
     mView->setCheckShakeStatus(checked);
 }
 
 void MainWindowPresenter::onCheckLamplight(bool checked)
 {
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.lamplight.wanted = checked;
-    }
+    setWantedSwitch(mDeviceStatus.lamplight, checked);
     mView->setCheckLightingEffectStatus(checked);
 }
 
 void MainWindowPresenter::onCheckSoundEffect(bool checked)
 {
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.soundEffect.wanted = checked;
-    }
+    setWantedSwitch(mDeviceStatus.soundEffect, checked);
     mView->setCheckSoundEffectStatus(checked);
 }
 

@@ -73,7 +73,7 @@ ZevazovivWSSpeech *ZevazovivWSSpeech::getInstance()
     return sharedInstance([] { return new ZevazovivWSSpeech; });
 }
 
-ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent) : QObject(parent)
+ZevazovivWSSpeech::ZevazovivWSSpeech(QObject *parent) : SpeechEngine(parent)
 {
     initData();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Platform/SingleInstance.h"
+#include "SpeechRec/SpeechEngine.h"
 
 #include <QAbstractSocket>
 #include <QByteArray>
@@ -20,7 +21,7 @@ class RecordManager;
 // The streaming recognition engine: one WebSocket to a recognition server,
 // open while the mouse is active; a recognition is a prepare command with
 // state 0, audio commands, and a prepare command with state 1.
-class ZevazovivWSSpeech : public QObject, public SingleInstance<ZevazovivWSSpeech>
+class ZevazovivWSSpeech : public SpeechEngine, public SingleInstance<ZevazovivWSSpeech>
 {
     Q_OBJECT
 public:
@@ -41,8 +42,8 @@ public:
     explicit ZevazovivWSSpeech(QObject *parent = nullptr);
     ~ZevazovivWSSpeech() override;
 
-    void start(const QString &lang);
-    void stop();
+    void start(const QString &lang) override;
+    void stop() override;
 
     QAbstractSocket::SocketState socketState() const;
 
@@ -65,14 +66,6 @@ public:
 
 public slots:
     void onMouseActiveState(bool state);
-
-signals:
-    void signalBegin();
-    void signalEnd();
-    void signalFlushResult(QString result);
-    void signalResult(QString result);
-    void signalError(int code, QString err);
-    void signalVolume(int volume);
 
 private slots:
     void onConnected();
