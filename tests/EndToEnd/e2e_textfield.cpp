@@ -2,7 +2,8 @@
 // that prints "window:<id>" and "ready" once it has the focus, and answers
 // lines on its standard input: "text" prints "text:<hex of the text>",
 // "select" selects the whole text, "set <text>" puts a text in, "clear" empties it, "focus" takes the
-// focus again, "quit" prints the text and exits.
+// focus again, "move <x> <y>" moves the window, "cursor" prints "cursor:<x>,<y>,<w>,<h>" (the
+// cursor rectangle on the screen), "quit" prints the text and exits.
 #include <QApplication>
 #include <QLineEdit>
 #include <QSocketNotifier>
@@ -59,6 +60,15 @@ int main(int argc, char *argv[])
             } else if (line == "clear") {
                 edit.clear();
                 out << "ok" << Qt::endl;
+            } else if (line.startsWith("move ")) {
+                const QList<QByteArray> at = line.mid(5).split(' ');
+                edit.move(at.value(0).toInt(), at.value(1).toInt());
+                out << "ok" << Qt::endl;
+            } else if (line == "cursor") {
+                QRect r = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+                r.moveTopLeft(edit.mapToGlobal(r.topLeft()));
+                out << "cursor:" << r.x() << ',' << r.y() << ',' << r.width() << ',' << r.height()
+                    << Qt::endl;
             } else if (line == "focus") {
                 edit.activateWindow();
                 edit.setFocus();
