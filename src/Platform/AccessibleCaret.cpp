@@ -53,8 +53,8 @@ class AccessibleCaretWorker : public QObject
     Q_OBJECT
 public:
     explicit AccessibleCaretWorker(AccessibleCaret *owner)
-        : mOwner(owner),
-          mBusName(QStringLiteral("voxmira-a11y-%1").arg(gConnections.fetchAndAddRelaxed(1)))
+        : mOwner(owner)
+        , mBusName(QStringLiteral("voxmira-a11y-%1").arg(gConnections.fetchAndAddRelaxed(1)))
     {
     }
 
@@ -137,11 +137,11 @@ private:
         {
             QDBusConnection bus = QDBusConnection::connectToBus(session, sessionName);
             if (bus.isConnected()) {
-                const QDBusMessage reply = bus.call(
-                    QDBusMessage::createMethodCall(
-                        QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                        QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
-                    QDBus::Block, kCallTimeoutMs);
+                const QDBusMessage reply =
+                    bus.call(QDBusMessage::createMethodCall(
+                                 QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                                 QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress")),
+                             QDBus::Block, kCallTimeoutMs);
                 if (isReply(reply) && !reply.arguments().isEmpty())
                     address = reply.arguments().constFirst().toString();
             }
@@ -162,7 +162,8 @@ private:
         bus.connect(QString(), QString(), kEventFocus, QStringLiteral("Focus"), this,
                     SLOT(onFocus(QDBusMessage)));
         // Applications send only the events someone registered for.
-        for (const char *event : {"object:state-changed:focused", "object:text-caret-moved", "focus:"})
+        for (const char *event :
+             {"object:state-changed:focused", "object:text-caret-moved", "focus:"})
             registerEvent(bus, QString::fromLatin1(event));
         mConnected = true;
         return true;
@@ -172,7 +173,8 @@ private:
     {
         auto call = [&](const QVariantList &args) {
             QDBusMessage message = QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
+                QStringLiteral("org.a11y.atspi.Registry"),
+                QStringLiteral("/org/a11y/atspi/registry"),
                 QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("RegisterEvent"));
             message.setArguments(args);
             return isReply(bus.call(message, QDBus::Block, kCallTimeoutMs));
@@ -230,8 +232,9 @@ private:
         message.setArguments({service});
         const QDBusMessage reply =
             QDBusConnection(mBusName).call(message, QDBus::Block, kCallTimeoutMs);
-        const qint64 pid =
-            isReply(reply) && !reply.arguments().isEmpty() ? reply.arguments().constFirst().toLongLong() : 0;
+        const qint64 pid = isReply(reply) && !reply.arguments().isEmpty()
+                               ? reply.arguments().constFirst().toLongLong()
+                               : 0;
         mPids.insert(service, pid);
         return pid;
     }
@@ -326,8 +329,7 @@ bool AccessibleCaret::caret(Caret *caret, int waitMs)
         mAsked = true;
         QMetaObject::invokeMethod(mWorker, "refresh", Qt::QueuedConnection);
     }
-    mChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
-                      [&] { return mAnswers != before; });
+    mChanged.wait_for(lock, std::chrono::milliseconds(waitMs), [&] { return mAnswers != before; });
     if (mHas && caret)
         *caret = mCaret;
     return mHas;

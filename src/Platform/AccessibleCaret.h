@@ -20,8 +20,8 @@ class AccessibleCaret
 public:
     struct Caret
     {
-        QRect rect;       // the caret bar, screen coordinates
-        qint64 pid = 0;   // the application's process; 0 when unknown
+        QRect rect;      // the caret bar, screen coordinates
+        qint64 pid = 0;  // the application's process; 0 when unknown
     };
 
     // Reaches the accessibility bus through the session bus of the

@@ -92,8 +92,8 @@ private:
         unsigned long count = 0, remaining = 0;
         unsigned char *data = nullptr;
         qint64 pid = 0;
-        if (XGetWindowProperty(mDisplay, window, mPidAtom, 0, 1, False, XA_CARDINAL, &type,
-                               &format, &count, &remaining, &data)
+        if (XGetWindowProperty(mDisplay, window, mPidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &remaining, &data)
                 == Success
             && data) {
             if (type == XA_CARDINAL && format == 32 && count == 1)

@@ -48,7 +48,8 @@ void TestEndToEnd::initTestCase()
         || QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X display of its own (run through ctest: with-display.sh)");
     // The caret run puts the program and the field on an accessibility bus.
-    mRig.accessibility = QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"));
+    mRig.accessibility =
+        QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"));
     QVERIFY(mRig.setUp());
 }
 
@@ -620,8 +621,9 @@ void TestEndToEnd::caretFollowingBox()
     auto placed = [&] {
         box = mRig.shownWindow(QStringLiteral("Dialog"), boxSize);
         cursor = mRig.fieldCursor();
-        return box.isValid() && cursor.isValid() && qAbs(box.center().x() - cursor.center().x()) <= 6
-               && box.top() >= cursor.top() && box.top() <= cursor.bottom() + 4;
+        return box.isValid() && cursor.isValid()
+               && qAbs(box.center().x() - cursor.center().x()) <= 6 && box.top() >= cursor.top()
+               && box.top() <= cursor.bottom() + 4;
     };
     QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("Dictated here:hello")),
                              TestTiming::ms(15000));

@@ -15,8 +15,8 @@ namespace {
 
 QString launcherPath()
 {
-    for (const char *path : {"/usr/libexec/at-spi-bus-launcher",
-                             "/usr/lib/at-spi2-core/at-spi-bus-launcher"}) {
+    for (const char *path :
+         {"/usr/libexec/at-spi-bus-launcher", "/usr/lib/at-spi2-core/at-spi-bus-launcher"}) {
         if (QFileInfo(QString::fromLatin1(path)).isExecutable())
             return QString::fromLatin1(path);
     }
@@ -60,12 +60,14 @@ bool AccessibilityBus::start()
         mError = QStringLiteral("cannot write the bus configuration");
         return false;
     }
-    config.write("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-                 " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-                 "<busconfig><type>session</type><auth>EXTERNAL</auth>\n<listen>unix:dir=");
+    config.write(
+        "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+        " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+        "<busconfig><type>session</type><auth>EXTERNAL</auth>\n<listen>unix:dir=");
     config.write(mRuntime.path().toUtf8());
-    config.write("</listen>\n<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-                 "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
+    config.write(
+        "</listen>\n<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+        "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n");
     config.close();
     mDaemon.setProgram(daemon);
     mDaemon.setArguments({QStringLiteral("--config-file=") + config.fileName(),
@@ -120,11 +122,12 @@ bool AccessibilityBus::start()
     }
     // The registry is started on the accessibility bus by activation.
     while (!deadline.hasExpired()) {
-        const QDBusMessage reply = callOn(
-            mAddress, QStringLiteral("test-a11y"),
-            QDBusMessage::createMethodCall(
-                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
-                QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents")));
+        const QDBusMessage reply =
+            callOn(mAddress, QStringLiteral("test-a11y"),
+                   QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                  QStringLiteral("/org/a11y/atspi/registry"),
+                                                  QStringLiteral("org.a11y.atspi.Registry"),
+                                                  QStringLiteral("GetRegisteredEvents")));
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         QTest::qWait(50);
@@ -135,11 +138,12 @@ bool AccessibilityBus::start()
 
 bool AccessibilityBus::hasEventListeners() const
 {
-    const QDBusMessage reply = callOn(
-        mAddress, QStringLiteral("test-a11y"),
-        QDBusMessage::createMethodCall(
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("/org/a11y/atspi/registry"),
-            QStringLiteral("org.a11y.atspi.Registry"), QStringLiteral("GetRegisteredEvents")));
+    const QDBusMessage reply =
+        callOn(mAddress, QStringLiteral("test-a11y"),
+               QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                              QStringLiteral("/org/a11y/atspi/registry"),
+                                              QStringLiteral("org.a11y.atspi.Registry"),
+                                              QStringLiteral("GetRegisteredEvents")));
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();

@@ -29,8 +29,8 @@ public:
     // The accessibility bus itself (what org.a11y.Bus.GetAddress answers).
     QString address() const { return mAddress; }
     // base with this session bus, and Qt's accessibility on.
-    QProcessEnvironment environment(
-        QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
+    QProcessEnvironment
+    environment(QProcessEnvironment base = QProcessEnvironment::systemEnvironment()) const;
     // Whether anyone registered for accessibility events yet.
     bool hasEventListeners() const;
 
