@@ -4,13 +4,12 @@
 // "select" selects the whole text, "set <text>" puts a text in, "clear" empties it, "focus" takes the
 // focus again, "move <x> <y>" moves the window, "cursor" prints "cursor:<x>,<y>,<w>,<h>" (the
 // cursor rectangle on the screen), "quit" prints the text and exits.
+#include "PeerCommands.h"
+
 #include <QApplication>
 #include <QLineEdit>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
-
-#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -37,20 +36,10 @@ int main(int argc, char *argv[])
     });
     poll.start(20);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char chunk[256];
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof(chunk));
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(chunk, static_cast<int>(n));
-        int newline;
-        while ((newline = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(newline).trimmed();
-            pending.remove(0, newline + 1);
+    PeerCommands::readLines(
+        &app,
+        [&](const QByteArray &received) {
+            const QByteArray line = received.trimmed();
             if (line == "select") {
                 edit.selectAll();
                 out << "ok" << Qt::endl;
@@ -65,10 +54,7 @@ int main(int argc, char *argv[])
                 edit.move(at.value(0).toInt(), at.value(1).toInt());
                 out << "ok" << Qt::endl;
             } else if (line == "cursor") {
-                QRect r = edit.inputMethodQuery(Qt::ImCursorRectangle).toRect();
-                r.moveTopLeft(edit.mapToGlobal(r.topLeft()));
-                out << "cursor:" << r.x() << ',' << r.y() << ',' << r.width() << ',' << r.height()
-                    << Qt::endl;
+                PeerCommands::printCursor(out, edit);
             } else if (line == "focus") {
                 edit.activateWindow();
                 edit.setFocus();
@@ -78,7 +64,7 @@ int main(int argc, char *argv[])
                 if (line == "quit")
                     app.quit();
             }
-        }
-    });
+        },
+        [&] { app.quit(); });
     return app.exec();
 }

@@ -12,17 +12,16 @@
 //   "stall <ms>"   blocks its event loop, like a hung program
 // Each answer is "cursor:<x>,<y>,<w>,<h>", the edit's cursor rectangle on the
 // screen, or "ok" for the commands that do not move the caret.
+#include "PeerCommands.h"
+
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QThread>
 #include <QTimer>
-
-#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -51,12 +50,7 @@ int main(int argc, char *argv[])
     });
     poll.start(20);
 
-    auto cursor = [&] {
-        QRect r = edit->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-        r.moveTopLeft(edit->mapToGlobal(r.topLeft()));
-        out << "cursor:" << r.x() << ',' << r.y() << ',' << r.width() << ',' << r.height()
-            << Qt::endl;
-    };
+    auto cursor = [&] { PeerCommands::printCursor(out, *edit); };
     auto key = [&](int code, const QString &text) {
         QKeyEvent press(QEvent::KeyPress, code, Qt::NoModifier, text);
         QKeyEvent release(QEvent::KeyRelease, code, Qt::NoModifier, text);
@@ -64,20 +58,10 @@ int main(int argc, char *argv[])
         QApplication::sendEvent(edit, &release);
     };
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char chunk[256];
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof(chunk));
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(chunk, static_cast<int>(n));
-        int newline;
-        while ((newline = pending.indexOf('\n')) >= 0) {
-            const QString line = QString::fromUtf8(pending.left(newline));
-            pending.remove(0, newline + 1);
+    PeerCommands::readLines(
+        &app,
+        [&](const QByteArray &received) {
+            const QString line = QString::fromUtf8(received);
             const QString word = line.section(QLatin1Char(' '), 0, 0);
             const QString rest = line.section(QLatin1Char(' '), 1);
             if (word == QLatin1String("type")) {
@@ -104,7 +88,7 @@ int main(int argc, char *argv[])
             } else {
                 app.quit();
             }
-        }
-    });
+        },
+        [&] { app.quit(); });
     return app.exec();
 }

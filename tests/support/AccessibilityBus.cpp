@@ -35,6 +35,16 @@ QDBusMessage callOn(const QString &address, const QString &name, const QDBusMess
     return reply;
 }
 
+// The registry's list of event listeners; an error while it is not up.
+QDBusMessage registeredEvents(const QString &address)
+{
+    return callOn(address, QStringLiteral("test-a11y"),
+                  QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
+                                                 QStringLiteral("/org/a11y/atspi/registry"),
+                                                 QStringLiteral("org.a11y.atspi.Registry"),
+                                                 QStringLiteral("GetRegisteredEvents")));
+}
+
 }  // namespace
 
 AccessibilityBus::~AccessibilityBus()
@@ -122,12 +132,7 @@ bool AccessibilityBus::start()
     }
     // The registry is started on the accessibility bus by activation.
     while (!deadline.hasExpired()) {
-        const QDBusMessage reply =
-            callOn(mAddress, QStringLiteral("test-a11y"),
-                   QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
-                                                  QStringLiteral("/org/a11y/atspi/registry"),
-                                                  QStringLiteral("org.a11y.atspi.Registry"),
-                                                  QStringLiteral("GetRegisteredEvents")));
+        const QDBusMessage reply = registeredEvents(mAddress);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
         QTest::qWait(50);
@@ -138,12 +143,7 @@ bool AccessibilityBus::start()
 
 bool AccessibilityBus::hasEventListeners() const
 {
-    const QDBusMessage reply =
-        callOn(mAddress, QStringLiteral("test-a11y"),
-               QDBusMessage::createMethodCall(QStringLiteral("org.a11y.atspi.Registry"),
-                                              QStringLiteral("/org/a11y/atspi/registry"),
-                                              QStringLiteral("org.a11y.atspi.Registry"),
-                                              QStringLiteral("GetRegisteredEvents")));
+    const QDBusMessage reply = registeredEvents(mAddress);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
         return false;
     const QDBusArgument list = reply.arguments().constFirst().value<QDBusArgument>();
