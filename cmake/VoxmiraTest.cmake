@@ -11,7 +11,7 @@
 # that only draws pictures, "e2e" for a run of the whole program; the
 # sanitizer run (tools/sanitize.sh) leaves both out.
 function(voxmira_add_test name)
-  cmake_parse_arguments(T "XCB" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  cmake_parse_arguments(T "XCB;OWN_DISPLAY" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
   # LIBS names the lowest library of the program the test needs
   # (voxmira_platform, voxmira_core, voxmira_presenters or voxmira_widgets);
   # without one the test links the core. Above the platform layer the
@@ -35,7 +35,13 @@ function(voxmira_add_test name)
   else()
     voxmira_pch(${name} FROM voxmira_platform)
   endif()
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_OWN_DISPLAY)
+    # On a private Xvfb: for tests that change what the whole display sees.
+    add_test(NAME ${name} COMMAND ${CMAKE_SOURCE_DIR}/tests/EndToEnd/with-display.sh $<TARGET_FILE:${name}>)
+    set(T_XCB TRUE)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+  endif()
   # Laid out afresh by the test main (Sandbox::prepare) each time the test starts.
   set(sandbox "${CMAKE_BINARY_DIR}/ts/${name}")
   if(T_XCB)

@@ -1,4 +1,5 @@
 #include "Platform/AppPaths.h"
+#include "Platform/DesktopWindows.h"
 #include "SingleApplication.h"
 #include "Utils/LogHandler.h"
 #include "Utils/PreferencesUtils.h"
@@ -41,6 +42,10 @@ int qMain(int argc, char **argv)
     qDebug().noquote().nospace() << "DocumentsLocation path: "
                                  << QStandardPaths::writableLocation(
                                         QStandardPaths::DocumentsLocation);
+
+    // Other programs report their caret only as their focus and caret move:
+    // listen from the start.
+    DesktopWindows::instance();
 
     MainWindow1600 *window = MainWindow1600::getInstance(nullptr);
     app.mMainWindow = window;

@@ -23,6 +23,8 @@ PACKAGES=(
   xvfb xauth trayer
   pulseaudio pulseaudio-utils espeak-ng sox
   xdotool x11-utils sqlite3 openssl libsbc-dev
+  # a private accessibility bus, where other programs report their caret
+  at-spi2-core
   # the signature check of downloaded installers (program and tests)
   osslsigncode
 )

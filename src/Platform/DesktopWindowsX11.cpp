@@ -1,11 +1,14 @@
 // X11 backend of DesktopWindows. X has no caret that other clients can ask
-// for, so both caret queries answer none and the callers fall back to their
-// fixed position.
+// for: the caret is the one the applications report on the accessibility
+// bus, and counts only while its application owns the foreground window.
+#include "Platform/AccessibleCaret.h"
 #include "Platform/DesktopWindows.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+
+#include <memory>
 
 namespace {
 
@@ -22,6 +25,7 @@ public:
         mActiveAtom = XInternAtom(mDisplay, "_NET_ACTIVE_WINDOW", False);
         mTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
         mDesktopTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
+        mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
     }
     ~X11DesktopWindows() override { XCloseDisplay(mDisplay); }
 
@@ -43,10 +47,64 @@ public:
         return QRect(0, 0, attributes.width, attributes.height);
     }
 
-    bool guiThreadCaret(QPoint *) override { return false; }
-    bool focusCaret(QPoint *) override { return false; }
+    bool guiThreadCaret(QPoint *point) override
+    {
+        QRect bar;
+        if (!foregroundCaret(&bar))
+            return false;
+        *point = QPoint(bar.x() + bar.width(), bar.y() + bar.height());
+        return true;
+    }
+    bool focusCaret(QPoint *point) override
+    {
+        QRect bar;
+        if (!foregroundCaret(&bar))
+            return false;
+        *point = bar.topLeft();
+        return true;
+    }
 
 private:
+    // The accessible caret, when it lies in the foreground window: typed
+    // text goes there, so a caret of any other window does not count.
+    bool foregroundCaret(QRect *bar)
+    {
+        AccessibleCaret::Caret caret;
+        if (!mAccessible->caret(&caret))
+            return false;
+        Window window;
+        if (!foregroundWindow(&window) || window.isDesktopOrShell)
+            return false;
+        const qint64 pid = processOf(::Window(window.handle));
+        if (pid && caret.pid && pid != caret.pid)
+            return false;
+        if (!window.rect.adjusted(-2, -2, 2, 2).intersects(caret.rect))
+            return false;
+        *bar = caret.rect;
+        return true;
+    }
+
+    qint64 processOf(::Window window)
+    {
+        auto previous = XSetErrorHandler(ignoreErrors);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        qint64 pid = 0;
+        if (XGetWindowProperty(mDisplay, window, mPidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
+                               &count, &remaining, &data)
+                == Success
+            && data) {
+            if (type == XA_CARDINAL && format == 32 && count == 1)
+                pid = qint64(*reinterpret_cast<unsigned long *>(data));
+            XFree(data);
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        return pid;
+    }
+
     ::Window activeWindow()
     {
         const ::Window root = DefaultRootWindow(mDisplay);
@@ -144,6 +202,8 @@ private:
     Atom mActiveAtom;
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;
+    Atom mPidAtom;
+    std::unique_ptr<AccessibleCaret> mAccessible = std::make_unique<AccessibleCaret>();
 };
 
 }  // namespace

@@ -161,6 +161,13 @@ bool EndToEndRig::setUp()
 
     // The text field of another program, focused (no window manager runs).
     field.setProgram(QStringLiteral(TEXT_FIELD));
+    if (accessibility) {
+        if (!a11y.start()) {
+            qWarning("%s", qPrintable(a11y.error()));
+            return false;
+        }
+        field.setProcessEnvironment(a11y.environment());
+    }
     field.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     field.start();
     QByteArray out;
@@ -281,6 +288,8 @@ QProcessEnvironment EndToEndRig::programEnvironment() const
     env.remove(QStringLiteral("DESKTOP_SESSION"));
     env.remove(QStringLiteral("KDE_FULL_SESSION"));
     env.remove(QStringLiteral("GNOME_DESKTOP_SESSION_ID"));
+    if (accessibility)
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), a11y.sessionAddress());
     if (!mPulse) {
         const QString wav = Sandbox::root() + QStringLiteral("/microphone.wav");
         if (QFile::exists(wav))
@@ -375,6 +384,7 @@ void EndToEndRig::tearDown()
         }
         mPulse = false;
     }
+    a11y.stop();
 }
 
 QString EndToEndRig::log()
@@ -413,6 +423,19 @@ bool EndToEndRig::fieldCommand(const QByteArray &line)
     field.readAllStandardOutput();
     field.write(line + '\n');
     return readUntil(field, "\n", 3000);
+}
+
+QRect EndToEndRig::fieldCursor()
+{
+    field.readAllStandardOutput();
+    field.write("cursor\n");
+    QByteArray seen;
+    if (!readUntil(field, "\n", 3000, &seen) || !seen.contains("cursor:"))
+        return QRect();
+    const QList<QByteArray> parts = seen.mid(seen.indexOf("cursor:") + 7).trimmed().split(',');
+    if (parts.size() != 4)
+        return QRect();
+    return QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt());
 }
 
 QString EndToEndRig::fieldText()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AccessibilityBus.h"
 #include "FakeHttpServer.h"
 #include "FakeWebSocketServer.h"
 #include "TestCertificate.h"
@@ -56,6 +57,8 @@ public:
     bool focusField();
     QString fieldText();
     bool fieldCommand(const QByteArray &line);
+    // The field's cursor rectangle on the screen.
+    QRect fieldCursor();
 
     // ---- windows on the display (no window manager runs) ----
     // The on-screen rectangle of a shown top-level window with this title
@@ -87,6 +90,11 @@ public:
 
     static QString appPrefix() { return QStringLiteral("/DravelVoxmiraV2EN/"); }
     void answerStartUp(FakeHttpServer &server);
+
+    // Set before setUp: a private accessibility bus, with the program on it
+    // and the text field reporting its caret there.
+    bool accessibility = false;
+    AccessibilityBus a11y;
 
     FakeHttpServer app;        // the maker's application server
     FakeHttpServer ip;         // the IP-geolocation service

@@ -2,14 +2,14 @@
 // that prints "window:<id>" and "ready" once it has the focus, and answers
 // lines on its standard input: "text" prints "text:<hex of the text>",
 // "select" selects the whole text, "set <text>" puts a text in, "clear" empties it, "focus" takes the
-// focus again, "quit" prints the text and exits.
+// focus again, "move <x> <y>" moves the window, "cursor" prints "cursor:<x>,<y>,<w>,<h>" (the
+// cursor rectangle on the screen), "quit" prints the text and exits.
+#include "PeerCommands.h"
+
 #include <QApplication>
 #include <QLineEdit>
-#include <QSocketNotifier>
 #include <QTextStream>
 #include <QTimer>
-
-#include <unistd.h>
 
 int main(int argc, char *argv[])
 {
@@ -36,20 +36,10 @@ int main(int argc, char *argv[])
     });
     poll.start(20);
 
-    QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-    QByteArray pending;
-    QObject::connect(&input, &QSocketNotifier::activated, [&] {
-        char chunk[256];
-        const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof(chunk));
-        if (n <= 0) {
-            app.quit();
-            return;
-        }
-        pending.append(chunk, static_cast<int>(n));
-        int newline;
-        while ((newline = pending.indexOf('\n')) >= 0) {
-            const QByteArray line = pending.left(newline).trimmed();
-            pending.remove(0, newline + 1);
+    PeerCommands::readLines(
+        &app,
+        [&](const QByteArray &received) {
+            const QByteArray line = received.trimmed();
             if (line == "select") {
                 edit.selectAll();
                 out << "ok" << Qt::endl;
@@ -59,6 +49,12 @@ int main(int argc, char *argv[])
             } else if (line == "clear") {
                 edit.clear();
                 out << "ok" << Qt::endl;
+            } else if (line.startsWith("move ")) {
+                const QList<QByteArray> at = line.mid(5).split(' ');
+                edit.move(at.value(0).toInt(), at.value(1).toInt());
+                out << "ok" << Qt::endl;
+            } else if (line == "cursor") {
+                PeerCommands::printCursor(out, edit);
             } else if (line == "focus") {
                 edit.activateWindow();
                 edit.setFocus();
@@ -68,7 +64,7 @@ int main(int argc, char *argv[])
                 if (line == "quit")
                     app.quit();
             }
-        }
-    });
+        },
+        [&] { app.quit(); });
     return app.exec();
 }

@@ -33,6 +33,8 @@ private slots:
     void faultsOfTheStreamingService();
     void receiverUnpluggedDuringDictation();
 
+    void caretFollowingBox();
+
 private:
     bool ensureStarted();
     void expectRunning();
@@ -45,6 +47,9 @@ void TestEndToEnd::initTestCase()
     if (qEnvironmentVariableIsEmpty("DISPLAY")
         || QGuiApplication::platformName() != QLatin1String("xcb"))
         QSKIP("needs an X display of its own (run through ctest: with-display.sh)");
+    // The caret run puts the program and the field on an accessibility bus.
+    mRig.accessibility =
+        QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"));
     QVERIFY(mRig.setUp());
 }
 
@@ -585,6 +590,55 @@ void TestEndToEnd::receiverUnpluggedDuringDictation()
     QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("one two three four five"),
                               TestTiming::ms(10000));
+    expectRunning();
+}
+
+// ---- 9: the caret-following box ---------------------------------------------------------------
+
+// The field reports its caret on the accessibility bus: the dictation box
+// opens below the caret, centred on it, and follows it as the text grows.
+void TestEndToEnd::caretFollowingBox()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    // High enough on the screen for the box to fit below the caret.
+    QVERIFY(mRig.fieldCommand("move 40 200"));
+    QVERIFY(mRig.focusField());
+    // The program listens on the bus; a caret move in the field is heard.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.a11y.hasEventListeners(), TestTiming::ms(10000));
+    QVERIFY(mRig.fieldCommand("set Dictated here:"));
+    mRig.ws->setTranscript(
+        {QStringLiteral("hello"), QStringLiteral("hello word"), QStringLiteral("hello world")},
+        QStringLiteral("hello world."));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    // The dictation page of the box.
+    const QSize boxSize(106, 112);
+    QRect box;
+    QRect cursor;
+    // The box's middle at the caret, its top at the caret's lower edge (Qt
+    // reports a line edit's characters from the top of its text margins, not
+    // from the centred line, so that edge lies some pixels above the cursor's).
+    auto placed = [&] {
+        box = mRig.shownWindow(QStringLiteral("Dialog"), boxSize);
+        cursor = mRig.fieldCursor();
+        return box.isValid() && cursor.isValid()
+               && qAbs(box.center().x() - cursor.center().x()) <= 6 && box.top() >= cursor.top()
+               && box.top() <= cursor.bottom() + 4;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("Dictated here:hello")),
+                             TestTiming::ms(15000));
+    QTRY_VERIFY_WITH_TIMEOUT(placed(), TestTiming::ms(10000));
+    mRig.snapshot(QStringLiteral("9_caret_box"));
+    QVERIFY2(placed(), qPrintable(QStringLiteral("box at %1,%2, caret %3,%4 %5x%6")
+                                      .arg(box.x())
+                                      .arg(box.y())
+                                      .arg(cursor.x())
+                                      .arg(cursor.y())
+                                      .arg(cursor.width())
+                                      .arg(cursor.height())));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("Dictated here:hello world."),
+                              TestTiming::ms(15000));
     expectRunning();
 }
 
