@@ -5,6 +5,7 @@
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
@@ -97,7 +98,7 @@ bool isShown(const QWidget *window)
 
 InputDialog1600 *InputDialog1600::getInstance(QWidget *parent)
 {
-    return sharedInstance([&] { return new InputDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new InputDialog1600(parent)); });
 }
 
 InputDialog1600::InputDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::InputDialog1600)
@@ -132,30 +133,76 @@ void InputDialog1600::initDatas()
 {
     mIsMarked = false;
     mIsMouseOnMainWindow = false;
-    mFocusFollowDialog = FocusFollowDialog1600::getInstance();
-    mNoFocusFollowDialog = NoFocusFollowDialog1600::getInstance();
-    mTextTranslateDialog = TextTranslateDialog1600::getInstance();
     ui->mTextInputOut->setReadOnly(true);
     mAnimationGroup = new QParallelAnimationGroup(this);
 }
 
 void InputDialog1600::setListener()
 {
-    mPaddleWordsDialog = PaddleWordsDialog1600::getInstance();
-    connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalTranslateButtonPress, mPresenter,
-            &InputPresenter::onToShowTextTranslate);
-    connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalReadingButtonPress, mPresenter,
-            &InputPresenter::onToStartTextReading);
-    connect(mTextTranslateDialog, &TextTranslateDialog1600::signalToTextTranslate, mPresenter,
-            &InputPresenter::onToTextTranslate);
     connect(
         ui->mTextInputOut, &QLineEdit::textChanged, this, [this] { animateWidth(); },
         Qt::QueuedConnection);
-    // The boxes ask for the recognition to stop when they hide or start editing.
-    connect(mFocusFollowDialog, &FloatingBoxDialog::signalStopInput, this,
-            &InputDialog1600::stopStatus);
-    connect(mNoFocusFollowDialog, &FloatingBoxDialog::signalStopInput, this,
-            &InputDialog1600::stopStatus);
+}
+
+// The boxes are made when first needed, each connected as it is made and
+// given what the hub told the boxes before. A box not made yet is hidden,
+// holds neither the cursor nor a menu, and is neither reading nor speaking.
+template <typename Box>
+Box *InputDialog1600::floatingBox(Box *&box)
+{
+    if (!box) {
+        box = Box::getInstance();
+        // The boxes ask for the recognition to stop when they hide or start editing.
+        connect(box, &FloatingBoxDialog::signalStopInput, this, &InputDialog1600::stopStatus);
+        if (mBoxesMicOn >= 0)
+            box->setMicImage(mBoxesMicOn == 1);
+        if (mHaveLocalIpId)
+            box->setLocalIpId(mLocalIpId);
+    }
+    return box;
+}
+
+FocusFollowDialog1600 *InputDialog1600::focusBox()
+{
+    return floatingBox(mFocusFollowDialog);
+}
+
+NoFocusFollowDialog1600 *InputDialog1600::noFocusBox()
+{
+    return floatingBox(mNoFocusFollowDialog);
+}
+
+TextTranslateDialog1600 *InputDialog1600::textTranslateBox()
+{
+    if (!mTextTranslateDialog) {
+        mTextTranslateDialog = TextTranslateDialog1600::getInstance();
+        connect(mTextTranslateDialog, &TextTranslateDialog1600::signalToTextTranslate, mPresenter,
+                &InputPresenter::onToTextTranslate);
+        if (mHaveLocalIpId)
+            mTextTranslateDialog->setLocalIpId(mLocalIpId);
+    }
+    return mTextTranslateDialog;
+}
+
+PaddleWordsDialog1600 *InputDialog1600::paddleWordsBox()
+{
+    if (!mPaddleWordsDialog) {
+        mPaddleWordsDialog = PaddleWordsDialog1600::getInstance();
+        connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalTranslateButtonPress, mPresenter,
+                &InputPresenter::onToShowTextTranslate);
+        connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalReadingButtonPress, mPresenter,
+                &InputPresenter::onToStartTextReading);
+    }
+    return mPaddleWordsDialog;
+}
+
+void InputDialog1600::setBoxesMicImage(bool on)
+{
+    mBoxesMicOn = on ? 1 : 0;
+    if (mFocusFollowDialog)
+        mFocusFollowDialog->setMicImage(on);
+    if (mNoFocusFollowDialog)
+        mNoFocusFollowDialog->setMicImage(on);
 }
 
 void InputDialog1600::retranslateUi()
@@ -166,8 +213,7 @@ void InputDialog1600::retranslateUi()
 void InputDialog1600::stopStatus()
 {
     mPresenter->stopStatus();
-    mFocusFollowDialog->setMicImage(false);
-    mNoFocusFollowDialog->setMicImage(false);
+    setBoxesMicImage(false);
 }
 
 int InputDialog1600::getAudioVolume()
@@ -337,8 +383,7 @@ bool InputDialog1600::isOnMenuMouseEnter()
 
 void InputDialog1600::setMicImage(bool on)
 {
-    mFocusFollowDialog->setMicImage(on);
-    mNoFocusFollowDialog->setMicImage(on);
+    setBoxesMicImage(on);
     const QPixmap picture(on ? kFirstLevel : kTranslateMic);
     ui->mInputImageMic->setPixmap(picture);
     ui->mInputImageMic_0->setPixmap(picture);
@@ -349,33 +394,33 @@ void InputDialog1600::setMicImage(bool on)
 
 void InputDialog1600::setVoiceTranslateSourceText(const QString &text)
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(mNoFocusFollowDialog))
         mNoFocusFollowDialog->setVoiceTranslateSourceText(text);
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(mFocusFollowDialog))
         mFocusFollowDialog->setVoiceTranslateSourceText(text);
 }
 
 void InputDialog1600::setVoiceTranslateTargetText(const QString &text)
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(mNoFocusFollowDialog))
         mNoFocusFollowDialog->setVoiceTranslateTargetText(text);
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(mFocusFollowDialog))
         mFocusFollowDialog->setVoiceTranslateTargetText(text);
 }
 
 void InputDialog1600::insertVoiceTranslateOnEditingSourceText(const QString &text)
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(mNoFocusFollowDialog))
         mNoFocusFollowDialog->insertVoiceTranslateOnEditingSourceText(text);
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(mFocusFollowDialog))
         mFocusFollowDialog->insertVoiceTranslateOnEditingSourceText(text);
 }
 
 void InputDialog1600::clearVoiceTranslateText()
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(mNoFocusFollowDialog))
         mNoFocusFollowDialog->clearVoiceTranslateText();
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(mFocusFollowDialog))
         mFocusFollowDialog->clearVoiceTranslateText();
 }
 
@@ -384,20 +429,20 @@ void InputDialog1600::clearVoiceTranslateText()
 
 int InputDialog1600::currentFocusView()
 {
-    return mFocusFollowDialog->currentView();
+    return focusBox()->currentView();
 }
 
 bool InputDialog1600::isFocusViewHidden()
 {
-    return mFocusFollowDialog->isHidden();
+    return !isShown(mFocusFollowDialog);
 }
 
 void InputDialog1600::toHideFocusView()
 {
     qDebug().noquote().nospace() << "InputDialog1600::toHideFocusView()";
     mPresenter->resetVoiceDetected();
-    mFocusFollowDialog->stopTimer();
-    mFocusFollowDialog->toHide();
+    focusBox()->stopTimer();
+    focusBox()->toHide();
 }
 
 void InputDialog1600::initFoDictationView()
@@ -406,15 +451,15 @@ void InputDialog1600::initFoDictationView()
         toHide();
         qDebug().noquote().nospace() << "KKKKKKKKKKKK";
     }
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(mNoFocusFollowDialog))
         toHideNoFocusView();
-    mFocusFollowDialog->setInitDictationView();
+    focusBox()->setInitDictationView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startFoDictationAnimation()
 {
-    mFocusFollowDialog->startDictationAnimation();
+    focusBox()->startDictationAnimation();
 }
 
 void InputDialog1600::initFoTranslateView()
@@ -423,40 +468,40 @@ void InputDialog1600::initFoTranslateView()
         toHide();
         qDebug().noquote().nospace() << "LLLLLLLLLLLL";
     }
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(mNoFocusFollowDialog))
         toHideNoFocusView();
-    mFocusFollowDialog->setInitTranslateView();
+    focusBox()->setInitTranslateView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startFoTranslateAnimation()
 {
-    mFocusFollowDialog->startTranslateAnimation();
+    focusBox()->startTranslateAnimation();
 }
 
 int InputDialog1600::getFocusViewHeight()
 {
-    return mFocusFollowDialog->height();
+    return focusBox()->height();
 }
 
 bool InputDialog1600::isFoEditView()
 {
-    return mFocusFollowDialog->isEditView();
+    return mFocusFollowDialog && mFocusFollowDialog->isEditView();
 }
 
 bool InputDialog1600::isFoOnMouseEnter()
 {
-    return mFocusFollowDialog->isOnMouseEnter();
+    return mFocusFollowDialog && mFocusFollowDialog->isOnMouseEnter();
 }
 
 bool InputDialog1600::isFoFollowSpeak()
 {
-    return mFocusFollowDialog->isFollowSpeak();
+    return mFocusFollowDialog && mFocusFollowDialog->isFollowSpeak();
 }
 
 void InputDialog1600::resetFoStatus()
 {
-    mFocusFollowDialog->resetStatus();
+    focusBox()->resetStatus();
 }
 
 bool InputDialog1600::isFoOnMouseEnterClick()
@@ -466,7 +511,7 @@ bool InputDialog1600::isFoOnMouseEnterClick()
 
 void InputDialog1600::setFoKeySend()
 {
-    mFocusFollowDialog->setKeySend();
+    focusBox()->setKeySend();
 }
 
 // ---------------------------------------------------------------------------
@@ -474,19 +519,19 @@ void InputDialog1600::setFoKeySend()
 
 int InputDialog1600::currentNoFocusView()
 {
-    return mNoFocusFollowDialog->currentView();
+    return noFocusBox()->currentView();
 }
 
 bool InputDialog1600::isNoFocusViewHidden()
 {
-    return mNoFocusFollowDialog->isHidden();
+    return !isShown(mNoFocusFollowDialog);
 }
 
 void InputDialog1600::toHideNoFocusView()
 {
     qDebug().noquote().nospace() << "InputDialog1600::toHideNoFocusView";
     mPresenter->resetVoiceDetected();
-    mNoFocusFollowDialog->toHide();
+    noFocusBox()->toHide();
 }
 
 void InputDialog1600::initNoFoDictationView()
@@ -496,15 +541,15 @@ void InputDialog1600::initNoFoDictationView()
         toHide();
         qDebug().noquote().nospace() << "MMMMMMMMMMMMMMM";
     }
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(mFocusFollowDialog))
         toHideFocusView();
-    mNoFocusFollowDialog->setInitDictationView();
+    noFocusBox()->setInitDictationView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startNoFoDictationAnimation()
 {
-    mNoFocusFollowDialog->startDictationAnimation();
+    noFocusBox()->startDictationAnimation();
 }
 
 void InputDialog1600::initNoFoTranslateView()
@@ -514,30 +559,30 @@ void InputDialog1600::initNoFoTranslateView()
         toHide();
         qDebug().noquote().nospace() << "NNNNNNNNNNN";
     }
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(mFocusFollowDialog))
         toHideFocusView();
-    mNoFocusFollowDialog->setInitTranslateView();
+    noFocusBox()->setInitTranslateView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startNoFoTranslateAnimation()
 {
-    mNoFocusFollowDialog->startTranslateAnimation();
+    noFocusBox()->startTranslateAnimation();
 }
 
 void InputDialog1600::changeNoFocusView(int page)
 {
-    mNoFocusFollowDialog->changeView(page);
+    noFocusBox()->changeView(page);
 }
 
 bool InputDialog1600::isNoFoEditView()
 {
-    return mNoFocusFollowDialog->isEditView();
+    return mNoFocusFollowDialog && mNoFocusFollowDialog->isEditView();
 }
 
 bool InputDialog1600::isNoFoOnMouseEnter()
 {
-    return mNoFocusFollowDialog->isOnMouseEnter();
+    return mNoFocusFollowDialog && mNoFocusFollowDialog->isOnMouseEnter();
 }
 
 bool InputDialog1600::isNoFoExtra()
@@ -547,12 +592,12 @@ bool InputDialog1600::isNoFoExtra()
 
 bool InputDialog1600::isNoFoFollowSpeak()
 {
-    return mNoFocusFollowDialog->isFollowSpeak();
+    return mNoFocusFollowDialog && mNoFocusFollowDialog->isFollowSpeak();
 }
 
 void InputDialog1600::resetNoFoStatus()
 {
-    mNoFocusFollowDialog->resetStatus();
+    noFocusBox()->resetStatus();
 }
 
 bool InputDialog1600::isNoFoOnMouseEnterClick()
@@ -562,7 +607,7 @@ bool InputDialog1600::isNoFoOnMouseEnterClick()
 
 void InputDialog1600::setNoFoKeySend()
 {
-    mNoFocusFollowDialog->setKeySend();
+    noFocusBox()->setKeySend();
 }
 
 // ---------------------------------------------------------------------------
@@ -570,27 +615,27 @@ void InputDialog1600::setNoFoKeySend()
 
 void InputDialog1600::showTextTranslateView()
 {
-    mTextTranslateDialog->toShow();
+    textTranslateBox()->toShow();
 }
 
 bool InputDialog1600::isTextTranslateViewHidden()
 {
-    return mTextTranslateDialog->isHidden();
+    return !isShown(mTextTranslateDialog);
 }
 
 QString InputDialog1600::getTextTranslateSourceText()
 {
-    return mTextTranslateDialog->getSourceText();
+    return textTranslateBox()->getSourceText();
 }
 
 void InputDialog1600::setTextTranslateSourceText(const QString &text)
 {
-    mTextTranslateDialog->setSourceText(text);
+    textTranslateBox()->setSourceText(text);
 }
 
 void InputDialog1600::setTextTranslateTargetText(const QString &text)
 {
-    mTextTranslateDialog->setTargetText(text);
+    textTranslateBox()->setTargetText(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -615,17 +660,17 @@ void InputDialog1600::setBatteryEnough(bool enough)
 
 void InputDialog1600::showPaddleWordsView()
 {
-    mPaddleWordsDialog->toShow();
+    paddleWordsBox()->toShow();
 }
 
 bool InputDialog1600::isPaddleWordsViewHidden()
 {
-    return mPaddleWordsDialog->isHidden();
+    return !isShown(mPaddleWordsDialog);
 }
 
 void InputDialog1600::hidePaddleWordsView()
 {
-    mPaddleWordsDialog->toHide();
+    paddleWordsBox()->toHide();
 }
 
 bool InputDialog1600::isMarked()
@@ -679,7 +724,7 @@ void InputDialog1600::showExplainView()
 
 bool InputDialog1600::isOnInputMenuMouseEnter()
 {
-    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    InputMenu1Dialog1600 *panel = MadeWindows::existing<InputMenu1Dialog1600>();
     return isShown(panel) && containsCursor(panel);
 }
 
@@ -705,7 +750,7 @@ void InputDialog1600::showMessage(const QString &text)
 
 bool InputDialog1600::isAppAutoRunViewHidden()
 {
-    return AppAutoRunDialog1600::getInstance()->isHidden();
+    return !isShown(MadeWindows::existing<AppAutoRunDialog1600>());
 }
 
 void InputDialog1600::setAppAutoRun(bool on)
@@ -720,27 +765,29 @@ void InputDialog1600::setAppAutoRun(bool on)
 
 void InputDialog1600::forceFinish()
 {
-    if (isHidden() && mNoFocusFollowDialog->isHidden() && mFocusFollowDialog->isHidden()
-        && mTextTranslateDialog->isHidden() && !isShown(trayPanel())
-        && mPaddleWordsDialog->isHidden())
+    if (isHidden() && !isShown(mNoFocusFollowDialog) && !isShown(mFocusFollowDialog)
+        && !isShown(mTextTranslateDialog) && !isShown(trayPanel()) && !isShown(mPaddleWordsDialog))
         return;
     if (containsCursor(this) || containsCursor(mFocusFollowDialog)
         || containsCursor(mNoFocusFollowDialog))
         return;
     for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(mFocusFollowDialog),
                                    static_cast<FloatingBoxDialog *>(mNoFocusFollowDialog)}) {
-        if (box->isOnSendModeMenu() || box->isOnShortMenu() || box->isOnTargetMenu())
+        if (box && (box->isOnSendModeMenu() || box->isOnShortMenu() || box->isOnTargetMenu()))
             return;
     }
     if (containsCursor(mTextTranslateDialog) || containsCursor(trayPanel())
         || containsCursor(mMenu))
         return;
-    if (mTextTranslateDialog->isFollowSpeak() || mPresenter->isKeyPress())
+    if ((mTextTranslateDialog && mTextTranslateDialog->isFollowSpeak()) || mPresenter->isKeyPress())
         return;
-    if (mPaddleWordsDialog->isOnMouseEnter() || mPaddleWordsDialog->isReading())
+    if (mPaddleWordsDialog
+        && (mPaddleWordsDialog->isOnMouseEnter() || mPaddleWordsDialog->isReading()))
         return;
-    if (containsCursor(quitDialog()) || containsCursor(InputMenu1Dialog1600::getInstance())
-        || containsCursor(SoftKeyboardDialog1600::getInstance()))
+    // Windows not made yet hold no cursor; asking makes none of them.
+    if (containsCursor(quitDialog())
+        || containsCursor(MadeWindows::existing<InputMenu1Dialog1600>())
+        || containsCursor(MadeWindows::existing<SoftKeyboardDialog1600>()))
         return;
 
     qDebug().noquote().nospace() << "========forceFinish: ";
@@ -750,21 +797,21 @@ void InputDialog1600::forceFinish()
 
 void InputDialog1600::hideAfterClickAway()
 {
-    if (!mPaddleWordsDialog->isHidden())
+    if (isShown(mPaddleWordsDialog))
         mPaddleWordsDialog->toHide();
     QWidget *quit = quitDialog();
     if (isShown(quit))
         quit->hide();
-    if (!mTextTranslateDialog->isHidden())
+    if (isShown(mTextTranslateDialog))
         mTextTranslateDialog->toHide();
-    if (!mFocusFollowDialog->isHidden()) {
+    if (isShown(mFocusFollowDialog)) {
         mFocusFollowDialog->stopTimer();
         if (!mPresenter->isClickMode())
             mFocusFollowDialog->setTranslateFinish(true);
         mFocusFollowDialog->toHide();
         qDebug().noquote().nospace() << "forceFinish::toHide()";
     }
-    if (!mNoFocusFollowDialog->isHidden()) {
+    if (isShown(mNoFocusFollowDialog)) {
         if (!mPresenter->isClickMode())
             mNoFocusFollowDialog->setTranslateFinish(true);
         mNoFocusFollowDialog->toHide();
@@ -784,10 +831,10 @@ bool InputDialog1600::canShowPaddleWordsView()
         return false;
     if (mIsMouseOnMainWindow)
         return false;
-    if (isShown(trayPanel()) || !mFocusFollowDialog->isHidden() || !mNoFocusFollowDialog->isHidden()
-        || !mPaddleWordsDialog->isHidden())
+    if (isShown(trayPanel()) || isShown(mFocusFollowDialog) || isShown(mNoFocusFollowDialog)
+        || isShown(mPaddleWordsDialog))
         return false;
-    return !containsCursor(SoftKeyboardDialog1600::getInstance());
+    return !containsCursor(MadeWindows::existing<SoftKeyboardDialog1600>());
 }
 
 // ---------------------------------------------------------------------------
@@ -834,9 +881,14 @@ void InputDialog1600::onShortMenu(const QPoint &point)
 void InputDialog1600::onLocalIpId(int id)
 {
     mPresenter->onLocalIpId(id);
-    mNoFocusFollowDialog->setLocalIpId(id);
-    mFocusFollowDialog->setLocalIpId(id);
-    mTextTranslateDialog->setLocalIpId(id);
+    mLocalIpId = id;
+    mHaveLocalIpId = true;
+    if (mNoFocusFollowDialog)
+        mNoFocusFollowDialog->setLocalIpId(id);
+    if (mFocusFollowDialog)
+        mFocusFollowDialog->setLocalIpId(id);
+    if (mTextTranslateDialog)
+        mTextTranslateDialog->setLocalIpId(id);
 }
 
 void InputDialog1600::onGetUserCommandWord(QList<CommandWord> words)

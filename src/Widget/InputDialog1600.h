@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 
+class FloatingBoxDialog;
 class FocusFollowDialog1600;
 class InputPresenter;
 class NoFocusFollowDialog1600;
@@ -147,6 +148,14 @@ public slots:
 private:
     void initDatas();
     void setListener();
+    // The boxes, each made and connected on first use.
+    FocusFollowDialog1600 *focusBox();
+    NoFocusFollowDialog1600 *noFocusBox();
+    TextTranslateDialog1600 *textTranslateBox();
+    PaddleWordsDialog1600 *paddleWordsBox();
+    template <typename Box>
+    Box *floatingBox(Box *&box);
+    void setBoxesMicImage(bool on);
     void resetLayout();
     void animateWidth();
     void hideAfterClickAway();
@@ -164,6 +173,9 @@ private:
     NoFocusFollowDialog1600 *mNoFocusFollowDialog = nullptr;
     TextTranslateDialog1600 *mTextTranslateDialog = nullptr;
     PaddleWordsDialog1600 *mPaddleWordsDialog = nullptr;
+    int mBoxesMicOn = -1;  // the boxes' last microphone picture; -1 none given yet
+    int mLocalIpId = 0;
+    bool mHaveLocalIpId = false;
     QString mInputText;
     QParallelAnimationGroup *mAnimationGroup = nullptr;
     QMenu *mMenu = nullptr;

@@ -118,16 +118,11 @@ void MainWindow1600::registerNative()
 void MainWindow1600::initDialogs()
 {
     mLastMousePosition = QPoint(0, 0);
-    mLowbatDialog = LowbatDialog1600::getInstance();
     mSystemTrayIcon = nullptr;
     UpdateDialog1600 *update = UpdateDialog1600::getInstance();
     connect(mPresenter, &MainWindowPresenter::signalAppVersion, update,
             &UpdateDialog1600::onVersion);
     initMenuDialog();
-    connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
-            [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
-    connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
-            [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
     connect(update, &UpdateDialog1600::signalNoUpdate, this,
             [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
     initInputDialog();
@@ -561,27 +556,42 @@ void MainWindow1600::showConnectType(bool isBle)
     ui->mImageBLE->setVisible(isBle);
 }
 
+LowbatDialog1600 *MainWindow1600::lowbatDialog()
+{
+    // Made when the battery first needs telling: most runs never show it.
+    if (!mLowbatDialog) {
+        mLowbatDialog = LowbatDialog1600::getInstance();
+        connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
+                [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
+        connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
+                [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
+    }
+    return mLowbatDialog;
+}
+
 void MainWindow1600::showLowbatView(int type)
 {
     // Charging replaces whatever the notice shows; the other pages never
     // replace a notice the user has not dismissed yet.
     if (type == 3) {
-        mLowbatDialog->showMouseChargingView();
+        lowbatDialog()->showMouseChargingView();
         return;
     }
-    if (!mLowbatDialog->isHidden())
+    if (type < 0 || type > 2 || !lowbatDialog()->isHidden())
         return;
     if (type == 0)
         mLowbatDialog->showLowbatView();
     else if (type == 1)
         mLowbatDialog->showMinLowbatView();
-    else if (type == 2)
+    else
         mLowbatDialog->showMouseShutdownView();
 }
 
 void MainWindow1600::hideLowbatView()
 {
-    mLowbatDialog->hideView();
+    // A notice never made has nothing to hide.
+    if (mLowbatDialog)
+        mLowbatDialog->hideView();
 }
 
 void MainWindow1600::setCalendarPhrases(CalendarPhrases phrases)
