@@ -144,9 +144,9 @@ void InputDialog1600::setListener()
         Qt::QueuedConnection);
 }
 
-// The boxes are made when first needed, each connected as it is made and
-// given what the hub told the boxes before. A box not made yet is hidden,
-// holds neither the cursor nor a menu, and is neither reading nor speaking.
+// The boxes are made when first needed, not with the hub: each is
+// connected as the hub first reaches it and given the address id the hub
+// was told before.
 template <typename Box>
 Box *InputDialog1600::floatingBox(Box *&box)
 {
@@ -154,8 +154,6 @@ Box *InputDialog1600::floatingBox(Box *&box)
         box = Box::getInstance();
         // The boxes ask for the recognition to stop when they hide or start editing.
         connect(box, &FloatingBoxDialog::signalStopInput, this, &InputDialog1600::stopStatus);
-        if (mBoxesMicOn >= 0)
-            box->setMicImage(mBoxesMicOn == 1);
         if (mHaveLocalIpId)
             box->setLocalIpId(mLocalIpId);
     }
@@ -198,11 +196,8 @@ PaddleWordsDialog1600 *InputDialog1600::paddleWordsBox()
 
 void InputDialog1600::setBoxesMicImage(bool on)
 {
-    mBoxesMicOn = on ? 1 : 0;
-    if (mFocusFollowDialog)
-        mFocusFollowDialog->setMicImage(on);
-    if (mNoFocusFollowDialog)
-        mNoFocusFollowDialog->setMicImage(on);
+    focusBox()->setMicImage(on);
+    noFocusBox()->setMicImage(on);
 }
 
 void InputDialog1600::retranslateUi()
@@ -394,33 +389,33 @@ void InputDialog1600::setMicImage(bool on)
 
 void InputDialog1600::setVoiceTranslateSourceText(const QString &text)
 {
-    if (isShown(mNoFocusFollowDialog))
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->setVoiceTranslateSourceText(text);
-    if (isShown(mFocusFollowDialog))
+    if (isShown(focusBox()))
         mFocusFollowDialog->setVoiceTranslateSourceText(text);
 }
 
 void InputDialog1600::setVoiceTranslateTargetText(const QString &text)
 {
-    if (isShown(mNoFocusFollowDialog))
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->setVoiceTranslateTargetText(text);
-    if (isShown(mFocusFollowDialog))
+    if (isShown(focusBox()))
         mFocusFollowDialog->setVoiceTranslateTargetText(text);
 }
 
 void InputDialog1600::insertVoiceTranslateOnEditingSourceText(const QString &text)
 {
-    if (isShown(mNoFocusFollowDialog))
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->insertVoiceTranslateOnEditingSourceText(text);
-    if (isShown(mFocusFollowDialog))
+    if (isShown(focusBox()))
         mFocusFollowDialog->insertVoiceTranslateOnEditingSourceText(text);
 }
 
 void InputDialog1600::clearVoiceTranslateText()
 {
-    if (isShown(mNoFocusFollowDialog))
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->clearVoiceTranslateText();
-    if (isShown(mFocusFollowDialog))
+    if (isShown(focusBox()))
         mFocusFollowDialog->clearVoiceTranslateText();
 }
 
@@ -434,7 +429,7 @@ int InputDialog1600::currentFocusView()
 
 bool InputDialog1600::isFocusViewHidden()
 {
-    return !isShown(mFocusFollowDialog);
+    return !isShown(focusBox());
 }
 
 void InputDialog1600::toHideFocusView()
@@ -451,7 +446,7 @@ void InputDialog1600::initFoDictationView()
         toHide();
         qDebug().noquote().nospace() << "KKKKKKKKKKKK";
     }
-    if (isShown(mNoFocusFollowDialog))
+    if (isShown(noFocusBox()))
         toHideNoFocusView();
     focusBox()->setInitDictationView();
     mPresenter->restartHook();
@@ -468,7 +463,7 @@ void InputDialog1600::initFoTranslateView()
         toHide();
         qDebug().noquote().nospace() << "LLLLLLLLLLLL";
     }
-    if (isShown(mNoFocusFollowDialog))
+    if (isShown(noFocusBox()))
         toHideNoFocusView();
     focusBox()->setInitTranslateView();
     mPresenter->restartHook();
@@ -486,17 +481,17 @@ int InputDialog1600::getFocusViewHeight()
 
 bool InputDialog1600::isFoEditView()
 {
-    return mFocusFollowDialog && mFocusFollowDialog->isEditView();
+    return focusBox()->isEditView();
 }
 
 bool InputDialog1600::isFoOnMouseEnter()
 {
-    return mFocusFollowDialog && mFocusFollowDialog->isOnMouseEnter();
+    return focusBox()->isOnMouseEnter();
 }
 
 bool InputDialog1600::isFoFollowSpeak()
 {
-    return mFocusFollowDialog && mFocusFollowDialog->isFollowSpeak();
+    return focusBox()->isFollowSpeak();
 }
 
 void InputDialog1600::resetFoStatus()
@@ -524,7 +519,7 @@ int InputDialog1600::currentNoFocusView()
 
 bool InputDialog1600::isNoFocusViewHidden()
 {
-    return !isShown(mNoFocusFollowDialog);
+    return !isShown(noFocusBox());
 }
 
 void InputDialog1600::toHideNoFocusView()
@@ -541,7 +536,7 @@ void InputDialog1600::initNoFoDictationView()
         toHide();
         qDebug().noquote().nospace() << "MMMMMMMMMMMMMMM";
     }
-    if (isShown(mFocusFollowDialog))
+    if (isShown(focusBox()))
         toHideFocusView();
     noFocusBox()->setInitDictationView();
     mPresenter->restartHook();
@@ -559,7 +554,7 @@ void InputDialog1600::initNoFoTranslateView()
         toHide();
         qDebug().noquote().nospace() << "NNNNNNNNNNN";
     }
-    if (isShown(mFocusFollowDialog))
+    if (isShown(focusBox()))
         toHideFocusView();
     noFocusBox()->setInitTranslateView();
     mPresenter->restartHook();
@@ -577,12 +572,12 @@ void InputDialog1600::changeNoFocusView(int page)
 
 bool InputDialog1600::isNoFoEditView()
 {
-    return mNoFocusFollowDialog && mNoFocusFollowDialog->isEditView();
+    return noFocusBox()->isEditView();
 }
 
 bool InputDialog1600::isNoFoOnMouseEnter()
 {
-    return mNoFocusFollowDialog && mNoFocusFollowDialog->isOnMouseEnter();
+    return noFocusBox()->isOnMouseEnter();
 }
 
 bool InputDialog1600::isNoFoExtra()
@@ -592,7 +587,7 @@ bool InputDialog1600::isNoFoExtra()
 
 bool InputDialog1600::isNoFoFollowSpeak()
 {
-    return mNoFocusFollowDialog && mNoFocusFollowDialog->isFollowSpeak();
+    return noFocusBox()->isFollowSpeak();
 }
 
 void InputDialog1600::resetNoFoStatus()
@@ -620,7 +615,7 @@ void InputDialog1600::showTextTranslateView()
 
 bool InputDialog1600::isTextTranslateViewHidden()
 {
-    return !isShown(mTextTranslateDialog);
+    return !isShown(textTranslateBox());
 }
 
 QString InputDialog1600::getTextTranslateSourceText()
@@ -665,7 +660,7 @@ void InputDialog1600::showPaddleWordsView()
 
 bool InputDialog1600::isPaddleWordsViewHidden()
 {
-    return !isShown(mPaddleWordsDialog);
+    return !isShown(paddleWordsBox());
 }
 
 void InputDialog1600::hidePaddleWordsView()
@@ -724,7 +719,7 @@ void InputDialog1600::showExplainView()
 
 bool InputDialog1600::isOnInputMenuMouseEnter()
 {
-    InputMenu1Dialog1600 *panel = MadeWindows::existing<InputMenu1Dialog1600>();
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
     return isShown(panel) && containsCursor(panel);
 }
 
@@ -750,7 +745,7 @@ void InputDialog1600::showMessage(const QString &text)
 
 bool InputDialog1600::isAppAutoRunViewHidden()
 {
-    return !isShown(MadeWindows::existing<AppAutoRunDialog1600>());
+    return AppAutoRunDialog1600::getInstance()->isHidden();
 }
 
 void InputDialog1600::setAppAutoRun(bool on)
@@ -765,29 +760,27 @@ void InputDialog1600::setAppAutoRun(bool on)
 
 void InputDialog1600::forceFinish()
 {
-    if (isHidden() && !isShown(mNoFocusFollowDialog) && !isShown(mFocusFollowDialog)
-        && !isShown(mTextTranslateDialog) && !isShown(trayPanel()) && !isShown(mPaddleWordsDialog))
+    if (isHidden() && !isShown(noFocusBox()) && !isShown(focusBox())
+        && !isShown(textTranslateBox()) && !isShown(trayPanel()) && !isShown(paddleWordsBox()))
         return;
-    if (containsCursor(this) || containsCursor(mFocusFollowDialog)
-        || containsCursor(mNoFocusFollowDialog))
+    if (containsCursor(this) || containsCursor(focusBox())
+        || containsCursor(noFocusBox()))
         return;
-    for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(mFocusFollowDialog),
-                                   static_cast<FloatingBoxDialog *>(mNoFocusFollowDialog)}) {
-        if (box && (box->isOnSendModeMenu() || box->isOnShortMenu() || box->isOnTargetMenu()))
+    for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(focusBox()),
+                                   static_cast<FloatingBoxDialog *>(noFocusBox())}) {
+        if (box->isOnSendModeMenu() || box->isOnShortMenu() || box->isOnTargetMenu())
             return;
     }
-    if (containsCursor(mTextTranslateDialog) || containsCursor(trayPanel())
+    if (containsCursor(textTranslateBox()) || containsCursor(trayPanel())
         || containsCursor(mMenu))
         return;
-    if ((mTextTranslateDialog && mTextTranslateDialog->isFollowSpeak()) || mPresenter->isKeyPress())
+    if (textTranslateBox()->isFollowSpeak() || mPresenter->isKeyPress())
         return;
-    if (mPaddleWordsDialog
-        && (mPaddleWordsDialog->isOnMouseEnter() || mPaddleWordsDialog->isReading()))
+    if (paddleWordsBox()->isOnMouseEnter() || mPaddleWordsDialog->isReading())
         return;
-    // Windows not made yet hold no cursor; asking makes none of them.
     if (containsCursor(quitDialog())
-        || containsCursor(MadeWindows::existing<InputMenu1Dialog1600>())
-        || containsCursor(MadeWindows::existing<SoftKeyboardDialog1600>()))
+        || containsCursor(InputMenu1Dialog1600::getInstance())
+        || containsCursor(SoftKeyboardDialog1600::getInstance()))
         return;
 
     qDebug().noquote().nospace() << "========forceFinish: ";
@@ -797,21 +790,21 @@ void InputDialog1600::forceFinish()
 
 void InputDialog1600::hideAfterClickAway()
 {
-    if (isShown(mPaddleWordsDialog))
+    if (isShown(paddleWordsBox()))
         mPaddleWordsDialog->toHide();
     QWidget *quit = quitDialog();
     if (isShown(quit))
         quit->hide();
-    if (isShown(mTextTranslateDialog))
+    if (isShown(textTranslateBox()))
         mTextTranslateDialog->toHide();
-    if (isShown(mFocusFollowDialog)) {
+    if (isShown(focusBox())) {
         mFocusFollowDialog->stopTimer();
         if (!mPresenter->isClickMode())
             mFocusFollowDialog->setTranslateFinish(true);
         mFocusFollowDialog->toHide();
         qDebug().noquote().nospace() << "forceFinish::toHide()";
     }
-    if (isShown(mNoFocusFollowDialog)) {
+    if (isShown(noFocusBox())) {
         if (!mPresenter->isClickMode())
             mNoFocusFollowDialog->setTranslateFinish(true);
         mNoFocusFollowDialog->toHide();
@@ -831,10 +824,10 @@ bool InputDialog1600::canShowPaddleWordsView()
         return false;
     if (mIsMouseOnMainWindow)
         return false;
-    if (isShown(trayPanel()) || isShown(mFocusFollowDialog) || isShown(mNoFocusFollowDialog)
-        || isShown(mPaddleWordsDialog))
+    if (isShown(trayPanel()) || isShown(focusBox()) || isShown(noFocusBox())
+        || isShown(paddleWordsBox()))
         return false;
-    return !containsCursor(MadeWindows::existing<SoftKeyboardDialog1600>());
+    return !containsCursor(SoftKeyboardDialog1600::getInstance());
 }
 
 // ---------------------------------------------------------------------------

@@ -173,7 +173,6 @@ private:
     NoFocusFollowDialog1600 *mNoFocusFollowDialog = nullptr;
     TextTranslateDialog1600 *mTextTranslateDialog = nullptr;
     PaddleWordsDialog1600 *mPaddleWordsDialog = nullptr;
-    int mBoxesMicOn = -1;  // the boxes' last microphone picture; -1 none given yet
     int mLocalIpId = 0;
     bool mHaveLocalIpId = false;
     QString mInputText;

@@ -2,7 +2,6 @@
 // apart from it: each is reached through its accessor in one function here.
 #include "Widget/ExplainDialog1600.h"
 #include "Widget/InputDialog1600.h"
-#include "Widget/MadeWindows.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/QuitDialog1600.h"
 
@@ -17,11 +16,9 @@ bool InputDialog1600::hideTrayPanel()
     return MenuDialog1600::getInstance()->hideView();
 }
 
-// Only the click-away rule asks, and a dialog never made is neither shown
-// nor under the cursor: null until something else makes it.
 QWidget *InputDialog1600::quitDialog()
 {
-    return MadeWindows::existing<QuitDialog1600>();
+    return QuitDialog1600::getInstance();
 }
 
 QWidget *InputDialog1600::explainDialog()

@@ -2,9 +2,16 @@
 
 // The single-instance windows are made on first use. Their accessors pass
 // each new window through made(), which records it, so that a question
-// about a window need not make it, and gives it the current view language
-// (a later change of language reaches the windows made by then).
+// about a window need not make it, and, once a view language has been
+// applied, translates it as a change of language would have (a later change
+// reaches the windows made by then).
 namespace MadeWindows {
+
+inline bool &languageApplied()
+{
+    static bool applied = false;
+    return applied;
+}
 
 template <typename Window>
 Window *&slot()
@@ -24,7 +31,8 @@ template <typename Window>
 Window *made(Window *window)
 {
     slot<Window>() = window;
-    window->retranslateUi();
+    if (languageApplied())
+        window->retranslateUi();
     return window;
 }
 

@@ -128,4 +128,5 @@ void MainWindow1600::retranslateViews()
         ui->mACEditCommand->setPlaceholderText(tr(kKeywordPlaceholders[type]));
     for (void (*retranslateDialog)() : kRetranslations)
         retranslateDialog();
+    MadeWindows::languageApplied() = true;
 }
