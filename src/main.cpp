@@ -13,6 +13,11 @@
 
 int qMain(int argc, char **argv)
 {
+    // Nothing here draws with GL; the X11 plugin's GL integration would load
+    // the whole software GL stack for nothing. Read before the application
+    // object exists; a value set from outside stands.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     SingleApplication app(argc, argv);
 
     PreferencesUtils *store = PreferencesUtils::getInstance();

@@ -90,10 +90,6 @@ void BLEManager::initData()
     mAudioFile.setFileName(AppPaths::programDir() + QStringLiteral("/audio.pcm"));
     if (!mAudioFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qDebug().noquote().nospace() << "BLEManager: cannot open " << mAudioFile.fileName();
-    mKeyCheckTimer = new QTimer(this);
-    mKeyCheckTimer->setInterval(10);
-    connect(mKeyCheckTimer, &QTimer::timeout, this, &BLEManager::onKeyCheck);
-    mKeyCheckTimer->start();
     mKeepAliveTimer = new QTimer(this);
     mKeepAliveTimer->setInterval(2000);
     connect(mKeepAliveTimer, &QTimer::timeout, this, [this] {

@@ -92,7 +92,6 @@ private:
     bool mLinkOpen = false;
     bool mReceivingAudio = false;
     bool mStreamWanted = false;
-    QTimer *mKeyCheckTimer = nullptr;
     QTimer *mKeepAliveTimer = nullptr;
     QByteArray mAccumulator;  // the library's thread only
     Form mAccumulatorForm = Form::None;

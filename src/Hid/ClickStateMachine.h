@@ -37,6 +37,8 @@ public:
     // hook's drag); the record is removed either way.
     QVector<Event> release(int key, bool emitDoubleRelease = true);
     QVector<Event> tick();
+    // No gesture open: the tick has nothing to do until the next press.
+    bool idle() const { return mRecords.isEmpty(); }
 
 private:
     friend class TestClickStateMachine;

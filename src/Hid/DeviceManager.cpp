@@ -8,7 +8,6 @@
 #include <QTimer>
 
 namespace {
-constexpr int kKeyCheckMs = 10;
 constexpr int kKeepAliveMs = 2000;
 }  // namespace
 
@@ -23,11 +22,6 @@ DeviceManager::DeviceManager(HidManager *transport, QObject *parent)
 {
     connect(mHid, &HidManager::signalReceiveMessage, this, &DeviceManager::onReceiveMessage,
             Qt::DirectConnection);
-
-    mKeyCheckTimer = new QTimer(this);
-    mKeyCheckTimer->setInterval(kKeyCheckMs);
-    connect(mKeyCheckTimer, &QTimer::timeout, this, &DeviceManager::onKeyCheck);
-    mKeyCheckTimer->start();
 
     mKeepAliveTimer = new QTimer(this);
     mKeepAliveTimer->setInterval(kKeepAliveMs);

@@ -76,6 +76,5 @@ private:
 
     HidManager *mHid = nullptr;
     bool mWantedAudio = false;  // under mMutex
-    QTimer *mKeyCheckTimer = nullptr;
     QTimer *mKeepAliveTimer = nullptr;
 };

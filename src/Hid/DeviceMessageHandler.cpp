@@ -5,10 +5,17 @@
 
 #include <QDebug>
 #include <QMutexLocker>
+#include <QTimer>
+
+namespace {
+constexpr int kKeyCheckMs = 10;
+}  // namespace
 
 DeviceMessageHandler::DeviceMessageHandler(DeviceLink link, QObject *parent)
-    : QObject(parent), mLink(link)
+    : QObject(parent), mKeyCheckTimer(new QTimer(this)), mLink(link)
 {
+    mKeyCheckTimer->setInterval(kKeyCheckMs);
+    connect(mKeyCheckTimer, &QTimer::timeout, this, &DeviceMessageHandler::onKeyCheck);
 }
 
 uint32_t DeviceMessageHandler::newChallenge()
@@ -28,11 +35,22 @@ bool DeviceMessageHandler::volumeAccepted(int volume) const
 void DeviceMessageHandler::onKeyCheck()
 {
     QVector<ClickStateMachine::Event> events;
+    bool idle = false;
     {
         QMutexLocker locker(&mMutex);
         events = mClicks.tick();
+        idle = mClicks.idle();
     }
+    // A press that comes in after this check queues a new start behind it.
+    if (idle)
+        mKeyCheckTimer->stop();
     emitClickGestures(this, events);
+}
+
+void DeviceMessageHandler::startKeyCheck()
+{
+    if (!mKeyCheckTimer->isActive())
+        mKeyCheckTimer->start();
 }
 
 void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
@@ -97,10 +115,16 @@ void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
         case DeviceKeyRoute::ClickMachine: {
             emit signalKeyEvent(v0, status);
             QVector<ClickStateMachine::Event> events;
+            bool pending = false;
             {
                 QMutexLocker locker(&mMutex);
                 events = status != 0 ? mClicks.press(v0) : mClicks.release(v0);
+                pending = !mClicks.idle();
             }
+            // The tick runs only while a gesture is open; its timer belongs
+            // to this object's thread, not the reader's.
+            if (pending)
+                QMetaObject::invokeMethod(this, &DeviceMessageHandler::startKeyCheck);
             emitClickGestures(this, events);
             break;
         }

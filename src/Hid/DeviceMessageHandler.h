@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+class QTimer;
+
 // What the receiver link and the BLE link share: the signals of the mouse's
 // replies and notices, and the dispatch of decoded events to them. The events
 // arrive on the link's reader thread; state is changed under mMutex and the
@@ -80,5 +82,8 @@ protected:
     ClickStateMachine mClicks;
 
 private:
+    void startKeyCheck();
+
+    QTimer *mKeyCheckTimer;  // 10 ms, running while a gesture is open
     const DeviceLink mLink;
 };

@@ -31,7 +31,17 @@ HookManager::HookManager(GlobalInputHook *backend, QObject *parent)
     mKeyCheckTimer = new QTimer(this);
     mKeyCheckTimer->setInterval(kKeyCheckMs);
     connect(mKeyCheckTimer, &QTimer::timeout, this, &HookManager::onKeyCheck);
-    mKeyCheckTimer->start();
+}
+
+void HookManager::feedClicks(const QVector<ClickStateMachine::Event> &events)
+{
+    // The tick runs only while a gesture is open, so an idle program wakes
+    // for nothing; a gesture counts its ticks from its own press.
+    if (mClicks.idle())
+        mKeyCheckTimer->stop();
+    else if (!mKeyCheckTimer->isActive())
+        mKeyCheckTimer->start();
+    emitClickGestures(this, events);
 }
 
 HookManager::~HookManager()
@@ -165,7 +175,7 @@ void HookManager::mouseEvent(quintptr message, int x, int y)
         mDrag = true;
         mPressX = x;
         mPressY = y;
-        emitClickGestures(this, mClicks.press(1));
+        feedClicks(mClicks.press(1));
         break;
     case WM_LBUTTONUP:
         emit signalMouseEvent(1, 0);
@@ -176,15 +186,15 @@ void HookManager::mouseEvent(quintptr message, int x, int y)
             emit signalPaddleWords(0);
             mDrag = false;
         }
-        emitClickGestures(this, mClicks.release(1, !mDrag));
+        feedClicks(mClicks.release(1, !mDrag));
         break;
     case WM_RBUTTONDOWN:
         emit signalMouseEvent(2, 1);
-        emitClickGestures(this, mClicks.press(2));
+        feedClicks(mClicks.press(2));
         break;
     case WM_RBUTTONUP:
         emit signalMouseEvent(2, 0);
-        emitClickGestures(this, mClicks.release(2, !mDrag));
+        feedClicks(mClicks.release(2, !mDrag));
         break;
     default: break;
     }
@@ -192,5 +202,5 @@ void HookManager::mouseEvent(quintptr message, int x, int y)
 
 void HookManager::onKeyCheck()
 {
-    emitClickGestures(this, mClicks.tick());
+    feedClicks(mClicks.tick());
 }

@@ -53,6 +53,7 @@ private:
     void removeKeyboard();
     void keyboardEvent(quintptr message, int vkCode);
     void mouseEvent(quintptr message, int x, int y);
+    void feedClicks(const QVector<ClickStateMachine::Event> &events);
 
     GlobalInputHook *mBackend;
     void *mMouseHook = nullptr;

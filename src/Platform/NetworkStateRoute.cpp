@@ -1,7 +1,15 @@
 #include "Platform/NetworkStateRoute.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QStringList>
+
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 // /proc/net/route: "Iface Destination Gateway Flags ..." with hexadecimal
@@ -42,6 +50,47 @@ bool ipv6DefaultRoute(const QByteArray &table)
 RouteNetworkState::RouteNetworkState(const QString &ipv4Routes, const QString &ipv6Routes)
     : mIpv4Routes(ipv4Routes), mIpv6Routes(ipv6Routes)
 {
+}
+
+RouteNetworkState::~RouteNetworkState()
+{
+    if (mNotices >= 0)
+        ::close(mNotices);
+}
+
+int RouteNetworkState::changeNotices()
+{
+    if (mNoticesTried)
+        return mNotices;
+    mNoticesTried = true;
+    const int fd = ::socket(AF_NETLINK, SOCK_RAW | SOCK_NONBLOCK | SOCK_CLOEXEC, NETLINK_ROUTE);
+    if (fd < 0)
+        return -1;
+    sockaddr_nl address{};
+    address.nl_family = AF_NETLINK;
+    address.nl_groups = RTMGRP_LINK | RTMGRP_IPV4_IFADDR | RTMGRP_IPV6_IFADDR | RTMGRP_IPV4_ROUTE
+                        | RTMGRP_IPV6_ROUTE;
+    if (::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    mNotices = fd;
+    return mNotices;
+}
+
+void RouteNetworkState::takeChangeNotices()
+{
+    if (mNotices < 0)
+        return;
+    // Only that something changed matters; the tables are read afresh. A
+    // lost notice (ENOBUFS) means the same.
+    char buffer[8192];
+    for (;;) {
+        const ssize_t n = ::recv(mNotices, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0 || (n < 0 && (errno == EINTR || errno == ENOBUFS)))
+            continue;
+        break;
+    }
 }
 
 bool RouteNetworkState::connectedState(bool *connected)

@@ -15,9 +15,17 @@ SpeechPlayQueue::SpeechPlayQueue(QObject *parent)
 }
 
 SpeechPlayQueue::SpeechPlayQueue(const LogLines &lines, QObject *parent)
-    : QObject(parent), mLines(lines), mPlayer(MediaPlayer::create())
+    : QObject(parent), mLines(lines)
 {
-    connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechPlayQueue::onStateChanged);
+}
+
+MediaPlayer *SpeechPlayQueue::player() const
+{
+    if (!mPlayer) {
+        mPlayer = MediaPlayer::create();
+        connect(mPlayer, &MediaPlayer::signalStateChanged, this, &SpeechPlayQueue::onStateChanged);
+    }
+    return mPlayer;
 }
 
 SpeechPlayQueue::~SpeechPlayQueue()
@@ -32,7 +40,7 @@ QString SpeechPlayQueue::audioFile()
 
 bool SpeechPlayQueue::isPlaying() const
 {
-    return mPlayer->state() == QMediaPlayer::PlayingState;
+    return mPlayer && mPlayer->state() == QMediaPlayer::PlayingState;
 }
 
 void SpeechPlayQueue::play(const QByteArray &data)
@@ -44,7 +52,7 @@ void SpeechPlayQueue::play(const QByteArray &data)
     } else if (!mLines.writeFailed.isEmpty()) {
         qDebug().noquote().nospace() << mLines.writeFailed << audioFile();
     }
-    mPlayer->setMedia(QUrl::fromLocalFile(audioFile()));
+    player()->setMedia(QUrl::fromLocalFile(audioFile()));
     mPlayer->play();
 }
 
@@ -85,8 +93,10 @@ void SpeechPlayQueue::stop()
 {
     mAudioList.clear();
     mIsStop = true;
-    mPlayer->stop();
-    mPlayer->setMedia(QUrl());
+    if (mPlayer) {
+        mPlayer->stop();
+        mPlayer->setMedia(QUrl());
+    }
     if (!mLines.stopped.isEmpty())
         qDebug().noquote().nospace() << mLines.stopped << mAudioList.size();
 }

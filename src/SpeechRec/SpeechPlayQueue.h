@@ -34,7 +34,9 @@ public:
     int waiting() const { return mAudioList.size(); }
 
     static QString audioFile();
-    MediaPlayer *player() const { return mPlayer; }
+    // Made on first use: starting a media backend costs more than most runs
+    // ever play.
+    MediaPlayer *player() const;
 
 signals:
     // The player stopped and nothing is waiting.
@@ -45,7 +47,7 @@ private:
     void play(const QByteArray &data);
 
     const LogLines mLines;
-    MediaPlayer *mPlayer;
+    mutable MediaPlayer *mPlayer = nullptr;
     QList<QByteArray> mAudioList;
     bool mIsStop = false;
 };

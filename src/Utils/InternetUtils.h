@@ -4,9 +4,12 @@
 
 #include <QObject>
 
+class QSocketNotifier;
 class QTimer;
 
-// Polls the connection state and reports the first answer and every change.
+// Reads the connection state and reports the first answer and every change:
+// polled, or after the first answer read again on the system's change
+// notices where the backend has them.
 class InternetUtils : public QObject, public SingleInstance<InternetUtils>
 {
     Q_OBJECT
@@ -24,8 +27,10 @@ signals:
 
 private:
     void poll();
+    void followNotices();
 
     QTimer *mTimer;
+    QSocketNotifier *mNotices = nullptr;
     bool mConnected = false;
     bool mFirstPoll = true;
 };

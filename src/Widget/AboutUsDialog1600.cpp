@@ -1,11 +1,12 @@
 #include "Widget/AboutUsDialog1600.h"
 
 #include "Utils/AppVersion.h"
+#include "Widget/MadeWindows.h"
 #include "ui_AboutUsDialog1600.h"
 
 AboutUsDialog1600 *AboutUsDialog1600::getInstance()
 {
-    return sharedInstance([] { return new AboutUsDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new AboutUsDialog1600); });
 }
 
 AboutUsDialog1600::AboutUsDialog1600(QWidget *parent)

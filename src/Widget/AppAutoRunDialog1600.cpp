@@ -1,11 +1,12 @@
 #include "Widget/AppAutoRunDialog1600.h"
 
+#include "Widget/MadeWindows.h"
 #include "WidgetPresenter/AppAutoRunPresenter.h"
 #include "ui_AppAutoRunDialog1600.h"
 
 AppAutoRunDialog1600 *AppAutoRunDialog1600::getInstance()
 {
-    return sharedInstance([] { return new AppAutoRunDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new AppAutoRunDialog1600); });
 }
 
 AppAutoRunDialog1600::AppAutoRunDialog1600(QWidget *parent)

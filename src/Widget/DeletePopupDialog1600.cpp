@@ -1,10 +1,11 @@
 #include "Widget/DeletePopupDialog1600.h"
 
+#include "Widget/MadeWindows.h"
 #include "ui_DeletePopupDialog1600.h"
 
 DeletePopupDialog1600 *DeletePopupDialog1600::getInstance(QWidget *parent)
 {
-    return sharedInstance([&] { return new DeletePopupDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new DeletePopupDialog1600(parent)); });
 }
 
 DeletePopupDialog1600::DeletePopupDialog1600(QWidget *parent)

@@ -1,5 +1,7 @@
 #include "Widget/ExplainDialog1600.h"
 
+#include "Widget/MadeWindows.h"
+
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
@@ -17,7 +19,7 @@ WindowDrag ExplainDialog1600::sDrag;
 
 ExplainDialog1600 *ExplainDialog1600::getInstance()
 {
-    return sharedInstance([] { return new ExplainDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new ExplainDialog1600); });
 }
 
 ExplainDialog1600::ExplainDialog1600(QWidget *parent) : QDialog(parent)

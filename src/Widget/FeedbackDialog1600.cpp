@@ -1,6 +1,7 @@
 #include "Widget/FeedbackDialog1600.h"
 
 #include "Utils/ServiceSettings.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/MessageDialog.h"
 #include "WidgetPresenter/FeedbackPresenter.h"
 #include "ui_FeedbackDialog1600.h"
@@ -10,7 +11,7 @@
 
 FeedbackDialog1600 *FeedbackDialog1600::getInstance()
 {
-    return sharedInstance([] { return new FeedbackDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new FeedbackDialog1600); });
 }
 
 FeedbackDialog1600::FeedbackDialog1600(QWidget *parent)

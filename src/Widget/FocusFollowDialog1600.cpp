@@ -1,6 +1,7 @@
 #include "Widget/FocusFollowDialog1600.h"
 
 #include "Widget/InputMenu1Dialog1600.h"
+#include "Widget/MadeWindows.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
 #include "ui_FocusFollowDialog1600.h"
 
@@ -9,7 +10,7 @@
 
 FocusFollowDialog1600 *FocusFollowDialog1600::getInstance()
 {
-    return sharedInstance([] { return new FocusFollowDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new FocusFollowDialog1600); });
 }
 
 FocusFollowDialog1600::FocusFollowDialog1600(QWidget *parent)

@@ -5,6 +5,7 @@
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
@@ -98,7 +99,7 @@ bool isShown(const QWidget *window)
 
 InputDialog1600 *InputDialog1600::getInstance(QWidget *parent)
 {
-    return sharedInstance([&] { return new InputDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new InputDialog1600(parent)); });
 }
 
 InputDialog1600::InputDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::InputDialog1600)
@@ -130,9 +131,6 @@ void InputDialog1600::initDatas()
 {
     mIsMarked = false;
     mIsMouseOnMainWindow = false;
-    mFocusFollowDialog = FocusFollowDialog1600::getInstance();
-    mNoFocusFollowDialog = NoFocusFollowDialog1600::getInstance();
-    mTextTranslateDialog = TextTranslateDialog1600::getInstance();
     ui->mTextInputOut->setReadOnly(true);
     mAnimationGroup = new QParallelAnimationGroup(this);
     mTimerShow = new QTimer(this);
@@ -143,21 +141,65 @@ void InputDialog1600::initDatas()
 
 void InputDialog1600::setListener()
 {
-    mPaddleWordsDialog = PaddleWordsDialog1600::getInstance();
-    connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalTranslateButtonPress, mPresenter,
-            &InputPresenter::onToShowTextTranslate);
-    connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalReadingButtonPress, mPresenter,
-            &InputPresenter::onToStartTextReading);
-    connect(mTextTranslateDialog, &TextTranslateDialog1600::signalToTextTranslate, mPresenter,
-            &InputPresenter::onToTextTranslate);
     connect(
         ui->mTextInputOut, &QLineEdit::textChanged, this, [this] { animateWidth(); },
         Qt::QueuedConnection);
-    // The boxes ask for the recognition to stop when they hide or start editing.
-    connect(mFocusFollowDialog, &FloatingBoxDialog::signalStopInput, this,
-            &InputDialog1600::stopStatus);
-    connect(mNoFocusFollowDialog, &FloatingBoxDialog::signalStopInput, this,
-            &InputDialog1600::stopStatus);
+}
+
+// The boxes are made when first needed, not with the hub: each is
+// connected as the hub first reaches it and given the address id the hub
+// was told before.
+template <typename Box>
+Box *InputDialog1600::floatingBox(Box *&box)
+{
+    if (!box) {
+        box = Box::getInstance();
+        // The boxes ask for the recognition to stop when they hide or start editing.
+        connect(box, &FloatingBoxDialog::signalStopInput, this, &InputDialog1600::stopStatus);
+        if (mHaveLocalIpId)
+            box->setLocalIpId(mLocalIpId);
+    }
+    return box;
+}
+
+FocusFollowDialog1600 *InputDialog1600::focusBox()
+{
+    return floatingBox(mFocusFollowDialog);
+}
+
+NoFocusFollowDialog1600 *InputDialog1600::noFocusBox()
+{
+    return floatingBox(mNoFocusFollowDialog);
+}
+
+TextTranslateDialog1600 *InputDialog1600::textTranslateBox()
+{
+    if (!mTextTranslateDialog) {
+        mTextTranslateDialog = TextTranslateDialog1600::getInstance();
+        connect(mTextTranslateDialog, &TextTranslateDialog1600::signalToTextTranslate, mPresenter,
+                &InputPresenter::onToTextTranslate);
+        if (mHaveLocalIpId)
+            mTextTranslateDialog->setLocalIpId(mLocalIpId);
+    }
+    return mTextTranslateDialog;
+}
+
+PaddleWordsDialog1600 *InputDialog1600::paddleWordsBox()
+{
+    if (!mPaddleWordsDialog) {
+        mPaddleWordsDialog = PaddleWordsDialog1600::getInstance();
+        connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalTranslateButtonPress, mPresenter,
+                &InputPresenter::onToShowTextTranslate);
+        connect(mPaddleWordsDialog, &PaddleWordsDialog1600::signalReadingButtonPress, mPresenter,
+                &InputPresenter::onToStartTextReading);
+    }
+    return mPaddleWordsDialog;
+}
+
+void InputDialog1600::setBoxesMicImage(bool on)
+{
+    focusBox()->setMicImage(on);
+    noFocusBox()->setMicImage(on);
 }
 
 void InputDialog1600::retranslateUi()
@@ -168,8 +210,7 @@ void InputDialog1600::retranslateUi()
 void InputDialog1600::stopStatus()
 {
     mPresenter->stopStatus();
-    mFocusFollowDialog->setMicImage(false);
-    mNoFocusFollowDialog->setMicImage(false);
+    setBoxesMicImage(false);
 }
 
 int InputDialog1600::getAudioVolume()
@@ -341,8 +382,7 @@ bool InputDialog1600::isOnMenuMouseEnter()
 
 void InputDialog1600::setMicImage(bool on)
 {
-    mFocusFollowDialog->setMicImage(on);
-    mNoFocusFollowDialog->setMicImage(on);
+    setBoxesMicImage(on);
     const QPixmap picture(on ? kFirstLevel : kTranslateMic);
     ui->mInputImageMic->setPixmap(picture);
     ui->mInputImageMic_0->setPixmap(picture);
@@ -353,33 +393,33 @@ void InputDialog1600::setMicImage(bool on)
 
 void InputDialog1600::setVoiceTranslateSourceText(const QString &text)
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->setVoiceTranslateSourceText(text);
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(focusBox()))
         mFocusFollowDialog->setVoiceTranslateSourceText(text);
 }
 
 void InputDialog1600::setVoiceTranslateTargetText(const QString &text)
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->setVoiceTranslateTargetText(text);
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(focusBox()))
         mFocusFollowDialog->setVoiceTranslateTargetText(text);
 }
 
 void InputDialog1600::insertVoiceTranslateOnEditingSourceText(const QString &text)
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->insertVoiceTranslateOnEditingSourceText(text);
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(focusBox()))
         mFocusFollowDialog->insertVoiceTranslateOnEditingSourceText(text);
 }
 
 void InputDialog1600::clearVoiceTranslateText()
 {
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(noFocusBox()))
         mNoFocusFollowDialog->clearVoiceTranslateText();
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(focusBox()))
         mFocusFollowDialog->clearVoiceTranslateText();
 }
 
@@ -388,20 +428,20 @@ void InputDialog1600::clearVoiceTranslateText()
 
 int InputDialog1600::currentFocusView()
 {
-    return mFocusFollowDialog->currentView();
+    return focusBox()->currentView();
 }
 
 bool InputDialog1600::isFocusViewHidden()
 {
-    return mFocusFollowDialog->isHidden();
+    return !isShown(focusBox());
 }
 
 void InputDialog1600::toHideFocusView()
 {
     qDebug().noquote().nospace() << "InputDialog1600::toHideFocusView()";
     mPresenter->resetVoiceDetected();
-    mFocusFollowDialog->stopTimer();
-    mFocusFollowDialog->toHide();
+    focusBox()->stopTimer();
+    focusBox()->toHide();
 }
 
 void InputDialog1600::initFoDictationView()
@@ -410,15 +450,15 @@ void InputDialog1600::initFoDictationView()
         toHide();
         qDebug().noquote().nospace() << "KKKKKKKKKKKK";
     }
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(noFocusBox()))
         toHideNoFocusView();
-    mFocusFollowDialog->setInitDictationView();
+    focusBox()->setInitDictationView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startFoDictationAnimation()
 {
-    mFocusFollowDialog->startDictationAnimation();
+    focusBox()->startDictationAnimation();
 }
 
 void InputDialog1600::initFoTranslateView()
@@ -427,40 +467,40 @@ void InputDialog1600::initFoTranslateView()
         toHide();
         qDebug().noquote().nospace() << "LLLLLLLLLLLL";
     }
-    if (!mNoFocusFollowDialog->isHidden())
+    if (isShown(noFocusBox()))
         toHideNoFocusView();
-    mFocusFollowDialog->setInitTranslateView();
+    focusBox()->setInitTranslateView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startFoTranslateAnimation()
 {
-    mFocusFollowDialog->startTranslateAnimation();
+    focusBox()->startTranslateAnimation();
 }
 
 int InputDialog1600::getFocusViewHeight()
 {
-    return mFocusFollowDialog->height();
+    return focusBox()->height();
 }
 
 bool InputDialog1600::isFoEditView()
 {
-    return mFocusFollowDialog->isEditView();
+    return focusBox()->isEditView();
 }
 
 bool InputDialog1600::isFoOnMouseEnter()
 {
-    return mFocusFollowDialog->isOnMouseEnter();
+    return focusBox()->isOnMouseEnter();
 }
 
 bool InputDialog1600::isFoFollowSpeak()
 {
-    return mFocusFollowDialog->isFollowSpeak();
+    return focusBox()->isFollowSpeak();
 }
 
 void InputDialog1600::resetFoStatus()
 {
-    mFocusFollowDialog->resetStatus();
+    focusBox()->resetStatus();
 }
 
 bool InputDialog1600::isFoOnMouseEnterClick()
@@ -470,7 +510,7 @@ bool InputDialog1600::isFoOnMouseEnterClick()
 
 void InputDialog1600::setFoKeySend()
 {
-    mFocusFollowDialog->setKeySend();
+    focusBox()->setKeySend();
 }
 
 // ---------------------------------------------------------------------------
@@ -478,19 +518,19 @@ void InputDialog1600::setFoKeySend()
 
 int InputDialog1600::currentNoFocusView()
 {
-    return mNoFocusFollowDialog->currentView();
+    return noFocusBox()->currentView();
 }
 
 bool InputDialog1600::isNoFocusViewHidden()
 {
-    return mNoFocusFollowDialog->isHidden();
+    return !isShown(noFocusBox());
 }
 
 void InputDialog1600::toHideNoFocusView()
 {
     qDebug().noquote().nospace() << "InputDialog1600::toHideNoFocusView";
     mPresenter->resetVoiceDetected();
-    mNoFocusFollowDialog->toHide();
+    noFocusBox()->toHide();
 }
 
 void InputDialog1600::initNoFoDictationView()
@@ -500,15 +540,15 @@ void InputDialog1600::initNoFoDictationView()
         toHide();
         qDebug().noquote().nospace() << "MMMMMMMMMMMMMMM";
     }
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(focusBox()))
         toHideFocusView();
-    mNoFocusFollowDialog->setInitDictationView();
+    noFocusBox()->setInitDictationView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startNoFoDictationAnimation()
 {
-    mNoFocusFollowDialog->startDictationAnimation();
+    noFocusBox()->startDictationAnimation();
 }
 
 void InputDialog1600::initNoFoTranslateView()
@@ -518,30 +558,30 @@ void InputDialog1600::initNoFoTranslateView()
         toHide();
         qDebug().noquote().nospace() << "NNNNNNNNNNN";
     }
-    if (!mFocusFollowDialog->isHidden())
+    if (isShown(focusBox()))
         toHideFocusView();
-    mNoFocusFollowDialog->setInitTranslateView();
+    noFocusBox()->setInitTranslateView();
     mPresenter->restartHook();
 }
 
 void InputDialog1600::startNoFoTranslateAnimation()
 {
-    mNoFocusFollowDialog->startTranslateAnimation();
+    noFocusBox()->startTranslateAnimation();
 }
 
 void InputDialog1600::changeNoFocusView(int page)
 {
-    mNoFocusFollowDialog->changeView(page);
+    noFocusBox()->changeView(page);
 }
 
 bool InputDialog1600::isNoFoEditView()
 {
-    return mNoFocusFollowDialog->isEditView();
+    return noFocusBox()->isEditView();
 }
 
 bool InputDialog1600::isNoFoOnMouseEnter()
 {
-    return mNoFocusFollowDialog->isOnMouseEnter();
+    return noFocusBox()->isOnMouseEnter();
 }
 
 bool InputDialog1600::isNoFoExtra()
@@ -551,12 +591,12 @@ bool InputDialog1600::isNoFoExtra()
 
 bool InputDialog1600::isNoFoFollowSpeak()
 {
-    return mNoFocusFollowDialog->isFollowSpeak();
+    return noFocusBox()->isFollowSpeak();
 }
 
 void InputDialog1600::resetNoFoStatus()
 {
-    mNoFocusFollowDialog->resetStatus();
+    noFocusBox()->resetStatus();
 }
 
 bool InputDialog1600::isNoFoOnMouseEnterClick()
@@ -566,7 +606,7 @@ bool InputDialog1600::isNoFoOnMouseEnterClick()
 
 void InputDialog1600::setNoFoKeySend()
 {
-    mNoFocusFollowDialog->setKeySend();
+    noFocusBox()->setKeySend();
 }
 
 // ---------------------------------------------------------------------------
@@ -574,27 +614,27 @@ void InputDialog1600::setNoFoKeySend()
 
 void InputDialog1600::showTextTranslateView()
 {
-    mTextTranslateDialog->toShow();
+    textTranslateBox()->toShow();
 }
 
 bool InputDialog1600::isTextTranslateViewHidden()
 {
-    return mTextTranslateDialog->isHidden();
+    return !isShown(textTranslateBox());
 }
 
 QString InputDialog1600::getTextTranslateSourceText()
 {
-    return mTextTranslateDialog->getSourceText();
+    return textTranslateBox()->getSourceText();
 }
 
 void InputDialog1600::setTextTranslateSourceText(const QString &text)
 {
-    mTextTranslateDialog->setSourceText(text);
+    textTranslateBox()->setSourceText(text);
 }
 
 void InputDialog1600::setTextTranslateTargetText(const QString &text)
 {
-    mTextTranslateDialog->setTargetText(text);
+    textTranslateBox()->setTargetText(text);
 }
 
 // ---------------------------------------------------------------------------
@@ -619,17 +659,17 @@ void InputDialog1600::setBatteryEnough(bool enough)
 
 void InputDialog1600::showPaddleWordsView()
 {
-    mPaddleWordsDialog->toShow();
+    paddleWordsBox()->toShow();
 }
 
 bool InputDialog1600::isPaddleWordsViewHidden()
 {
-    return mPaddleWordsDialog->isHidden();
+    return !isShown(paddleWordsBox());
 }
 
 void InputDialog1600::hidePaddleWordsView()
 {
-    mPaddleWordsDialog->toHide();
+    paddleWordsBox()->toHide();
 }
 
 bool InputDialog1600::isMarked()
@@ -724,26 +764,26 @@ void InputDialog1600::setAppAutoRun(bool on)
 
 void InputDialog1600::forceFinish()
 {
-    if (isHidden() && mNoFocusFollowDialog->isHidden() && mFocusFollowDialog->isHidden()
-        && mTextTranslateDialog->isHidden() && !isShown(trayPanel())
-        && mPaddleWordsDialog->isHidden())
+    if (isHidden() && !isShown(noFocusBox()) && !isShown(focusBox())
+        && !isShown(textTranslateBox()) && !isShown(trayPanel()) && !isShown(paddleWordsBox()))
         return;
-    if (containsCursor(this) || containsCursor(mFocusFollowDialog)
-        || containsCursor(mNoFocusFollowDialog))
+    if (containsCursor(this) || containsCursor(focusBox())
+        || containsCursor(noFocusBox()))
         return;
-    for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(mFocusFollowDialog),
-                                   static_cast<FloatingBoxDialog *>(mNoFocusFollowDialog)}) {
+    for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(focusBox()),
+                                   static_cast<FloatingBoxDialog *>(noFocusBox())}) {
         if (box->isOnSendModeMenu() || box->isOnShortMenu() || box->isOnTargetMenu())
             return;
     }
-    if (containsCursor(mTextTranslateDialog) || containsCursor(trayPanel())
+    if (containsCursor(textTranslateBox()) || containsCursor(trayPanel())
         || containsCursor(mMenu))
         return;
-    if (mTextTranslateDialog->isFollowSpeak() || mPresenter->isKeyPress())
+    if (textTranslateBox()->isFollowSpeak() || mPresenter->isKeyPress())
         return;
-    if (mPaddleWordsDialog->isOnMouseEnter() || mPaddleWordsDialog->isReading())
+    if (paddleWordsBox()->isOnMouseEnter() || mPaddleWordsDialog->isReading())
         return;
-    if (containsCursor(quitDialog()) || containsCursor(InputMenu1Dialog1600::getInstance())
+    if (containsCursor(quitDialog())
+        || containsCursor(InputMenu1Dialog1600::getInstance())
         || containsCursor(SoftKeyboardDialog1600::getInstance()))
         return;
 
@@ -754,21 +794,21 @@ void InputDialog1600::forceFinish()
 
 void InputDialog1600::hideAfterClickAway()
 {
-    if (!mPaddleWordsDialog->isHidden())
+    if (isShown(paddleWordsBox()))
         mPaddleWordsDialog->toHide();
     QWidget *quit = quitDialog();
     if (isShown(quit))
         quit->hide();
-    if (!mTextTranslateDialog->isHidden())
+    if (isShown(textTranslateBox()))
         mTextTranslateDialog->toHide();
-    if (!mFocusFollowDialog->isHidden()) {
+    if (isShown(focusBox())) {
         mFocusFollowDialog->stopTimer();
         if (!mPresenter->isClickMode())
             mFocusFollowDialog->setTranslateFinish(true);
         mFocusFollowDialog->toHide();
         qDebug().noquote().nospace() << "forceFinish::toHide()";
     }
-    if (!mNoFocusFollowDialog->isHidden()) {
+    if (isShown(noFocusBox())) {
         if (!mPresenter->isClickMode())
             mNoFocusFollowDialog->setTranslateFinish(true);
         mNoFocusFollowDialog->toHide();
@@ -788,8 +828,8 @@ bool InputDialog1600::canShowPaddleWordsView()
         return false;
     if (mIsMouseOnMainWindow)
         return false;
-    if (isShown(trayPanel()) || !mFocusFollowDialog->isHidden() || !mNoFocusFollowDialog->isHidden()
-        || !mPaddleWordsDialog->isHidden())
+    if (isShown(trayPanel()) || isShown(focusBox()) || isShown(noFocusBox())
+        || isShown(paddleWordsBox()))
         return false;
     return !containsCursor(SoftKeyboardDialog1600::getInstance());
 }
@@ -838,9 +878,14 @@ void InputDialog1600::onShortMenu(const QPoint &point)
 void InputDialog1600::onLocalIpId(int id)
 {
     mPresenter->onLocalIpId(id);
-    mNoFocusFollowDialog->setLocalIpId(id);
-    mFocusFollowDialog->setLocalIpId(id);
-    mTextTranslateDialog->setLocalIpId(id);
+    mLocalIpId = id;
+    mHaveLocalIpId = true;
+    if (mNoFocusFollowDialog)
+        mNoFocusFollowDialog->setLocalIpId(id);
+    if (mFocusFollowDialog)
+        mFocusFollowDialog->setLocalIpId(id);
+    if (mTextTranslateDialog)
+        mTextTranslateDialog->setLocalIpId(id);
 }
 
 void InputDialog1600::onGetUserCommandWord(QList<CommandWord> words)

@@ -10,6 +10,7 @@
 #include <QPoint>
 #include <QString>
 
+class FloatingBoxDialog;
 class FocusFollowDialog1600;
 class InputPresenter;
 class NoFocusFollowDialog1600;
@@ -148,6 +149,14 @@ public slots:
 private:
     void initDatas();
     void setListener();
+    // The boxes, each made and connected on first use.
+    FocusFollowDialog1600 *focusBox();
+    NoFocusFollowDialog1600 *noFocusBox();
+    TextTranslateDialog1600 *textTranslateBox();
+    PaddleWordsDialog1600 *paddleWordsBox();
+    template <typename Box>
+    Box *floatingBox(Box *&box);
+    void setBoxesMicImage(bool on);
     void resetLayout();
     void animateWidth();
     void hideAfterClickAway();
@@ -165,6 +174,8 @@ private:
     NoFocusFollowDialog1600 *mNoFocusFollowDialog = nullptr;
     TextTranslateDialog1600 *mTextTranslateDialog = nullptr;
     PaddleWordsDialog1600 *mPaddleWordsDialog = nullptr;
+    int mLocalIpId = 0;
+    bool mHaveLocalIpId = false;
     QString mInputText;
     QParallelAnimationGroup *mAnimationGroup = nullptr;
     QTimer *mTimerShow = nullptr;

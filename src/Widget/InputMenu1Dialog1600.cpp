@@ -1,6 +1,7 @@
 #include "Widget/InputMenu1Dialog1600.h"
 
 #include "Utils/PreferencesUtils.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "ui_InputMenu1Dialog1600.h"
 
@@ -22,7 +23,7 @@ const QString kLabelOffStyle = QStringLiteral(
 InputMenu1Dialog1600 *InputMenu1Dialog1600::getInstance(QWidget *parent)
 {
     // The parent counts only on first use.
-    return sharedInstance([&] { return new InputMenu1Dialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new InputMenu1Dialog1600(parent)); });
 }
 
 InputMenu1Dialog1600::InputMenu1Dialog1600(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "Widget/LowbatDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/LowbatPresenter.h"
 #include "ui_LowbatDialog1600.h"
@@ -24,7 +25,7 @@ QString framePath(const char *stem, int frame)
 
 LowbatDialog1600 *LowbatDialog1600::getInstance()
 {
-    return sharedInstance([] { return new LowbatDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new LowbatDialog1600); });
 }
 
 LowbatDialog1600::LowbatDialog1600(QWidget *parent)

@@ -122,16 +122,11 @@ void MainWindow1600::registerNative()
 void MainWindow1600::initDialogs()
 {
     mLastMousePosition = QPoint(0, 0);
-    mLowbatDialog = LowbatDialog1600::getInstance();
     mSystemTrayIcon = nullptr;
     UpdateDialog1600 *update = UpdateDialog1600::getInstance();
     connect(mPresenter, &MainWindowPresenter::signalAppVersion, update,
             &UpdateDialog1600::onVersion);
     initMenuDialog();
-    connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
-            [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
-    connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
-            [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
     connect(update, &UpdateDialog1600::signalNoUpdate, this,
             [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
     initInputDialog();
@@ -563,28 +558,44 @@ void MainWindow1600::showConnectType(bool isBle)
     ui->mImageBLE->setVisible(isBle);
 }
 
+LowbatDialog1600 *MainWindow1600::lowbatDialog()
+{
+    // Made when the battery first needs telling: most runs never show it.
+    if (!mLowbatDialog) {
+        mLowbatDialog = LowbatDialog1600::getInstance();
+        connect(mLowbatDialog, &LowbatDialog1600::signalLowbatNoLongerRemind,
+                [this]() { mPresenter->recvLowbatSignalNoLongerRemind(); });
+        connect(mLowbatDialog, &LowbatDialog1600::signalMinLowbatNoLongerRemind,
+                [this]() { mPresenter->recvMinLowbatSignalNoLongerRemind(); });
+    }
+    return mLowbatDialog;
+}
+
 void MainWindow1600::showLowbatView(int type)
 {
     // Charging replaces whatever the notice shows; the other pages never
     // replace a notice the user has not dismissed yet. One sliding out is
     // on its way out and would take the new notice with it.
     if (type == 3) {
-        mLowbatDialog->showMouseChargingView();
+        lowbatDialog()->showMouseChargingView();
         return;
     }
-    if (!mLowbatDialog->isHidden() && !mLowbatDialog->isSlidingOut())
+    if (type < 0 || type > 2
+        || (!lowbatDialog()->isHidden() && !mLowbatDialog->isSlidingOut()))
         return;
     if (type == 0)
         mLowbatDialog->showLowbatView();
     else if (type == 1)
         mLowbatDialog->showMinLowbatView();
-    else if (type == 2)
+    else
         mLowbatDialog->showMouseShutdownView();
 }
 
 void MainWindow1600::hideLowbatView()
 {
-    mLowbatDialog->hideView();
+    // A notice never made has nothing to hide.
+    if (mLowbatDialog)
+        mLowbatDialog->hideView();
 }
 
 void MainWindow1600::setCalendarPhrases(CalendarPhrases phrases)

@@ -185,6 +185,7 @@ private:
     void initInputDialog();
     void initViews();
     void checkAppAutoRun();
+    LowbatDialog1600 *lowbatDialog();
     void showExplainFromTray();
     void placeOverWindow(QWidget *dialog) const;
     void initSysTrayIcon();

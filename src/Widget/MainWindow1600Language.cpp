@@ -11,6 +11,7 @@
 #include "Widget/InputDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LowbatDialog1600.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
@@ -33,12 +34,14 @@ const QString kCatalogueFolder = QStringLiteral(":/zh_res/res_lang/");
 const QString kLanguageTick =
     QStringLiteral(":/zh_res/res1600_900/PreferenceSetting/app_setting_btn_box_round0002.png");
 
-// The accessor creates a dialog (hidden, no parent) that does not exist yet,
-// so every one of them speaks the current language when it first shows.
+// The dialogs made so far are translated now; one made later is translated
+// as its accessor makes it (MadeWindows), so every one of them speaks the
+// current language when it first shows, and a change of language builds none.
 template <typename Dialog>
 void retranslate()
 {
-    Dialog::getInstance()->retranslateUi();
+    if (Dialog *made = MadeWindows::existing<Dialog>())
+        made->retranslateUi();
 }
 
 // In this order; a new single-instance window adds its row here.
@@ -125,4 +128,5 @@ void MainWindow1600::retranslateViews()
         ui->mACEditCommand->setPlaceholderText(tr(kKeywordPlaceholders[type]));
     for (void (*retranslateDialog)() : kRetranslations)
         retranslateDialog();
+    MadeWindows::languageApplied() = true;
 }

@@ -3,6 +3,7 @@
 #include "Hook/HookManager.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FeedbackDialog1600.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/QuitDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
@@ -15,7 +16,7 @@
 
 MenuDialog1600 *MenuDialog1600::getInstance(QWidget *parent)
 {
-    return sharedInstance([&] { return new MenuDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new MenuDialog1600(parent)); });
 }
 
 MenuDialog1600::MenuDialog1600(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "Widget/NoFocusFollowDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
 #include "ui_NoFocusFollowDialog1600.h"
@@ -11,7 +12,7 @@
 
 NoFocusFollowDialog1600 *NoFocusFollowDialog1600::getInstance()
 {
-    return sharedInstance([] { return new NoFocusFollowDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new NoFocusFollowDialog1600); });
 }
 
 NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)

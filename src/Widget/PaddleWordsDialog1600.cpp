@@ -2,6 +2,7 @@
 
 #include "Utils/PreferencesUtils.h"
 #include "Widget/LastGeometry.h"
+#include "Widget/MadeWindows.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QAction>
@@ -87,7 +88,7 @@ const char *const kRefusedClasses[] = {"XLMAIN",  "bosa_sdm_XL9", "Net UI Tool W
 PaddleWordsDialog1600 *PaddleWordsDialog1600::getInstance(QWidget *parent)
 {
     // The parent counts only on first use.
-    return sharedInstance([&] { return new PaddleWordsDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new PaddleWordsDialog1600(parent)); });
 }
 
 PaddleWordsDialog1600::PaddleWordsDialog1600(QWidget *parent) : QDialog(parent, Qt::WindowFlags())

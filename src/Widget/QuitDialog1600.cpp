@@ -1,5 +1,6 @@
 #include "Widget/QuitDialog1600.h"
 
+#include "Widget/MadeWindows.h"
 #include "Widget/MainWindow1600.h"
 #include "ui_QuitDialog1600.h"
 
@@ -7,7 +8,7 @@
 
 QuitDialog1600 *QuitDialog1600::getInstance(QWidget *parent)
 {
-    return sharedInstance([&] { return new QuitDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new QuitDialog1600(parent)); });
 }
 
 QuitDialog1600::QuitDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::QuitDialog1600)

@@ -3,6 +3,7 @@
 #include "Platform/InputSynth.h"
 #include "Platform/NativeWindowStyle.h"
 #include "Utils/WinUtils.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/SoftKeyboardKeys.h"
 
 #include "ui_SoftKeyboardDialog1600.h"
@@ -20,7 +21,7 @@ const QString kTitle = QStringLiteral("VoxmiraSignSoftKeyboard");
 SoftKeyboardDialog1600 *SoftKeyboardDialog1600::getInstance(QWidget *parent)
 {
     // The parent counts only on first use.
-    return sharedInstance([&] { return new SoftKeyboardDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new SoftKeyboardDialog1600(parent)); });
 }
 
 SoftKeyboardDialog1600::SoftKeyboardDialog1600(QWidget *parent)

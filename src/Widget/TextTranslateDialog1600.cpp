@@ -1,5 +1,6 @@
 #include "Widget/TextTranslateDialog1600.h"
 
+#include "Widget/MadeWindows.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
 #include "WidgetPresenter/TextTranslatePresenter.h"
@@ -63,7 +64,7 @@ void scrollToEnd(QTextEdit *pane)
 TextTranslateDialog1600 *TextTranslateDialog1600::getInstance(QWidget *parent)
 {
     // The parent counts only on first use.
-    return sharedInstance([&] { return new TextTranslateDialog1600(parent); });
+    return sharedInstance([&] { return MadeWindows::made(new TextTranslateDialog1600(parent)); });
 }
 
 TextTranslateDialog1600::TextTranslateDialog1600(QWidget *parent)

@@ -1,6 +1,7 @@
 #include "Widget/UpdateDialog1600.h"
 
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/MadeWindows.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 #include "ui_UpdateDialog1600.h"
 
@@ -8,7 +9,7 @@
 
 UpdateDialog1600 *UpdateDialog1600::getInstance()
 {
-    return sharedInstance([] { return new UpdateDialog1600; });
+    return sharedInstance([] { return MadeWindows::made(new UpdateDialog1600); });
 }
 
 UpdateDialog1600::UpdateDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::UpdateDialog1600)

@@ -508,7 +508,7 @@ QRect EndToEndRig::shownWindow(const QString &title, const QSize &size) const
     return QRect();
 }
 
-QPoint EndToEndRig::trayIcon() const
+QPoint EndToEndRig::trayIcon(const QString &program) const
 {
     // Docked: a window of the program inside the tray host's panel.
     const QList<XWindow> tree = windowTree();
@@ -516,7 +516,7 @@ QPoint EndToEndRig::trayIcon() const
         if (tree[i].title != QLatin1String("panel"))
             continue;
         for (int j = i + 1; j < tree.size() && tree[j].depth > tree[i].depth; ++j)
-            if (tree[j].title == QLatin1String("VoxmiraIntl"))
+            if (tree[j].title == program)
                 return tree[j].rect.center();
     }
     return QPoint();

@@ -64,8 +64,9 @@ public:
     // The on-screen rectangle of a shown top-level window with this title
     // and size; empty when there is none.
     QRect shownWindow(const QString &title, const QSize &size) const;
-    // The centre of the program's icon in the tray host; null when it is not docked.
-    QPoint trayIcon() const;
+    // The centre of the program's icon in the tray host; null when it is not
+    // docked. Another program's icon goes by its application name.
+    QPoint trayIcon(const QString &program = QStringLiteral("VoxmiraIntl")) const;
     bool click(const QPoint &at, int button = 1);
     bool keys(const QStringList &names);
 

@@ -5,6 +5,7 @@
 #include "TestMain.h"
 #include "TestTiming.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSystemTrayIcon>
@@ -19,6 +20,7 @@ private slots:
     void cleanupTestCase();
 
     void startUp();
+    void noGlStack();
     void heartbeat();
 
     void dictation();
@@ -144,6 +146,17 @@ void TestEndToEnd::startUp()
     QCOMPARE(address.value(QStringLiteral("ip")).toString(), QStringLiteral("192.0.2.7"));
     mRig.snapshot(QStringLiteral("1_startup"));
     expectRunning();
+}
+
+// Nothing is drawn with GL, so the software GL stack is never loaded.
+void TestEndToEnd::noGlStack()
+{
+    QVERIFY(ensureStarted());
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(mRig.program.processId()));
+    QVERIFY(maps.open(QIODevice::ReadOnly));
+    const QByteArray mapped = maps.readAll();
+    for (const char *library : {"libGLX_mesa", "swrast_dri", "libLLVM"})
+        QVERIFY2(!mapped.contains(library), library);
 }
 
 void TestEndToEnd::heartbeat()

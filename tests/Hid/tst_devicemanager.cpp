@@ -3,6 +3,7 @@
 #include "Hid/HidManager.h"
 #include "Platform/HidApiFake.h"
 
+#include "RunningTimers.h"
 #include "TestMain.h"
 
 #include <functional>
@@ -40,6 +41,7 @@ private slots:
     void keysRoute_data();
     void keysRoute();
     void clickFromReceiverKeys();
+    void tickRunsOnlyWhileGestureOpen();
     void remoteSetIsAcknowledged_data();
     void remoteSetIsAcknowledged();
     void notices_data();
@@ -270,6 +272,25 @@ void TestDeviceManager::clickFromReceiverKeys()
     QTRY_COMPARE(dbl.size(), 2);
     QCOMPARE(dbl[0], (QVariantList{3, 1}));
     QCOMPARE(dbl[1], (QVariantList{3, 0}));
+}
+
+void TestDeviceManager::tickRunsOnlyWhileGestureOpen()
+{
+    openLink();
+    QCOMPARE(runningTimers(mManager, 10), 0);
+    QSignalSpy longClick(mManager, &DeviceManager::signalLongClickListener);
+    QSignalSpy click(mManager, &DeviceManager::signalClickListener);
+    mFake->pushReport(mReceiver->keyNotice(4, 1));
+    QTRY_COMPARE(longClick.size(), 1);
+    QCOMPARE(runningTimers(mManager, 10), 1);
+    mFake->pushReport(mReceiver->keyNotice(4, 0));
+    QTRY_COMPARE(longClick.size(), 2);
+    QTRY_COMPARE(runningTimers(mManager, 10), 0);
+    // The next gesture starts the tick again.
+    mFake->pushReport(mReceiver->keyNotice(6, 1));
+    mFake->pushReport(mReceiver->keyNotice(6, 0));
+    QTRY_COMPARE(click.size(), 1);
+    QTRY_COMPARE(runningTimers(mManager, 10), 0);
 }
 
 void TestDeviceManager::remoteSetIsAcknowledged_data()

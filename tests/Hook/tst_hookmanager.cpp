@@ -1,6 +1,7 @@
 #include "Hook/HookManager.h"
 #include "Platform/GlobalInputHookFake.h"
 
+#include "RunningTimers.h"
 #include "TestMain.h"
 
 using namespace InputHook;
@@ -19,6 +20,7 @@ private slots:
     void drag_data();
     void drag();
     void doubleClickDraggedEndsSilently();
+    void tickRunsOnlyWhileGestureOpen();
     void onlineKeys();
     void chord();
     void injectedKeyIsSilent();
@@ -158,6 +160,23 @@ void TestHookManager::doubleClickDraggedEndsSilently()
     mFake->mouse(WM_LBUTTONDOWN, 100, 100);
     mFake->mouse(WM_LBUTTONUP, 100, 100);
     QCOMPARE(mEvents.last(), QStringLiteral("double 1 0"));
+}
+
+void TestHookManager::tickRunsOnlyWhileGestureOpen()
+{
+    QCOMPARE(runningTimers(mHook, 10), 0);
+    mFake->mouse(WM_LBUTTONDOWN, 100, 100);
+    QCOMPARE(runningTimers(mHook, 10), 1);
+    mFake->mouse(WM_LBUTTONUP, 100, 100);
+    QTRY_COMPARE(mEvents.last(), QStringLiteral("click 1"));
+    QCOMPARE(runningTimers(mHook, 10), 0);
+    // A long press keeps its record until the release ends it.
+    mFake->mouse(WM_RBUTTONDOWN, 5, 5);
+    QTRY_COMPARE(mEvents.last(), QStringLiteral("long 2 1"));
+    QCOMPARE(runningTimers(mHook, 10), 1);
+    mFake->mouse(WM_RBUTTONUP, 5, 5);
+    QCOMPARE(mEvents.last(), QStringLiteral("long 2 0"));
+    QCOMPARE(runningTimers(mHook, 10), 0);
 }
 
 void TestHookManager::onlineKeys()

@@ -7,6 +7,31 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <sys/socket.h>
+#include <unistd.h>
+
+// The fake with a descriptor of change notices the test writes to.
+class NoticingNetworkState : public FakeNetworkState
+{
+public:
+    NoticingNetworkState() { ::socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0, mPair); }
+    ~NoticingNetworkState() override
+    {
+        ::close(mPair[0]);
+        ::close(mPair[1]);
+    }
+    int changeNotices() override { return mPair[0]; }
+    void takeChangeNotices() override
+    {
+        char c;
+        while (::read(mPair[0], &c, 1) > 0) {}
+    }
+    void notice() { QVERIFY(::write(mPair[1], "x", 1) == 1); }
+
+private:
+    int mPair[2] = {-1, -1};
+};
+
 class TestInternetUtils : public QObject
 {
     Q_OBJECT
@@ -71,6 +96,34 @@ private slots:
         QTest::qWait(700);
         QCOMPARE(spy.count(), 0);
         QVERIFY(spy.wait(1000));
+    }
+
+    void noticesReplacePolling()
+    {
+        NoticingNetworkState noticing;
+        NetworkState::setInstanceForTest(&noticing);
+        InternetUtils poller(20);
+        QSignalSpy spy(&poller, &InternetUtils::signalInternetStateChange);
+        QVERIFY(spy.wait(1000));
+        QCOMPARE(spy.takeFirst().at(0).toBool(), true);
+        const int queries = noticing.queries();
+        QVERIFY(!spy.wait(200));  // ten periods: no poll
+        QCOMPARE(noticing.queries(), queries);
+        noticing.setConnected(false);
+        noticing.notice();
+        QVERIFY(spy.wait(1000));
+        QCOMPARE(spy.takeFirst().at(0).toBool(), false);
+        // A notice with nothing changed reads again and reports nothing.
+        noticing.notice();
+        QTRY_COMPARE(noticing.queries(), queries + 2);
+        QCOMPARE(spy.count(), 0);
+        QCOMPARE(poller.state(), -1);
+        NetworkState::setInstanceForTest(nullptr);
+
+        // The kernel's notices need no privilege.
+        RouteNetworkState routes;
+        QVERIFY(routes.changeNotices() >= 0);
+        routes.takeChangeNotices();
     }
 
     void routeTables_data()

@@ -29,6 +29,7 @@ private slots:
         DesktopWindows::setInstanceForTest(&mDesktop);
         InputDialog1600 *hub = InputDialog1600::getInstance();
         QVERIFY(hub);
+        hub->showTextTranslateView();
         const QString path = QStringLiteral("/api/trans/vip/translate");
         emit TextTranslateDialog1600::getInstance()->signalToTextTranslate(QStringLiteral("hello"));
         QTRY_COMPARE(mServer.requestsTo(path).size(), 1);

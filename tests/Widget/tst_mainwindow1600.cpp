@@ -8,12 +8,20 @@
 #include "Utils/PreferencesUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
+#include "Widget/FocusFollowDialog1600.h"
+#include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
+#include "Widget/NoFocusFollowDialog1600.h"
+#include "Widget/PaddleWordsDialog1600.h"
+#include "Widget/QuitDialog1600.h"
+#include "Widget/TextTranslateDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -27,6 +35,7 @@
 #include <QStackedWidget>
 
 #include <functional>
+#include <type_traits>
 
 namespace {
 
@@ -90,6 +99,7 @@ class TestMainWindow1600 : public QObject
 private slots:
     void initTestCase();
     void construction();
+    void startMakesOnlyTheWindowsItShows();
     void itemLists();
     void menuOrderAndLanguageTick();
     void settingsControlStoresItsKey_data();
@@ -193,6 +203,27 @@ void TestMainWindow1600::construction()
     QVERIFY(mConstructionLog->lines().contains(QStringLiteral("tray tool tip: Voxmira")));
     delete mConstructionLog;
     mConstructionLog = nullptr;
+}
+
+// Start-up, its language applied, makes the hub and the tray panel; a box,
+// the battery notice or the quit question waits until it is first needed.
+void TestMainWindow1600::startMakesOnlyTheWindowsItShows()
+{
+    const auto made = [](auto *typed) {
+        using Window = std::remove_pointer_t<decltype(typed)>;
+        int count = 0;
+        for (QWidget *window : QApplication::topLevelWidgets())
+            count += qobject_cast<Window *>(window) != nullptr;
+        return count;
+    };
+    QCOMPARE(made(static_cast<InputDialog1600 *>(nullptr)), 1);
+    QCOMPARE(made(static_cast<MenuDialog1600 *>(nullptr)), 1);
+    QCOMPARE(made(static_cast<FocusFollowDialog1600 *>(nullptr)), 0);
+    QCOMPARE(made(static_cast<NoFocusFollowDialog1600 *>(nullptr)), 0);
+    QCOMPARE(made(static_cast<TextTranslateDialog1600 *>(nullptr)), 0);
+    QCOMPARE(made(static_cast<PaddleWordsDialog1600 *>(nullptr)), 0);
+    QCOMPARE(made(static_cast<LowbatDialog1600 *>(nullptr)), 0);
+    QCOMPARE(made(static_cast<QuitDialog1600 *>(nullptr)), 0);
 }
 
 void TestMainWindow1600::itemLists()
