@@ -22,6 +22,16 @@ public:
     // code points only.
     virtual int sendUnicode(ushort unit) = 0;
 
+    // Milliseconds to wait before this unit can go out without risk to
+    // characters typed before it (a key code lent to text shortly before may
+    // still be unread by the focused program); 0 when it can go now.
+    // sendUnicode waits out the rest itself when called earlier.
+    virtual int unicodeDelayMs(ushort unit)
+    {
+        Q_UNUSED(unit)
+        return 0;
+    }
+
     // The first extra mouse button (XBUTTON1) going down or up; a backend
     // without a pointer does nothing.
     virtual void xButton1Event(bool up) { Q_UNUSED(up) }

@@ -4,7 +4,34 @@
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TypingQueue.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
+
+namespace {
+// Sending a unit takes a few ms, as the X server's work does.
+class SlowSynth : public JournalInputSynth
+{
+public:
+    int sendUnicode(ushort unit) override
+    {
+        QThread::msleep(5);
+        return JournalInputSynth::sendUnicode(unit);
+    }
+};
+
+// Counts how often the focus is asked for.
+class CountingDesktop : public ScriptedDesktopWindows
+{
+public:
+    int asked = 0;
+    bool foregroundWindow(Window *window) override
+    {
+        ++asked;
+        return ScriptedDesktopWindows::foregroundWindow(window);
+    }
+};
+}  // namespace
 
 class TestTypingQueue : public QObject
 {
@@ -80,6 +107,34 @@ private slots:
         queue.typeOver(QStringLiteral("x"));
         QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 3000);
         QCOMPARE(typed(), QStringLiteral("\U0001F600\bx"));
+    }
+
+    // Units go out on the clock's 10 ms grid: the time sending takes does
+    // not add to the pause, and the focus is not asked for every unit.
+    void pacedByTheClock()
+    {
+        SlowSynth synth;
+        CountingDesktop desktop;
+        desktop.hasForeground = true;
+        desktop.foreground.handle = 7;
+        InputSynth::setInstanceForTest(&synth);
+        DesktopWindows::setInstanceForTest(&desktop);
+        WinUtils::setTypingPauseForTest(10);
+        const int units = 60;
+        TypingQueue queue;
+        QElapsedTimer clock;
+        clock.start();
+        queue.typeOver(QString(units, QLatin1Char('x')));
+        QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 10000);
+        const qint64 elapsed = clock.elapsed();
+        InputSynth::setInstanceForTest(&mJournal);
+        DesktopWindows::setInstanceForTest(&mDesktop);
+        QCOMPARE(synth.events().size(), 2 * units);
+        // Added up, the sends alone would make it 15 ms a unit and more.
+        QVERIFY2(elapsed < units * 10 + 150, qPrintable(QString::number(elapsed)));
+        // Once when the segment opens, once for the new text, then every 100 ms.
+        QVERIFY2(desktop.asked <= 2 + elapsed / 100 + 1,
+                 qPrintable(QString::number(desktop.asked)));
     }
 
 private:
