@@ -8,8 +8,6 @@
 #include <QProcess>
 #include <QThread>
 
-#include <X11/Xlib.h>
-
 #include <algorithm>
 #include <vector>
 
@@ -27,14 +25,13 @@ public:
         if (!waitFor(&output, "window:"))
             return false;
         const int at = output.indexOf("window:") + 7;
-        const Window window = output.mid(at, output.indexOf('\n', at) - at).trimmed().toULong();
+        const QByteArray window = output.mid(at, output.indexOf('\n', at) - at).trimmed();
         // No window manager under Xvfb: give the focus ourselves.
-        Display *display = XOpenDisplay(nullptr);
-        if (!display)
+        QProcess focus;
+        focus.start(QStringLiteral("xdotool"),
+                    {QStringLiteral("windowfocus"), QString::fromLatin1(window)});
+        if (!focus.waitForFinished(5000) || focus.exitCode() != 0)
             return false;
-        XSetInputFocus(display, window, RevertToParent, CurrentTime);
-        XSync(display, False);
-        XCloseDisplay(display);
         return waitFor(&output, "ready");
     }
 

@@ -57,20 +57,6 @@ void print(const char *name, const Result &r, const QString &text)
                 disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
 }
 
-// ASCII, Latin-1, CJK, an emoji and a character outside the BMP.
-QString mixedText(int units)
-{
-    const QString pieces = QString::fromUtf8(
-        "The quick brown fox, 你好世界, café ÄÖÜ 0123456789; \U0001F600 \U00020BB7 ");
-    QString text;
-    while (text.size() < units)
-        text += pieces;
-    text.truncate(units);
-    if (text.back().isHighSurrogate())
-        text.back() = QLatin1Char('.');
-    return text;
-}
-
 }  // namespace
 
 int main(int argc, char **argv)
@@ -105,7 +91,7 @@ int main(int argc, char **argv)
          {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")}},
     };
     for (const int units : {200, 2000}) {
-        const QString text = mixedText(units);
+        const QString text = TypingTarget::mixedText(units);
         for (const auto &round : rounds) {
             std::printf("%d units, %s\n", units, round.title);
             print("X11 backend", typeInto(round.arguments, text, ours), text);

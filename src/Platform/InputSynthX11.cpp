@@ -196,8 +196,11 @@ private:
     // it, and it looks the key up in the map as it stands when it reads
     // the map notice before it. A lent code therefore gets a new character
     // only once the server has handled its last key event and this long has
-    // passed; when every spare code is that fresh, typing waits.
-    static constexpr qint64 kSettleNs = 1000LL * 1000 * 1000;
+    // passed (twice what a program busy drawing holds its events back);
+    // when every spare code is that fresh, typing waits. A standard map
+    // leaves some 17 codes free: new characters on every unit then still go
+    // at about 68 a second.
+    static constexpr qint64 kSettleNs = 250LL * 1000 * 1000;
 
     void loadMap()
     {
@@ -209,6 +212,8 @@ private:
         mShiftCode = mLevel3Code = 0;
         mLevel3Mask = 0;
         findSpareKeyCodes();
+        qDebug().noquote().nospace()
+            << "X11InputSynth: keyboard map read, " << mSpares.size() << " spare key codes";
         if (!mXkb)
             return;
         for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {

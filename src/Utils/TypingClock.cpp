@@ -21,7 +21,7 @@ qint64 TypingClock::atLeast(qint64 remainingNs, int delayMs)
     return qMax(remainingNs, qint64(delayMs) * 1000000);
 }
 
-void TypingClock::sent()
+void TypingClock::sending()
 {
     const qint64 now = mClock.nsecsElapsed();
     const qint64 pause = qint64(WinUtils::typingPause()) * 1000000;

@@ -16,8 +16,9 @@ public:
     qint64 remainingNs() const;
     // The next unit is due no sooner than this many nanoseconds from now.
     static qint64 atLeast(qint64 remainingNs, int delayMs);
-    // A unit has just gone out.
-    void sent();
+    // A unit goes out now (called before sending it, so the time sending
+    // takes comes out of the pause).
+    void sending();
 
 private:
     QElapsedTimer mClock;

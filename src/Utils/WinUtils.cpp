@@ -158,8 +158,8 @@ void WinUtils::sendUnicodeString(const QString &text)
         if (unit.isNull())
             break;
         waitFor(TypingClock::atLeast(clock.remainingNs(), unicodeDelayMs(wchar_t(unit.unicode()))));
+        clock.sending();
         sendUnicode(wchar_t(unit.unicode()));
-        clock.sent();
     }
     waitFor(clock.remainingNs());
 }

@@ -189,8 +189,8 @@ void TypingQueue::runStep()
         return;
     }
     const ushort unit = segment.pending.takeFirst().unit;
+    mPace.sending();
     win->sendUnicode(wchar_t(unit));
-    mPace.sent();
     segment.screen.append(QChar(unit));
     scheduleNs(mPace.remainingNs());
 }

@@ -24,24 +24,6 @@ bool setLayout(const QString &layout)
     return process.waitForFinished(10000) && process.exitCode() == 0;
 }
 
-// 2000 units of everything a dictation types: ASCII, Latin-1, many
-// different CJK characters (more than the map has spare codes), an emoji
-// and a character outside the Basic Multilingual Plane.
-QString mixedText()
-{
-    QString text;
-    int cjk = 0;
-    while (text.size() < 2000) {
-        text += QStringLiteral("Voice ");
-        for (int i = 0; i < 6; ++i)
-            text += QChar(0x4E00 + (cjk++ * 37) % 0x5000);
-        text += QString::fromUtf8(" café ÄÖÜ ½ 42; \U0001F600 \U00020BB7 ");
-    }
-    if (text.at(1999).isHighSurrogate())
-        text[1999] = QLatin1Char('.');
-    text.truncate(2000);
-    return text;
-}
 }  // namespace
 
 // Types through XTest into a line edit of another process and reads back
@@ -227,7 +209,7 @@ private slots:
                         {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             mBusy.append(busy);
         }
-        const QString text = mixedText();
+        const QString text = TypingTarget::mixedText(2000);
         WinUtils::getInstance()->sendUnicodeString(text);
         QTest::qWait(TestTiming::ms(300));
         const TypingTarget::Report report = TypingTarget::finishReport(mTarget);

@@ -89,6 +89,25 @@ inline Report finishReport(QProcess &target)
     return parse(target.readAllStandardOutput());
 }
 
+// Units of everything a dictation types: ASCII, Latin-1, many different
+// CJK characters (more than a standard map has spare key codes), an emoji
+// and a character outside the Basic Multilingual Plane.
+inline QString mixedText(int units)
+{
+    QString text;
+    int cjk = 0;
+    while (text.size() < units) {
+        text += QStringLiteral("Voice ");
+        for (int i = 0; i < 6; ++i)
+            text += QChar(0x4E00 + (cjk++ * 37) % 0x5000);
+        text += QString::fromUtf8(" café ÄÖÜ ½ 42; \U0001F600 \U00020BB7 ");
+    }
+    text.truncate(units);
+    if (text.at(text.size() - 1).isHighSurrogate())
+        text.back() = QLatin1Char('.');
+    return text;
+}
+
 // Asks the target to quit and returns the text its field held.
 inline QString finish(QProcess &target)
 {
