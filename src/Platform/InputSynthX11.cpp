@@ -196,11 +196,11 @@ private:
     // it, and it looks the key up in the map as it stands when it reads
     // the map notice before it. A lent code therefore gets a new character
     // only once the server has handled its last key event and this long has
-    // passed (twice what a program busy drawing holds its events back);
-    // when every spare code is that fresh, typing waits. A standard map
-    // leaves some 17 codes free: new characters on every unit then still go
-    // at about 68 a second.
-    static constexpr qint64 kSettleNs = 250LL * 1000 * 1000;
+    // passed (four times what a program busy drawing holds its events
+    // back); when every spare code is that fresh, typing waits. A standard
+    // map leaves some 17 codes free: new characters on every unit then still
+    // go at about 34 a second.
+    static constexpr qint64 kSettleNs = 500LL * 1000 * 1000;
 
     void loadMap()
     {
@@ -229,9 +229,11 @@ private:
     }
 
     // Reads the notices that have arrived, without a round trip. A change
-    // of the lent codes alone (our own) leaves the map as it is.
+    // of lent codes alone is checked against what they should hold: it is
+    // ours, or another typing tool borrowed the same codes.
     void readNotices()
     {
+        bool lentChanged = false;
         while (XEventsQueued(mDisplay, QueuedAfterReading) > 0) {
             XEvent event;
             XNextEvent(mDisplay, &event);
@@ -244,14 +246,51 @@ private:
             const auto *any = reinterpret_cast<const XkbAnyEvent *>(&event);
             if (any->xkb_type == XkbNewKeyboardNotify)
                 mMapStale = true;
-            else if (any->xkb_type == XkbMapNotify
-                     && !onlyLentCodes(*reinterpret_cast<const XkbMapNotifyEvent *>(&event)))
-                mMapStale = true;
+            else if (any->xkb_type == XkbMapNotify) {
+                if (onlyLentCodes(*reinterpret_cast<const XkbMapNotifyEvent *>(&event)))
+                    lentChanged = true;
+                else
+                    mMapStale = true;
+            }
         }
         if (mMapStale) {
             mMapStale = false;
             loadMap();
+        } else if (lentChanged) {
+            checkLentCodes();
         }
+    }
+
+    // A lent code that no longer holds its character is free again, but
+    // settles first: the other tool's key on it may still be unread. One
+    // that holds a symbol of someone else's is no longer spare.
+    void checkLentCodes()
+    {
+        if (mSpares.isEmpty())
+            return;
+        int minCode = 0;
+        int maxCode = 0;
+        XDisplayKeycodes(mDisplay, &minCode, &maxCode);
+        int perCode = 0;
+        KeySym *map =
+            XGetKeyboardMapping(mDisplay, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        if (!map)
+            return;
+        bool lost = false;
+        for (Spare &spare : mSpares) {
+            const KeySym *syms = map + (spare.code - minCode) * perCode;
+            if (holds(syms, perCode, spare.codePoint))
+                continue;
+            const bool empty = holds(syms, perCode, 0);
+            if (spare.codePoint)
+                mSpareFor.remove(spare.codePoint);
+            spare.codePoint = 0;
+            spare.usedNs = mClock.nsecsElapsed();
+            lost = lost || !empty;
+        }
+        XFree(map);
+        if (lost)
+            findSpareKeyCodes();
     }
 
     bool onlyLentCodes(const XkbMapNotifyEvent &e) const
@@ -288,6 +327,21 @@ private:
         return (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)
                    ? KeySym(codePoint)
                    : KeySym(0x01000000 + codePoint);
+    }
+
+    // Whether a code's symbols (perCode of them) are what lending it for
+    // codePoint leaves, or empty for 0. The server may repeat the symbol in
+    // the columns of other groups.
+    static bool holds(const KeySym *syms, int perCode, uint codePoint)
+    {
+        const KeySym expected = codePoint ? symbolFor(codePoint) : NoSymbol;
+        if (perCode < 1 || syms[0] != expected)
+            return false;
+        for (int i = 1; i < perCode; ++i) {
+            if (syms[i] != NoSymbol && syms[i] != expected)
+                return false;
+        }
+        return true;
     }
 
     // Key codes without symbols; those already lent keep their character

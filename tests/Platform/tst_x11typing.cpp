@@ -197,6 +197,37 @@ private slots:
         QCOMPARE(finish(), QStringLiteral("aB1!"));
     }
 
+    // Another typing tool empties the codes lent to characters: they are
+    // lent again, not typed empty.
+    void lentCodesTakenByAnotherTool()
+    {
+        const QString text = QString::fromUtf8("一二三é");
+        WinUtils::getInstance()->sendUnicodeString(text);
+        // The target reads them before the other tool empties their codes.
+        QTest::qWait(TestTiming::ms(300));
+        Display *display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        int minCode = 0, maxCode = 0, perCode = 0;
+        XDisplayKeycodes(display, &minCode, &maxCode);
+        KeySym *map =
+            XGetKeyboardMapping(display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        QVERIFY(map);
+        KeySym none = NoSymbol;
+        int emptied = 0;
+        for (int code = minCode; code <= maxCode; ++code) {
+            if (isBorrowedX11KeyCode(code) && map[(code - minCode) * perCode] != NoSymbol) {
+                XChangeKeyboardMapping(display, code, 1, &none, 1);
+                ++emptied;
+            }
+        }
+        XFree(map);
+        XSync(display, False);
+        XCloseDisplay(display);
+        QCOMPARE(emptied, 4);
+        WinUtils::getInstance()->sendUnicodeString(text);
+        QCOMPARE(finish(), text + text);
+    }
+
     // 2000 units into a target that reads every event 30 ms late, with
     // the machine busy: every change appends the next character, so none
     // was lost, doubled or misread on a lent key code.
