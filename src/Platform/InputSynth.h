@@ -50,3 +50,8 @@ InputSynth *createX11InputSynth();
 // Whether the X11 backend types text over this key code. Its key events are
 // the program's own typed text, which the X11 hook reports as injected.
 bool isBorrowedX11KeyCode(int keycode);
+
+// Whether this press (or release) of keycode is one the X11 backend sent
+// for text on a key of the keyboard map, or for the modifiers around it;
+// each such event is answered once, in the order sent. Also injected text.
+bool takeTypedX11KeyEvent(int keycode, bool press);

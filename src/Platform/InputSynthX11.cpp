@@ -64,6 +64,26 @@ KeySym keySymForVirtualKey(int vk)
     return table.value(vk, NoSymbol);
 }
 
+// Key events on keys of the map that carry typed text, not yet seen by the
+// hook: their send times in order, per code and press or release. Those
+// the hook never takes (it may not run) expire.
+constexpr qint64 kTypedExpiryMs = 2000;
+QMutex gTypedMutex;
+QHash<int, QVector<qint64>> gTyped;
+QElapsedTimer gTypedClock;
+
+void noteTyped(int code, bool press)
+{
+    QMutexLocker locker(&gTypedMutex);
+    if (!gTypedClock.isValid())
+        gTypedClock.start();
+    QVector<qint64> &sent = gTyped[code * 2 + (press ? 1 : 0)];
+    const qint64 now = gTypedClock.elapsed();
+    while (!sent.isEmpty() && now - sent.first() > kTypedExpiryMs)
+        sent.removeFirst();
+    sent.append(now);
+}
+
 class X11InputSynth;
 
 // The backends alive now. The shared one is never deleted, and the X server
@@ -468,16 +488,20 @@ private:
             pressed.append(mShiftCode);
         if (mLevel3Mask && (missing & mLevel3Mask))
             pressed.append(mLevel3Code);
+        const auto send = [this](KeyCode code, bool press) {
+            noteTyped(code, press);
+            XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+        };
         for (const KeyCode code : qAsConst(lifted))
-            XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+            send(code, false);
         for (const KeyCode code : qAsConst(pressed))
-            XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
-        XTestFakeKeyEvent(mDisplay, stroke.code, True, CurrentTime);
-        XTestFakeKeyEvent(mDisplay, stroke.code, False, CurrentTime);
+            send(code, true);
+        send(stroke.code, true);
+        send(stroke.code, false);
         for (int i = pressed.size() - 1; i >= 0; --i)
-            XTestFakeKeyEvent(mDisplay, pressed.at(i), False, CurrentTime);
+            send(pressed.at(i), false);
         for (const KeyCode code : qAsConst(lifted))
-            XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+            send(code, true);
         XFlush(mDisplay);
         return true;
     }
@@ -558,6 +582,21 @@ void giveBackAll()
 }
 
 }  // namespace
+
+bool takeTypedX11KeyEvent(int keycode, bool press)
+{
+    QMutexLocker locker(&gTypedMutex);
+    const auto found = gTyped.find(keycode * 2 + (press ? 1 : 0));
+    if (found == gTyped.end())
+        return false;
+    const qint64 now = gTypedClock.elapsed();
+    while (!found->isEmpty() && now - found->first() > kTypedExpiryMs)
+        found->removeFirst();
+    if (found->isEmpty())
+        return false;
+    found->removeFirst();
+    return true;
+}
 
 bool isBorrowedX11KeyCode(int keycode)
 {

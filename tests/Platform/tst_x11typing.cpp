@@ -172,6 +172,7 @@ private slots:
     {
         QFETCH(QString, text);
         WinUtils::getInstance()->sendUnicodeString(text);
+        QTest::qWait(TestTiming::ms(200));
         const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
         QVERIFY(report.ok);
         QCOMPARE(report.text, text);
@@ -188,6 +189,8 @@ private slots:
         XTestFakeKeyEvent(display, shift, True, CurrentTime);
         XSync(display, False);
         WinUtils::getInstance()->sendUnicodeString(QStringLiteral("aB1!"));
+        // The backend's keys reach the server and the target first.
+        QTest::qWait(TestTiming::ms(200));
         XkbStateRec state;
         XkbGetState(display, XkbUseCoreKbd, &state);
         XTestFakeKeyEvent(display, shift, False, CurrentTime);
@@ -225,6 +228,7 @@ private slots:
         XCloseDisplay(display);
         QCOMPARE(emptied, 4);
         WinUtils::getInstance()->sendUnicodeString(text);
+        QTest::qWait(TestTiming::ms(200));
         QCOMPARE(finish(), text + text);
     }
 
