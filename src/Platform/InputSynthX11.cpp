@@ -391,13 +391,8 @@ private:
                 if (old.code == code)
                     spare = old;
             }
-            bool empty = true;
-            bool ours = spare.codePoint != 0;
-            for (int i = 0; i < perCode; ++i) {
-                empty = empty && syms[i] == NoSymbol;
-                ours = ours
-                       && (syms[i] == NoSymbol || (i < 2 && syms[i] == symbolFor(spare.codePoint)));
-            }
+            const bool empty = holds(syms, perCode, 0);
+            const bool ours = spare.codePoint != 0 && holds(syms, perCode, spare.codePoint);
             if (!empty && !ours)
                 continue;
             if (empty)

@@ -232,6 +232,28 @@ private slots:
         QCOMPARE(finish(), text + text);
     }
 
+    // xdotool types between two texts: the map it leaves still holds the
+    // lent codes (the server repeats their symbols in other groups' columns).
+    void typesAfterXdotool()
+    {
+        const QString first = TypingTarget::mixedText(100);
+        WinUtils::getInstance()->sendUnicodeString(first);
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QString::fromUtf8("丂丄丅丆 ßæ")});
+        QVERIFY(xdotool.waitForFinished(10000));
+        QTest::qWait(TestTiming::ms(300));
+        QString second;
+        for (int i = 0; i < 30; ++i)
+            second += QChar(0x6000 + i * 13);
+        WinUtils::getInstance()->sendUnicodeString(second);
+        QTest::qWait(TestTiming::ms(300));
+        const QString text = finish();
+        QVERIFY2(text.startsWith(first), qPrintable(text));
+        QCOMPARE(text.right(second.size()), second);
+    }
+
     // 2000 units into a target that reads every event 30 ms late, with
     // the machine busy: every change appends the next character, so none
     // was lost, doubled or misread on a lent key code.
