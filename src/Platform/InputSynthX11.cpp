@@ -216,11 +216,11 @@ private:
     // it, and it looks the key up in the map as it stands when it reads
     // the map notice before it. A lent code therefore gets a new character
     // only once the server has handled its last key event and this long has
-    // passed (four times what a program busy drawing holds its events
-    // back); when every spare code is that fresh, typing waits. A standard
+    // passed; when every spare code is that fresh, typing waits. Half a
+    // second was not enough on a machine loaded many times over. A standard
     // map leaves some 17 codes free: new characters on every unit then still
-    // go at about 34 a second.
-    static constexpr qint64 kSettleNs = 500LL * 1000 * 1000;
+    // go at about 17 a second, characters lent before at the full pace.
+    static constexpr qint64 kSettleNs = 1000LL * 1000 * 1000;
 
     void loadMap()
     {

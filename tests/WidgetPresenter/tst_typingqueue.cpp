@@ -7,14 +7,21 @@
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QThread>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
-// Sending a unit takes a few ms, as the X server's work does.
+// Sending a unit takes a few ms, as the X server's work does; notes when
+// each send began.
 class SlowSynth : public JournalInputSynth
 {
 public:
+    QElapsedTimer clock;
+    QVector<qint64> startsNs;
     int sendUnicode(ushort unit) override
     {
+        startsNs.append(clock.nsecsElapsed());
         QThread::msleep(5);
         return JournalInputSynth::sendUnicode(unit);
     }
@@ -114,6 +121,7 @@ private slots:
     void pacedByTheClock()
     {
         SlowSynth synth;
+        synth.clock.start();
         CountingDesktop desktop;
         desktop.hasForeground = true;
         desktop.foreground.handle = 7;
@@ -130,8 +138,14 @@ private slots:
         InputSynth::setInstanceForTest(&mJournal);
         DesktopWindows::setInstanceForTest(&mDesktop);
         QCOMPARE(synth.events().size(), 2 * units);
-        // Added up, the sends alone would make it 15 ms a unit and more.
-        QVERIFY2(elapsed < units * 10 + 150, qPrintable(QString::number(elapsed)));
+        // Added up, the sends would make every gap 15 ms and more. The median
+        // holds on a loaded machine, where some wake-ups come late.
+        QVector<qint64> gaps;
+        for (int i = 1; i < synth.startsNs.size(); ++i)
+            gaps.append(synth.startsNs.at(i) - synth.startsNs.at(i - 1));
+        std::sort(gaps.begin(), gaps.end());
+        const double medianMs = gaps.at(gaps.size() / 2) / 1e6;
+        QVERIFY2(medianMs < 11.0, qPrintable(QString::number(medianMs)));
         // Once when the segment opens, once for the new text, then every 100 ms.
         QVERIFY2(desktop.asked <= 2 + elapsed / 100 + 1,
                  qPrintable(QString::number(desktop.asked)));
