@@ -25,7 +25,7 @@ void TypingClock::sending()
 {
     const qint64 now = mClock.nsecsElapsed();
     const qint64 pause = qint64(WinUtils::typingPause()) * 1000000;
-    if (mDueNs < 0 || now - mDueNs > pause)
+    if (mDueNs < 0)
         mDueNs = now + pause;
     else
         mDueNs = qMax(mDueNs + pause, now + pause / 2);

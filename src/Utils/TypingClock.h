@@ -5,8 +5,8 @@
 // The pace of typed text by the monotonic clock: each UTF-16 unit is due one
 // typing pause after the one before it was due, so late wake-ups and the
 // work of sending do not add up from unit to unit. A unit sent late shortens
-// the next gap, to no less than half a pause; after a stall of more than a
-// pause the pace starts afresh rather than catching up in a burst.
+// the next gap, to no less than half a pause, so even after a stall units
+// never come in a burst.
 class TypingClock
 {
 public:

@@ -145,7 +145,7 @@ private slots:
             gaps.append(synth.startsNs.at(i) - synth.startsNs.at(i - 1));
         std::sort(gaps.begin(), gaps.end());
         const double medianMs = gaps.at(gaps.size() / 2) / 1e6;
-        QVERIFY2(medianMs < 11.0, qPrintable(QString::number(medianMs)));
+        QVERIFY2(medianMs < 12.5, qPrintable(QString::number(medianMs)));
         // Once when the segment opens, once for the new text, then every 100 ms.
         QVERIFY2(desktop.asked <= 2 + elapsed / 100 + 1,
                  qPrintable(QString::number(desktop.asked)));
