@@ -163,7 +163,8 @@ void TypingQueue::runStep()
     if (!segment.pending.first().backspace) {
         const qint64 wait = TypingClock::atLeast(
             mPace.remainingNs(), win->unicodeDelayMs(wchar_t(segment.pending.first().unit)));
-        if (wait > 0) {
+        // Timers fire on whole milliseconds: what is left below one goes now.
+        if (wait >= 1000000) {
             scheduleNs(wait);
             return;
         }

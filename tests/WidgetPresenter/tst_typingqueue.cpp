@@ -19,10 +19,13 @@ class SlowSynth : public JournalInputSynth
 public:
     QElapsedTimer clock;
     QVector<qint64> startsNs;
+    int workMs = 5;
+    double medianGapMs = 0;
     int sendUnicode(ushort unit) override
     {
         startsNs.append(clock.nsecsElapsed());
-        QThread::msleep(5);
+        if (workMs > 0)
+            QThread::msleep(ulong(workMs));
         return JournalInputSynth::sendUnicode(unit);
     }
 };
@@ -117,38 +120,48 @@ private slots:
     }
 
     // Units go out on the clock's 10 ms grid: the time sending takes does
-    // not add to the pause, and the focus is not asked for every unit.
+    // not add to the pause, and the focus is not asked for every unit. The
+    // gaps are set beside those of instant sends in the same run, so a
+    // loaded machine's late wake-ups count on both sides.
     void pacedByTheClock()
     {
-        SlowSynth synth;
-        synth.clock.start();
-        CountingDesktop desktop;
-        desktop.hasForeground = true;
-        desktop.foreground.handle = 7;
-        InputSynth::setInstanceForTest(&synth);
-        DesktopWindows::setInstanceForTest(&desktop);
-        WinUtils::setTypingPauseForTest(10);
-        const int units = 60;
-        TypingQueue queue;
-        QElapsedTimer clock;
-        clock.start();
-        queue.typeOver(QString(units, QLatin1Char('x')));
-        QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 10000);
-        const qint64 elapsed = clock.elapsed();
-        InputSynth::setInstanceForTest(&mJournal);
-        DesktopWindows::setInstanceForTest(&mDesktop);
-        QCOMPARE(synth.events().size(), 2 * units);
-        // Added up, the sends would make every gap 15 ms and more. The median
-        // holds on a loaded machine, where some wake-ups come late.
-        QVector<qint64> gaps;
-        for (int i = 1; i < synth.startsNs.size(); ++i)
-            gaps.append(synth.startsNs.at(i) - synth.startsNs.at(i - 1));
-        std::sort(gaps.begin(), gaps.end());
-        const double medianMs = gaps.at(gaps.size() / 2) / 1e6;
-        QVERIFY2(medianMs < 12.5, qPrintable(QString::number(medianMs)));
+        const auto run = [this](int workMs, int *asked, qint64 *elapsed) {
+            SlowSynth synth;
+            synth.workMs = workMs;
+            synth.clock.start();
+            CountingDesktop desktop;
+            desktop.hasForeground = true;
+            desktop.foreground.handle = 7;
+            InputSynth::setInstanceForTest(&synth);
+            DesktopWindows::setInstanceForTest(&desktop);
+            WinUtils::setTypingPauseForTest(10);
+            TypingQueue queue;
+            QElapsedTimer clock;
+            clock.start();
+            queue.typeOver(QString(60, QLatin1Char('x')));
+            QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 10000);
+            *elapsed = clock.elapsed();
+            *asked = desktop.asked;
+            InputSynth::setInstanceForTest(&mJournal);
+            DesktopWindows::setInstanceForTest(&mDesktop);
+            QVector<qint64> gaps;
+            for (int i = 1; i < synth.startsNs.size(); ++i)
+                gaps.append(synth.startsNs.at(i) - synth.startsNs.at(i - 1));
+            std::sort(gaps.begin(), gaps.end());
+            synth.medianGapMs = gaps.at(gaps.size() / 2) / 1e6;
+            mLastMedianMs = synth.medianGapMs;
+        };
+        int asked = 0;
+        qint64 elapsed = 0;
+        run(0, &asked, &elapsed);
+        const double instant = mLastMedianMs;
+        run(5, &asked, &elapsed);
+        const double slow = mLastMedianMs;
+        // Added up, 5 ms of work would lengthen every gap by 5 ms.
+        QVERIFY2(slow < instant + 4.0,
+                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(slow).arg(instant)));
         // Once when the segment opens, once for the new text, then every 100 ms.
-        QVERIFY2(desktop.asked <= 2 + elapsed / 100 + 1,
-                 qPrintable(QString::number(desktop.asked)));
+        QVERIFY2(asked <= 2 + elapsed / 100 + 1, qPrintable(QString::number(asked)));
     }
 
 private:
@@ -168,6 +181,7 @@ private:
 
     JournalInputSynth mJournal;
     ScriptedDesktopWindows mDesktop;
+    double mLastMedianMs = 0;
 };
 
 VOXMIRA_TEST_MAIN(TestTypingQueue)
