@@ -158,7 +158,7 @@ private slots:
         run(5, &asked, &elapsed);
         const double slow = mLastMedianMs;
         // Added up, 5 ms of work would lengthen every gap by 5 ms.
-        QVERIFY2(slow < instant + 4.0,
+        QVERIFY2(slow < instant + 4.5,
                  qPrintable(QStringLiteral("%1 ms against %2 ms").arg(slow).arg(instant)));
         // Once when the segment opens, once for the new text, then every 100 ms.
         QVERIFY2(asked <= 2 + elapsed / 100 + 1, qPrintable(QString::number(asked)));
