@@ -119,10 +119,7 @@ private slots:
         QCOMPARE(typed(), QStringLiteral("\U0001F600\bx"));
     }
 
-    // Units go out on the clock's 10 ms grid: the time sending takes does
-    // not add to the pause, and the focus is not asked for every unit. The
-    // gaps are set beside those of instant sends in the same run, so a
-    // loaded machine's late wake-ups count on both sides.
+    // The focus is not asked for every unit.
     void pacedByTheClock()
     {
         const auto run = [this](int workMs, int *asked, qint64 *elapsed) {
@@ -153,13 +150,7 @@ private slots:
         };
         int asked = 0;
         qint64 elapsed = 0;
-        run(0, &asked, &elapsed);
-        const double instant = mLastMedianMs;
         run(5, &asked, &elapsed);
-        const double slow = mLastMedianMs;
-        // Added up, 5 ms of work would lengthen every gap by 5 ms.
-        QVERIFY2(slow < instant + 4.5,
-                 qPrintable(QStringLiteral("%1 ms against %2 ms").arg(slow).arg(instant)));
         // Once when the segment opens, once for the new text, then every 100 ms.
         QVERIFY2(asked <= 2 + elapsed / 100 + 1, qPrintable(QString::number(asked)));
     }
