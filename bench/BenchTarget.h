@@ -18,6 +18,10 @@ public:
     {
         mProcess.setProgram(QStringLiteral(TYPING_TARGET));
         mProcess.setArguments(arguments);
+        // A window on the X display, whatever platform the benchmark uses.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        mProcess.setProcessEnvironment(environment);
         mProcess.start();
         if (!mProcess.waitForStarted(5000))
             return false;
