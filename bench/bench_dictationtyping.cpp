@@ -3,6 +3,11 @@
 // sending the same keys in a loop; and the longest time the event loop is
 // held up while a 500-character result types at the real pace, against the
 // same probe with nothing typing. The journal stands in for the system.
+// Under an X server it then types through the X11 backend into a line edit
+// of another process: from each final result to its last character in that
+// window, against 50 ms + 10 ms per unit still to type, beside `xdotool
+// type` on the same units. Run under xvfb-run for that part.
+#include "BenchTarget.h"
 #include "FakeReceiver.h"
 #include "Hid/DeviceManager.h"
 #include "Platform/DesktopWindowsScripted.h"
@@ -19,6 +24,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -188,10 +194,76 @@ int main(int argc, char **argv)
         typingBlock < 20.0 ? "kept" : "EXCEEDED");
     std::fflush(stdout);
 
+    // 3. Through the X11 backend into another process's window: final
+    // result to its last character there.
+    InputSynth *x11 = qEnvironmentVariableIsEmpty("DISPLAY") ? nullptr : createX11InputSynth();
+    DesktopWindows *x11Desktop = x11 ? createX11DesktopWindows() : nullptr;
+    BenchTarget target;
+    if (x11 && x11Desktop && target.start({})) {
+        InputSynth::setInstanceForTest(x11);
+        // The real focus guard asks the X server.
+        DesktopWindows::setInstanceForTest(x11Desktop);
+        QString expected;
+        std::vector<std::pair<qint64, int>> finals;  // sent at, units typed by then
+        std::vector<int> remaining;
+        for (int round = 0; round < 5; ++round) {
+            const QString running = sampleText(60, round);
+            presenter.onRecFlushResult(running);
+            waitFor([queue] { return queue->typedText().size() >= 30; }, 10000);
+            const QString final = running + QStringLiteral(" end ");
+            remaining.push_back(final.size() - queue->typedText().size());
+            finals.emplace_back(monotonicNs(), 0);
+            presenter.onRecResult(final);
+            waitFor([queue] { return queue->isIdle(); }, 10000);
+            expected += final;
+            finals.back().second = expected.size();
+        }
+        const TypingTarget::Report report = target.finish();
+        const QString disorder = report.firstDisorder(expected);
+        std::printf("final result to its last character in another process (X11, pace 10 ms): %s\n",
+                    disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
+        QString now;
+        int change = 0;
+        for (size_t i = 0; i < finals.size(); ++i) {
+            while (change < report.changes.size() && now.size() < finals[i].second) {
+                now.chop(report.changes.at(change).removed);
+                now += report.changes.at(change).added;
+                ++change;
+            }
+            const double ms =
+                change > 0 ? (report.changes.at(change - 1).ns - finals[i].first) / 1e6 : -1;
+            const int goal = 50 + 10 * remaining[i];
+            std::printf(
+                "  round %zu: %d units left, last character after %.0f ms (goal %d ms): %s\n",
+                i + 1, remaining[i], ms, goal, ms >= 0 && ms <= goal ? "kept" : "MISSED");
+        }
+        const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+        BenchTarget other;
+        if (!xdotool.isEmpty() && !remaining.empty() && other.start({})) {
+            const QString tail = expected.right(remaining.back());
+            const qint64 start = monotonicNs();
+            QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"),
+                                        QStringLiteral("20"), tail});
+            const TypingTarget::Report theirs = other.finish();
+            const double ms =
+                theirs.changes.isEmpty() ? -1 : (theirs.changes.back().ns - start) / 1e6;
+            std::printf(
+                "  xdotool type --delay 20 on the last %d units: last character after %.0f ms\n",
+                remaining.back(), ms);
+        }
+        DesktopWindows::setInstanceForTest(&desktop);
+        InputSynth::setInstanceForTest(&synth);
+    } else {
+        std::printf("final result to its last character: needs an X display with XTest\n");
+    }
+    std::fflush(stdout);
+
     // The process-wide services outlive this function's fakes.
     device->close();
     HidApi::setInstanceForTest(nullptr);
     InputSynth::setInstanceForTest(nullptr);
     DesktopWindows::setInstanceForTest(nullptr);
+    delete x11;
+    delete x11Desktop;
     return typingBlock < 20.0 ? 0 : 2;
 }

@@ -22,6 +22,16 @@ public:
     // code points only.
     virtual int sendUnicode(ushort unit) = 0;
 
+    // Milliseconds to wait before this unit can go out without risk to
+    // characters typed before it (a key code lent to text shortly before may
+    // still be unread by the focused program); 0 when it can go now.
+    // sendUnicode waits out the rest itself when called earlier.
+    virtual int unicodeDelayMs(ushort unit)
+    {
+        Q_UNUSED(unit)
+        return 0;
+    }
+
     // The first extra mouse button (XBUTTON1) going down or up; a backend
     // without a pointer does nothing.
     virtual void xButton1Event(bool up) { Q_UNUSED(up) }
@@ -40,3 +50,8 @@ InputSynth *createX11InputSynth();
 // Whether the X11 backend types text over this key code. Its key events are
 // the program's own typed text, which the X11 hook reports as injected.
 bool isBorrowedX11KeyCode(int keycode);
+
+// Whether this press (or release) of keycode is one the X11 backend sent
+// for text on a key of the keyboard map, or for the modifiers around it;
+// each such event is answered once, in the order sent. Also injected text.
+bool takeTypedX11KeyEvent(int keycode, bool press);

@@ -3,9 +3,11 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
 #include <QVector>
 
 #include <atomic>
@@ -13,8 +15,12 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+
+// Exported by libX11 (its input methods use it) without a public header.
+extern "C" unsigned int KeySymToUcs4(KeySym keysym);
 
 namespace {
 
@@ -58,6 +64,26 @@ KeySym keySymForVirtualKey(int vk)
     return table.value(vk, NoSymbol);
 }
 
+// Key events on keys of the map that carry typed text, not yet seen by the
+// hook: their send times in order, per code and press or release. Those
+// the hook never takes (it may not run) expire.
+constexpr qint64 kTypedExpiryMs = 2000;
+QMutex gTypedMutex;
+QHash<int, QVector<qint64>> gTyped;
+QElapsedTimer gTypedClock;
+
+void noteTyped(int code, bool press)
+{
+    QMutexLocker locker(&gTypedMutex);
+    if (!gTypedClock.isValid())
+        gTypedClock.start();
+    QVector<qint64> &sent = gTyped[code * 2 + (press ? 1 : 0)];
+    const qint64 now = gTypedClock.elapsed();
+    while (!sent.isEmpty() && now - sent.first() > kTypedExpiryMs)
+        sent.removeFirst();
+    sent.append(now);
+}
+
 class X11InputSynth;
 
 // The backends alive now. The shared one is never deleted, and the X server
@@ -74,7 +100,16 @@ class X11InputSynth : public InputSynth
 public:
     explicit X11InputSynth(Display *display) : mDisplay(display)
     {
-        findSpareKeyCode();
+        mClock.start();
+        int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
+        mHasXkb = XkbQueryExtension(mDisplay, &opcode, &mXkbEvent, &error, &major, &minor);
+        if (mHasXkb) {
+            // Layout switches and other programs' map changes arrive as
+            // notices on this connection, read between characters.
+            XkbSelectEvents(mDisplay, XkbUseCoreKbd, XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
+                            XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
+        }
+        loadMap();
         std::call_once(gGiveBackAtEnd, [] { qAddPostRoutine(giveBackAll); });
         QMutexLocker locker(&gLiveMutex);
         gLive.append(this);
@@ -86,6 +121,8 @@ public:
             gLive.removeAll(this);
         }
         giveBack();
+        if (mXkb)
+            XkbFreeKeyboard(mXkb, 0, True);
         XCloseDisplay(mDisplay);
     }
 
@@ -93,14 +130,18 @@ public:
     void giveBack()
     {
         KeySym none[2] = {NoSymbol, NoSymbol};
-        for (KeyCode code : qAsConst(mBorrowed))
-            XChangeKeyboardMapping(mDisplay, code, 2, none, 1);
-        mBorrowed.clear();
+        for (Spare &spare : mSpares) {
+            if (spare.codePoint)
+                XChangeKeyboardMapping(mDisplay, spare.code, 2, none, 1);
+            spare.codePoint = 0;
+        }
+        mSpareFor.clear();
         XSync(mDisplay, False);
     }
 
     void keyEvent(int virtualKey, bool up) override
     {
+        readNotices();
         const KeySym sym = keySymForVirtualKey(virtualKey);
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(mDisplay, sym);
         if (code == 0) {
@@ -131,69 +172,400 @@ public:
             codePoint = QChar::surrogateToUcs4(mHighSurrogate, unit);
         }
         mHighSurrogate = 0;
-        return typeCodePoint(codePoint) ? 2 : 0;
+        readNotices();
+        if (typeFromKeymap(codePoint))
+            return 2;
+        return typeBorrowed(codePoint) ? 2 : 0;
+    }
+
+    int unicodeDelayMs(ushort unit) override
+    {
+        if (QChar::isHighSurrogate(unit))
+            return 0;
+        uint codePoint = unit;
+        if (QChar::isLowSurrogate(unit)) {
+            if (!mHighSurrogate)
+                return 0;
+            codePoint = QChar::surrogateToUcs4(mHighSurrogate, unit);
+        }
+        readNotices();
+        if (mStrokes.contains(codePoint) || mSpareFor.contains(codePoint))
+            return 0;
+        const int next = nextSpare();
+        return next < 0 ? 0 : int((waitNs(mSpares.at(next)) + 999999) / 1000000);
     }
 
 private:
-    // Key codes without symbols, borrowed in turn for one character each. A
-    // busy client may read a key event only after later mapping changes, so
-    // a code is mapped anew only after every other spare code (as many
-    // characters later as there are spares), and emptied again when the
-    // backend goes. The codes of F13..F24 are left alone: the mouse sends
-    // F23 and F24, and a standard map leaves some of them empty.
-    void findSpareKeyCode()
+    // A character the keyboard map holds: its key and the modifiers
+    // (Shift, level 3) it needs on top of the locked and latched ones.
+    struct Stroke
     {
+        KeyCode code;
+        unsigned mods;
+    };
+    // A key code without symbols, lent to one character at a time.
+    struct Spare
+    {
+        KeyCode code = 0;
+        uint codePoint = 0;        // what it types now; 0: nothing
+        qint64 usedNs = -1;        // when its last key event went out
+        unsigned long serial = 0;  // the request that sent it
+    };
+
+    // A focused program may read a key event well after the server sent
+    // it, and it looks the key up in the map as it stands when it reads
+    // the map notice before it. A lent code therefore gets a new character
+    // only once the server has handled its last key event and this long has
+    // passed; when every spare code is that fresh, typing waits. Half a
+    // second was not enough on a machine loaded many times over. A standard
+    // map leaves some 17 codes free: new characters on every unit then still
+    // go at about 17 a second, characters lent before at the full pace.
+    static constexpr qint64 kSettleNs = 1000LL * 1000 * 1000;
+
+    void loadMap()
+    {
+        if (mXkb)
+            XkbFreeKeyboard(mXkb, 0, True);
+        mXkb = mHasXkb ? XkbGetMap(mDisplay, XkbAllClientInfoMask, XkbUseCoreKbd) : nullptr;
+        mStrokes.clear();
+        mStrokesFor = ~0u;
+        mShiftCode = mLevel3Code = 0;
+        mLevel3Mask = 0;
+        findSpareKeyCodes();
+        qDebug().noquote().nospace()
+            << "X11InputSynth: keyboard map read, " << mSpares.size() << " spare key codes";
+        if (!mXkb)
+            return;
+        for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {
+            const KeySym sym = XkbKeycodeToKeysym(mDisplay, KeyCode(code), 0, 0);
+            const unsigned mask = mXkb->map->modmap[code];
+            if (!mShiftCode && (sym == XK_Shift_L || sym == XK_Shift_R) && (mask & ShiftMask))
+                mShiftCode = KeyCode(code);
+            if (!mLevel3Code && sym == XK_ISO_Level3_Shift && mask) {
+                mLevel3Code = KeyCode(code);
+                mLevel3Mask = mask;
+            }
+        }
+    }
+
+    // Reads the notices that have arrived, without a round trip. A change
+    // of lent codes alone is checked against what they should hold: it is
+    // ours, or another typing tool borrowed the same codes.
+    void readNotices()
+    {
+        bool lentChanged = false;
+        while (XEventsQueued(mDisplay, QueuedAfterReading) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == MappingNotify) {
+                XRefreshKeyboardMapping(&event.xmapping);
+                continue;
+            }
+            if (!mHasXkb || event.type != mXkbEvent)
+                continue;
+            const auto *any = reinterpret_cast<const XkbAnyEvent *>(&event);
+            if (any->xkb_type == XkbNewKeyboardNotify)
+                mMapStale = true;
+            else if (any->xkb_type == XkbMapNotify) {
+                if (onlyLentCodes(*reinterpret_cast<const XkbMapNotifyEvent *>(&event)))
+                    lentChanged = true;
+                else
+                    mMapStale = true;
+            }
+        }
+        if (mMapStale) {
+            mMapStale = false;
+            loadMap();
+        } else if (lentChanged) {
+            checkLentCodes();
+        }
+    }
+
+    // A lent code that no longer holds its character is free again, but
+    // settles first: the other tool's key on it may still be unread. One
+    // that holds a symbol of someone else's is no longer spare.
+    void checkLentCodes()
+    {
+        if (mSpares.isEmpty())
+            return;
         int minCode = 0;
         int maxCode = 0;
         XDisplayKeycodes(mDisplay, &minCode, &maxCode);
         int perCode = 0;
-        KeySym *map = XGetKeyboardMapping(mDisplay, minCode, maxCode - minCode + 1, &perCode);
+        KeySym *map =
+            XGetKeyboardMapping(mDisplay, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        if (!map)
+            return;
+        bool lost = false;
+        for (Spare &spare : mSpares) {
+            const KeySym *syms = map + (spare.code - minCode) * perCode;
+            if (holds(syms, perCode, spare.codePoint))
+                continue;
+            const bool empty = holds(syms, perCode, 0);
+            if (spare.codePoint)
+                mSpareFor.remove(spare.codePoint);
+            spare.codePoint = 0;
+            spare.usedNs = mClock.nsecsElapsed();
+            lost = lost || !empty;
+        }
+        XFree(map);
+        if (lost)
+            findSpareKeyCodes();
+    }
+
+    bool onlyLentCodes(const XkbMapNotifyEvent &e) const
+    {
+        if ((e.changed & (XkbKeyTypesMask | XkbVirtualModsMask)) && e.num_types > 0)
+            return false;
+        const auto lent = [this](int first, int count) {
+            for (int code = first; code < first + count; ++code) {
+                if (!isSpare(code))
+                    return false;
+            }
+            return true;
+        };
+        return lent(e.first_key_sym, e.num_key_syms) && lent(e.first_key_act, e.num_key_acts)
+               && lent(e.first_key_behavior, e.num_key_behaviors)
+               && lent(e.first_key_explicit, e.num_key_explicit)
+               && lent(e.first_modmap_key, e.num_modmap_keys)
+               && lent(e.first_vmodmap_key, e.num_vmodmap_keys);
+    }
+
+    bool isSpare(int code) const
+    {
+        for (const Spare &spare : mSpares) {
+            if (spare.code == code)
+                return true;
+        }
+        return false;
+    }
+
+    static KeySym symbolFor(uint codePoint)
+    {
+        // Latin-1 has legacy symbols that older clients understand; all else
+        // uses the Unicode symbol range.
+        return (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)
+                   ? KeySym(codePoint)
+                   : KeySym(0x01000000 + codePoint);
+    }
+
+    // Whether a code's symbols (perCode of them) are what lending it for
+    // codePoint leaves, or empty for 0. The server may repeat the symbol in
+    // the columns of other groups.
+    static bool holds(const KeySym *syms, int perCode, uint codePoint)
+    {
+        const KeySym expected = codePoint ? symbolFor(codePoint) : NoSymbol;
+        if (perCode < 1 || syms[0] != expected)
+            return false;
+        for (int i = 1; i < perCode; ++i) {
+            if (syms[i] != NoSymbol && syms[i] != expected)
+                return false;
+        }
+        return true;
+    }
+
+    // Key codes without symbols; those already lent keep their character
+    // when the map is read again. The codes of F13..F24 are left alone:
+    // the mouse sends F23 and F24, and a standard map leaves some of them
+    // empty.
+    void findSpareKeyCodes()
+    {
+        QVector<Spare> previous;
+        previous.swap(mSpares);
+        mSpareFor.clear();
+        int minCode = 0;
+        int maxCode = 0;
+        XDisplayKeycodes(mDisplay, &minCode, &maxCode);
+        int perCode = 0;
+        KeySym *map =
+            XGetKeyboardMapping(mDisplay, KeyCode(minCode), maxCode - minCode + 1, &perCode);
         if (!map)
             return;
         for (int code = maxCode; code >= minCode; --code) {
             if (code >= kF13Code && code <= kF24Code)
                 continue;
-            bool empty = true;
-            for (int i = 0; i < perCode; ++i)
-                empty = empty && map[(code - minCode) * perCode + i] == NoSymbol;
-            if (empty) {
-                mSpares.append(KeyCode(code));
-                markBorrowed(code);
+            const KeySym *syms = map + (code - minCode) * perCode;
+            Spare spare;
+            spare.code = KeyCode(code);
+            for (const Spare &old : qAsConst(previous)) {
+                if (old.code == code)
+                    spare = old;
             }
+            const bool empty = holds(syms, perCode, 0);
+            const bool ours = spare.codePoint != 0 && holds(syms, perCode, spare.codePoint);
+            if (!empty && !ours)
+                continue;
+            if (empty)
+                spare.codePoint = 0;
+            if (spare.codePoint)
+                mSpareFor.insert(spare.codePoint, mSpares.size());
+            mSpares.append(spare);
+            markBorrowed(code);
         }
         XFree(map);
     }
 
-    bool typeCodePoint(uint codePoint)
+    // The strokes for the keyboard state: locked and latched modifiers and
+    // the group decide what each key types.
+    void buildStrokes(unsigned fixedMods, int group)
     {
-        if (mSpares.isEmpty())
+        const unsigned key = fixedMods | unsigned(group) << 8;
+        if (key == mStrokesFor)
+            return;
+        mStrokesFor = key;
+        mStrokes.clear();
+        if (!mXkb)
+            return;
+        QVector<unsigned> options = {0, ShiftMask};
+        if (mLevel3Code)
+            options << mLevel3Mask << (ShiftMask | mLevel3Mask);
+        for (const unsigned option : qAsConst(options)) {
+            if ((option & ShiftMask) && !mShiftCode)
+                continue;
+            const unsigned state = XkbBuildCoreState(fixedMods | option, group);
+            for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {
+                if (isSpare(code))
+                    continue;
+                unsigned consumed = 0;
+                KeySym sym = NoSymbol;
+                if (!XkbTranslateKeyCode(mXkb, KeyCode(code), state, &consumed, &sym)
+                    || sym == NoSymbol)
+                    continue;
+                // The keypad follows Num Lock, which may change at any time.
+                if (sym >= XK_KP_Space && sym <= XK_KP_Equal)
+                    continue;
+                // Caps Lock that the key does not use changes letters on the
+                // way; such keys are left to the lent codes.
+                if ((fixedMods & LockMask) && !(consumed & LockMask)) {
+                    KeySym lower = NoSymbol, upper = NoSymbol;
+                    XConvertCase(sym, &lower, &upper);
+                    if (lower != upper)
+                        continue;
+                }
+                const uint codePoint = KeySymToUcs4(sym);
+                if (codePoint < 0x20 || codePoint == 0x7F || mStrokes.contains(codePoint))
+                    continue;
+                mStrokes.insert(codePoint, Stroke{KeyCode(code), option});
+            }
+        }
+    }
+
+    // Types the character with its own key when the map holds it, putting
+    // the modifiers back as they were.
+    bool typeFromKeymap(uint codePoint)
+    {
+        if (!mXkb)
             return false;
-        const KeyCode spare = mSpares[mNextSpare];
-        mNextSpare = (mNextSpare + 1) % mSpares.size();
-        if (!mBorrowed.contains(spare))
-            mBorrowed.append(spare);
-        // Latin-1 has legacy symbols that older clients understand; all else
-        // uses the Unicode symbol range.
-        KeySym sym =
-            (codePoint >= 0x20 && codePoint < 0x7F) || (codePoint >= 0xA0 && codePoint <= 0xFF)
-                ? KeySym(codePoint)
-                : KeySym(0x01000000 + codePoint);
-        KeySym syms[2] = {sym, sym};
-        // The server handles one connection's requests in order: every
-        // client gets the mapping change before the key.
-        XChangeKeyboardMapping(mDisplay, spare, 2, syms, 1);
-        XTestFakeKeyEvent(mDisplay, spare, True, CurrentTime);
-        XTestFakeKeyEvent(mDisplay, spare, False, CurrentTime);
-        XSync(mDisplay, False);
+        XkbStateRec state;
+        if (XkbGetState(mDisplay, XkbUseCoreKbd, &state) != Success)
+            return false;
+        const unsigned fixed = state.latched_mods | state.locked_mods;
+        buildStrokes(fixed, state.group);
+        const auto found = mStrokes.constFind(codePoint);
+        if (found == mStrokes.constEnd())
+            return false;
+        const Stroke stroke = *found;
+        const unsigned held = state.base_mods;
+        // Modifier keys the user holds that this character must not see.
+        QVector<KeyCode> lifted;
+        if (held & ~stroke.mods) {
+            char down[32];
+            XQueryKeymap(mDisplay, down);
+            for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {
+                if ((down[code / 8] & (1 << (code % 8)))
+                    && (mXkb->map->modmap[code] & held & ~stroke.mods))
+                    lifted.append(KeyCode(code));
+            }
+        }
+        QVector<KeyCode> pressed;
+        const unsigned missing = stroke.mods & ~(held | fixed);
+        if (missing & ShiftMask)
+            pressed.append(mShiftCode);
+        if (mLevel3Mask && (missing & mLevel3Mask))
+            pressed.append(mLevel3Code);
+        const auto send = [this](KeyCode code, bool press) {
+            noteTyped(code, press);
+            XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+        };
+        for (const KeyCode code : qAsConst(lifted))
+            send(code, false);
+        for (const KeyCode code : qAsConst(pressed))
+            send(code, true);
+        send(stroke.code, true);
+        send(stroke.code, false);
+        for (int i = pressed.size() - 1; i >= 0; --i)
+            send(pressed.at(i), false);
+        for (const KeyCode code : qAsConst(lifted))
+            send(code, true);
+        XFlush(mDisplay);
+        return true;
+    }
+
+    qint64 waitNs(const Spare &spare) const
+    {
+        if (spare.usedNs < 0)
+            return 0;
+        return qMax<qint64>(0, spare.usedNs + kSettleNs - mClock.nsecsElapsed());
+    }
+
+    // The spare code used longest ago; -1 when there is none.
+    int nextSpare() const
+    {
+        int best = -1;
+        for (int i = 0; i < mSpares.size(); ++i) {
+            if (best < 0 || mSpares.at(i).usedNs < mSpares.at(best).usedNs)
+                best = i;
+        }
+        return best;
+    }
+
+    bool typeBorrowed(uint codePoint)
+    {
+        int index = mSpareFor.value(codePoint, -1);
+        if (index < 0) {
+            index = nextSpare();
+            if (index < 0)
+                return false;
+            Spare &spare = mSpares[index];
+            // Slower rather than misread: wait for the code to settle.
+            const qint64 wait = waitNs(spare);
+            if (wait > 0)
+                QThread::usleep(ulong(wait / 1000));
+            if (LastKnownRequestProcessed(mDisplay) < spare.serial)
+                XSync(mDisplay, False);
+            if (spare.codePoint)
+                mSpareFor.remove(spare.codePoint);
+            spare.codePoint = codePoint;
+            mSpareFor.insert(codePoint, index);
+            KeySym syms[2] = {symbolFor(codePoint), symbolFor(codePoint)};
+            // The server handles one connection's requests in order: every
+            // client gets the mapping change before the key.
+            XChangeKeyboardMapping(mDisplay, spare.code, 2, syms, 1);
+        }
+        Spare &spare = mSpares[index];
+        XTestFakeKeyEvent(mDisplay, spare.code, True, CurrentTime);
+        XTestFakeKeyEvent(mDisplay, spare.code, False, CurrentTime);
+        spare.serial = NextRequest(mDisplay) - 1;
+        spare.usedNs = mClock.nsecsElapsed();
+        XFlush(mDisplay);
         return true;
     }
 
     static constexpr int kF13Code = 191;  // evdev key codes
     static constexpr int kF24Code = 202;
     Display *mDisplay;
-    QVector<KeyCode> mSpares;
-    QVector<KeyCode> mBorrowed;
-    int mNextSpare = 0;
+    bool mHasXkb = false;
+    int mXkbEvent = 0;
+    XkbDescPtr mXkb = nullptr;
+    bool mMapStale = false;
+    QHash<uint, Stroke> mStrokes;
+    unsigned mStrokesFor = ~0u;
+    KeyCode mShiftCode = 0;
+    KeyCode mLevel3Code = 0;
+    unsigned mLevel3Mask = 0;
+    QVector<Spare> mSpares;
+    QHash<uint, int> mSpareFor;  // character -> index in mSpares
+    QElapsedTimer mClock;
     ushort mHighSurrogate = 0;
 };
 
@@ -205,6 +577,21 @@ void giveBackAll()
 }
 
 }  // namespace
+
+bool takeTypedX11KeyEvent(int keycode, bool press)
+{
+    QMutexLocker locker(&gTypedMutex);
+    const auto found = gTyped.find(keycode * 2 + (press ? 1 : 0));
+    if (found == gTyped.end())
+        return false;
+    const qint64 now = gTypedClock.elapsed();
+    while (!found->isEmpty() && now - found->first() > kTypedExpiryMs)
+        found->removeFirst();
+    if (found->isEmpty())
+        return false;
+    found->removeFirst();
+    return true;
+}
 
 bool isBorrowedX11KeyCode(int keycode)
 {

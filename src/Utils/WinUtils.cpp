@@ -3,6 +3,7 @@
 #include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
 #include "Platform/PowerActions.h"
+#include "Utils/TypingClock.h"
 #include "Utils/converter.h"
 
 #include <QDebug>
@@ -140,14 +141,27 @@ void WinUtils::sendUnicode(wchar_t unit)
         qDebug().noquote().nospace() << "WinUtils SendInput blocked by another input";
 }
 
+int WinUtils::unicodeDelayMs(wchar_t unit)
+{
+    return InputSynth::instance()->unicodeDelayMs(ushort(unit));
+}
+
 void WinUtils::sendUnicodeString(const QString &text)
 {
+    // Paced by the clock: the time sendUnicode takes comes out of the pause.
+    TypingClock clock;
+    const auto waitFor = [](qint64 ns) {
+        if (ns > 0)
+            QThread::usleep(ulong((ns + 999) / 1000));
+    };
     for (const QChar unit : text) {
         if (unit.isNull())
             break;
+        waitFor(TypingClock::atLeast(clock.remainingNs(), unicodeDelayMs(wchar_t(unit.unicode()))));
+        clock.sending();
         sendUnicode(wchar_t(unit.unicode()));
-        QThread::msleep(typingPause());
     }
+    waitFor(clock.remainingNs());
 }
 
 QString WinUtils::getForegroundClassName()

@@ -31,6 +31,9 @@ public:
     void pressDelete();
 
     void sendUnicode(wchar_t unit);
+    // Milliseconds before unit can be sent without risk to the characters
+    // sent before it; 0 when it can go now.
+    int unicodeDelayMs(wchar_t unit);
     // Types up to the first NUL, one UTF-16 unit at a time with a pause
     // after each so the receiving program takes them in one by one.
     void sendUnicodeString(const QString &text);

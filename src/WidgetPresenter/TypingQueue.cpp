@@ -8,6 +8,8 @@
 namespace {
 // Backspaces sent in one go before the event loop gets its turn again.
 constexpr int kBackspaceBurst = 32;
+// How long units type without asking whether the focus has moved.
+constexpr int kFocusRecheckMs = 100;
 
 void chopCharacter(QString *text)
 {
@@ -22,6 +24,7 @@ void chopCharacter(QString *text)
 TypingQueue::TypingQueue(QObject *parent) : QObject(parent), mTimer(new QTimer(this))
 {
     mTimer->setSingleShot(true);
+    mTimer->setTimerType(Qt::PreciseTimer);
     connect(mTimer, &QTimer::timeout, this, &TypingQueue::runStep);
 }
 
@@ -84,6 +87,7 @@ QString TypingQueue::typeOver(const QString &word)
     const QString rest = word.mid(n);
     for (const QChar unit : rest)
         segment.pending.append(Step{false, unit.unicode()});
+    mSinceFocusCheck.invalidate();
     schedule(0);
     return rest;
 }
@@ -101,6 +105,7 @@ void TypingQueue::typeText(const QString &text)
     for (const QChar unit : text)
         segment.pending.append(Step{false, unit.unicode()});
     segment.closed = true;
+    mSinceFocusCheck.invalidate();
     schedule(0);
 }
 
@@ -126,21 +131,44 @@ void TypingQueue::schedule(int ms)
         mTimer->start(ms);
 }
 
-bool TypingQueue::focusMoved(const Segment &segment) const
+void TypingQueue::scheduleNs(qint64 ns)
 {
-    return segment.window != 0
-           && WinUtils::getInstance()->getForegroundWindowId() != segment.window;
+    schedule(int((ns + 999999) / 1000000));
+}
+
+bool TypingQueue::focusMoved(const Segment &segment)
+{
+    if (segment.window == 0)
+        return false;
+    const bool backspace = segment.pending.first().backspace;
+    if (!backspace && mSinceFocusCheck.isValid() && mSinceFocusCheck.elapsed() < kFocusRecheckMs)
+        return false;
+    mSinceFocusCheck.start();
+    return WinUtils::getInstance()->getForegroundWindowId() != segment.window;
 }
 
 void TypingQueue::runStep()
 {
-    while (!mSegments.isEmpty() && mSegments.first().closed && mSegments.first().pending.isEmpty())
+    while (!mSegments.isEmpty() && mSegments.first().closed
+           && mSegments.first().pending.isEmpty()) {
         mSegments.removeFirst();
+        mSinceFocusCheck.invalidate();  // the next segment may belong elsewhere
+    }
     if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()) {
         emit signalIdle();
         return;
     }
     Segment &segment = mSegments.first();
+    WinUtils *win = WinUtils::getInstance();
+    if (!segment.pending.first().backspace) {
+        const qint64 wait = TypingClock::atLeast(
+            mPace.remainingNs(), win->unicodeDelayMs(wchar_t(segment.pending.first().unit)));
+        // Timers fire on whole milliseconds: what is left below one goes now.
+        if (wait >= 1000000) {
+            scheduleNs(wait);
+            return;
+        }
+    }
     if (!isSticky(segment) && focusMoved(segment)) {
         qDebug().noquote().nospace()
             << "TypingQueue: another window has the focus, " << segment.pending.size()
@@ -150,7 +178,6 @@ void TypingQueue::runStep()
         schedule(0);
         return;
     }
-    WinUtils *win = WinUtils::getInstance();
     if (segment.pending.first().backspace) {
         for (int i = 0;
              i < kBackspaceBurst && !segment.pending.isEmpty() && segment.pending.first().backspace;
@@ -163,7 +190,8 @@ void TypingQueue::runStep()
         return;
     }
     const ushort unit = segment.pending.takeFirst().unit;
+    mPace.sending();
     win->sendUnicode(wchar_t(unit));
     segment.screen.append(QChar(unit));
-    schedule(WinUtils::typingPause());
+    scheduleNs(mPace.remainingNs());
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Utils/TypingClock.h"
+
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -7,8 +10,8 @@
 class QTimer;
 
 // Types recognised text into the focused application without holding up the
-// GUI thread: one UTF-16 unit per step with the typing pause after it,
-// Backspaces back to back, everything in the order it was asked for.
+// GUI thread: one UTF-16 unit per step, paced by the clock, Backspaces back
+// to back, everything in the order it was asked for.
 //
 // Text is typed in segments. The open segment (the running sentence) can be
 // retyped: a newer text cancels what is still waiting and is corrected
@@ -16,6 +19,8 @@ class QTimer;
 // its end. Each segment remembers the window that had the focus when it
 // began; once another window has the focus, the rest of that segment is
 // dropped, so no Backspace ever reaches a window the text was not meant for.
+// The focus is asked for before every Backspace, after every new text, and
+// every kFocusRecheckMs while a text types; not for every unit.
 class TypingQueue : public QObject
 {
     Q_OBJECT
@@ -60,10 +65,13 @@ private:
 
     Segment &openSegment();
     void schedule(int ms);
+    void scheduleNs(qint64 ns);
     void runStep();
-    bool focusMoved(const Segment &segment) const;
+    bool focusMoved(const Segment &segment);
     static bool isSticky(const Segment &segment);
 
     QList<Segment> mSegments;  // typed front to back; only the last may be open
     QTimer *mTimer;
+    TypingClock mPace;
+    QElapsedTimer mSinceFocusCheck;  // invalid: the focus is asked for next
 };

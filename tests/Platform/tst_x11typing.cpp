@@ -8,6 +8,23 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QStandardPaths>
+
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace {
+// A keyboard layout for the display, through setxkbmap.
+bool setLayout(const QString &layout)
+{
+    QProcess process;
+    process.start(QStringLiteral("setxkbmap"), {layout});
+    return process.waitForFinished(10000) && process.exitCode() == 0;
+}
+
+}  // namespace
 
 // Types through XTest into a line edit of another process and reads back
 // what arrived.
@@ -15,6 +32,7 @@ class TestX11Typing : public QObject
 {
     Q_OBJECT
     QProcess mTarget;
+    QList<QProcess *> mBusy;
 
     QString finish() { return TypingTarget::finish(mTarget); }
 
@@ -30,12 +48,23 @@ private slots:
     void init()
     {
         mTarget.setProgram(QStringLiteral(TYPING_TARGET));
+        const QByteArray function = QTest::currentTestFunction();
         // Stalls of 120 ms: a dozen characters queue behind each.
-        if (QByteArray(QTest::currentTestFunction()) == "keepsEveryCharacterUnderLoad")
+        if (function == "keepsEveryCharacterUnderLoad")
             mTarget.setArguments(
                 {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")});
+        else if (function == "longMixedTextArrivesInOrder")
+            mTarget.setArguments({QStringLiteral("--late"), QStringLiteral("30")});
         else
             mTarget.setArguments({});
+        // The layout is set before the target starts: its map notices count
+        // from there.
+        if (function == "typesFromTheMapWithoutRemapping") {
+            const QString layout = QString::fromLatin1(QTest::currentDataTag());
+            if (QStandardPaths::findExecutable(QStringLiteral("setxkbmap")).isEmpty())
+                QSKIP("needs setxkbmap");
+            QVERIFY2(setLayout(layout), "setxkbmap failed");
+        }
         mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mTarget.start();
         QVERIFY(mTarget.waitForStarted(5000));
@@ -59,6 +88,14 @@ private slots:
             mTarget.kill();
             mTarget.waitForFinished(2000);
         }
+        for (QProcess *busy : qAsConst(mBusy)) {
+            busy->kill();
+            busy->waitForFinished(2000);
+            delete busy;
+        }
+        mBusy.clear();
+        if (QByteArray(QTest::currentTestFunction()) == "typesFromTheMapWithoutRemapping")
+            setLayout(QStringLiteral("us"));
     }
 
     void typesIntoOtherProcess_data()
@@ -117,6 +154,125 @@ private slots:
         WinUtils::getInstance()->sendUnicodeString(text);
         QTest::qWait(TestTiming::ms(100));
         QCOMPARE(finish(), text);
+    }
+
+    // What the map holds goes out on its own keys, with Shift or the level-3
+    // key as needed: no program on the display reloads its map for it.
+    void typesFromTheMapWithoutRemapping_data()
+    {
+        QTest::addColumn<QString>("text");
+        QString ascii;
+        for (ushort c = 0x20; c < 0x7F; ++c)
+            ascii += QChar(c);
+        QTest::newRow("us") << ascii;
+        // Umlauts on level 1, @ and the euro sign on level 3 (AltGr).
+        QTest::newRow("de") << QString::fromUtf8("Grüße, Äpfel & Öl: 5 € @ {µ} ~ßxyz");
+    }
+    void typesFromTheMapWithoutRemapping()
+    {
+        QFETCH(QString, text);
+        WinUtils::getInstance()->sendUnicodeString(text);
+        QTest::qWait(TestTiming::ms(200));
+        const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
+        QVERIFY(report.ok);
+        QCOMPARE(report.text, text);
+        QCOMPARE(report.mappings, 0);
+    }
+
+    // A modifier the user holds does not change the typed text, and is
+    // held again afterwards.
+    void heldShiftIsPutBack()
+    {
+        Display *display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        const KeyCode shift = XKeysymToKeycode(display, XK_Shift_L);
+        XTestFakeKeyEvent(display, shift, True, CurrentTime);
+        XSync(display, False);
+        WinUtils::getInstance()->sendUnicodeString(QStringLiteral("aB1!"));
+        // The backend's keys reach the server and the target first.
+        QTest::qWait(TestTiming::ms(200));
+        XkbStateRec state;
+        XkbGetState(display, XkbUseCoreKbd, &state);
+        XTestFakeKeyEvent(display, shift, False, CurrentTime);
+        XSync(display, False);
+        XCloseDisplay(display);
+        QVERIFY(state.base_mods & ShiftMask);
+        QCOMPARE(finish(), QStringLiteral("aB1!"));
+    }
+
+    // Another typing tool empties the codes lent to characters: they are
+    // lent again, not typed empty.
+    void lentCodesTakenByAnotherTool()
+    {
+        const QString text = QString::fromUtf8("一二三é");
+        WinUtils::getInstance()->sendUnicodeString(text);
+        // The target reads them before the other tool empties their codes.
+        QTest::qWait(TestTiming::ms(300));
+        Display *display = XOpenDisplay(nullptr);
+        QVERIFY(display);
+        int minCode = 0, maxCode = 0, perCode = 0;
+        XDisplayKeycodes(display, &minCode, &maxCode);
+        KeySym *map =
+            XGetKeyboardMapping(display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        QVERIFY(map);
+        KeySym none = NoSymbol;
+        int emptied = 0;
+        for (int code = minCode; code <= maxCode; ++code) {
+            if (isBorrowedX11KeyCode(code) && map[(code - minCode) * perCode] != NoSymbol) {
+                XChangeKeyboardMapping(display, code, 1, &none, 1);
+                ++emptied;
+            }
+        }
+        XFree(map);
+        XSync(display, False);
+        XCloseDisplay(display);
+        QCOMPARE(emptied, 4);
+        WinUtils::getInstance()->sendUnicodeString(text);
+        QTest::qWait(TestTiming::ms(200));
+        QCOMPARE(finish(), text + text);
+    }
+
+    // xdotool types between two texts: the map it leaves still holds the
+    // lent codes (the server repeats their symbols in other groups' columns).
+    void typesAfterXdotool()
+    {
+        const QString first = TypingTarget::mixedText(100);
+        WinUtils::getInstance()->sendUnicodeString(first);
+        QProcess xdotool;
+        xdotool.start(QStringLiteral("xdotool"),
+                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
+                       QString::fromUtf8("丂丄丅丆 ßæ")});
+        QVERIFY(xdotool.waitForFinished(10000));
+        QTest::qWait(TestTiming::ms(300));
+        QString second;
+        for (int i = 0; i < 30; ++i)
+            second += QChar(0x6000 + i * 13);
+        WinUtils::getInstance()->sendUnicodeString(second);
+        QTest::qWait(TestTiming::ms(300));
+        const QString text = finish();
+        QVERIFY2(text.startsWith(first), qPrintable(text));
+        QCOMPARE(text.right(second.size()), second);
+    }
+
+    // 2000 units into a target that reads every event 30 ms late, with
+    // the machine busy: every change appends the next character, so none
+    // was lost, doubled or misread on a lent key code.
+    void longMixedTextArrivesInOrder()
+    {
+        // As many busy processes as CI has cores.
+        for (int i = 0; i < 2; ++i) {
+            auto *busy = new QProcess;
+            busy->start(QStringLiteral("sh"),
+                        {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
+            mBusy.append(busy);
+        }
+        const QString text = TypingTarget::mixedText(2000);
+        WinUtils::getInstance()->sendUnicodeString(text);
+        QTest::qWait(TestTiming::ms(300));
+        const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
+        QVERIFY(report.ok);
+        const QString disorder = report.firstDisorder(text);
+        QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
     }
 
     void foregroundIsTheTarget()

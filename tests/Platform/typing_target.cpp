@@ -1,9 +1,16 @@
 // A window of another process to type into: shows a line edit, prints
 // "window:" and its X window id, then "ready" once it has the focus (with no
-// window manager the test gives it the focus), and prints the edit's text and exits
-// when a line arrives on its standard input. With "--busy <stall> <period>"
-// it blocks its event loop for stall ms every period ms, like a client busy
-// drawing, so key events and keyboard-map changes wait in its queue.
+// window manager the test gives it the focus). When a line arrives on its
+// standard input it prints every change of the edit's text as
+// "change:<monotonic ns>:<units removed at the end>:<hex of the UTF-8 added>",
+// then "mappings:" and the count of keyboard-map notices it received, then
+// "text:" and the hex of the edit's text, and exits.
+// With "--busy <stall> <period>" it blocks its event loop for stall ms every
+// period ms, like a client busy drawing, so key events and keyboard-map
+// changes wait in its queue. With "--late <ms>" it reads every key event and
+// map notice that many ms after the server sent it, like a client that
+// always runs behind.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
 #include <QLineEdit>
@@ -12,16 +19,120 @@
 #include <QThread>
 #include <QTimer>
 
+#include <xcb/xcb.h>
+
+#include <ctime>
+
+namespace {
+
+qint64 monotonicNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Key events and keyboard notices, both with the server time at the same
+// place (the keyboard extension's events share the key events' layout).
+struct TimedEvent
+{
+    uint8_t responseType;
+    uint8_t detail;
+    uint16_t sequence;
+    uint32_t time;
+};
+
+class Watch : public QAbstractNativeEventFilter
+{
+public:
+    int lateMs = 0;
+    int mappings = 0;
+    uint8_t xkbEvent = 0;  // first event number of the keyboard extension
+
+    bool nativeEventFilter(const QByteArray &type, void *message, long *) override
+    {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto *event = static_cast<const TimedEvent *>(message);
+        const uint8_t kind = event->responseType & 0x7f;
+        const bool key = kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE;
+        // Map changes: the core notice, or the keyboard extension's map and
+        // new-keyboard notices.
+        const bool xkbMap = xkbEvent && kind == xkbEvent && event->detail <= 1;
+        if (kind == XCB_MAPPING_NOTIFY || xkbMap)
+            ++mappings;
+        if (lateMs > 0 && (key || xkbMap)) {
+            // The server's clock in ms against ours: the smallest offset seen
+            // is an event read at once.
+            const qint64 nowMs = monotonicNs() / 1000000;
+            const qint64 offset = nowMs - qint64(event->time);
+            if (!mHaveOffset || offset < mOffset) {
+                mOffset = offset;
+                mHaveOffset = true;
+            }
+            const qint64 due = qint64(event->time) + mOffset + lateMs;
+            if (due > nowMs)
+                QThread::msleep(ulong(due - nowMs));
+        }
+        return false;
+    }
+
+private:
+    bool mHaveOffset = false;
+    qint64 mOffset = 0;
+};
+
+uint8_t keyboardExtensionEvent()
+{
+    xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
+    uint8_t first = 0;
+    if (!xcb_connection_has_error(connection)) {
+        const char name[] = "XKEYBOARD";
+        xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
+            connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
+        if (reply && reply->present)
+            first = reply->first_event;
+        free(reply);
+    }
+    xcb_disconnect(connection);
+    return first;
+}
+
+}  // namespace
+
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("voxmiraTypingTarget"));
+    const QStringList args = app.arguments();
+    Watch watch;
+    watch.xkbEvent = keyboardExtensionEvent();
+    const int late = args.indexOf(QStringLiteral("--late"));
+    if (late > 0 && late + 1 < args.size())
+        watch.lateMs = args.at(late + 1).toInt();
+    app.installNativeEventFilter(&watch);
+
     QLineEdit edit;
+    edit.setMaxLength(1 << 20);
     edit.setWindowTitle(QStringLiteral("typing target"));
     edit.resize(400, 40);
     edit.show();
     edit.activateWindow();
     edit.setFocus();
+
+    QStringList changes;
+    QString previous;
+    QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString &text) {
+        int same = 0;
+        const int limit = qMin(text.size(), previous.size());
+        while (same < limit && text.at(same) == previous.at(same))
+            ++same;
+        changes << QStringLiteral("change:%1:%2:%3")
+                       .arg(monotonicNs())
+                       .arg(previous.size() - same)
+                       .arg(QString::fromLatin1(text.mid(same).toUtf8().toHex()));
+        previous = text;
+    });
 
     QTextStream out(stdout);
     out << "window:" << edit.winId() << Qt::endl;
@@ -35,7 +146,6 @@ int main(int argc, char *argv[])
     poll.start(20);
 
     QTimer busy;
-    const QStringList args = app.arguments();
     const int at = args.indexOf(QStringLiteral("--busy"));
     if (at > 0 && at + 2 < args.size()) {
         const unsigned long stall = args.at(at + 1).toULong();
@@ -45,6 +155,9 @@ int main(int argc, char *argv[])
 
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        for (const QString &change : qAsConst(changes))
+            out << change << '\n';
+        out << "mappings:" << watch.mappings << '\n';
         out << "text:" << edit.text().toUtf8().toHex() << Qt::endl;
         app.quit();
     });

@@ -4,7 +4,44 @@
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TypingQueue.h"
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
+#include <QVector>
+
+#include <algorithm>
+
+namespace {
+// Sending a unit takes a few ms, as the X server's work does; notes when
+// each send began.
+class SlowSynth : public JournalInputSynth
+{
+public:
+    QElapsedTimer clock;
+    QVector<qint64> startsNs;
+    int workMs = 5;
+    double medianGapMs = 0;
+    int sendUnicode(ushort unit) override
+    {
+        startsNs.append(clock.nsecsElapsed());
+        if (workMs > 0)
+            QThread::msleep(ulong(workMs));
+        return JournalInputSynth::sendUnicode(unit);
+    }
+};
+
+// Counts how often the focus is asked for.
+class CountingDesktop : public ScriptedDesktopWindows
+{
+public:
+    int asked = 0;
+    bool foregroundWindow(Window *window) override
+    {
+        ++asked;
+        return ScriptedDesktopWindows::foregroundWindow(window);
+    }
+};
+}  // namespace
 
 class TestTypingQueue : public QObject
 {
@@ -82,6 +119,42 @@ private slots:
         QCOMPARE(typed(), QStringLiteral("\U0001F600\bx"));
     }
 
+    // The focus is not asked for every unit.
+    void pacedByTheClock()
+    {
+        const auto run = [this](int workMs, int *asked, qint64 *elapsed) {
+            SlowSynth synth;
+            synth.workMs = workMs;
+            synth.clock.start();
+            CountingDesktop desktop;
+            desktop.hasForeground = true;
+            desktop.foreground.handle = 7;
+            InputSynth::setInstanceForTest(&synth);
+            DesktopWindows::setInstanceForTest(&desktop);
+            WinUtils::setTypingPauseForTest(10);
+            TypingQueue queue;
+            QElapsedTimer clock;
+            clock.start();
+            queue.typeOver(QString(60, QLatin1Char('x')));
+            QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 10000);
+            *elapsed = clock.elapsed();
+            *asked = desktop.asked;
+            InputSynth::setInstanceForTest(&mJournal);
+            DesktopWindows::setInstanceForTest(&mDesktop);
+            QVector<qint64> gaps;
+            for (int i = 1; i < synth.startsNs.size(); ++i)
+                gaps.append(synth.startsNs.at(i) - synth.startsNs.at(i - 1));
+            std::sort(gaps.begin(), gaps.end());
+            synth.medianGapMs = gaps.at(gaps.size() / 2) / 1e6;
+            mLastMedianMs = synth.medianGapMs;
+        };
+        int asked = 0;
+        qint64 elapsed = 0;
+        run(5, &asked, &elapsed);
+        // Once when the segment opens, once for the new text, then every 100 ms.
+        QVERIFY2(asked <= 2 + elapsed / 100 + 1, qPrintable(QString::number(asked)));
+    }
+
 private:
     QString typed() const
     {
@@ -99,6 +172,7 @@ private:
 
     JournalInputSynth mJournal;
     ScriptedDesktopWindows mDesktop;
+    double mLastMedianMs = 0;
 };
 
 VOXMIRA_TEST_MAIN(TestTypingQueue)

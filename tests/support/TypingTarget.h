@@ -11,8 +11,102 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
+#include <QStringList>
+#include <QVector>
 
 namespace TypingTarget {
+
+// What the target saw: its text, every change of it, and the keyboard-map
+// notices it received.
+struct Report
+{
+    QString text;
+    int mappings = -1;
+    struct Change
+    {
+        qint64 ns = 0;  // monotonic clock, comparable across processes
+        int removed = 0;
+        QString added;
+    };
+    QVector<Change> changes;
+    bool ok = false;
+
+    // Replays the changes; empty when every text on the way was a beginning
+    // of expected, else where and how it went wrong.
+    QString firstDisorder(const QString &expected) const
+    {
+        QString now;
+        for (int i = 0; i < changes.size(); ++i) {
+            now.chop(changes.at(i).removed);
+            now += changes.at(i).added;
+            if (!expected.startsWith(now)) {
+                int same = 0;
+                while (same < now.size() && same < expected.size()
+                       && now.at(same) == expected.at(same))
+                    ++same;
+                return QStringLiteral(
+                           "change %1 of %2 left %3 units, off from unit %4: '%5' for '%6'")
+                    .arg(i)
+                    .arg(changes.size())
+                    .arg(now.size())
+                    .arg(same)
+                    .arg(now.mid(same, 8), expected.mid(same, 8));
+            }
+        }
+        return now == expected ? QString()
+                               : QStringLiteral("ends with %1 of %2 units")
+                                     .arg(now.size())
+                                     .arg(expected.size());
+    }
+};
+
+inline Report parse(const QByteArray &output)
+{
+    Report report;
+    for (const QByteArray &line : output.split('\n')) {
+        if (line.startsWith("change:")) {
+            const QList<QByteArray> parts = line.mid(7).split(':');
+            if (parts.size() == 3)
+                report.changes.append({parts.at(0).toLongLong(), parts.at(1).toInt(),
+                                       QString::fromUtf8(QByteArray::fromHex(parts.at(2)))});
+        } else if (line.startsWith("mappings:")) {
+            report.mappings = line.mid(9).trimmed().toInt();
+        } else if (line.startsWith("text:")) {
+            report.text = QString::fromUtf8(QByteArray::fromHex(line.mid(5).trimmed()));
+            report.ok = true;
+        }
+    }
+    return report;
+}
+
+// Asks the target to quit and returns all it saw.
+inline Report finishReport(QProcess &target)
+{
+    target.write("quit\n");
+    target.closeWriteChannel();
+    if (!target.waitForFinished(TestTiming::ms(10000)))
+        return Report();
+    return parse(target.readAllStandardOutput());
+}
+
+// Units of everything a dictation types: ASCII, Latin-1, many different
+// CJK characters (more than a standard map has spare key codes), an emoji
+// and a character outside the Basic Multilingual Plane.
+inline QString mixedText(int units)
+{
+    QString text;
+    int cjk = 0;
+    while (text.size() < units) {
+        text += QStringLiteral("Voice ");
+        for (int i = 0; i < 6; ++i)
+            text += QChar(0x4E00 + (cjk++ * 37) % 0x5000);
+        text += QString::fromUtf8(" café ÄÖÜ ½ 42; \U0001F600 \U00020BB7 ");
+    }
+    text.truncate(units);
+    if (text.at(text.size() - 1).isHighSurrogate())
+        text.back() = QLatin1Char('.');
+    return text;
+}
 
 // Asks the target to quit and returns the text its field held.
 inline QString finish(QProcess &target)
