@@ -11,12 +11,13 @@
 #include "TestTiming.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
+
+#include <ctime>
 
 using Behaviour = FakeSpeechServer::Behaviour;
 
@@ -51,6 +52,17 @@ int countOf(const QList<FakeSpeechServer::Frame> &frames, quint32 type)
     for (const auto &f : frames)
         n += f.type == type;
     return n;
+}
+
+}  // namespace
+
+namespace {
+
+qint64 threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 }  // namespace
@@ -378,14 +390,15 @@ private slots:
         mServer->setServerListReply(reply);
         mServer->setListReplyPieces(pieces < 0 ? reply.size() : pieces);
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
-        QElapsedTimer timer;
-        timer.start();
+        // The client and the fake server both read and write on this thread:
+        // its processor time is the cost, whatever else the machine runs.
+        const qint64 before = threadCpuMs();
         bs->start(1537);
         QVERIFY(begin.wait(TestTiming::ms(10000)));
         // Reading the whole reply again at every read took seconds here; one pass takes well
         // under a tenth of this bound (instrumented builds run the same pass slower).
-        QVERIFY2(timer.elapsed() < TestTiming::ms(1500),
-                 qPrintable(QString::number(timer.elapsed())));
+        const qint64 spent = threadCpuMs() - before;
+        QVERIFY2(spent < TestTiming::ms(1500), qPrintable(QString::number(spent)));
         QCOMPARE(mServer->connections(port), 1);
     }
 

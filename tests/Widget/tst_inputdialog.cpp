@@ -5,6 +5,7 @@
 #include "LogCapture.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/ExplainDialog1600.h"
@@ -568,7 +569,13 @@ void TestInputDialog::clickAway()
     // The windows hide only 30 ms later.
     for (const QString &name : shown)
         QVERIFY2(window(name)->isVisible(), qPrintable(name));
-    QTest::qWait(80);
+    // Those that go are awaited; those that stay are checked after as long.
+    for (const QString &name : shown) {
+        if (finishes && name != QLatin1String("panel"))
+            QTRY_VERIFY2_WITH_TIMEOUT(!window(name)->isVisible(), qPrintable(name),
+                                      TestTiming::ms(1000));
+    }
+    QTest::qWait(TestTiming::ms(80));
     for (const QString &name : shown) {
         const bool keeps = !finishes || name == QLatin1String("panel");
         QCOMPARE(window(name)->isVisible(), keeps);
@@ -630,8 +637,11 @@ void TestInputDialog::clickAwayOverNeverShownWindows()
     LogCapture log;
     hub.forceFinish();
     const int finished = log.lines().filter(QStringLiteral("========forceFinish: ")).size();
-    QTest::qWait(80);
     QCOMPARE(finished, finishes ? 1 : 0);
+    if (finishes)
+        QTRY_VERIFY_WITH_TIMEOUT(hub.isHidden(), TestTiming::ms(1000));
+    else
+        QTest::qWait(TestTiming::ms(80));
     QCOMPARE(hub.isHidden(), finishes);
 }
 
