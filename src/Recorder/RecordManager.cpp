@@ -97,12 +97,9 @@ bool RecordManagerWorker::startR()
         if (!mInput || mInput->error() != QAudio::NoError)
             return false;
     }
-    // Only an active capture is running; an idle one (its source ran dry or stopped
-    // delivering) or a suspended one is stopped and started afresh.
-    if (mInput->state() == QAudio::ActiveState)
+    const QAudio::State state = mInput->state();
+    if (state != QAudio::SuspendedState && state != QAudio::StoppedState)
         return true;
-    if (mInput->state() != QAudio::StoppedState)
-        mInput->stop();
     if (mDevice)
         disconnect(mDevice, nullptr, this, nullptr);
     mDevice = mInput->start();
@@ -128,7 +125,7 @@ void RecordManagerWorker::readChunk()
 
 void RecordManagerWorker::stop()
 {
-    if (mInput && mInput->state() != QAudio::StoppedState)
+    if (mInput && mInput->state() == QAudio::ActiveState)
         mInput->stop();
 }
 
