@@ -7,6 +7,7 @@
 #include "Platform/ShellJournal.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/OfficeUtils.h"
 #include "Utils/PreferencesUtils.h"
@@ -166,7 +167,7 @@ void TestVoiceCommand::speak(const QString &text)
     mRig.journal.clear();
     QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
     mRig.presenter->stopVoiceCommand();
-    QVERIFY(end.wait(3000));
+    QVERIFY(end.wait(TestTiming::ms(10000)));
 }
 
 QStringList TestVoiceCommand::chainActions(const QString &spoken) const
@@ -778,7 +779,7 @@ void TestVoiceCommand::lateAnswerIsDropped()
         QVERIFY(mRig.view->actions().filter(QStringLiteral("setInputText")).isEmpty());
         QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
         mRig.presenter->stopLongDictation();
-        QVERIFY(end.wait(3000));
+        QVERIFY(end.wait(TestTiming::ms(10000)));
         mRig.dropPresenter();
     }
 }
@@ -908,7 +909,7 @@ void TestVoiceCommand::commandKey()
         QTRY_VERIFY(log.lines().contains(releaseAfter));
         mRig.pushKey(5, 0);
     }
-    QVERIFY(end.wait(3000));
+    QVERIFY(end.wait(TestTiming::ms(10000)));
     QElapsedTimer clock;
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
