@@ -159,18 +159,30 @@ public:
         XFlush(mDisplay);
     }
 
+    // The code point a unit completes, with the high surrogate before it;
+    // false for a high surrogate and for a low one without its pair.
+    bool completedCodePoint(ushort unit, uint *codePoint) const
+    {
+        if (QChar::isHighSurrogate(unit))
+            return false;
+        *codePoint = unit;
+        if (QChar::isLowSurrogate(unit)) {
+            if (!mHighSurrogate)
+                return false;
+            *codePoint = QChar::surrogateToUcs4(mHighSurrogate, unit);
+        }
+        return true;
+    }
+
     int sendUnicode(ushort unit) override
     {
         if (QChar::isHighSurrogate(unit)) {
             mHighSurrogate = unit;
             return 2;
         }
-        uint codePoint = unit;
-        if (QChar::isLowSurrogate(unit)) {
-            if (!mHighSurrogate)
-                return 0;
-            codePoint = QChar::surrogateToUcs4(mHighSurrogate, unit);
-        }
+        uint codePoint = 0;
+        if (!completedCodePoint(unit, &codePoint))
+            return 0;
         mHighSurrogate = 0;
         readNotices();
         if (typeFromKeymap(codePoint))
@@ -180,14 +192,9 @@ public:
 
     int unicodeDelayMs(ushort unit) override
     {
-        if (QChar::isHighSurrogate(unit))
+        uint codePoint = 0;
+        if (!completedCodePoint(unit, &codePoint))
             return 0;
-        uint codePoint = unit;
-        if (QChar::isLowSurrogate(unit)) {
-            if (!mHighSurrogate)
-                return 0;
-            codePoint = QChar::surrogateToUcs4(mHighSurrogate, unit);
-        }
         readNotices();
         if (mStrokes.contains(codePoint) || mSpareFor.contains(codePoint))
             return 0;
