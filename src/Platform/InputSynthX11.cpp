@@ -288,6 +288,14 @@ private:
         }
     }
 
+    // The server's whole key map (free it with XFree), its code range and
+    // the symbols each code holds.
+    KeySym *readKeyboardMapping(int *minCode, int *maxCode, int *perCode) const
+    {
+        XDisplayKeycodes(mDisplay, minCode, maxCode);
+        return XGetKeyboardMapping(mDisplay, KeyCode(*minCode), *maxCode - *minCode + 1, perCode);
+    }
+
     // A lent code that no longer holds its character is free again, but
     // settles first: the other tool's key on it may still be unread. One
     // that holds a symbol of someone else's is no longer spare.
@@ -297,10 +305,8 @@ private:
             return;
         int minCode = 0;
         int maxCode = 0;
-        XDisplayKeycodes(mDisplay, &minCode, &maxCode);
         int perCode = 0;
-        KeySym *map =
-            XGetKeyboardMapping(mDisplay, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        KeySym *map = readKeyboardMapping(&minCode, &maxCode, &perCode);
         if (!map)
             return;
         bool lost = false;
@@ -382,10 +388,8 @@ private:
         mSpareFor.clear();
         int minCode = 0;
         int maxCode = 0;
-        XDisplayKeycodes(mDisplay, &minCode, &maxCode);
         int perCode = 0;
-        KeySym *map =
-            XGetKeyboardMapping(mDisplay, KeyCode(minCode), maxCode - minCode + 1, &perCode);
+        KeySym *map = readKeyboardMapping(&minCode, &maxCode, &perCode);
         if (!map)
             return;
         for (int code = maxCode; code >= minCode; --code) {
