@@ -13,6 +13,13 @@
 
 #include <X11/Xlib.h>
 
+// How long a change of focus or caret may take to reach us over the bus: a
+// second process and the bus daemon share a loaded machine with the suite.
+static int settle()
+{
+    return TestTiming::ms(15000);
+}
+
 // The caret of a Qt line edit in another process, followed over a private
 // accessibility bus on the X display.
 class TestAccessibleCaret : public QObject
@@ -138,7 +145,7 @@ private slots:
                    && upper.y() >= expected.top() - 4 && lower.y() <= expected.bottom() + 5
                    && lower.y() > upper.y();
         };
-        QTRY_VERIFY_WITH_TIMEOUT(near(upperLeft(), lowerRight()), TestTiming::ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(near(upperLeft(), lowerRight()), settle());
         // The program's own question answers the same point.
         DesktopWindows::setInstanceForTest(mDesktop.get());
         QCOMPARE(WinUtils::getInstance()->getCaretPos(), lowerRight());
@@ -163,41 +170,41 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(qAbs(upperLeft().x() - expected.center().x()) <= 8
                                      && upperLeft().y() <= expected.top()
                                      && lowerRight().y() >= expected.bottom(),
-                                 TestTiming::ms(5000));
+                                 settle());
     }
 
     void noCaretWithoutText()
     {
         QCOMPARE(command("button"), QByteArray("ok"));
-        QTRY_COMPARE_WITH_TIMEOUT(lowerRight(), QPoint(), TestTiming::ms(5000));
+        QTRY_COMPARE_WITH_TIMEOUT(lowerRight(), QPoint(), settle());
         QCOMPARE(upperLeft(), QPoint());
         QVERIFY(cursor("edit").isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), TestTiming::ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), settle());
     }
 
     // Typing goes to the X11 foreground window: a caret elsewhere is none.
     void noCaretOutsideTheForegroundWindow()
     {
         QVERIFY(cursor("type abc").isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), TestTiming::ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), settle());
         QRasterWindow other;
         other.setGeometry(700, 100, 200, 100);
         other.show();
         other.requestActivate();
-        QTRY_VERIFY_WITH_TIMEOUT(other.isActive(), TestTiming::ms(5000));
-        QTRY_COMPARE_WITH_TIMEOUT(lowerRight(), QPoint(), TestTiming::ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(other.isActive(), settle());
+        QTRY_COMPARE_WITH_TIMEOUT(lowerRight(), QPoint(), settle());
         QCOMPARE(upperLeft(), QPoint());
         other.hide();
         focusTarget();
         QVERIFY(cursor("edit").isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), TestTiming::ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), settle());
     }
 
     // A program that does not answer holds the worker, never the caller.
     void aHungProgramDoesNotHoldTheCaller()
     {
         QVERIFY(cursor("type x").isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), TestTiming::ms(5000));
+        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), settle());
         QCOMPARE(command("stall 1500"), QByteArray("ok"));
         QElapsedTimer timer;
         timer.start();
