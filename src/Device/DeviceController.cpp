@@ -451,10 +451,8 @@ DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchId id)
 
 void DeviceController::authDone()
 {
-    {
-        QMutexLocker locker(&mMutex);
-        mLink.status.auth = true;  // a failed handshake does not stop the chain
-    }
+    QMutexLocker locker(&mMutex);
+    mLink.status.auth = true;
 }
 
 void DeviceController::dongleFlashIDReceived()
