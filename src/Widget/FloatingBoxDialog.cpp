@@ -17,8 +17,11 @@
 #include <QMenu>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
 #include <QScrollBar>
+#include <QSize>
 #include <QStackedWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -45,8 +48,45 @@ const char *const kSendModeMenuStyle =
     "border-bottom:1px solid #DBDBDB;}QMenu::item:selected "
     "{background:url(:/zh_res/res1600_900/FocusFollow/Translate/voice_translation_to_word_frame_hover.png);}";
 
+constexpr QSize kDictationBox{106, 112};  // the dictation page
 constexpr int kPaneCap = 140;
 constexpr int kPaneScrollHeight = 134;
+
+}  // namespace
+
+// With automatic and with manual sending; the manual one has room for the
+// send row. A y alone keeps the widget's x.
+struct FloatingBoxDialog::TranslateGeometry
+{
+    QSize box;         // the dialog, the stacked widget and the page's frames
+    QRect paneFrame;   // Layout2 on page 1, Layout0 on page 2
+    int lineHeight;    // each pane's height at a translation start
+    int sourceY;
+    int upperLineY;
+    int targetLanguageY;
+    int targetY;
+    int hintY;
+    int followSpeakY;
+    int editButtonY;   // the edit and language buttons at the top
+    int editButton2X;  // page 2's hidden edit button
+    int sendRowLineY;  // manual sending only: the lower separator
+    int sendRowY;      // and the send and send-mode buttons
+    int languagesY;    // page 2: the two language buttons
+    int swapY;         // page 2: the language swap image
+    QPoint mic;        // page 2's microphone; the fixed box keeps x with automatic sending
+    int speakY;        // page 2's speaking image
+};
+
+namespace {
+
+using TranslateGeometry = FloatingBoxDialog::TranslateGeometry;
+
+const TranslateGeometry kAutoSendGeometry{
+    {300, 149}, {0, 64, 300, 85}, 26, 67, 100, 111, 106, 129, 100, 30, 220, 144, 148,
+    102,        105,                {137, 20},  80};
+const TranslateGeometry kManualSendGeometry{
+    {300, 179}, {0, 64, 300, 115}, 26, 67, 100, 111, 106, 129, 100, 30, 220, 144, 148,
+    127,        130,                 {137, 25},  90};
 
 void setImage(QWidget *labelWidget, const QString &path)
 {
@@ -423,8 +463,8 @@ int FloatingBoxDialog::currentView()
 void FloatingBoxDialog::setInitDictationView()
 {
     setMicImage(true);
-    resize(106, 112);
-    mStackedWidget->resize(106, 112);
+    resize(kDictationBox);
+    mStackedWidget->resize(kDictationBox);
     mDictationImageMic->hide();
     mDictationImageMic_0->hide();
     mDictationImageSpeak->show();
@@ -453,8 +493,8 @@ void FloatingBoxDialog::startDictationAnimation()
     mDictationImageMic_0->show();
     mStackedWidget->setCurrentIndex(0);
     if (!mCaretBox) {
-        resize(106, 112);
-        mStackedWidget->resize(106, 112);
+        resize(kDictationBox);
+        mStackedWidget->resize(kDictationBox);
         qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 0";
         mShowPending = true;
         QTimer::singleShot(30, this, [this] { toShow(); });
@@ -465,8 +505,8 @@ void FloatingBoxDialog::setInitTranslateView()
 {
     setMicImage(true);
     if (mCaretBox) {
-        resize(300, 179);
-        mStackedWidget->resize(300, 179);
+        resize(kManualSendGeometry.box);
+        mStackedWidget->resize(kManualSendGeometry.box);
     }
     mSource->clear();
     mTarget->clear();
@@ -475,22 +515,23 @@ void FloatingBoxDialog::setInitTranslateView()
         setAutoSendLayout();
     else
         setManualSendLayout();
-    mTranslateInitView->resize(300, autoSend ? 149 : 179);
-    mLayout0->setGeometry(0, 64, 300, autoSend ? 85 : 115);
+    const TranslateGeometry &g = autoSend ? kAutoSendGeometry : kManualSendGeometry;
+    mTranslateInitView->resize(g.box);
+    mLayout0->setGeometry(g.paneFrame);
     mLayoutInit1->move(0, 0);
-    moveY(mButtonInitTranslateChangeLang, 30);
-    mButtonInitTranslateEdit2->move(220, 30);
+    moveY(mButtonInitTranslateChangeLang, g.editButtonY);
+    mButtonInitTranslateEdit2->move(g.editButton2X, g.editButtonY);
     mButtonInitTranslateEdit2->hide();
-    moveY(mTranslateChangeSourceLanguage, autoSend ? 102 : 127);
-    moveY(mTranslateChangeTargetLanguage, autoSend ? 102 : 127);
-    moveY(mTranslateImageChange, autoSend ? 105 : 130);
+    moveY(mTranslateChangeSourceLanguage, g.languagesY);
+    moveY(mTranslateChangeTargetLanguage, g.languagesY);
+    moveY(mTranslateImageChange, g.swapY);
     if (mCaretBox)
-        mTranslateImageMic_1->move(137, 20);
+        mTranslateImageMic_1->move(kAutoSendGeometry.mic);
     else if (autoSend)
-        moveY(mTranslateImageMic_1, 20);
+        moveY(mTranslateImageMic_1, g.mic.y());
     else
-        mTranslateImageMic_1->move(137, 25);
-    moveY(mTranslateImageSpeak, autoSend ? 80 : 90);
+        mTranslateImageMic_1->move(g.mic);
+    moveY(mTranslateImageSpeak, g.speakY);
     mStackedWidget->setCurrentIndex(2);
     if (mCaretBox) {
         followCaret();
@@ -519,18 +560,7 @@ void FloatingBoxDialog::startTranslateAnimation()
 
 void FloatingBoxDialog::setAutoSendLayout()
 {
-    for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget),
-                       mTranslateView, mTranslateShadow, mTranslateLayout})
-        w->resize(300, 149);
-    mLayout2->setGeometry(0, 64, 300, 85);
-    setHeight(mSource, 26);
-    moveY(mSource, 67);
-    moveY(mUpperLine, 100);
-    moveY(mTranslateTextTargetLanguage, 111);
-    setHeight(mTarget, 26);
-    moveY(mTarget, 106);
-    moveY(mLabelShowHint, 129);
-    moveY(mButtonFollowSpeak, 100);
+    applyTranslateGeometry(kAutoSendGeometry);
     mLowerLine->hide();
     mButtonSend->hide();
     mButtonSetSendMode->hide();
@@ -538,27 +568,34 @@ void FloatingBoxDialog::setAutoSendLayout()
 
 void FloatingBoxDialog::setManualSendLayout()
 {
+    const TranslateGeometry &g = kManualSendGeometry;
+    applyTranslateGeometry(g);
+    moveY(mButtonTranslateEdit2, g.editButtonY);
+    mButtonTranslateEdit2->show();
+    moveY(mButtonInitTranslateChangeLang, g.editButtonY);
+    moveY(mLowerLine, g.sendRowLineY);
+    mLowerLine->show();
+    moveY(mButtonSend, g.sendRowY);
+    mButtonSend->show();
+    moveY(mButtonSetSendMode, g.sendRowY);
+    mButtonSetSendMode->show();
+}
+
+// What both translation-page layouts set.
+void FloatingBoxDialog::applyTranslateGeometry(const TranslateGeometry &g)
+{
     for (QWidget *w : {static_cast<QWidget *>(this), static_cast<QWidget *>(mStackedWidget),
                        mTranslateView, mTranslateShadow, mTranslateLayout})
-        w->resize(300, 179);
-    mLayout2->setGeometry(0, 64, 300, 115);
-    moveY(mButtonTranslateEdit2, 30);
-    mButtonTranslateEdit2->show();
-    moveY(mButtonInitTranslateChangeLang, 30);
-    setHeight(mSource, 26);
-    moveY(mSource, 67);
-    moveY(mUpperLine, 100);
-    moveY(mTranslateTextTargetLanguage, 111);
-    setHeight(mTarget, 26);
-    moveY(mTarget, 106);
-    moveY(mLabelShowHint, 129);
-    moveY(mButtonFollowSpeak, 100);
-    moveY(mLowerLine, 144);
-    mLowerLine->show();
-    moveY(mButtonSend, 148);
-    mButtonSend->show();
-    moveY(mButtonSetSendMode, 148);
-    mButtonSetSendMode->show();
+        w->resize(g.box);
+    mLayout2->setGeometry(g.paneFrame);
+    setHeight(mSource, g.lineHeight);
+    moveY(mSource, g.sourceY);
+    moveY(mUpperLine, g.upperLineY);
+    moveY(mTranslateTextTargetLanguage, g.targetLanguageY);
+    setHeight(mTarget, g.lineHeight);
+    moveY(mTarget, g.targetY);
+    moveY(mLabelShowHint, g.hintY);
+    moveY(mButtonFollowSpeak, g.followSpeakY);
 }
 
 // ---------------------------------------------------------------------------

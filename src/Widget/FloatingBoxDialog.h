@@ -44,6 +44,8 @@ public:
 
     virtual void setAutoSendLayout();
     virtual void setManualSendLayout();
+    // The translation pages' geometry for one way of sending.
+    struct TranslateGeometry;
 
     FloatingBoxPresenter *boxPresenter() const { return mBoxPresenter; }
     bool isMouseOver() const { return mIsMouseOver; }
@@ -191,6 +193,7 @@ protected:
     QString mPendingSourceText;
 
 private:
+    void applyTranslateGeometry(const TranslateGeometry &g);
     void createSendModeMenu();
     void onMouseOverTick();
     void onTranslateDelayRestart();

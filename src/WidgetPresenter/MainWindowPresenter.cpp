@@ -2,7 +2,6 @@
 
 #include "BLE/BLEManager.h"
 #include "BaiduSpeech/BaiduSpeech.h"
-#include "CustomTimer.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
@@ -20,8 +19,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QMetaObject>
-#include <QMutexLocker>
 #include <QScreen>
 #include <QTimer>
 
@@ -29,8 +26,6 @@
 
 namespace {
 
-constexpr int kDeviceTickMs = 200;
-constexpr int kDeviceMessageMs = 300;
 constexpr int kHttpControllerMs = 100;
 constexpr int kCheckVersionMs = 1200000;
 constexpr int kHeartbeatMs = 120000;
@@ -42,24 +37,11 @@ constexpr int kTestViewMs = 5000;
 constexpr int kCommandWarningMs = 1000;
 constexpr int kTrayBlinkMs = 500;
 constexpr int kRequestTimeoutMs = 8000;
-constexpr int kOpenAttempts = 49;       // about ten seconds of ticks
-constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut to this
-constexpr int kDpiLevelTries = 5;
-// Writes of one wanted DPI value the mouse does not confirm before it is left alone.
-constexpr int kDpiWriteTries = 3;
 constexpr int kTrayAnimationFrames = 24;
 
-int openDelay(int ms)
-{
-    return qBound(0, ms, kMaxOpenDelayMs);
-}
-
-// Hex id text to a number; false for text that is no id at all.
 bool parseId(const QString &text, int *value)
 {
-    bool ok = false;
-    *value = text.toInt(&ok, 16);
-    return ok && *value > 0 && *value <= 0xFFFF;
+    return DeviceController::parseId(text, value);
 }
 
 bool pathHolds(const QString &path, const DeviceInfo &info)
@@ -78,21 +60,15 @@ MainWindowPresenter::MainWindowPresenter(MainWindowView *view) : mView(view)
 
 MainWindowPresenter::~MainWindowPresenter()
 {
-    // The tick calls into this object; it must be out of the callback first.
-    mTimerDeviceController->stop();
-    delete mTimerDeviceController;
-}
-
-template <typename F>
-void MainWindowPresenter::post(F &&effect)
-{
-    QMetaObject::invokeMethod(this, std::forward<F>(effect), Qt::QueuedConnection);
+    // The tick emits to this object; it must be out of the callback first.
+    mDeviceController->stopTick();
 }
 
 void MainWindowPresenter::initDatas()
 {
     mBatteryText = QStringLiteral("...");
-    mDeviceOpenTime.id = -1;
+    mDeviceController = new DeviceController(this);
+    connectDeviceController();
 
     connect(InternetUtils::getInstance(), &InternetUtils::signalInternetStateChange, this,
             &MainWindowPresenter::onInternetStateChange);
@@ -129,12 +105,6 @@ void MainWindowPresenter::initDatas()
     mHttpManager = HttpManager::getInstance();
     mHttpManager->setTimeout(kRequestTimeoutMs);
 
-    mTimerDeviceController = new CustomTimer(kDeviceTickMs, [this] { onTimerDeviceController(); });
-
-    mTimerDeviceMessage = new QTimer(this);
-    mTimerDeviceMessage->setInterval(kDeviceMessageMs);
-    connect(mTimerDeviceMessage, &QTimer::timeout, this,
-            &MainWindowPresenter::onTimerDeviceMessage);
     mTimerHttpController = new QTimer(this);
     mTimerHttpController->setInterval(kHttpControllerMs);
     mTimerCheckVersion = new QTimer(this);
@@ -150,17 +120,8 @@ void MainWindowPresenter::initDatas()
     if (mUserPreferences.checkUpdate != 0)
         mTimerCheckVersion->start();
 
-    mTimerDelayOpenDevice = new QTimer(this);
-    mTimerDelayOpenDevice->setSingleShot(true);
-    connect(mTimerDelayOpenDevice, &QTimer::timeout, this, [this] {
-        qDebug().noquote().nospace() << "延时结束...";
-        QMutexLocker locker(&mMutex);
-        mDelayedOpenRunning = false;
-    });
     connect(this, &MainWindowPresenter::signalStartHeartbeat, mTimerHeartbeat,
             QOverload<>::of(&QTimer::start));
-    connect(this, &MainWindowPresenter::signalStartDeviceDelayOpen, this,
-            &MainWindowPresenter::startDelayedOpen);
 
     mTimerLowbatGuard = new QTimer(this);
     mTimerLowbatGuard->setInterval(kLowbatGuardMs);
@@ -178,7 +139,7 @@ void MainWindowPresenter::initDatas()
     connect(hooks, &HookManager::signalMouseOnlineMes, this,
             &MainWindowPresenter::onMouseOnlineMes);
 
-    mTimerDeviceController->start();
+    mDeviceController->startTick();
 
     mOptimalDpiShown = false;
     mView->setOptimalDpiVisible(false);
@@ -242,37 +203,63 @@ void MainWindowPresenter::connectDeviceSignals(DeviceMessageHandler *link)
             &MainWindowPresenter::onDeviceBatteryValue);
 }
 
+void MainWindowPresenter::connectDeviceController()
+{
+    // Emitted on the tick thread.
+    DeviceController *c = mDeviceController;
+    connect(c, &DeviceController::signalOpenTimeWanted, this,
+            &MainWindowPresenter::requestDeviceOpenTime, Qt::QueuedConnection);
+    connect(c, &DeviceController::signalDeviceOpened, this, &MainWindowPresenter::onDeviceOpened,
+            Qt::QueuedConnection);
+    connect(
+        c, &DeviceController::signalOpenFailed, this,
+        [this] { addErrorStatus(MainWindowView::HID_ERROR); }, Qt::QueuedConnection);
+    connect(c, &DeviceController::signalStartDeviceDelayOpen, this,
+            &MainWindowPresenter::signalStartDeviceDelayOpen, Qt::QueuedConnection);
+    connect(c, &DeviceController::signalUsbNotificationStatus, this,
+            &MainWindowPresenter::signalUsbNotificationStatus, Qt::QueuedConnection);
+    // On the GUI thread.
+    connect(c, &DeviceController::signalDeviceInfoReady, this, [this] {
+        if (mHttpSequenceFinished && !mTimerHeartbeat->isActive())
+            emit signalStartHeartbeat();
+    });
+}
+
+void MainWindowPresenter::onDeviceOpened(int type, bool listed)
+{
+    BaiduSpeech::getInstance()->setDeviceType(type);
+    if (type == DeviceType::BleMouse) {
+        mView->showConnectType(true);
+        removeErrorStatus(MainWindowView::HID_ERROR);
+        return;
+    }
+    if (listed)
+        removeErrorStatus(MainWindowView::HID_ERROR);
+    mView->showConnectType(false);
+}
+
 // ---- what the rest of the program asks ----------------------------------------------------
 
 int MainWindowPresenter::getDeviceType()
 {
-    QMutexLocker locker(&mMutex);
-    return mDeviceType;
+    return mDeviceController->deviceType();
 }
 
 bool MainWindowPresenter::isDeviceInfoReady()
 {
-    return mDeviceInfoReady;
+    return mDeviceController->isDeviceInfoReady();
 }
 
 void MainWindowPresenter::setDeviceInfoList(const QList<DeviceInfo> &list)
 {
-    QMutexLocker locker(&mMutex);
-    mDeviceInfoList = list;
-    // A first start offline had nothing to look the receiver up in: try again.
-    if (!mDeviceStatus.opened && !list.isEmpty()) {
-        mOpenAttempts = 0;
-        mOpenGivenUp = false;
-    }
+    mDeviceController->setDeviceInfoList(list);
 }
 
 void MainWindowPresenter::setInternetState(bool reachable)
 {
     mIsInternet = reachable;
-    if (reachable) {
-        QMutexLocker locker(&mMutex);
-        mTryBle = true;
-    }
+    if (reachable)
+        mDeviceController->retryBle();
 }
 
 // The one name a device picture is stored and looked up under. URL-safe
@@ -320,159 +307,11 @@ bool MainWindowPresenter::isDongleFirmwareTooOld(const QString &version)
 
 // ---- device opening and presence ------------------------------------------------------------
 
-void MainWindowPresenter::openDevice()
-{
-    // Tick thread: only device operations here; the rest is posted.
-    int openTimeId = 0;
-    bool delayStarted = false;
-    bool delayRunning = false;
-    bool skipDelay = false;
-    {
-        QMutexLocker locker(&mMutex);
-        openTimeId = mDeviceOpenTime.id;
-        delayStarted = mDeviceStatus.delayOpen;
-        delayRunning = mDelayedOpenRunning;
-        skipDelay = mSkipOpenDelay;
-        if (openTimeId != -1 && !delayStarted) {
-            mDeviceStatus.delayOpen = true;
-            mDelayedOpenRunning = true;
-        }
-    }
-    if (openTimeId == -1) {
-        post([this] { requestDeviceOpenTime(); });
-        return;
-    }
-    if (!delayStarted) {
-        emit signalStartDeviceDelayOpen();
-        return;
-    }
-    if (delayRunning) {
-        if (!skipDelay) {
-            qDebug().noquote().nospace() << "延时中...";
-            return;
-        }
-        {
-            QMutexLocker locker(&mMutex);
-            mDelayedOpenRunning = false;
-        }
-        post([this] { mTimerDelayOpenDevice->stop(); });
-    }
-
-    // The window of attempts starts once the delay is over.
-    int saveVid = 0;
-    int savePid = 0;
-    UserPreferences saved;
-    QList<DeviceInfo> list;
-    bool tryBle = false;
-    bool taken = false;
-    {
-        QMutexLocker locker(&mMutex);
-        taken = mDeviceType != DeviceType::None;
-        if (mOpenAttempts >= kOpenAttempts) {
-            mOpenAttempts = kOpenAttempts + 1;
-            mOpenGivenUp = true;
-            return;
-        }
-        ++mOpenAttempts;
-        saved = mUserPreferences;
-        list = mDeviceInfoList;
-        tryBle = mTryBle;
-    }
-    saveVid = saved.saveVid;
-    savePid = saved.savePid;
-
-    qDebug().noquote().nospace() << "##############";
-    // A write to a closed link opens it again by itself (a receiver plugged
-    // back in during a dictation); a link this controller has not taken is
-    // opened afresh, or the receiver would never be used again.
-    if (!taken && mDeviceManager->isOpen())
-        mDeviceManager->close();
-    if (!mDeviceManager->isOpen()) {
-        const bool savedIds =
-            saveVid >= 1 && saveVid <= 0xFFFF && savePid >= 1 && savePid <= 0xFFFF;
-        if (savedIds && mDeviceManager->containsDev(saveVid, savePid)
-            && mDeviceManager->open(saveVid, savePid)) {
-            qDebug().noquote().nospace() << "open device success00 start!";
-            {
-                QMutexLocker locker(&mMutex);
-                mCurDevInf.vid = QString::number(saveVid, 16);
-                mCurDevInf.pid = QString::number(savePid, 16);
-                mCurDevInf.customerName = saved.saveCustomerName;
-                mCurDevInf.homeImage = saved.saveHomeImage;
-                mCurDevInf.explainImage = saved.saveExplainImage;
-                mDeviceStatus.opened = true;
-                mDeviceType = DeviceType::Receiver;
-                mInsertSeen = true;  // plugged in, so its removal counts
-            }
-            post([this] {
-                BaiduSpeech::getInstance()->setDeviceType(DeviceType::Receiver);
-                mView->showConnectType(false);
-            });
-            return;
-        }
-        if (list.isEmpty()) {
-            qDebug().noquote().nospace() << "device info is empty";
-            return;
-        }
-        DeviceInfo info;
-        int vid = 0;
-        int pid = 0;
-        if (mDeviceManager->containsDev(list, &info) && info.enable != 0 && parseId(info.vid, &vid)
-            && parseId(info.pid, &pid) && mDeviceManager->open(vid, pid)) {
-            qDebug().noquote().nospace() << "open device success11!";
-            {
-                QMutexLocker locker(&mMutex);
-                mCurDevInf = info;
-                mDeviceStatus.opened = true;
-                mDeviceType = DeviceType::Receiver;
-                mInsertSeen = true;
-            }
-            post([this] {
-                BaiduSpeech::getInstance()->setDeviceType(DeviceType::Receiver);
-                removeErrorStatus(MainWindowView::HID_ERROR);
-                mView->showConnectType(false);
-            });
-            return;
-        }
-    }
-
-    if (tryBle) {
-        const bool wasOpen = mBLEManager->isOpen();
-        const bool opened =
-            wasOpen ? mBLEManager->open() : (mBLEManager->devExist() && mBLEManager->open());
-        if (opened) {
-            {
-                QMutexLocker locker(&mMutex);
-                mDeviceStatus.opened = true;
-                mDeviceType = DeviceType::BleMouse;
-                mBleMouseOnline = true;
-                mTryBle = false;
-            }
-            if (wasOpen)
-                qDebug().noquote().nospace() << "removeErr MainWindowView::HID_ERROR";
-            post([this] {
-                BaiduSpeech::getInstance()->setDeviceType(DeviceType::BleMouse);
-                mView->showConnectType(true);
-                removeErrorStatus(MainWindowView::HID_ERROR);
-            });
-            return;
-        }
-    }
-
-    post([this] { addErrorStatus(MainWindowView::HID_ERROR); });
-    qDebug().noquote().nospace() << "addErr MainWindowView::HID_ERROR 222";
-}
-
 void MainWindowPresenter::requestDeviceOpenTime()
 {
     // One open-time request at a time, however many ticks wait for it.
-    if (mOpenTimeRequested)
+    if (mOpenTimeRequested || mDeviceController->openTimeKnown())
         return;
-    {
-        QMutexLocker locker(&mMutex);
-        if (mDeviceOpenTime.id != -1)
-            return;
-    }
     mReplyFailures = 0;
     getDeviceOpenTime();
 }
@@ -511,61 +350,27 @@ void MainWindowPresenter::onDeviceOpenTimeReply(bool ok, const DeviceOpenTime &o
 {
     mOpenTimeRequested = false;
     if (!ok || openTime.time < 0) {
-        bool unknown = false;
-        {
-            QMutexLocker locker(&mMutex);
-            unknown = mDeviceOpenTime.id == -1;
-        }
-        if (unknown)
+        if (!mDeviceController->openTimeKnown())
             useSavedOpenDelay();
         return;
     }
-    const int time = openDelay(openTime.time);
-    UserPreferences preferences;
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceOpenTime.id = openTime.id;
-        mDeviceOpenTime.time = time;
-        mUserPreferences.delayOpenDeviceTime = time;
-        preferences = mUserPreferences;
-    }
-    mTimerDelayOpenDevice->setInterval(time);
-    savePreferences(preferences);
+    const int time = DeviceController::openDelay(openTime.time);
+    mDeviceController->setOpenTime(openTime.id, time);
+    mUserPreferences.delayOpenDeviceTime = time;
+    savePreferences(mUserPreferences);
 }
 
 void MainWindowPresenter::useSavedOpenDelay()
 {
-    int time = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        time = openDelay(mUserPreferences.delayOpenDeviceTime);
-        mDeviceOpenTime.id = 1;
-        mDeviceOpenTime.time = time;
-    }
-    mTimerDelayOpenDevice->setInterval(time);
-    startDelayedOpen();
-}
-
-void MainWindowPresenter::startDelayedOpen()
-{
-    {
-        QMutexLocker locker(&mMutex);
-        mDelayedOpenRunning = true;
-    }
-    mTimerDelayOpenDevice->start();
+    mDeviceController->useSavedOpenDelay(
+        DeviceController::openDelay(mUserPreferences.delayOpenDeviceTime));
 }
 
 void MainWindowPresenter::deviceIn(QString path)
 {
-    DeviceInfo current;
-    QList<DeviceInfo> list;
-    int saveVid = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        current = mCurDevInf;
-        list = mDeviceInfoList;
-        saveVid = mUserPreferences.saveVid;
-    }
+    const DeviceInfo current = mDeviceController->currentDevice();
+    const QList<DeviceInfo> list = mDeviceController->deviceInfoList();
+    const int saveVid = mUserPreferences.saveVid;
     if (pathHolds(path, current)) {
         deviceInsert(true);
         return;
@@ -582,13 +387,8 @@ void MainWindowPresenter::deviceIn(QString path)
 
 void MainWindowPresenter::deviceOut(QString path)
 {
-    DeviceInfo current;
-    int type = DeviceType::None;
-    {
-        QMutexLocker locker(&mMutex);
-        current = mCurDevInf;
-        type = mDeviceType;
-    }
+    const DeviceInfo current = mDeviceController->currentDevice();
+    const int type = mDeviceController->deviceType();
     qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
     qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
     if (pathHolds(path, current) && type == DeviceType::Receiver && !mDeviceManager->isOpen())
@@ -600,19 +400,8 @@ void MainWindowPresenter::deviceInsert(bool insert)
     if (insert) {
         qDebug().noquote().nospace() << "设备插入";
         bool wasBle = false;
-        {
-            QMutexLocker locker(&mMutex);
-            if (!mInsertSeen) {
-                mChangePending = true;
-                mInsertSeen = true;
-            } else if (!mChangePending && !mOpenGivenUp && mDeviceType != DeviceType::BleMouse) {
-                return;  // one plug-in gives several notices
-            }
-            mConnectionShown = false;
-            mOpenAttempts = 0;
-            mSkipOpenDelay = false;
-            wasBle = mDeviceType == DeviceType::BleMouse;
-        }
+        if (!mDeviceController->beginArrival(&wasBle))
+            return;  // one plug-in gives several notices
         qDebug().noquote().nospace() << "device insert";
         if (wasBle) {
             mView->showMessage(
@@ -620,70 +409,27 @@ void MainWindowPresenter::deviceInsert(bool insert)
             if (mBLEManager->isOpen())
                 mBLEManager->close();
         }
-        {
-            QMutexLocker locker(&mMutex);
-            mDeviceType = DeviceType::None;
-            mChangePending = false;
-        }
-        mTimerDeviceMessage->stop();
+        mDeviceController->finishArrival();
         mOptimalDpiShown = false;
         mView->setOptimalDpiVisible(false);
         mView->showExplainButton(false);
         addErrorStatus(MainWindowView::HID_ERROR);
         qDebug().noquote().nospace() << "addErr MainWindowView::HID_ERROR 000";
-        {
-            QMutexLocker locker(&mMutex);
-            mDeviceStatus = DeviceStatus();
-            mDeviceStatus.delayOpen = true;
-        }
-        mTimerDelayOpenDevice->setSingleShot(true);
-        startDelayedOpen();
+        mDeviceController->clearStatusForArrival();
         mTimerBleOnline->stop();
         return;
     }
 
     qDebug().noquote().nospace() << "设备拔出";
-    {
-        QMutexLocker locker(&mMutex);
-        if (mInsertSeen) {
-            mChangePending = true;
-            mInsertSeen = false;
-        } else if (!mChangePending) {
-            return;
-        }
-    }
+    if (!mDeviceController->beginRemoval())
+        return;
     qDebug().noquote().nospace() << "拔出当前设备";
-    {
-        QMutexLocker locker(&mMutex);
-        mChangePending = false;
-    }
     showConnectionCode(MainWindowView::HID_ERROR);
     mView->setSysTrayStatus(MainWindowView::HID_ERROR, QStringLiteral("..."));
-    if (mDeviceManager->isOpen())
-        mDeviceManager->close();
-    bool lastOnline = false;
-    {
-        QMutexLocker locker(&mMutex);
-        mSkipOpenDelay = true;
-        lastOnline = mLastOnlineNotice;
-    }
-    qDebug().noquote().nospace() << "Hid device close";
-    if (lastOnline) {
-        qDebug().noquote().nospace() << "Mouse is Ble mode, restart open";
-        {
-            QMutexLocker locker(&mMutex);
-            mOpenGivenUp = true;
-            mTryBle = true;
-        }
+    if (mDeviceController->endRemoval()) {
         deviceInsert(true);
         return;
     }
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceType = DeviceType::None;
-        mDeviceStatus.delayOpen = true;  // kept record: only the next arrival reopens
-    }
-    mTimerDeviceMessage->stop();
     mTimerBleOnline->stop();
     mOptimalDpiShown = false;
     mView->setOptimalDpiVisible(false);
@@ -704,22 +450,17 @@ void MainWindowPresenter::showConnectionCode(int code)
 void MainWindowPresenter::onMouseOnlineMes(bool isOnline)
 {
     qDebug().noquote().nospace() << "收到ble鼠标Check通知: " << boolText(isOnline);
-    {
-        QMutexLocker locker(&mMutex);
-        mLastOnlineNotice = isOnline;
-    }
+    mDeviceController->setOnlineNotice(isOnline);
     if (!isOnline) {
         addErrorStatus(MainWindowView::HID_ERROR);
         emit signalUsbNotificationStatus(false);
-        QMutexLocker locker(&mMutex);
-        mBleMouseOnline = false;
+        mDeviceController->setBleMouseOnline(false);
         return;
     }
     if (mBLEManager->isOpen()) {
         removeErrorStatus(MainWindowView::HID_ERROR);
         emit signalUsbNotificationStatus(true);
-        QMutexLocker locker(&mMutex);
-        mBleMouseOnline = true;
+        mDeviceController->setBleMouseOnline(true);
         return;
     }
     if (mDeviceManager->isOpen()) {
@@ -728,14 +469,10 @@ void MainWindowPresenter::onMouseOnlineMes(bool isOnline)
         return;
     }
     qDebug().noquote().nospace() << "重新open ble鼠标...";
-    {
-        QMutexLocker locker(&mMutex);
-        mOpenGivenUp = true;
-    }
+    mDeviceController->giveUpOpening();
     deviceInsert(true);
-    QMutexLocker locker(&mMutex);
-    mBleMouseOnline = false;
-    mTryBle = true;
+    mDeviceController->setBleMouseOnline(false);
+    mDeviceController->retryBle();
 }
 
 void MainWindowPresenter::onMouseOnline()
@@ -751,18 +488,13 @@ void MainWindowPresenter::onCheckBleMouseIsOnline()
     addErrorStatus(MainWindowView::HID_ERROR);
     qDebug().noquote().nospace() << "add status MainWindowView::HID_ERROR 888";
     emit signalUsbNotificationStatus(false);
-    QMutexLocker locker(&mMutex);
-    mBleMouseOnline = false;
+    mDeviceController->setBleMouseOnline(false);
 }
 
 void MainWindowPresenter::onShowUsbNotificationStatusView(bool status)
 {
-    {
-        QMutexLocker locker(&mMutex);
-        if (status == mConnectionShown)
-            return;
-        mConnectionShown = status;
-    }
+    if (!mDeviceController->showConnection(status))
+        return;
     const int code = status ? MainWindowView::STATUS_NORMAL : MainWindowView::HID_ERROR;
     showConnectionCode(code);
     mView->setSysTrayStatus(code, QStringLiteral("..."));
@@ -773,327 +505,40 @@ void MainWindowPresenter::onShowUsbNotificationStatusView(bool status)
 
 void MainWindowPresenter::checkDeviceController()
 {
-    bool opened = false;
-    {
-        QMutexLocker locker(&mMutex);
-        opened = mDeviceStatus.opened;
-    }
-    if (!mTimerDeviceController->isActive() || opened)
+    if (!mDeviceController->tickRunning() || mDeviceController->isOpened())
         return;
-    mTimerDeviceController->stop();
+    mDeviceController->stopTick();
     clearStageFlags();
-    mTimerDeviceController->start();
+    mDeviceController->startTick();
     qDebug().noquote().nospace() << "mTimerDeviceController->start();";
 }
 
 void MainWindowPresenter::clearDeviceInfo()
 {
     qDebug().noquote().nospace() << "clearDeviceInfo";
-    {
-        QMutexLocker locker(&mMutex);
-        mCurDevInf = DeviceInfo();
-    }
+    mDeviceController->setCurrentDevice(DeviceInfo());
     mView->setMenuDeviceName(QString());
 }
 
 // ---- the device tick ------------------------------------------------------------------------
 
-void MainWindowPresenter::ask(int type, void (DeviceManager::*receiver)(),
-                              void (BLEManager::*ble)())
-{
-    if (type == DeviceType::Receiver && receiver)
-        (mDeviceManager->*receiver)();
-    else if (type == DeviceType::BleMouse && ble)
-        (mBLEManager->*ble)();
-}
-
-template <typename T>
-void MainWindowPresenter::write(int type, void (DeviceManager::*receiver)(T),
-                                void (BLEManager::*ble)(T), T value)
-{
-    if (type == DeviceType::Receiver)
-        (mDeviceManager->*receiver)(value);
-    else if (type == DeviceType::BleMouse)
-        (mBLEManager->*ble)(value);
-}
-
 void MainWindowPresenter::onTimerDeviceController()
 {
-    DeviceStatus st;
-    int type = DeviceType::None;
-    bool connectionShown = false;
-    bool bleOnline = false;
-    int dpiValue = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        if (!mDeviceStatus.opened) {
-            locker.unlock();
-            openDevice();
-            return;
-        }
-        mOpenGivenUp = false;
-        st = mDeviceStatus;
-        type = mDeviceType;
-        connectionShown = mConnectionShown;
-        bleOnline = mBleMouseOnline;
-        dpiValue = mUserPreferences.dpiValue;
-    }
+    mDeviceController->onTimerDeviceController();
+}
 
-    if (type == DeviceType::Receiver || type == DeviceType::BleMouse) {
-        const bool open =
-            type == DeviceType::Receiver ? mDeviceManager->isOpen() : mBLEManager->isOpen();
-        if (!open) {
-            if (connectionShown)
-                emit signalUsbNotificationStatus(false);
-            return;
-        }
-        if (!connectionShown && (type == DeviceType::Receiver || bleOnline))
-            emit signalUsbNotificationStatus(true);
-    }
-
-    using DM = DeviceManager;
-    using BM = BLEManager;
-    if (!st.auth) {
-        const bool open =
-            type == DeviceType::BleMouse ? mBLEManager->isOpen() : mDeviceManager->isOpen();
-        qDebug().noquote().nospace() << "mDeviceStatus.auth: " << boolText(st.auth)
-                                     << (type == DeviceType::BleMouse ? ", mBLEManager state():"
-                                                                      : ", mDeviceManager state():")
-                                     << boolText(open);
-        ask(type, &DM::deviceAuth, &BM::deviceAuth);
-        return;
-    }
-    if (!st.active.received) {
-        ask(type, &DM::getActive, &BM::getActive);
-        return;
-    }
-    if (type == DeviceType::Receiver && !st.active.status)
-        return;  // the receiver waits until the mouse reports itself
-    // Receiver-only steps: a BLE mouse has no receiver to answer them.
-    if (!st.dongleVersionReceived && type != DeviceType::BleMouse) {
-        ask(type, &DM::getDongleVersion, nullptr);
-        return;
-    }
-    if (!st.module && type != DeviceType::None)
-        ask(type, &DM::getModule, &BM::getModule);
-    if (!st.dongleFlashIDReceived && type != DeviceType::BleMouse) {
-        ask(type, &DM::getDongleFlashID, nullptr);
-        return;
-    }
-    if (!st.remoteFlashIDReceived) {
-        ask(type, &DM::getRemoteFlashID, &BM::getRemoteFlashID);
-        return;
-    }
-    if (!st.remoteVersionReceived) {
-        ask(type, &DM::getRemoteVersion, &BM::getRemoteVersion);
-        return;
-    }
-    if (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries) {
-        ask(type, &DM::getDPILevelValue, &BM::getDPILevelValue);
-        QMutexLocker locker(&mMutex);
-        ++mDeviceStatus.dpiLevels.tries;
-        return;
-    }
-    if (!st.dpi.received) {
-        if (dpiValue > 2 && st.dpiLevels.received)
-            ask(type, &DM::getCpi, &BM::getCpi);
-        else
-            ask(type, &DM::getDpi, &BM::getDpi);
-        return;
-    }
-    if (!st.lowbatReport.received) {
-        ask(type, &DM::getLowbatReport, &BM::getLowbatReport);
-        return;
-    }
-    if (st.lowbatReport.wanted != st.lowbatReport.status) {
-        write(type, &DM::setLowbatReport, &BM::setLowbatReport, st.lowbatReport.wanted);
-        return;
-    }
-    if (st.shake.supported && !st.shake.received) {
-        ask(type, &DM::getShake, &BM::getShake);
-        return;
-    }
-    if (st.shake.supported && st.shake.wanted != st.shake.status) {
-        write(type, &DM::setShake, &BM::setShake, st.shake.wanted);
-        return;
-    }
-    if (st.lamplight.supported && !st.lamplight.received) {
-        ask(type, &DM::getLamplight, &BM::getLamplight);
-        return;
-    }
-    if (st.lamplight.supported && st.lamplight.wanted != st.lamplight.status) {
-        write(type, &DM::setLamplight, &BM::setLamplight, st.lamplight.wanted);
-        return;
-    }
-    if (st.soundEffect.supported && !st.soundEffect.received) {
-        ask(type, &DM::getSoundEffect, &BM::getSoundEffect);
-        return;
-    }
-    if (st.soundEffect.supported && st.soundEffect.wanted != st.soundEffect.status) {
-        write(type, &DM::setSoundEffect, &BM::setSoundEffect, st.soundEffect.wanted);
-        return;
-    }
-    post([this] {
-        mDeviceInfoReady = true;
-        if (mHttpSequenceFinished && !mTimerHeartbeat->isActive())
-            emit signalStartHeartbeat();
-    });
+void MainWindowPresenter::onTimerDeviceMessage()
+{
+    mDeviceController->onTimerDeviceMessage();
 }
 
 void MainWindowPresenter::onDeviceAuthResult(bool success)
 {
     qDebug().noquote().nospace() << "onDeviceAuthResult:" << boolText(success);
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.auth = true;  // a failed handshake does not stop the chain
-    }
+    mDeviceController->authDone();  // a failed handshake does not stop the chain
     if (mIsInternet)
         removeErrorStatus(mCharging ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL);
-    mTimerDeviceMessage->start();
-}
-
-void MainWindowPresenter::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
-                                           void (DeviceManager::*askReceiver)(),
-                                           void (BLEManager::*askBle)(),
-                                           void (DeviceManager::*setReceiver)(bool),
-                                           void (BLEManager::*setBle)(bool))
-{
-    if (!s.received)
-        ask(type, askReceiver, askBle);
-    else if (s.wanted != s.status)
-        write(type, setReceiver, setBle, s.wanted);
-}
-
-// The mouse answers a DPI or CPI write with nothing, so every write is
-// followed by a read-back; a value still not confirmed after a few writes is
-// logged once and no longer written until another value is wanted.
-void MainWindowPresenter::writeWantedDpi(int type, const DeviceStatus &st)
-{
-    using DM = DeviceManager;
-    using BM = BLEManager;
-    const int wanted = st.dpi.wanted;
-    if (st.dpi.readBack) {
-        if (wanted > 2)
-            ask(type, &DM::getCpi, &BM::getCpi);
-        else
-            ask(type, &DM::getDpi, &BM::getDpi);
-        QMutexLocker locker(&mMutex);
-        if (mDeviceStatus.dpi.wanted == wanted)
-            mDeviceStatus.dpi.readBack = false;
-        return;
-    }
-    if (st.dpi.writes >= kDpiWriteTries) {
-        bool report = false;
-        {
-            QMutexLocker locker(&mMutex);
-            report = mDeviceStatus.dpi.wanted == wanted && !mDeviceStatus.dpi.givenUp;
-            if (report)
-                mDeviceStatus.dpi.givenUp = true;
-        }
-        if (report)
-            qDebug().noquote().nospace()
-                << "the mouse did not take the DPI value " << wanted << " after "
-                << kDpiWriteTries << " writes, it keeps " << st.dpi.status;
-        return;
-    }
-    if (wanted > 2)
-        write(type, &DM::setCpi, &BM::setCpi, wanted);
-    else
-        write(type, &DM::setDpi, &BM::setDpi, wanted);
-    QMutexLocker locker(&mMutex);
-    if (mDeviceStatus.dpi.wanted == wanted) {
-        ++mDeviceStatus.dpi.writes;
-        mDeviceStatus.dpi.readBack = true;
-    }
-}
-
-void MainWindowPresenter::onTimerDeviceMessage()
-{
-    DeviceStatus st;
-    int type = DeviceType::None;
-    int dpiValue = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        st = mDeviceStatus;
-        type = mDeviceType;
-        dpiValue = mUserPreferences.dpiValue;
-    }
-    using DM = DeviceManager;
-    using BM = BLEManager;
-    if (type == DeviceType::Receiver && !mDeviceManager->isOpen())
-        return;
-    if (type == DeviceType::BleMouse && !mBLEManager->isOpen())
-        return;
-    if (type == DeviceType::None) {
-        if (!st.module || !st.active.received)
-            return;
-    } else {
-        if (!st.module) {
-            ask(type, &DM::getModule, &BM::getModule);
-            return;
-        }
-        if (!st.active.received) {
-            ask(type, &DM::getActive, &BM::getActive);
-            return;
-        }
-    }
-    if (!mDeviceInfoReady)
-        return;
-    if (!st.active.status && type != DeviceType::BleMouse) {
-        QMutexLocker locker(&mMutex);
-        ++mDeviceStatus.messageIndex;
-        return;
-    }
-
-    bool advance = true;
-    int position = st.messageIndex % 5;
-    if (position == 2 && !st.shake.supported)
-        position = 3;
-    if (position == 3 && !st.lamplight.supported)
-        position = 4;
-    switch (position) {
-    case 0:
-        if (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries) {
-            ask(type, &DM::getDPILevelValue, &BM::getDPILevelValue);
-            advance = false;
-            QMutexLocker locker(&mMutex);
-            ++mDeviceStatus.dpiLevels.tries;
-        } else if (!st.dpi.received) {
-            if (dpiValue > 2) {
-                if (st.dpiLevels.received)
-                    ask(type, &DM::getCpi, &BM::getCpi);
-                else
-                    ask(type, &DM::getDpi, &BM::getDpi);
-                advance = false;
-            } else {
-                ask(type, &DM::getDpi, &BM::getDpi);
-            }
-        } else if (st.dpi.wanted != st.dpi.status) {
-            writeWantedDpi(type, st);
-        }
-        break;
-    case 1:
-        askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
-                         &DM::setLowbatReport, &BM::setLowbatReport);
-        break;
-    case 2:
-        askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
-                         &BM::setShake);
-        break;
-    case 3:
-        askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
-                         &DM::setLamplight, &BM::setLamplight);
-        break;
-    default:
-        if (st.soundEffect.supported)
-            askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
-                             &DM::setSoundEffect, &BM::setSoundEffect);
-        break;
-    }
-    if (advance) {
-        QMutexLocker locker(&mMutex);
-        ++mDeviceStatus.messageIndex;
-    }
+    mDeviceController->startSettingsLoop();
 }
 
 void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
@@ -1101,22 +546,12 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
 {
     qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
     qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
-    UserPreferences preferences;
-    DeviceInfo current;
-    QList<DeviceInfo> list;
-    int type = DeviceType::None;
-    {
-        QMutexLocker locker(&mMutex);
-        mUserPreferences.keyType = keyType;
-        preferences = mUserPreferences;
-        mDeviceStatus.keyType = keyType;
-        mDeviceStatus.lamplight.supported = lamplightModule != 0;
-        mDeviceStatus.shake.supported = shakeModule != 0;
-        mDeviceStatus.soundEffect.supported = soundEffectModule != 0;
-        current = mCurDevInf;
-        list = mDeviceInfoList;
-        type = mDeviceType;
-    }
+    mUserPreferences.keyType = keyType;
+    const UserPreferences preferences = mUserPreferences;
+    mDeviceController->moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
+    const DeviceInfo current = mDeviceController->currentDevice();
+    const QList<DeviceInfo> list = mDeviceController->deviceInfoList();
+    const int type = mDeviceController->deviceType();
     savePreferences(preferences);
 
     mView->showLightingEffect(lamplightModule != 0);
@@ -1189,25 +624,17 @@ void MainWindowPresenter::applyModelMatch(const DeviceInfo &entry)
     int pid = 0;
     parseId(entry.vid, &vid);
     parseId(entry.pid, &pid);
-    UserPreferences preferences;
-    {
-        QMutexLocker locker(&mMutex);
-        mCurDevInf = entry;
-        mUserPreferences.savePid = pid;
-        mUserPreferences.saveVid = vid;
-        mUserPreferences.saveCustomerName = entry.customerName;
-        mUserPreferences.saveHomeImage = entry.homeImage;
-        mUserPreferences.saveExplainImage = entry.explainImage;
-        preferences = mUserPreferences;
-    }
+    mDeviceController->setCurrentDevice(entry);
+    mUserPreferences.savePid = pid;
+    mUserPreferences.saveVid = vid;
+    mUserPreferences.saveCustomerName = entry.customerName;
+    mUserPreferences.saveHomeImage = entry.homeImage;
+    mUserPreferences.saveExplainImage = entry.explainImage;
     qDebug().noquote().nospace() << "mUserPreferences.savePid: " << pid;
     qDebug().noquote().nospace() << "mUserPreferences.saveVid: " << vid;
-    savePreferences(preferences);
+    savePreferences(mUserPreferences);
     emit signalGetDeviceInfo(entry);
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.module = true;
-    }
+    mDeviceController->moduleMatched();
     showDevicePictures(entry);
     mView->showExplainButton(true);
 }
@@ -1253,6 +680,7 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
 
 void MainWindowPresenter::savePreferences(const UserPreferences &preferences)
 {
+    mDeviceController->setPreferences(preferences);
     PreferencesUtils::getInstance()->setUserPreferences(preferences);
 }
 
@@ -1261,46 +689,34 @@ void MainWindowPresenter::savePreferences(const UserPreferences &preferences)
 void MainWindowPresenter::onDeviceDongleFlashID(QString id)
 {
     qDebug().noquote().nospace() << "onDeviceDongleFlashID";
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.dongleFlashIDReceived = true;
-    }
+    mDeviceController->dongleFlashIDReceived();
     mDevice.dongleFlashID = trimFlashId(id);
 }
 
 void MainWindowPresenter::onDeviceRemoteFlashID(QString id)
 {
     qDebug().noquote().nospace() << "onDeviceRemoteFlashID";
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.remoteFlashIDReceived = true;
-    }
+    mDeviceController->remoteFlashIDReceived();
     mDevice.remoteFlashID = trimFlashId(id);
 }
 
 void MainWindowPresenter::onDeviceDongleVersion(QString dongleVersion)
 {
     qDebug().noquote().nospace() << "onDeviceDongleVersion";
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.dongleVersionReceived = true;
-    }
+    mDeviceController->dongleVersionReceived();
     mDongleFirmwareTooOld = isDongleFirmwareTooOld(dongleVersion);
 }
 
 void MainWindowPresenter::onDeviceRemoteVersion(QString remoteVersion)
 {
     qDebug().noquote().nospace() << "onDeviceRemoteVersion";
-    QMutexLocker locker(&mMutex);
-    mDeviceStatus.remoteVersionReceived = true;
+    mDeviceController->remoteVersionReceived();
 }
 
 void MainWindowPresenter::onDeviceMouseActive(bool active)
 {
     qDebug().noquote().nospace() << "onDeviceMouseActive:" << boolText(active);
-    QMutexLocker locker(&mMutex);
-    mDeviceStatus.active.received = true;
-    mDeviceStatus.active.status = active;
+    mDeviceController->mouseActive(active);
 }
 
 void MainWindowPresenter::showDpiRadio(int level)
@@ -1313,79 +729,32 @@ void MainWindowPresenter::showDpiRadio(int level)
     }
 }
 
-// A new wanted value, or a report that confirms it, starts the writes afresh.
-// Called with the lock held.
-void MainWindowPresenter::wantDpi(int value)
-{
-    mDeviceStatus.dpi.wanted = value;
-    mDeviceStatus.dpi.writes = 0;
-    mDeviceStatus.dpi.readBack = false;
-    mDeviceStatus.dpi.givenUp = false;
-}
-
 void MainWindowPresenter::onDeviceDpi(int level)
 {
     qDebug().noquote().nospace() << "onDeviceDpi:" << level;
-    bool first = false;
-    int wanted = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.dpi.status = level;
-        first = !mDeviceStatus.dpi.received;
-        if (first) {
-            mDeviceStatus.dpi.received = true;
-            // A CPI value is asked for only once the level values are known;
-            // without them the mouse keeps the level it has.
-            wantDpi(mUserPreferences.dpiValue <= 2 ? mUserPreferences.dpiValue : level);
-        } else if (level == mDeviceStatus.dpi.wanted) {
-            wantDpi(level);
-        }
-        wanted = mDeviceStatus.dpi.wanted;
-    }
-    if (first || level == wanted)
+    if (mDeviceController->dpiReported(level, mUserPreferences.dpiValue))
         showDpiRadio(level);
 }
 
 void MainWindowPresenter::onChangeMouseDpiKey(int level)
 {
-    UserPreferences preferences;
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.dpi.received = true;
-        mDeviceStatus.dpi.status = level;
-        wantDpi(level);
-        mUserPreferences.dpiValue = level;
-        preferences = mUserPreferences;
-    }
+    mDeviceController->dpiKeyPressed(level);
+    mUserPreferences.dpiValue = level;
     qDebug().noquote().nospace() << "onChangeMouseDpiKey: " << level;
     showDpiRadio(level);
-    savePreferences(preferences);
+    savePreferences(mUserPreferences);
 }
 
 void MainWindowPresenter::onDeviceCpi(int value)
 {
     qDebug().noquote().nospace() << "MainWindowPresenter::onDeviceCpi:" << value;
-    bool first = false;
     bool matches = false;
-    UserPreferences preferences;
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.dpi.status = value;
-        first = !mDeviceStatus.dpi.received;
-        if (first) {
-            mDeviceStatus.dpi.received = true;
-            wantDpi(mDeviceStatus.bestCpiValue);
-        } else if (value == mDeviceStatus.dpi.wanted) {
-            matches = true;
-            wantDpi(value);
-            mUserPreferences.dpiValue = value;
-            preferences = mUserPreferences;
-        }
-    }
-    if (first || matches)
+    if (mDeviceController->cpiReported(value, &matches))
         mView->setRadioDpiLevel3(true);
-    if (matches)
-        savePreferences(preferences);
+    if (matches) {
+        mUserPreferences.dpiValue = value;
+        savePreferences(mUserPreferences);
+    }
 }
 
 void MainWindowPresenter::onDeviceDpiLevelValue(int value1, int value2, int value3)
@@ -1397,12 +766,7 @@ void MainWindowPresenter::onDeviceDpiLevelValue(int value1, int value2, int valu
     mView->setOptimalDpiValue(static_cast<int>(width / 1.2));
     const int best = bestCpiValue(value1, value2, value3, width);
     qDebug().noquote().nospace() << "====bestCpiValue: " << best;
-    {
-        QMutexLocker locker(&mMutex);
-        mDeviceStatus.dpiLevels.received = true;
-        mDeviceStatus.bestCpiValue = best;
-        mDeviceStatus.optimalDpi = true;
-    }
+    mDeviceController->dpiLevelValues(best);
     mOptimalDpiShown = true;
     mView->setOptimalDpiVisible(true);
 }
@@ -1410,17 +774,7 @@ void MainWindowPresenter::onDeviceDpiLevelValue(int value1, int value2, int valu
 void MainWindowPresenter::onDeviceLowbatReport(bool enable)
 {
     qDebug().noquote().nospace() << "onDeviceLowbatReport enable:" << boolText(enable);
-    bool first = false;
-    {
-        QMutexLocker locker(&mMutex);
-        DeviceStatus::Switch &s = mDeviceStatus.lowbatReport;
-        s.status = enable;
-        first = !s.received;
-        if (first) {
-            s.received = true;
-            s.wanted = enable;
-        }
-    }
+    const bool first = mDeviceController->switchReported(DeviceController::LowbatReport, enable);
     qDebug().noquote().nospace() << "mDeviceStatus.lowbatReport.status: " << boolText(enable);
     if (first) {
         mView->setCheckLowbatOnOff(enable);
@@ -1428,21 +782,10 @@ void MainWindowPresenter::onDeviceLowbatReport(bool enable)
     }
 }
 
-bool MainWindowPresenter::storeSwitchReport(DeviceStatus::Switch &s, bool on)
-{
-    QMutexLocker locker(&mMutex);
-    s.status = on;
-    if (s.received)
-        return false;
-    s.received = true;
-    s.wanted = on;
-    return true;
-}
-
 void MainWindowPresenter::onDeviceShake(bool enable)
 {
     qDebug().noquote().nospace() << "onDeviceShake enable:" << boolText(enable);
-    if (storeSwitchReport(mDeviceStatus.shake, enable)) {
+    if (mDeviceController->switchReported(DeviceController::Shake, enable)) {
         mView->setCheckShakeOnOff(enable);
         mView->setCheckShakeStatus(enable);
     }
@@ -1452,7 +795,7 @@ void MainWindowPresenter::onDeviceLamplight(int enable)
 {
     qDebug().noquote().nospace() << "onDeviceLamplight enable:" << enable;
     const bool on = enable != 0;
-    if (storeSwitchReport(mDeviceStatus.lamplight, on)) {
+    if (mDeviceController->switchReported(DeviceController::Lamplight, on)) {
         mView->setCheckLightingEffectOnOff(on);
         mView->setCheckLightingEffectStatus(on);
     }
@@ -1461,7 +804,7 @@ void MainWindowPresenter::onDeviceLamplight(int enable)
 void MainWindowPresenter::onDeviceSoundEffect(bool enable)
 {
     qDebug().noquote().nospace() << "onDeviceSoundEffect enable:" << boolText(enable);
-    if (storeSwitchReport(mDeviceStatus.soundEffect, enable)) {
+    if (mDeviceController->switchReported(DeviceController::SoundEffect, enable)) {
         mView->setCheckSoundEffectOnOff(enable);
         mView->setCheckSoundEffectStatus(enable);
     }
@@ -1469,19 +812,10 @@ void MainWindowPresenter::onDeviceSoundEffect(bool enable)
 
 void MainWindowPresenter::onDeviceBLEAudioMode(int type)
 {
-    bool changed = false;
-    UserPreferences preferences;
-    {
-        QMutexLocker locker(&mMutex);
-        if (type != mUserPreferences.bleDataSize) {
-            changed = true;
-            mUserPreferences.bleDataSize = type;
-            preferences = mUserPreferences;
-        }
-    }
-    if (changed) {
+    if (type != mUserPreferences.bleDataSize) {
+        mUserPreferences.bleDataSize = type;
         qDebug().noquote().nospace() << "配置ble长短包失败!";
-        savePreferences(preferences);
+        savePreferences(mUserPreferences);
     }
     if (type != 0)
         mView->setRadioBleLongDataSize(true);

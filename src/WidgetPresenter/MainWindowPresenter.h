@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/CommandWord.h"
+#include "Device/DeviceController.h"
 #include "Hid/DeviceType.h"
 #include "Http/DeviceInfo.h"
 #include "Http/HttpRecords.h"
@@ -8,7 +9,6 @@
 #include "Utils/UserPreferences.h"
 
 #include <QList>
-#include <QMutex>
 #include <QObject>
 #include <QSet>
 #include <QString>
@@ -16,7 +16,6 @@
 #include <utility>
 
 class BLEManager;
-class CustomTimer;
 class DeviceManager;
 class DeviceMessageHandler;
 class HttpManager;
@@ -24,16 +23,15 @@ class MainWindowView;
 class PathPicker;
 class QTimer;
 
-// The main controller: opens the mouse over its receiver or over BLE, walks
-// it through the handshake and the query chain, keeps its settings in line
-// with the user's, and turns battery, charger and link notices into the tray
-// status. It reaches the main window only through MainWindowView.
+// The main controller: turns what the device side (DeviceController) learns
+// of the mouse into the settings page, keeps the mouse's settings in line
+// with the user's, turns battery, charger and link notices into the tray
+// status, and runs the application server's request sequence. It reaches the
+// main window only through MainWindowView.
 //
-// Threads: the device tick (a CustomTimer, 200 ms) does the device input and
-// output of opening and querying on a thread of its own; every other effect
-// of a tick is queued to the GUI thread, where everything else runs. mMutex
-// guards what the tick reads and the GUI thread writes; no view or device
-// operation is called while it is held.
+// Threads: everything here runs on the GUI thread. The device tick runs in
+// DeviceController on a thread of its own; what it has to tell arrives here as
+// queued signals.
 class MainWindowPresenter : public QObject
 {
     Q_OBJECT
@@ -188,90 +186,26 @@ private:
     // end of server side
 
 private:
-    // What the query chain has learnt of the open mouse; cleared by an arrival.
-    struct DeviceStatus
-    {
-        struct Received
-        {
-            bool received = false;
-            bool status = false;
-        };
-        struct Switch
-        {
-            bool supported = false;
-            bool received = false;
-            bool status = false;
-            bool wanted = false;
-        };
-        bool opened = false;
-        bool auth = false;
-        bool dongleFlashIDReceived = false;
-        bool dongleVersionReceived = false;
-        bool remoteFlashIDReceived = false;
-        bool remoteVersionReceived = false;
-        Received active;
-        bool module = false;
-        bool optimalDpi = false;
-        bool delayOpen = false;
-        int messageIndex = 0;
-        struct
-        {
-            int tries = 0;
-            bool received = false;
-        } dpiLevels;
-        int bestCpiValue = 0;
-        struct
-        {
-            int status = 0;
-            bool received = false;
-            int wanted = 0;
-            // A write gets no answer: each is followed by a read-back, and
-            // after a few unconfirmed writes the wanted value is left alone.
-            int writes = 0;
-            bool readBack = false;
-            bool givenUp = false;
-        } dpi;
-        Switch lowbatReport;  // its supported flag is not used
-        Switch shake;
-        Switch lamplight;
-        Switch soundEffect;
-        int keyType = 0;
-    };
+    using DeviceStatus = DeviceController::DeviceStatus;
 
     void initDatas();
     void connectDeviceSignals(DeviceMessageHandler *link);
-    template <typename F>
-    void post(F &&effect);
+    void connectDeviceController();
+    // The tick opened the mouse; listed when it was found in the server's list.
+    void onDeviceOpened(int type, bool listed);
 
     // Device opening and presence.
-    void openDevice();
     void requestDeviceOpenTime();
     void onDeviceOpenTimeReply(bool ok, const DeviceOpenTime &openTime);
     void useSavedOpenDelay();
-    void startDelayedOpen();
     void deviceInsert(bool insert);
     void onMouseOnlineMes(bool isOnline);
     void showConnectionCode(int code);
 
-    // The query chain and the settings loop.
-    void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
-    template <typename T>
-    void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
-    void askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
-                          void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
-                          void (DeviceManager::*setReceiver)(bool),
-                          void (BLEManager::*setBle)(bool));
     void applyModelMatch(const DeviceInfo &entry);
     void showDevicePictures(const DeviceInfo &info);
     void showDevicePicture(const QString &address, void (MainWindowView::*show)(QString));
     void showDpiRadio(int level);
-    void wantDpi(int value);
-    void writeWantedDpi(int type, const DeviceStatus &st);
-    // The user's choice for a switch of the mouse.
-    void setWantedSwitch(DeviceStatus::Switch &s, bool checked);
-    // A switch the mouse reported; true for its first report, which the page
-    // also shows as the user's choice.
-    bool storeSwitchReport(DeviceStatus::Switch &s, bool on);
     void savePreferences(const UserPreferences &preferences);
 
     // Battery and tray status.
@@ -290,29 +224,11 @@ private:
     HttpRequest::TimeoutFunc mHttpTimeoutFunc;
     HttpRequest::ErrorFunc mHttpErrorFunc;
 
-    // Under mMutex: read by the tick, written on the GUI thread.
-    mutable QMutex mMutex;
-    int mDeviceType = DeviceType::Receiver;
-    DeviceInfo mCurDevInf;
-    QList<DeviceInfo> mDeviceInfoList;
-    DeviceOpenTime mDeviceOpenTime;
-    DeviceStatus mDeviceStatus;
+    DeviceController *mDeviceController = nullptr;
     UserPreferences mUserPreferences;
-    int mOpenAttempts = 0;
-    bool mOpenGivenUp = false;
-    bool mConnectionShown = false;
-    bool mBleMouseOnline = true;
-    bool mLastOnlineNotice = false;
-    bool mTryBle = true;
-    bool mSkipOpenDelay = false;
-    bool mInsertSeen = false;
-    bool mChangePending = false;
-    bool mDelayedOpenRunning = false;  // the tick asks this, not the timer
 
-    // GUI thread only.
     bool mIsInternet = false;
     bool mHttpSequenceFinished = false;  // the start-up requests are through
-    bool mDeviceInfoReady = false;
     bool mOpenTimeRequested = false;  // an open-time request is in flight
     QList<int> mErrorStatus;
     QString mBatteryText;
@@ -338,12 +254,9 @@ private:
     DeviceRecord mDeviceRecord;
     QSet<QString> mPicturesLoading;  // local paths being downloaded
 
-    CustomTimer *mTimerDeviceController = nullptr;
-    QTimer *mTimerDeviceMessage = nullptr;
     QTimer *mTimerHttpController = nullptr;
     QTimer *mTimerCheckVersion = nullptr;
     QTimer *mTimerHeartbeat = nullptr;
-    QTimer *mTimerDelayOpenDevice = nullptr;
     QTimer *mTimerBleOnline = nullptr;
     QTimer *mTimerLowbatGuard = nullptr;
     QTimer *mTimerMinLowbatGuard = nullptr;

@@ -13,7 +13,6 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QNetworkProxy>
 #include <QStringList>
 #include <QSysInfo>
@@ -89,7 +88,7 @@ void MainWindowPresenter::onTimerHttpController()
     if (!mIsInternet)
         return;
     for (int s = 1; s <= kHttpStages; ++s) {
-        if (s == 7 && !mDeviceInfoReady)
+        if (s == 7 && !isDeviceInfoReady())
             return;  // registration needs the mouse's identifiers
         const HttpStage &stage = mHttpStages[s];
         // Answered also covers device opening's own open-time reply, which
@@ -160,16 +159,8 @@ void MainWindowPresenter::stageFailed(int stage, int attempt)
     s.answered = true;
     if (stage == 3) {
         // The mouse is opened after the saved delay instead.
-        UserPreferences preferences;
-        int time = 0;
-        {
-            QMutexLocker locker(&mMutex);
-            time = mUserPreferences.delayOpenDeviceTime;
-            mDeviceOpenTime.time = time;
-            preferences = mUserPreferences;
-        }
-        mTimerDelayOpenDevice->setInterval(time);
-        savePreferences(preferences);
+        mDeviceController->keepOpenDelay(mUserPreferences.delayOpenDeviceTime);
+        savePreferences(mUserPreferences);
     }
 }
 
@@ -220,10 +211,7 @@ void MainWindowPresenter::onInternetStateChange(bool state)
         logLine(QStringLiteral("has Internet..."));
         mReplyFailures = 0;
         mNetworkErrors = 0;
-        {
-            QMutexLocker locker(&mMutex);
-            mTryBle = true;
-        }
+        mDeviceController->retryBle();
         mTimerHttpController->start();
         logLine(QStringLiteral("1362"));
         mIsInternet = true;
@@ -241,8 +229,7 @@ void MainWindowPresenter::onInternetStateChange(bool state)
 
 QList<DeviceInfo> MainWindowPresenter::deviceInfoList()
 {
-    QMutexLocker locker(&mMutex);
-    return mDeviceInfoList;
+    return mDeviceController->deviceInfoList();
 }
 
 void MainWindowPresenter::openTimeStageReply(bool ok, int attempt)
@@ -332,7 +319,6 @@ void MainWindowPresenter::uploadIpInfo()
             logLine(QStringLiteral("info.id:") + QString::number(info.id));
             stageAnswered(6, attempt);
             emit signalLocalIpId(info.id);
-            QMutexLocker locker(&mMutex);
             mUserPreferences.saveIpAddress = 1;
         },
         stageTimeout(6), stageError(6));
@@ -375,12 +361,7 @@ void MainWindowPresenter::getCalendarPhrases()
                 stageFailed(8, attempt);
                 return;
             }
-            int show = 0;
-            {
-                QMutexLocker locker(&mMutex);
-                show = mUserPreferences.calendarPhrases;
-            }
-            if (show != 0)
+            if (mUserPreferences.calendarPhrases != 0)
                 mView->setCalendarPhrases(phrases);
             stageAnswered(8, attempt);
         },
@@ -447,11 +428,7 @@ void MainWindowPresenter::getAppVersion()
             }
             stageAnswered(1, attempt);
             emit signalAppVersion(info);
-            int checkUpdate = 0;
-            {
-                QMutexLocker locker(&mMutex);
-                checkUpdate = mUserPreferences.checkUpdate;
-            }
+            const int checkUpdate = mUserPreferences.checkUpdate;
             // A reply without a version offers nothing to update to.
             if (checkUpdate != 0 && !info.version.isEmpty()
                 && info.version != QLatin1String(kAppVersion))
@@ -478,12 +455,7 @@ void MainWindowPresenter::checkNewestAppVersion()
                     + info.version);
             mHttpStages[1].answered = true;
             emit signalAppVersion(info);
-            int checkUpdate = 0;
-            {
-                QMutexLocker locker(&mMutex);
-                checkUpdate = mUserPreferences.checkUpdate;
-            }
-            if (checkUpdate == 0 || foregroundFullScreen())
+            if (mUserPreferences.checkUpdate == 0 || foregroundFullScreen())
                 return;
             if (info.version == QLatin1String(kAppVersion))
                 mView->showUpdateViewPage(0);
@@ -585,45 +557,33 @@ void MainWindowPresenter::saveNetworkProxySetting(int type, const QString &addre
     // protects them in the file.
     const QString storedUser = userName.isEmpty() ? QString() : encodeBase64(userName);
     const QString storedPassword = password.isEmpty() ? QString() : encodeBase64(password);
-    UserPreferences preferences;
-    {
-        QMutexLocker locker(&mMutex);
-        mUserPreferences.pType = type;
-        if (type == 1) {
-            mUserPreferences.httpHost = address;
-            mUserPreferences.httpPort = port;
-            mUserPreferences.httpRealm = realm;
-            mUserPreferences.httpUn = storedUser;
-            mUserPreferences.httpPw = storedPassword;
-        } else if (type == 2) {
-            mUserPreferences.socks5Host = address;
-            mUserPreferences.socks5Port = port;
-            mUserPreferences.socks5Un = storedUser;
-            mUserPreferences.socks5Pw = storedPassword;
-        }
-        preferences = mUserPreferences;
+    mUserPreferences.pType = type;
+    if (type == 1) {
+        mUserPreferences.httpHost = address;
+        mUserPreferences.httpPort = port;
+        mUserPreferences.httpRealm = realm;
+        mUserPreferences.httpUn = storedUser;
+        mUserPreferences.httpPw = storedPassword;
+    } else if (type == 2) {
+        mUserPreferences.socks5Host = address;
+        mUserPreferences.socks5Port = port;
+        mUserPreferences.socks5Un = storedUser;
+        mUserPreferences.socks5Pw = storedPassword;
     }
-    savePreferences(preferences);
+    savePreferences(mUserPreferences);
 }
 
 void MainWindowPresenter::showNetworkProxySetting()
 {
-    int type = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        type = mUserPreferences.pType;
-    }
+    const int type = mUserPreferences.pType;
     mView->setProxyType(type);
     onChangeProxyType(type);
 }
 
 void MainWindowPresenter::onChangeProxyType(int type)
 {
-    UserPreferences p;
-    {
-        QMutexLocker locker(&mMutex);
-        p = mUserPreferences;
-    }
+    // A copy: the view's answers may store new settings meanwhile.
+    const UserPreferences p = mUserPreferences;
     if (type == 1) {
         mView->setProxyPort(p.httpPort);
         mView->setProxyIPAddress(p.httpHost);

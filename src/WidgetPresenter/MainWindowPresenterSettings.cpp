@@ -17,7 +17,6 @@
 #include "WidgetPresenter/TranslateTargetRule.h"
 
 #include <QDebug>
-#include <QMutexLocker>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
@@ -54,14 +53,8 @@ QString withoutPunctuation(QString keyword)
 template <typename F>
 void MainWindowPresenter::editAndSave(F &&edit)
 {
-    UserPreferences copy;
-    {
-        QMutexLocker locker(&mMutex);
-        if (!edit(mUserPreferences))
-            return;
-        copy = mUserPreferences;
-    }
-    savePreferences(copy);
+    if (edit(mUserPreferences))
+        savePreferences(mUserPreferences);
 }
 
 // ---- the broadcast into the window ---------------------------------------------------------
@@ -69,10 +62,8 @@ void MainWindowPresenter::editAndSave(F &&edit)
 void MainWindowPresenter::onPreferencesChange(UserPreferences preferences)
 {
     qDebug().noquote().nospace() << "MainWindowPresenter::onPreferencesChange";
-    {
-        QMutexLocker locker(&mMutex);
-        mUserPreferences = preferences;
-    }
+    mUserPreferences = preferences;
+    mDeviceController->setPreferences(preferences);
     const UserPreferences &p = preferences;
     mView->setDictationLanguage(p.recognitionLanguage);
     mView->setTranslateSrcLanguage(p.voiceTranslateSourceLanguage);
@@ -223,14 +214,9 @@ void MainWindowPresenter::onCheckAutoRunOnOff(bool enable)
 
 void MainWindowPresenter::selectDpi(int value)
 {
-    UserPreferences copy;
-    {
-        QMutexLocker locker(&mMutex);
-        wantDpi(value);
-        mUserPreferences.dpiValue = value;
-        copy = mUserPreferences;
-    }
-    savePreferences(copy);
+    mDeviceController->wantDpi(value);
+    mUserPreferences.dpiValue = value;
+    savePreferences(mUserPreferences);
 }
 
 void MainWindowPresenter::onRadioSelectDpi0(bool checked)
@@ -259,12 +245,7 @@ void MainWindowPresenter::onRadioSelectDpi3(bool checked)
 {
     if (!checked)
         return;
-    int best = 0;
-    {
-        QMutexLocker locker(&mMutex);
-        best = mDeviceStatus.bestCpiValue;
-    }
-    selectDpi(best);
+    selectDpi(mDeviceController->bestCpiValue());
 }
 
 void MainWindowPresenter::onRadioBleSelectShortDataSize(bool checked)
@@ -293,12 +274,8 @@ void MainWindowPresenter::onRadioBleSelectLongDataSize(bool checked)
 
 void MainWindowPresenter::onCheckLowbatReport(bool checked)
 {
-    setWantedSwitch(mDeviceStatus.lowbatReport, checked);
-    int type = DeviceType::None;
-    {
-        QMutexLocker locker(&mMutex);
-        type = mDeviceType;
-    }
+    mDeviceController->setWantedSwitch(DeviceController::LowbatReport, checked);
+    const int type = getDeviceType();
     if (type == DeviceType::Receiver)
         mDeviceManager->setLowbatReport(checked);
     else if (type == DeviceType::BleMouse)
@@ -306,28 +283,22 @@ void MainWindowPresenter::onCheckLowbatReport(bool checked)
     mView->setCheckLowbatStatus(checked);
 }
 
-void MainWindowPresenter::setWantedSwitch(DeviceStatus::Switch &s, bool checked)
-{
-    QMutexLocker locker(&mMutex);
-    s.wanted = checked;
-}
-
 // The settings loop writes these three to the mouse.
 void MainWindowPresenter::onCheckShake(bool checked)
 {
-    setWantedSwitch(mDeviceStatus.shake, checked);
+    mDeviceController->setWantedSwitch(DeviceController::Shake, checked);
     mView->setCheckShakeStatus(checked);
 }
 
 void MainWindowPresenter::onCheckLamplight(bool checked)
 {
-    setWantedSwitch(mDeviceStatus.lamplight, checked);
+    mDeviceController->setWantedSwitch(DeviceController::Lamplight, checked);
     mView->setCheckLightingEffectStatus(checked);
 }
 
 void MainWindowPresenter::onCheckSoundEffect(bool checked)
 {
-    setWantedSwitch(mDeviceStatus.soundEffect, checked);
+    mDeviceController->setWantedSwitch(DeviceController::SoundEffect, checked);
     mView->setCheckSoundEffectStatus(checked);
 }
 
@@ -417,13 +388,11 @@ bool MainWindowPresenter::isAppAutoRun()
 
 bool MainWindowPresenter::isExplainImageEmpty()
 {
-    QMutexLocker locker(&mMutex);
-    return mCurDevInf.explainImage.isEmpty();
+    return mDeviceController->currentDevice().explainImage.isEmpty();
 }
 
 int MainWindowPresenter::getViewLanguage()
 {
-    QMutexLocker locker(&mMutex);
     return mUserPreferences.viewLanguage;
 }
 
@@ -439,19 +408,16 @@ void MainWindowPresenter::setViewLanguage(int index)
 
 QString MainWindowPresenter::getHomeImage()
 {
-    QMutexLocker locker(&mMutex);
     return mUserPreferences.saveHomeImage;
 }
 
 DeviceInfo MainWindowPresenter::getDeviceInfo()
 {
-    QMutexLocker locker(&mMutex);
-    return mCurDevInf;
+    return mDeviceController->currentDevice();
 }
 
 bool MainWindowPresenter::isTextTranslateMode()
 {
-    QMutexLocker locker(&mMutex);
     return mUserPreferences.textTranslateMode != 0;
 }
 
@@ -490,12 +456,8 @@ void MainWindowPresenter::getReceiverPowerPlugIn()
 
 void MainWindowPresenter::setAudioOnOff(bool enable)
 {
-    UserPreferences copy;
-    {
-        QMutexLocker locker(&mMutex);
-        mUserPreferences.audioOnOff = flag(enable);
-        copy = mUserPreferences;
-    }
+    mUserPreferences.audioOnOff = flag(enable);
+    const UserPreferences copy = mUserPreferences;
     mDeviceManager->setAudioEnableKeepAlive(enable);
     savePreferences(copy);
 }
@@ -503,14 +465,9 @@ void MainWindowPresenter::setAudioOnOff(bool enable)
 void MainWindowPresenter::setWorkTime(int ms)
 {
     qDebug().noquote().nospace() << "MainWindowPresenter::setWorkTime:" << ms;
-    UserPreferences copy;
-    {
-        QMutexLocker locker(&mMutex);
-        mUserPreferences.workTime = ms;
-        copy = mUserPreferences;
-    }
+    mUserPreferences.workTime = ms;
     qDebug().noquote().nospace() << "=====set work time: " << ms;
-    savePreferences(copy);
+    savePreferences(mUserPreferences);
 }
 
 void MainWindowPresenter::setRestRemind(bool on)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CustomTimer.h"
+#include "Device/DeviceController.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QMutexLocker>
@@ -11,63 +11,48 @@
 class MainWindowPresenterProbe
 {
 public:
-    using DeviceStatus = MainWindowPresenter::DeviceStatus;
+    using DeviceStatus = DeviceController::DeviceStatus;
 
+    static DeviceController *controller(MainWindowPresenter *p) { return p->mDeviceController; }
     // Stops the tick thread, so a test runs each tick itself.
-    static void stopTick(MainWindowPresenter *p) { p->mTimerDeviceController->stop(); }
-    static bool tickRunning(MainWindowPresenter *p)
-    {
-        return p->mTimerDeviceController->isActive();
-    }
+    static void stopTick(MainWindowPresenter *p) { controller(p)->stopTick(); }
+    static bool tickRunning(MainWindowPresenter *p) { return controller(p)->tickRunning(); }
     static void tick(MainWindowPresenter *p) { p->onTimerDeviceController(); }
     static void settingsLoop(MainWindowPresenter *p) { p->onTimerDeviceMessage(); }
 
-    static DeviceStatus status(MainWindowPresenter *p)
-    {
-        QMutexLocker locker(&p->mMutex);
-        return p->mDeviceStatus;
-    }
+    static DeviceStatus status(MainWindowPresenter *p) { return controller(p)->status(); }
     template <typename F>
     static void editStatus(MainWindowPresenter *p, F edit)
     {
-        QMutexLocker locker(&p->mMutex);
-        edit(p->mDeviceStatus);
+        QMutexLocker locker(&controller(p)->mMutex);
+        edit(controller(p)->mLink.status);
     }
     static int openAttempts(MainWindowPresenter *p)
     {
-        QMutexLocker locker(&p->mMutex);
-        return p->mOpenAttempts;
+        QMutexLocker locker(&controller(p)->mMutex);
+        return controller(p)->mLink.openAttempts;
     }
     static bool openGivenUp(MainWindowPresenter *p)
     {
-        QMutexLocker locker(&p->mMutex);
-        return p->mOpenGivenUp;
+        QMutexLocker locker(&controller(p)->mMutex);
+        return controller(p)->mLink.openGivenUp;
     }
-    static DeviceInfo currentDevice(MainWindowPresenter *p)
-    {
-        QMutexLocker locker(&p->mMutex);
-        return p->mCurDevInf;
-    }
+    static DeviceInfo currentDevice(MainWindowPresenter *p) { return controller(p)->currentDevice(); }
     static void setCurrentDevice(MainWindowPresenter *p, const DeviceInfo &info)
     {
-        QMutexLocker locker(&p->mMutex);
-        p->mCurDevInf = info;
+        controller(p)->setCurrentDevice(info);
     }
     static DeviceOpenTime openTime(MainWindowPresenter *p)
     {
-        QMutexLocker locker(&p->mMutex);
-        return p->mDeviceOpenTime;
+        QMutexLocker locker(&controller(p)->mMutex);
+        return controller(p)->mLink.openTime;
     }
-    static UserPreferences preferences(MainWindowPresenter *p)
-    {
-        QMutexLocker locker(&p->mMutex);
-        return p->mUserPreferences;
-    }
+    static UserPreferences preferences(MainWindowPresenter *p) { return p->mUserPreferences; }
 
     static void setDeviceType(MainWindowPresenter *p, int type)
     {
-        QMutexLocker locker(&p->mMutex);
-        p->mDeviceType = type;
+        QMutexLocker locker(&controller(p)->mMutex);
+        controller(p)->mLink.deviceType = type;
     }
     static QList<CommandWord> commandWords(MainWindowPresenter *p) { return p->mCommandWords; }
     static CommandWord editCommandWord(MainWindowPresenter *p) { return p->mEditCommandWord; }
@@ -86,8 +71,14 @@ public:
     static void removeErrorStatus(MainWindowPresenter *p, int code) { p->removeErrorStatus(code); }
     static void onlineNotice(MainWindowPresenter *p, bool online) { p->onMouseOnlineMes(online); }
 
-    static QTimer *delayedOpenTimer(MainWindowPresenter *p) { return p->mTimerDelayOpenDevice; }
-    static QTimer *deviceMessageTimer(MainWindowPresenter *p) { return p->mTimerDeviceMessage; }
+    static QTimer *delayedOpenTimer(MainWindowPresenter *p)
+    {
+        return controller(p)->mTimerDelayOpenDevice;
+    }
+    static QTimer *deviceMessageTimer(MainWindowPresenter *p)
+    {
+        return controller(p)->mTimerDeviceMessage;
+    }
     static QTimer *heartbeatTimer(MainWindowPresenter *p) { return p->mTimerHeartbeat; }
     static QTimer *versionTimer(MainWindowPresenter *p) { return p->mTimerCheckVersion; }
     static QTimer *bleOnlineTimer(MainWindowPresenter *p) { return p->mTimerBleOnline; }
@@ -99,7 +90,7 @@ public:
 
     // server side
     static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
-    static void setDeviceInfoReady(MainWindowPresenter *p) { p->mDeviceInfoReady = true; }
+    static void setDeviceInfoReady(MainWindowPresenter *p) { controller(p)->mDeviceInfoReady = true; }
     static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
     static bool stageAnswered(MainWindowPresenter *p, int stage)
     {

@@ -1,0 +1,227 @@
+#pragma once
+
+#include "Hid/DeviceType.h"
+#include "Http/DeviceInfo.h"
+#include "Http/HttpRecords.h"
+#include "Utils/UserPreferences.h"
+
+#include <QList>
+#include <QMutex>
+#include <QObject>
+
+class BLEManager;
+class CustomTimer;
+class DeviceManager;
+class QTimer;
+
+// The device side of the main controller: the 200 ms device tick that opens
+// the mouse over its receiver or over BLE within a window of attempts, walks
+// it through the handshake and the query chain, and the settings loop that
+// keeps its switches and DPI in line with what is wanted.
+//
+// Threads: the object lives on the GUI thread. The tick (a CustomTimer) runs
+// on a thread of its own and does only device input and output; what it
+// shares with the GUI thread is held under mMutex, and every other effect of a
+// tick leaves as a queued signal. The settings loop and every public method
+// run on the GUI thread.
+class DeviceController : public QObject
+{
+    Q_OBJECT
+
+    friend class MainWindowPresenterProbe;
+
+public:
+    // What the query chain has learnt of the open mouse; cleared by an arrival.
+    struct DeviceStatus
+    {
+        struct Received
+        {
+            bool received = false;
+            bool status = false;
+        };
+        struct Switch
+        {
+            bool supported = false;
+            bool received = false;
+            bool status = false;
+            bool wanted = false;
+        };
+        bool opened = false;
+        bool auth = false;
+        bool dongleFlashIDReceived = false;
+        bool dongleVersionReceived = false;
+        bool remoteFlashIDReceived = false;
+        bool remoteVersionReceived = false;
+        Received active;
+        bool module = false;
+        bool optimalDpi = false;
+        bool delayOpen = false;
+        int messageIndex = 0;
+        struct
+        {
+            int tries = 0;
+            bool received = false;
+        } dpiLevels;
+        int bestCpiValue = 0;
+        struct
+        {
+            int status = 0;
+            bool received = false;
+            int wanted = 0;
+            // A write gets no answer: each is followed by a read-back, and
+            // after a few unconfirmed writes the wanted value is left alone.
+            int writes = 0;
+            bool readBack = false;
+            bool givenUp = false;
+        } dpi;
+        Switch lowbatReport;  // its supported flag is not used
+        Switch shake;
+        Switch lamplight;
+        Switch soundEffect;
+        int keyType = 0;
+    };
+    // The switches of the mouse, by name.
+    enum SwitchId { LowbatReport, Shake, Lamplight, SoundEffect };
+
+    explicit DeviceController(QObject *parent = nullptr);
+    ~DeviceController() override;
+
+    // A wait from the server cut to what the opening allows.
+    static int openDelay(int ms);
+    // Hex id text to a number; false for text that is no id at all.
+    static bool parseId(const QString &text, int *value);
+
+    // The tick thread.
+    void startTick();
+    void stopTick();
+    bool tickRunning() const;
+
+    // 0 no mouse open, 1 the receiver, 2 the BLE mouse; 1 before any opening.
+    int deviceType() const;
+    bool isOpened() const;
+    bool isDeviceInfoReady() const;
+    DeviceStatus status() const;
+    DeviceInfo currentDevice() const;
+    void setCurrentDevice(const DeviceInfo &info);
+    QList<DeviceInfo> deviceInfoList() const;
+    void setDeviceInfoList(const QList<DeviceInfo> &list);
+    // What the tick reads of the user's settings.
+    void setPreferences(const UserPreferences &preferences);
+    // The next opening tries the BLE mouse again.
+    void retryBle();
+
+    // The delay before opening.
+    bool openTimeKnown() const;
+    void setOpenTime(int id, int ms);
+    // The server gave no time: the saved delay, then the delayed opening.
+    void useSavedOpenDelay(int ms);
+    // The server's stage for it gave up: the saved delay, without starting it.
+    void keepOpenDelay(int ms);
+    void startDelayedOpen();
+
+    // Presence. An arrival (a plug-in or a BLE notice) starts a new opening;
+    // beginArrival is false for a repeated notice of one plug-in.
+    bool beginArrival(bool *wasBle);
+    void finishArrival();
+    // A new record for the arrival, opened after the delay.
+    void clearStatusForArrival();
+    // A removal; false when it is not to be handled.
+    bool beginRemoval();
+    // After a removal: true when the mouse was last seen on BLE, so the
+    // opening starts again over BLE; otherwise the record waits for an arrival.
+    bool endRemoval();
+    void setOnlineNotice(bool online);
+    void setBleMouseOnline(bool online);
+    void giveUpOpening();
+    // The connection notice shown; false when it is shown already.
+    bool showConnection(bool connected);
+
+    // What the mouse answered, on the GUI thread.
+    void authDone();
+    void dongleFlashIDReceived();
+    void remoteFlashIDReceived();
+    void dongleVersionReceived();
+    void remoteVersionReceived();
+    void mouseActive(bool active);
+    // The level or CPI value to show; false when nothing is shown.
+    bool dpiReported(int level, int preferredValue);
+    bool cpiReported(int value, bool *confirmed);
+    void dpiKeyPressed(int level);
+    void dpiLevelValues(int best);
+    void wantDpi(int value);
+    int bestCpiValue() const;
+    void moduleReported(int lamplightModule, int shakeModule, int soundEffectModule,
+                        int keyType);
+    // The server's list knows the model.
+    void moduleMatched();
+    // A switch the mouse reported; true for its first report, which the page
+    // also shows as the user's choice.
+    bool switchReported(SwitchId id, bool on);
+    // The user's choice for a switch.
+    void setWantedSwitch(SwitchId id, bool wanted);
+
+    // The settings loop, every 300 ms once the handshake is through.
+    void startSettingsLoop();
+    void stopSettingsLoop();
+    void onTimerDeviceMessage();
+    // One tick: opening while no mouse is open, else the next query.
+    void onTimerDeviceController();
+
+signals:
+    // From the tick thread; each is queued to the GUI thread.
+    void signalOpenTimeWanted();
+    void signalStartDeviceDelayOpen();
+    void signalDeviceOpened(int type, bool listed);
+    void signalOpenFailed();
+    void signalUsbNotificationStatus(bool status);
+    // The query chain is through; on the GUI thread.
+    void signalDeviceInfoReady();
+
+private:
+    struct Link
+    {
+        int deviceType = DeviceType::Receiver;
+        DeviceInfo current;
+        QList<DeviceInfo> infoList;
+        DeviceOpenTime openTime;
+        DeviceStatus status;
+        UserPreferences preferences;
+        int openAttempts = 0;
+        bool openGivenUp = false;
+        bool connectionShown = false;
+        bool bleMouseOnline = true;
+        bool lastOnlineNotice = false;
+        bool tryBle = true;
+        bool skipOpenDelay = false;
+        bool insertSeen = false;
+        bool changePending = false;
+        bool delayedOpenRunning = false;  // the tick asks this, not the timer
+    };
+
+    template <typename F>
+    void post(F &&effect);
+    DeviceStatus::Switch &switchOf(SwitchId id);
+    void openDevice();
+    void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
+    template <typename T>
+    void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
+    void askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+                          void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
+                          void (DeviceManager::*setReceiver)(bool),
+                          void (BLEManager::*setBle)(bool));
+    void writeWantedDpi(int type, const DeviceStatus &st);
+    void wantDpiLocked(int value);
+
+    DeviceManager *mDeviceManager = nullptr;
+    BLEManager *mBLEManager = nullptr;
+
+    // Read by the tick, written on the GUI thread.
+    mutable QMutex mMutex;
+    Link mLink;
+
+    // GUI thread only.
+    bool mDeviceInfoReady = false;
+    CustomTimer *mTimerDeviceController = nullptr;
+    QTimer *mTimerDeviceMessage = nullptr;
+    QTimer *mTimerDelayOpenDevice = nullptr;
+};
