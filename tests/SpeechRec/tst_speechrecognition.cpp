@@ -252,6 +252,7 @@ private slots:
         QCOMPARE(rec->getCommand(), int(SpeechRecognition::None));
         if (entry != "begin")
             QCOMPARE(sessionLog().last(), QStringLiteral("end normal end"));
+        ThreadedLog::flush();  // the worker logged the ignored message before its error
     }
 
     void cancelDuringStop()

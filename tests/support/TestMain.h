@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Sandbox.h"
+#include "ThreadedLog.h"
 
 #include <QStandardPaths>
 #include <QtTest>
@@ -17,7 +18,7 @@ using VoxmiraTestApplication = QGuiApplication;
 
 // Like QTEST_MAIN, on a freshly laid out sandbox and with QStandardPaths'
 // test mode on, so nothing reaches the real user folders even if a test
-// forgets its sandbox.
+// forgets its sandbox; other threads log through ThreadedLog.
 #define VOXMIRA_TEST_MAIN(TestObject)                                                              \
     int main(int argc, char *argv[])                                                               \
     {                                                                                              \
@@ -26,5 +27,10 @@ using VoxmiraTestApplication = QGuiApplication;
         VoxmiraTestApplication app(argc, argv);                                                    \
         TestObject tc;                                                                             \
         QTEST_SET_MAIN_SOURCE_PATH                                                                 \
-        return QTest::qExec(&tc, argc, argv);                                                      \
+        QTest::qInit(&tc, argc, argv);                                                             \
+        ThreadedLog::arm();                                                                        \
+        const int failed = QTest::qRun();                                                          \
+        ThreadedLog::disarm();                                                                     \
+        QTest::qCleanup();                                                                         \
+        return failed;                                                                             \
     }
