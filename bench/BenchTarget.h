@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -39,9 +38,10 @@ public:
         return waitFor(&output, "ready");
     }
 
-    TypingTarget::Report finish()
+    // Once the target holds expected (or never will), all it saw.
+    TypingTarget::Report finish(const QString &expected)
     {
-        QThread::msleep(300);  // let the last keys land
+        TypingTarget::waitForText(mProcess, expected);
         return TypingTarget::finishReport(mProcess);
     }
 
