@@ -231,7 +231,8 @@ private slots:
         XFree(map);
         XSync(display, False);
         XCloseDisplay(display);
-        QCOMPARE(emptied, 4);
+        // A code carries one or two of the four characters.
+        QVERIFY2(emptied >= 2 && emptied <= 4, qPrintable(QString::number(emptied)));
         WinUtils::getInstance()->sendUnicodeString(text);
         waitFor(text + text);
         QCOMPARE(finish(), text + text);
