@@ -38,10 +38,11 @@ public:
         return waitFor(&output, "ready");
     }
 
-    // Once the target holds expected (or never will), all it saw.
-    TypingTarget::Report finish(const QString &expected)
+    // Once the target holds expected, or after limitMs (a tool that loses
+    // characters never gets there), all it saw.
+    TypingTarget::Report finish(const QString &expected, int limitMs = 30000)
     {
-        TypingTarget::waitForText(mProcess, expected);
+        TypingTarget::waitForText(mProcess, expected, limitMs);
         return TypingTarget::finishReport(mProcess);
     }
 

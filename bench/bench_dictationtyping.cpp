@@ -244,7 +244,7 @@ int main(int argc, char **argv)
             const qint64 start = monotonicNs();
             QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), tail});
-            const TypingTarget::Report theirs = other.finish(tail);
+            const TypingTarget::Report theirs = other.finish(tail, 2000);
             const double ms =
                 theirs.changes.isEmpty() ? -1 : (theirs.changes.back().ns - start) / 1e6;
             std::printf(

@@ -38,7 +38,7 @@ struct Result
 };
 
 Result typeInto(const QStringList &targetArguments, const QString &text,
-                const std::function<void(const QString &)> &type)
+                const std::function<void(const QString &)> &type, int limitMs = 30000)
 {
     Result result;
     BenchTarget target;
@@ -47,7 +47,7 @@ Result typeInto(const QStringList &targetArguments, const QString &text,
     const qint64 start = monotonicNs();
     type(text);
     result.seconds = (monotonicNs() - start) / 1e9;
-    result.report = target.finish(text);
+    result.report = target.finish(text, limitMs);
     result.ran = result.report.ok;
     return result;
 }
@@ -120,7 +120,8 @@ int main(int argc, char **argv)
             if (xdotool.isEmpty())
                 std::printf("  %-26s not installed\n", "xdotool type --delay 20");
             else
-                print("xdotool type --delay 20", typeInto(round.arguments, text, theirs), text);
+                print("xdotool type --delay 20", typeInto(round.arguments, text, theirs, 2000),
+                      text);
             std::fflush(stdout);
         }
     }

@@ -82,13 +82,13 @@ inline Report parse(const QByteArray &output)
 
 // Waits until the target's edit holds text, which it reports itself as soon
 // as it has read the keys; false when it did not within a time that only a
-// fault reaches.
-inline bool waitForText(QProcess &target, const QString &text)
+// fault reaches (by default).
+inline bool waitForText(QProcess &target, const QString &text, int limitMs = 30000)
 {
     target.write("until:" + text.toUtf8().toHex() + "\n");
     QElapsedTimer clock;
     clock.start();
-    const qint64 limit = TestTiming::ms(30000);
+    const qint64 limit = TestTiming::ms(limitMs);
     while (clock.elapsed() < limit) {
         while (target.canReadLine()) {
             if (target.readLine().trimmed() == "reached")
