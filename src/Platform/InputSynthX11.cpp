@@ -338,13 +338,14 @@ private:
         if (!map)
             return;
         bool lost = false;
-        for (Spare &spare : mSpares) {
+        for (int index = 0; index < mSpares.size(); ++index) {
+            Spare &spare = mSpares[index];
             const KeySym *syms = map + (spare.code - minCode) * perCode;
             if (holds(syms, perCode, spare))
                 continue;
             const bool empty = holds(syms, perCode, Spare());
             for (int level = 0; level < 2; ++level) {
-                forget(int(&spare - mSpares.data()) * 2 + level);
+                forget(index * 2 + level);
                 spare.codePoint[level] = 0;
                 spare.usedNs[level] = mClock.nsecsElapsed();
             }
