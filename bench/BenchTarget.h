@@ -6,7 +6,6 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
-#include <QThread>
 
 #include <algorithm>
 #include <vector>
@@ -39,9 +38,11 @@ public:
         return waitFor(&output, "ready");
     }
 
-    TypingTarget::Report finish()
+    // Once the target holds expected, or after limitMs (a tool that loses
+    // characters never gets there), all it saw.
+    TypingTarget::Report finish(const QString &expected, int limitMs = 30000)
     {
-        QThread::msleep(300);  // let the last keys land
+        TypingTarget::waitForText(mProcess, expected, limitMs);
         return TypingTarget::finishReport(mProcess);
     }
 

@@ -218,7 +218,7 @@ int main(int argc, char **argv)
             expected += final;
             finals.back().second = expected.size();
         }
-        const TypingTarget::Report report = target.finish();
+        const TypingTarget::Report report = target.finish(expected);
         const QString disorder = report.firstDisorder(expected);
         std::printf("final result to its last character in another process (X11, pace 10 ms): %s\n",
                     disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
@@ -244,7 +244,7 @@ int main(int argc, char **argv)
             const qint64 start = monotonicNs();
             QProcess::execute(xdotool, {QStringLiteral("type"), QStringLiteral("--delay"),
                                         QStringLiteral("20"), tail});
-            const TypingTarget::Report theirs = other.finish();
+            const TypingTarget::Report theirs = other.finish(tail, 2000);
             const double ms =
                 theirs.changes.isEmpty() ? -1 : (theirs.changes.back().ns - start) / 1e6;
             std::printf(

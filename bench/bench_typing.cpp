@@ -3,7 +3,9 @@
 // same text: ms per unit at the sender, the median gap between the changes
 // the target saw, and whether every character arrived in order. Texts of
 // 200 and 2000 units; a second round types into a target that stalls its
-// event loop now and then, like a busy program.
+// event loop now and then, like a busy program. Then Chinese alone, which
+// the keyboard map lacks: a dictation's mix of new and common characters,
+// and a new character on every unit, which lent key codes limit.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x800x24" bench/bench_typing
 #include "BenchTarget.h"
 #include "Utils/WinUtils.h"
@@ -20,6 +22,14 @@ constexpr int kPauseMs = 10;
 
 void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
+QString distinctCjk(int units)
+{
+    QString text;
+    for (int i = 0; i < units; ++i)
+        text += QChar(0x5000 + i * 11);
+    return text;
+}
+
 struct Result
 {
     bool ran = false;
@@ -28,7 +38,7 @@ struct Result
 };
 
 Result typeInto(const QStringList &targetArguments, const QString &text,
-                const std::function<void(const QString &)> &type)
+                const std::function<void(const QString &)> &type, int limitMs = 30000)
 {
     Result result;
     BenchTarget target;
@@ -37,7 +47,7 @@ Result typeInto(const QStringList &targetArguments, const QString &text,
     const qint64 start = monotonicNs();
     type(text);
     result.seconds = (monotonicNs() - start) / 1e9;
-    result.report = target.finish();
+    result.report = target.finish(text, limitMs);
     result.ran = result.report.ok;
     return result;
 }
@@ -90,15 +100,28 @@ int main(int argc, char **argv)
         {"target stalling 120 ms every 250 ms",
          {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")}},
     };
-    for (const int units : {200, 2000}) {
-        const QString text = TypingTarget::mixedText(units);
+    const struct
+    {
+        const char *title;
+        QString text;
+    } texts[] = {
+        {"mixed text", TypingTarget::mixedText(200)},
+        {"mixed text", TypingTarget::mixedText(2000)},
+        {"Chinese text", TypingTarget::cjkHeavyText(200)},
+        {"Chinese text", TypingTarget::cjkHeavyText(2000)},
+        {"new Chinese character on every unit", distinctCjk(200)},
+    };
+    for (const auto &entry : texts) {
+        const QString &text = entry.text;
+        const int units = text.size();
         for (const auto &round : rounds) {
-            std::printf("%d units, %s\n", units, round.title);
+            std::printf("%d units of %s, %s\n", units, entry.title, round.title);
             print("X11 backend", typeInto(round.arguments, text, ours), text);
             if (xdotool.isEmpty())
                 std::printf("  %-26s not installed\n", "xdotool type --delay 20");
             else
-                print("xdotool type --delay 20", typeInto(round.arguments, text, theirs), text);
+                print("xdotool type --delay 20", typeInto(round.arguments, text, theirs, 2000),
+                      text);
             std::fflush(stdout);
         }
     }

@@ -131,9 +131,9 @@ public:
     {
         KeySym none[2] = {NoSymbol, NoSymbol};
         for (Spare &spare : mSpares) {
-            if (spare.codePoint)
+            if (spare.lent())
                 XChangeKeyboardMapping(mDisplay, spare.code, 2, none, 1);
-            spare.codePoint = 0;
+            spare.codePoint[0] = spare.codePoint[1] = 0;
         }
         mSpareFor.clear();
         XSync(mDisplay, False);
@@ -185,9 +185,12 @@ public:
             return 0;
         mHighSurrogate = 0;
         readNotices();
-        if (typeFromKeymap(codePoint))
+        Modifiers mods;
+        if (mXkb && !readModifiers(&mods))
+            return 0;
+        if (typeFromKeymap(codePoint, mods))
             return 2;
-        return typeBorrowed(codePoint) ? 2 : 0;
+        return typeBorrowed(codePoint, mods) ? 2 : 0;
     }
 
     int unicodeDelayMs(ushort unit) override
@@ -198,8 +201,8 @@ public:
         readNotices();
         if (mStrokes.contains(codePoint) || mSpareFor.contains(codePoint))
             return 0;
-        const int next = nextSpare();
-        return next < 0 ? 0 : int((waitNs(mSpares.at(next)) + 999999) / 1000000);
+        const int next = nextSlot(codePoint, mLastFixedMods);
+        return next < 0 ? 0 : int((waitNs(next) + 999999) / 1000000);
     }
 
 private:
@@ -210,24 +213,49 @@ private:
         KeyCode code;
         unsigned mods;
     };
-    // A key code without symbols, lent to one character at a time.
+    // The modifiers of the keyboard as the server has them now.
+    struct Modifiers
+    {
+        unsigned held = 0;   // keys down
+        unsigned fixed = 0;  // locked and latched
+        int group = 0;
+    };
+    // A key code without symbols, lent to two characters at a time: one
+    // typed plain, one with Shift. Each of the two levels is a slot of its
+    // own that settles on its own; the level not changed keeps its symbol,
+    // so its key events still unread stay right.
     struct Spare
     {
         KeyCode code = 0;
-        uint codePoint = 0;        // what it types now; 0: nothing
-        qint64 usedNs = -1;        // when its last key event went out
-        unsigned long serial = 0;  // the request that sent it
+        uint codePoint[2] = {0, 0};          // what each level types now; 0: nothing
+        qint64 usedNs[2] = {-1, -1};         // when its last key event went out
+        unsigned long serial[2] = {0, 0};    // the request that sent it
+        bool lent() const { return codePoint[0] || codePoint[1]; }
     };
 
     // A focused program may read a key event well after the server sent
     // it, and it looks the key up in the map as it stands when it reads
-    // the map notice before it. A lent code therefore gets a new character
+    // the map notice before it. A lent level therefore gets a new character
     // only once the server has handled its last key event and this long has
-    // passed; when every spare code is that fresh, typing waits. Half a
+    // passed; when every spare level is that fresh, typing waits. Half a
     // second was not enough on a machine loaded many times over. A standard
-    // map leaves some 17 codes free: new characters on every unit then still
-    // go at about 17 a second, characters lent before at the full pace.
+    // map leaves some 17 codes free, 34 levels: new characters on every unit
+    // then still go at about 34 a second, characters lent before at the full
+    // pace.
     static constexpr qint64 kSettleNs = 1000LL * 1000 * 1000;
+
+    // The keyboard state (one round trip); false when the server gives none.
+    bool readModifiers(Modifiers *mods)
+    {
+        XkbStateRec state;
+        if (XkbGetState(mDisplay, XkbUseCoreKbd, &state) != Success)
+            return false;
+        mods->held = state.base_mods;
+        mods->fixed = state.latched_mods | state.locked_mods;
+        mods->group = state.group;
+        mLastFixedMods = mods->fixed;
+        return true;
+    }
 
     void loadMap()
     {
@@ -310,15 +338,17 @@ private:
         if (!map)
             return;
         bool lost = false;
-        for (Spare &spare : mSpares) {
+        for (int index = 0; index < mSpares.size(); ++index) {
+            Spare &spare = mSpares[index];
             const KeySym *syms = map + (spare.code - minCode) * perCode;
-            if (holds(syms, perCode, spare.codePoint))
+            if (holds(syms, perCode, spare))
                 continue;
-            const bool empty = holds(syms, perCode, 0);
-            if (spare.codePoint)
-                mSpareFor.remove(spare.codePoint);
-            spare.codePoint = 0;
-            spare.usedNs = mClock.nsecsElapsed();
+            const bool empty = holds(syms, perCode, Spare());
+            for (int level = 0; level < 2; ++level) {
+                forget(index * 2 + level);
+                spare.codePoint[level] = 0;
+                spare.usedNs[level] = mClock.nsecsElapsed();
+            }
             lost = lost || !empty;
         }
         XFree(map);
@@ -362,19 +392,43 @@ private:
                    : KeySym(0x01000000 + codePoint);
     }
 
-    // Whether a code's symbols (perCode of them) are what lending it for
-    // codePoint leaves, or empty for 0. The server may repeat the symbol in
-    // the columns of other groups.
-    static bool holds(const KeySym *syms, int perCode, uint codePoint)
+    // The plain and the shifted symbol a lent code is given. A level
+    // without a character of its own repeats the other one, as a code lent
+    // to one character always had it.
+    static void symbolsOf(const Spare &spare, KeySym *plain, KeySym *shifted)
     {
-        const KeySym expected = codePoint ? symbolFor(codePoint) : NoSymbol;
-        if (perCode < 1 || syms[0] != expected)
+        const uint first = spare.codePoint[0] ? spare.codePoint[0] : spare.codePoint[1];
+        const uint second = spare.codePoint[1] ? spare.codePoint[1] : spare.codePoint[0];
+        *plain = first ? symbolFor(first) : NoSymbol;
+        *shifted = second ? symbolFor(second) : NoSymbol;
+    }
+
+    // Whether a code's symbols (perCode of them) are what lending it as
+    // spare has it leaves; an empty Spare: no symbols. The server may leave
+    // out a repeated symbol, and repeat the symbols in the columns of other
+    // groups.
+    static bool holds(const KeySym *syms, int perCode, const Spare &spare)
+    {
+        KeySym plain = NoSymbol;
+        KeySym shifted = NoSymbol;
+        symbolsOf(spare, &plain, &shifted);
+        if (perCode < 1 || syms[0] != plain)
             return false;
-        for (int i = 1; i < perCode; ++i) {
-            if (syms[i] != NoSymbol && syms[i] != expected)
+        if (perCode > 1 && syms[1] != shifted && !(syms[1] == NoSymbol && shifted == plain))
+            return false;
+        for (int i = 2; i < perCode; ++i) {
+            if (syms[i] != NoSymbol && syms[i] != plain && syms[i] != shifted)
                 return false;
         }
         return true;
+    }
+
+    static bool isCased(KeySym sym, bool upper)
+    {
+        KeySym lower = NoSymbol;
+        KeySym capital = NoSymbol;
+        XConvertCase(sym, &lower, &capital);
+        return lower != capital && sym == (upper ? capital : lower);
     }
 
     // Key codes without symbols; those already lent keep their character
@@ -402,14 +456,16 @@ private:
                 if (old.code == code)
                     spare = old;
             }
-            const bool empty = holds(syms, perCode, 0);
-            const bool ours = spare.codePoint != 0 && holds(syms, perCode, spare.codePoint);
+            const bool empty = holds(syms, perCode, Spare());
+            const bool ours = spare.lent() && holds(syms, perCode, spare);
             if (!empty && !ours)
                 continue;
-            if (empty)
-                spare.codePoint = 0;
-            if (spare.codePoint)
-                mSpareFor.insert(spare.codePoint, mSpares.size());
+            for (int level = 0; level < 2; ++level) {
+                if (empty)
+                    spare.codePoint[level] = 0;
+                if (spare.codePoint[level])
+                    mSpareFor.insert(spare.codePoint[level], mSpares.size() * 2 + level);
+            }
             mSpares.append(spare);
             markBorrowed(code);
         }
@@ -461,25 +517,30 @@ private:
         }
     }
 
-    // Types the character with its own key when the map holds it, putting
-    // the modifiers back as they were.
-    bool typeFromKeymap(uint codePoint)
+    // Types the character with its own key when the map holds it.
+    bool typeFromKeymap(uint codePoint, const Modifiers &mods)
     {
         if (!mXkb)
             return false;
-        XkbStateRec state;
-        if (XkbGetState(mDisplay, XkbUseCoreKbd, &state) != Success)
-            return false;
-        const unsigned fixed = state.latched_mods | state.locked_mods;
-        buildStrokes(fixed, state.group);
+        buildStrokes(mods.fixed, mods.group);
         const auto found = mStrokes.constFind(codePoint);
         if (found == mStrokes.constEnd())
             return false;
-        const Stroke stroke = *found;
-        const unsigned held = state.base_mods;
+        strike(*found, mods, true);
+        XFlush(mDisplay);
+        return true;
+    }
+
+    // Presses and releases the stroke's key with the modifiers it needs,
+    // putting those the user holds back as they were. Key events on keys of
+    // the map are noted for the hook; those on a lent code need no note.
+    void strike(const Stroke &stroke, const Modifiers &mods, bool noteKey)
+    {
+        const unsigned held = mods.held;
+        const unsigned fixed = mods.fixed;
         // Modifier keys the user holds that this character must not see.
         QVector<KeyCode> lifted;
-        if (held & ~stroke.mods) {
+        if (mXkb && (held & ~stroke.mods)) {
             char down[32];
             XQueryKeymap(mDisplay, down);
             for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {
@@ -494,70 +555,109 @@ private:
             pressed.append(mShiftCode);
         if (mLevel3Mask && (missing & mLevel3Mask))
             pressed.append(mLevel3Code);
-        const auto send = [this](KeyCode code, bool press) {
-            noteTyped(code, press);
+        const auto send = [this](KeyCode code, bool press, bool note) {
+            if (note)
+                noteTyped(code, press);
             XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
         };
         for (const KeyCode code : qAsConst(lifted))
-            send(code, false);
+            send(code, false, true);
         for (const KeyCode code : qAsConst(pressed))
-            send(code, true);
-        send(stroke.code, true);
-        send(stroke.code, false);
+            send(code, true, true);
+        send(stroke.code, true, noteKey);
+        send(stroke.code, false, noteKey);
         for (int i = pressed.size() - 1; i >= 0; --i)
-            send(pressed.at(i), false);
+            send(pressed.at(i), false, true);
         for (const KeyCode code : qAsConst(lifted))
-            send(code, true);
-        XFlush(mDisplay);
-        return true;
+            send(code, true, true);
     }
 
-    qint64 waitNs(const Spare &spare) const
+    // Slots number the levels of the spare codes: code index * 2 + level.
+    qint64 waitNs(int slot) const
     {
-        if (spare.usedNs < 0)
+        const qint64 used = mSpares.at(slot / 2).usedNs[slot % 2];
+        if (used < 0)
             return 0;
-        return qMax<qint64>(0, spare.usedNs + kSettleNs - mClock.nsecsElapsed());
+        return qMax<qint64>(0, used + kSettleNs - mClock.nsecsElapsed());
     }
 
-    // The spare code used longest ago; -1 when there is none.
-    int nextSpare() const
+    // The slot's character is looked up there no more.
+    void forget(int slot)
+    {
+        const uint codePoint = mSpares.at(slot / 2).codePoint[slot % 2];
+        if (codePoint && mSpareFor.value(codePoint, -1) == slot)
+            mSpareFor.remove(codePoint);
+    }
+
+    // Whether a level may type codePoint. The shifted level needs a Shift
+    // key, the plain one no Shift locked. A lowercase letter plain beside
+    // an uppercase one shifted would make the server treat the code as a
+    // letter key, which Caps Lock turns to the other level.
+    bool slotFits(int slot, uint codePoint, unsigned fixedMods) const
+    {
+        const int level = slot % 2;
+        if (level == 1 && !mShiftCode)
+            return false;
+        if (level == 0 && (fixedMods & ShiftMask))
+            return false;
+        const uint other = mSpares.at(slot / 2).codePoint[1 - level];
+        if (!other)
+            return true;
+        const KeySym plain = symbolFor(level == 0 ? codePoint : other);
+        const KeySym shifted = symbolFor(level == 0 ? other : codePoint);
+        return !(isCased(plain, false) && isCased(shifted, true));
+    }
+
+    // The slot for a new character: the fitting one used longest ago; -1
+    // when there is none.
+    int nextSlot(uint codePoint, unsigned fixedMods) const
     {
         int best = -1;
-        for (int i = 0; i < mSpares.size(); ++i) {
-            if (best < 0 || mSpares.at(i).usedNs < mSpares.at(best).usedNs)
-                best = i;
+        qint64 bestUsed = 0;
+        for (int slot = 0; slot < mSpares.size() * 2; ++slot) {
+            const qint64 used = mSpares.at(slot / 2).usedNs[slot % 2];
+            if ((best < 0 || used < bestUsed) && slotFits(slot, codePoint, fixedMods)) {
+                best = slot;
+                bestUsed = used;
+            }
         }
         return best;
     }
 
-    bool typeBorrowed(uint codePoint)
+    bool typeBorrowed(uint codePoint, Modifiers mods)
     {
-        int index = mSpareFor.value(codePoint, -1);
-        if (index < 0) {
-            index = nextSpare();
-            if (index < 0)
+        int slot = mSpareFor.value(codePoint, -1);
+        if (slot >= 0 && slot % 2 == 0 && (mods.fixed & ShiftMask))
+            slot = -1;  // Shift was locked since: the plain level types shifted
+        if (slot < 0) {
+            slot = nextSlot(codePoint, mods.fixed);
+            if (slot < 0)
                 return false;
-            Spare &spare = mSpares[index];
-            // Slower rather than misread: wait for the code to settle.
-            const qint64 wait = waitNs(spare);
+            Spare &spare = mSpares[slot / 2];
+            const int level = slot % 2;
+            // Slower rather than misread: wait for the level to settle.
+            const qint64 wait = waitNs(slot);
             if (wait > 0)
                 QThread::usleep(ulong(wait / 1000));
-            if (LastKnownRequestProcessed(mDisplay) < spare.serial)
+            if (LastKnownRequestProcessed(mDisplay) < spare.serial[level])
                 XSync(mDisplay, False);
-            if (spare.codePoint)
-                mSpareFor.remove(spare.codePoint);
-            spare.codePoint = codePoint;
-            mSpareFor.insert(codePoint, index);
-            KeySym syms[2] = {symbolFor(codePoint), symbolFor(codePoint)};
+            // The user may have pressed keys while this waited.
+            if (wait > 0 && mXkb && !readModifiers(&mods))
+                return false;
+            forget(slot);
+            spare.codePoint[level] = codePoint;
+            mSpareFor.insert(codePoint, slot);
+            KeySym syms[2];
+            symbolsOf(spare, &syms[0], &syms[1]);
             // The server handles one connection's requests in order: every
             // client gets the mapping change before the key.
             XChangeKeyboardMapping(mDisplay, spare.code, 2, syms, 1);
         }
-        Spare &spare = mSpares[index];
-        XTestFakeKeyEvent(mDisplay, spare.code, True, CurrentTime);
-        XTestFakeKeyEvent(mDisplay, spare.code, False, CurrentTime);
-        spare.serial = NextRequest(mDisplay) - 1;
-        spare.usedNs = mClock.nsecsElapsed();
+        Spare &spare = mSpares[slot / 2];
+        const int level = slot % 2;
+        strike(Stroke{spare.code, level ? unsigned(ShiftMask) : 0u}, mods, false);
+        spare.serial[level] = NextRequest(mDisplay) - 1;
+        spare.usedNs[level] = mClock.nsecsElapsed();
         XFlush(mDisplay);
         return true;
     }
@@ -575,7 +675,8 @@ private:
     KeyCode mLevel3Code = 0;
     unsigned mLevel3Mask = 0;
     QVector<Spare> mSpares;
-    QHash<uint, int> mSpareFor;  // character -> index in mSpares
+    QHash<uint, int> mSpareFor;  // character -> its slot
+    unsigned mLastFixedMods = 0;
     QElapsedTimer mClock;
     ushort mHighSurrogate = 0;
 };

@@ -23,10 +23,18 @@ qint64 TypingClock::atLeast(qint64 remainingNs, int delayMs)
 
 void TypingClock::sending()
 {
-    const qint64 now = mClock.nsecsElapsed();
-    const qint64 pause = qint64(WinUtils::typingPause()) * 1000000;
-    if (mDueNs < 0)
-        mDueNs = now + pause;
+    sendingAt(mClock.nsecsElapsed(), qint64(WinUtils::typingPause()) * 1000000);
+}
+
+void TypingClock::sendingAt(qint64 nowNs, qint64 pauseNs)
+{
+    // The time on schedule is kept apart from the half-pause floor: taking
+    // the next deadline from the send time whenever a unit went more than
+    // half a pause late lost that lateness for good, and on a loaded machine
+    // most wake-ups are that late.
+    if (mOnTimeNs < 0)
+        mOnTimeNs = nowNs + pauseNs;
     else
-        mDueNs = qMax(mDueNs + pause, now + pause / 2);
+        mOnTimeNs = qMax(mOnTimeNs, nowNs - kCatchUpPauses * pauseNs) + pauseNs;
+    mDueNs = qMax(mOnTimeNs, nowNs + pauseNs / 2);
 }

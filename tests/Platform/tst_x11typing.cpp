@@ -35,6 +35,9 @@ class TestX11Typing : public QObject
     QList<QProcess *> mBusy;
 
     QString finish() { return TypingTarget::finish(mTarget); }
+    // Waits until the target has read every key of text (or a fault keeps
+    // it from ever holding it; the checks after the wait tell which).
+    void waitFor(const QString &text) { TypingTarget::waitForText(mTarget, text); }
 
 private slots:
     void initTestCase()
@@ -67,20 +70,20 @@ private slots:
         }
         mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mTarget.start();
-        QVERIFY(mTarget.waitForStarted(5000));
+        QVERIFY(mTarget.waitForStarted(TestTiming::ms(5000)));
         QByteArray output;
         QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
-                                 10000);
+                                 TestTiming::ms(10000));
         const int at = output.indexOf("window:") + 7;
         const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
         // No window manager runs under Xvfb: focus the window ourselves.
         QProcess focus;
         focus.start(QStringLiteral("xdotool"),
                     {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
-        QVERIFY2(focus.waitForFinished(5000) && focus.exitCode() == 0,
+        QVERIFY2(focus.waitForFinished(TestTiming::ms(5000)) && focus.exitCode() == 0,
                  "xdotool windowfocus failed");
         QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
-                                 10000);
+                                 TestTiming::ms(10000));
     }
     void cleanup()
     {
@@ -117,7 +120,7 @@ private slots:
         win->sendUnicodeString(text);
         for (int i = 0; i < backspaces; ++i)
             win->pressBackspace();
-        QTest::qWait(100);
+        waitFor(expected);
         QCOMPARE(finish(), expected);
     }
 
@@ -135,6 +138,7 @@ private slots:
         const qint64 paced = timer.restart();
         WinUtils::getInstance()->sendUnicodeString(text);
         const qint64 elapsed = timer.elapsed();
+        waitFor(text);
         QCOMPARE(finish(), text);
         QVERIFY2(elapsed < paced + 4 * text.size(),
                  qPrintable(QStringLiteral("%1 units took %2 ms, their pauses %3 ms")
@@ -152,7 +156,7 @@ private slots:
             text += pieces;
         text.truncate(200);
         WinUtils::getInstance()->sendUnicodeString(text);
-        QTest::qWait(TestTiming::ms(100));
+        waitFor(text);
         QCOMPARE(finish(), text);
     }
 
@@ -172,7 +176,7 @@ private slots:
     {
         QFETCH(QString, text);
         WinUtils::getInstance()->sendUnicodeString(text);
-        QTest::qWait(TestTiming::ms(200));
+        waitFor(text);
         const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
         QVERIFY(report.ok);
         QCOMPARE(report.text, text);
@@ -189,8 +193,9 @@ private slots:
         XTestFakeKeyEvent(display, shift, True, CurrentTime);
         XSync(display, False);
         WinUtils::getInstance()->sendUnicodeString(QStringLiteral("aB1!"));
-        // The backend's keys reach the server and the target first.
-        QTest::qWait(TestTiming::ms(200));
+        // The last Shift event went out before the '!': once the target has
+        // that, the server has them all.
+        waitFor(QStringLiteral("aB1!"));
         XkbStateRec state;
         XkbGetState(display, XkbUseCoreKbd, &state);
         XTestFakeKeyEvent(display, shift, False, CurrentTime);
@@ -207,7 +212,7 @@ private slots:
         const QString text = QString::fromUtf8("一二三é");
         WinUtils::getInstance()->sendUnicodeString(text);
         // The target reads them before the other tool empties their codes.
-        QTest::qWait(TestTiming::ms(300));
+        waitFor(text);
         Display *display = XOpenDisplay(nullptr);
         QVERIFY(display);
         int minCode = 0, maxCode = 0, perCode = 0;
@@ -226,9 +231,10 @@ private slots:
         XFree(map);
         XSync(display, False);
         XCloseDisplay(display);
-        QCOMPARE(emptied, 4);
+        // A code carries one or two of the four characters.
+        QVERIFY2(emptied >= 2 && emptied <= 4, qPrintable(QString::number(emptied)));
         WinUtils::getInstance()->sendUnicodeString(text);
-        QTest::qWait(TestTiming::ms(200));
+        waitFor(text + text);
         QCOMPARE(finish(), text + text);
     }
 
@@ -238,17 +244,17 @@ private slots:
     {
         const QString first = TypingTarget::mixedText(100);
         WinUtils::getInstance()->sendUnicodeString(first);
+        const QString between = QString::fromUtf8("丂丄丅丆 ßæ");
         QProcess xdotool;
-        xdotool.start(QStringLiteral("xdotool"),
-                      {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"),
-                       QString::fromUtf8("丂丄丅丆 ßæ")});
-        QVERIFY(xdotool.waitForFinished(10000));
-        QTest::qWait(TestTiming::ms(300));
+        xdotool.start(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"),
+                                                  QStringLiteral("20"), between});
+        QVERIFY(xdotool.waitForFinished(TestTiming::ms(10000)));
+        waitFor(first + between);
         QString second;
         for (int i = 0; i < 30; ++i)
             second += QChar(0x6000 + i * 13);
         WinUtils::getInstance()->sendUnicodeString(second);
-        QTest::qWait(TestTiming::ms(300));
+        waitFor(first + between + second);
         const QString text = finish();
         QVERIFY2(text.startsWith(first), qPrintable(text));
         QCOMPARE(text.right(second.size()), second);
@@ -257,8 +263,16 @@ private slots:
     // 2000 units into a target that reads every event 30 ms late, with
     // the machine busy: every change appends the next character, so none
     // was lost, doubled or misread on a lent key code.
+    void longMixedTextArrivesInOrder_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("mixed") << TypingTarget::mixedText(2000);
+        // More new characters a second than there are spare key codes.
+        QTest::newRow("cjk heavy") << TypingTarget::cjkHeavyText(2000);
+    }
     void longMixedTextArrivesInOrder()
     {
+        QFETCH(QString, text);
         // As many busy processes as CI has cores.
         for (int i = 0; i < 2; ++i) {
             auto *busy = new QProcess;
@@ -266,9 +280,8 @@ private slots:
                         {QStringLiteral("-c"), QStringLiteral("while :; do :; done")});
             mBusy.append(busy);
         }
-        const QString text = TypingTarget::mixedText(2000);
         WinUtils::getInstance()->sendUnicodeString(text);
-        QTest::qWait(TestTiming::ms(300));
+        waitFor(text);
         const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
         QVERIFY(report.ok);
         const QString disorder = report.firstDisorder(text);

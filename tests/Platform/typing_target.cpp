@@ -1,10 +1,11 @@
 // A window of another process to type into: shows a line edit, prints
 // "window:" and its X window id, then "ready" once it has the focus (with no
-// window manager the test gives it the focus). When a line arrives on its
-// standard input it prints every change of the edit's text as
+// window manager the test gives it the focus). A line "until:<hex of UTF-8>"
+// on its standard input makes it print "reached" as soon as the edit holds
+// that text. Any other line makes it print every change of the edit's text as
 // "change:<monotonic ns>:<units removed at the end>:<hex of the UTF-8 added>",
 // then "mappings:" and the count of keyboard-map notices it received, then
-// "text:" and the hex of the edit's text, and exits.
+// "text:" and the hex of the edit's text, and exit.
 // With "--busy <stall> <period>" it blocks its event loop for stall ms every
 // period ms, like a client busy drawing, so key events and keyboard-map
 // changes wait in its queue. With "--late <ms>" it reads every key event and
@@ -120,8 +121,17 @@ int main(int argc, char *argv[])
     edit.activateWindow();
     edit.setFocus();
 
+    QTextStream out(stdout);
     QStringList changes;
     QString previous;
+    QString goal;
+    bool waiting = false;
+    const auto reached = [&](const QString &text) {
+        if (waiting && text == goal) {
+            waiting = false;
+            out << "reached" << Qt::endl;
+        }
+    };
     QObject::connect(&edit, &QLineEdit::textChanged, [&](const QString &text) {
         int same = 0;
         const int limit = qMin(text.size(), previous.size());
@@ -132,9 +142,9 @@ int main(int argc, char *argv[])
                        .arg(previous.size() - same)
                        .arg(QString::fromLatin1(text.mid(same).toUtf8().toHex()));
         previous = text;
+        reached(text);
     });
 
-    QTextStream out(stdout);
     out << "window:" << edit.winId() << Qt::endl;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -153,8 +163,19 @@ int main(int argc, char *argv[])
         busy.start(args.at(at + 2).toInt());
     }
 
+    QFile in;
+    in.open(0, QIODevice::ReadOnly);
     QSocketNotifier input(0, QSocketNotifier::Read);
     QObject::connect(&input, &QSocketNotifier::activated, [&] {
+        QByteArray line = in.readLine().trimmed();
+        while (line.startsWith("until:")) {
+            goal = QString::fromUtf8(QByteArray::fromHex(line.mid(6)));
+            waiting = true;
+            reached(edit.text());
+            if (!in.canReadLine())
+                return;
+            line = in.readLine().trimmed();
+        }
         for (const QString &change : qAsConst(changes))
             out << change << '\n';
         out << "mappings:" << watch.mappings << '\n';

@@ -1,6 +1,7 @@
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynthJournal.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TypingQueue.h"
 
@@ -133,10 +134,14 @@ private slots:
             DesktopWindows::setInstanceForTest(&desktop);
             WinUtils::setTypingPauseForTest(10);
             TypingQueue queue;
+            // The event loop waits for the queue's timer here, as the
+            // program's does; a polling wait would pace it by its own sleeps.
+            QSignalSpy idle(&queue, &TypingQueue::signalIdle);
             QElapsedTimer clock;
             clock.start();
             queue.typeOver(QString(60, QLatin1Char('x')));
-            QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 10000);
+            QVERIFY(idle.wait(TestTiming::ms(10000)));
+            QVERIFY(queue.isIdle());
             *elapsed = clock.elapsed();
             *asked = desktop.asked;
             InputSynth::setInstanceForTest(&mJournal);

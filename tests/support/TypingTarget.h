@@ -7,6 +7,7 @@
 #include "TestTiming.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -79,6 +80,25 @@ inline Report parse(const QByteArray &output)
     return report;
 }
 
+// Waits until the target's edit holds text, which it reports itself as soon
+// as it has read the keys; false when it did not within a time that only a
+// fault reaches (by default).
+inline bool waitForText(QProcess &target, const QString &text, int limitMs = 30000)
+{
+    target.write("until:" + text.toUtf8().toHex() + "\n");
+    QElapsedTimer clock;
+    clock.start();
+    const qint64 limit = TestTiming::ms(limitMs);
+    while (clock.elapsed() < limit) {
+        while (target.canReadLine()) {
+            if (target.readLine().trimmed() == "reached")
+                return true;
+        }
+        target.waitForReadyRead(int(qMax<qint64>(1, limit - clock.elapsed())));
+    }
+    return false;
+}
+
 // Asks the target to quit and returns all it saw.
 inline Report finishReport(QProcess &target)
 {
@@ -105,6 +125,31 @@ inline QString mixedText(int units)
     text.truncate(units);
     if (text.at(text.size() - 1).isHighSurrogate())
         text.back() = QLatin1Char('.');
+    return text;
+}
+
+// Units of a Chinese dictation: a new character every fourth unit, beside
+// common ones that come back and full-width punctuation, and now and then a
+// new character outside the Basic Multilingual Plane. New characters come
+// faster than a standard map has spare key codes per settle time.
+inline QString cjkHeavyText(int units)
+{
+    const QString common = QString::fromUtf8("的是了我在有这个，。");
+    QString text;
+    int fresh = 0;
+    int rare = 0;
+    for (int i = 0; text.size() < units; ++i) {
+        if (i % 50 == 49) {
+            const uint outside = 0x20100u + uint(rare++) * 3;
+            text += QString::fromUcs4(&outside, 1);
+        } else if (i % 4 == 0)
+            text += QChar(0x4E00 + (fresh++ * 37) % 0x5000);
+        else
+            text += common.at((i * 7) % common.size());
+    }
+    text.truncate(units);
+    if (text.at(text.size() - 1).isHighSurrogate())
+        text.back() = QChar(0x3002);
     return text;
 }
 
