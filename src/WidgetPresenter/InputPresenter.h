@@ -71,6 +71,9 @@ public:
     void cancelRecognition();
     void clearStatus();
     void delayHide();
+    // With automatic sending, a translation's release waits for the final
+    // result; true when it does.
+    bool holdSendForFinalResult();
 
     // Typed output over the current segment.
     void sendOutput(const QString &word);
@@ -191,6 +194,7 @@ private:
     void onCheckClick();
     void onIdentifyStep();
     void onCloseTranslateView();
+    void onFinalResultLate();
     void onVolumeUpkeep();
     void onMouseEvent(int key, int status);
     void onDeviceAudioVolume(int volume);
@@ -244,6 +248,8 @@ private:
     int mVolumeMax = 0;
     int mVolumeMin = 0;
     QTimer *mTimerDelayHide = nullptr;
+    // Holds the automatic sending of a translation until its final result.
+    QTimer *mTimerFinalResult = nullptr;
     HookManager *mHookManager = nullptr;
     QString mCommandContent;
     ZevazovivWSSpeech *mZevazovivWSSpeech = nullptr;
