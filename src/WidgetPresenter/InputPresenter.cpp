@@ -941,13 +941,11 @@ void InputPresenter::onFinalResultLate()
     if (mMode != kModeTranslate || !mIsRecognizing || mIsRecording)
         return;
     qDebug().noquote().nospace() << "InputPresenter: no final result in time, sending";
-    if (!mInputView->isFocusViewHidden()) {
-        mInputView->toHideFocusView();
-        qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00010";
-    }
-    if (!mInputView->isNoFocusViewHidden()) {
-        mInputView->toHideNoFocusView();
-        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00010";
+    for (const BoxCalls *box : {&focusBoxCalls(), &noFocusBoxCalls()}) {
+        if ((mInputView->*box->isHidden)())
+            continue;
+        (mInputView->*box->toHide)();
+        qDebug().noquote().nospace() << "mInputView->" << box->hideName << "() 00010";
     }
 }
 
@@ -979,56 +977,46 @@ void InputPresenter::onDelayHide()
     }
 
     stopStatus();
-    if (!mInputView->isFocusViewHidden()) {
-        if (!mInputView->isViewReady() || !mInputView->isViewFree())
-            return;
-        if (mInputView->currentFocusView() == 1) {
-            if (mUserPreferences.isAutoSendMode == 0 || mInputView->isFoEditView())
-                return;
-            if (mInputView->isFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0008";
-        } else {
-            if (mInputView->isFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0009";
-        }
+    if (delayHideBox(focusBoxCalls()))
+        delayHideBox(noFocusBoxCalls());
+}
+
+const InputPresenter::BoxCalls &InputPresenter::focusBoxCalls()
+{
+    static const BoxCalls calls{&InputView::isFocusViewHidden, &InputView::currentFocusView,
+                                &InputView::isFoEditView,      &InputView::isFoOnMouseEnter,
+                                &InputView::toHideFocusView,   "toHideFocusView"};
+    return calls;
+}
+
+const InputPresenter::BoxCalls &InputPresenter::noFocusBoxCalls()
+{
+    static const BoxCalls calls{&InputView::isNoFocusViewHidden, &InputView::currentNoFocusView,
+                                &InputView::isNoFoEditView,      &InputView::isNoFoOnMouseEnter,
+                                &InputView::toHideNoFocusView,   "toHideNoFocusView"};
+    return calls;
+}
+
+bool InputPresenter::delayHideBox(const BoxCalls &box)
+{
+    InputView *view = mInputView;
+    if ((view->*box.isHidden)())
+        return true;
+    if (!view->isViewReady() || !view->isViewFree())
+        return false;
+    const bool translationPage = (view->*box.currentView)() == 1;
+    if (translationPage && (mUserPreferences.isAutoSendMode == 0 || (view->*box.isEditView)()))
+        return false;
+    if ((view->*box.isOnMouseEnter)()) {
+        view->setMicImage(false);
+        if (!mTimerCloseTranslateView->isActive())
+            mTimerCloseTranslateView->start();
+        return false;
     }
-    if (!mInputView->isNoFocusViewHidden()) {
-        if (!mInputView->isViewReady() || !mInputView->isViewFree())
-            return;
-        if (mInputView->currentNoFocusView() == 1) {
-            if (mUserPreferences.isAutoSendMode == 0 || mInputView->isNoFoEditView())
-                return;
-            if (mInputView->isNoFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0008";
-        } else {
-            if (mInputView->isNoFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0009";
-        }
-    }
+    (view->*box.toHide)();
+    qDebug().noquote().nospace() << "mInputView->" << box.hideName << "() "
+                                 << (translationPage ? "0008" : "0009");
+    return true;
 }
 
 // ---------------------------------------------------------------------------

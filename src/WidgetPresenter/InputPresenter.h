@@ -195,6 +195,22 @@ private:
     void onIdentifyStep();
     void onCloseTranslateView();
     void onFinalResultLate();
+
+    // One floating box's side of the view, for the steps both boxes share.
+    struct BoxCalls
+    {
+        bool (InputView::*isHidden)();
+        int (InputView::*currentView)();
+        bool (InputView::*isEditView)();
+        bool (InputView::*isOnMouseEnter)();
+        void (InputView::*toHide)();
+        const char *hideName;
+    };
+    static const BoxCalls &focusBoxCalls();
+    static const BoxCalls &noFocusBoxCalls();
+    // onDelayHide for one box; false when the other box is to be left as it is.
+    bool delayHideBox(const BoxCalls &box);
+
     void onVolumeUpkeep();
     void onMouseEvent(int key, int status);
     void onDeviceAudioVolume(int volume);
