@@ -97,9 +97,12 @@ bool RecordManagerWorker::startR()
         if (!mInput || mInput->error() != QAudio::NoError)
             return false;
     }
-    const QAudio::State state = mInput->state();
-    if (state != QAudio::SuspendedState && state != QAudio::StoppedState)
+    // Only an active capture is running; an idle one (its source ran dry or stopped
+    // delivering) or a suspended one is stopped and started afresh.
+    if (mInput->state() == QAudio::ActiveState)
         return true;
+    if (mInput->state() != QAudio::StoppedState)
+        mInput->stop();
     if (mDevice)
         disconnect(mDevice, nullptr, this, nullptr);
     mDevice = mInput->start();
@@ -125,7 +128,7 @@ void RecordManagerWorker::readChunk()
 
 void RecordManagerWorker::stop()
 {
-    if (mInput && mInput->state() == QAudio::ActiveState)
+    if (mInput && mInput->state() != QAudio::StoppedState)
         mInput->stop();
 }
 

@@ -75,6 +75,7 @@ private slots:
 private:
     friend class TestRecordManager;
     friend class TestBaiduSpeech;
+    friend class RecorderFixture;
 
     explicit RecordManager(QObject *parent = nullptr);
     // For tests: the worker lives on this thread.

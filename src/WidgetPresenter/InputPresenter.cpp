@@ -44,6 +44,9 @@ constexpr int kVolumeUpkeepMs = 200;
 // The box stays this long after the end: a command's answer is read longer.
 constexpr int kHideAfterCommandMs = 2000;
 constexpr int kHideAfterInputMs = 200;
+// With automatic sending a translation's box waits this long after the
+// release for the final result; without it the last translation is sent.
+constexpr int kFinalResultWaitMs = 3000;
 
 bool isVoiceKey(int key)
 {
@@ -180,6 +183,8 @@ void InputPresenter::initDatas()
     connect(mTimerVolume, &QTimer::timeout, this, &InputPresenter::onVolumeUpkeep);
     mTimerDelayHide = makeTimer(this, 200, true);
     connect(mTimerDelayHide, &QTimer::timeout, this, &InputPresenter::onDelayHide);
+    mTimerFinalResult = makeTimer(this, kFinalResultWaitMs, true);
+    connect(mTimerFinalResult, &QTimer::timeout, this, &InputPresenter::onFinalResultLate);
     mTimerVolume->start();
 
     mHookManager = HookManager::getInstance();
@@ -415,8 +420,10 @@ void InputPresenter::onKeyEvent(int key, int status)
                 && !mTimerStartGuard->isActive())
                 stopVoiceCommand();
         } else if (key == kKeyDictation && isNeedTranslate()) {
-            if (mIsRecognizing && mMode == kModeTranslate && !mTimerStartGuard->isActive())
+            if (mIsRecognizing && mMode == kModeTranslate && !mTimerStartGuard->isActive()) {
                 stopRecognition();
+                holdSendForFinalResult();
+            }
         } else if (key == kKeyDictation) {
             if (mIsRecognizing && mMode == kModeDictation)
                 stopDictation();
@@ -576,8 +583,10 @@ void InputPresenter::onLongClickListener(int key, int status)
             if (mMode == kModeTranslate)
                 stopLongTranslate();
             if (mUserPreferences.isAutoSendMode != 0) {
-                mInputView->toHideFocusView();
-                qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00010";
+                if (!holdSendForFinalResult()) {
+                    mInputView->toHideFocusView();
+                    qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00010";
+                }
             } else if (mInputView->currentFocusView() == 1) {
                 return;
             } else {
@@ -598,8 +607,10 @@ void InputPresenter::onLongClickListener(int key, int status)
             if (mMode == kModeTranslate)
                 stopLongTranslate();
             if (mUserPreferences.isAutoSendMode != 0) {
-                mInputView->toHideNoFocusView();
-                qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00010";
+                if (!holdSendForFinalResult()) {
+                    mInputView->toHideNoFocusView();
+                    qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00010";
+                }
             } else if (mInputView->currentNoFocusView() == 1) {
                 return;
             } else {
@@ -913,8 +924,35 @@ void InputPresenter::setAudioEnable(bool enable)
         mBLEManager->setAudioEnableKeepAlive(enable);
 }
 
+bool InputPresenter::holdSendForFinalResult()
+{
+    // Sent now, the box would type the translation of the last running text:
+    // the final result comes after the release. The recognition's end hides
+    // the box once that is translated (onRecFinish, onDelayHide).
+    if (mMode != kModeTranslate || mUserPreferences.isAutoSendMode == 0)
+        return false;
+    setAudioEnable(false);
+    restart(mTimerFinalResult);
+    return true;
+}
+
+void InputPresenter::onFinalResultLate()
+{
+    if (mMode != kModeTranslate || !mIsRecognizing || mIsRecording)
+        return;
+    qDebug().noquote().nospace() << "InputPresenter: no final result in time, sending";
+    for (const BoxCalls *box : {&focusBoxCalls(), &noFocusBoxCalls()}) {
+        if ((mInputView->*box->isHidden)())
+            continue;
+        (mInputView->*box->toHide)();
+        qDebug().noquote().nospace() << "mInputView->" << box->hideName << "() 00010";
+    }
+}
+
 void InputPresenter::delayHide()
 {
+    // The recognition has ended: its own hide takes over from the wait.
+    stopIfActive(mTimerFinalResult);
     mTimerDelayHide->setInterval(mMode == kModeCommand ? kHideAfterCommandMs : kHideAfterInputMs);
     restart(mTimerDelayHide);
 }
@@ -939,56 +977,46 @@ void InputPresenter::onDelayHide()
     }
 
     stopStatus();
-    if (!mInputView->isFocusViewHidden()) {
-        if (!mInputView->isViewReady() || !mInputView->isViewFree())
-            return;
-        if (mInputView->currentFocusView() == 1) {
-            if (mUserPreferences.isAutoSendMode == 0 || mInputView->isFoEditView())
-                return;
-            if (mInputView->isFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0008";
-        } else {
-            if (mInputView->isFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0009";
-        }
+    if (delayHideBox(focusBoxCalls()))
+        delayHideBox(noFocusBoxCalls());
+}
+
+const InputPresenter::BoxCalls &InputPresenter::focusBoxCalls()
+{
+    static const BoxCalls calls{&InputView::isFocusViewHidden, &InputView::currentFocusView,
+                                &InputView::isFoEditView,      &InputView::isFoOnMouseEnter,
+                                &InputView::toHideFocusView,   "toHideFocusView"};
+    return calls;
+}
+
+const InputPresenter::BoxCalls &InputPresenter::noFocusBoxCalls()
+{
+    static const BoxCalls calls{&InputView::isNoFocusViewHidden, &InputView::currentNoFocusView,
+                                &InputView::isNoFoEditView,      &InputView::isNoFoOnMouseEnter,
+                                &InputView::toHideNoFocusView,   "toHideNoFocusView"};
+    return calls;
+}
+
+bool InputPresenter::delayHideBox(const BoxCalls &box)
+{
+    InputView *view = mInputView;
+    if ((view->*box.isHidden)())
+        return true;
+    if (!view->isViewReady() || !view->isViewFree())
+        return false;
+    const bool translationPage = (view->*box.currentView)() == 1;
+    if (translationPage && (mUserPreferences.isAutoSendMode == 0 || (view->*box.isEditView)()))
+        return false;
+    if ((view->*box.isOnMouseEnter)()) {
+        view->setMicImage(false);
+        if (!mTimerCloseTranslateView->isActive())
+            mTimerCloseTranslateView->start();
+        return false;
     }
-    if (!mInputView->isNoFocusViewHidden()) {
-        if (!mInputView->isViewReady() || !mInputView->isViewFree())
-            return;
-        if (mInputView->currentNoFocusView() == 1) {
-            if (mUserPreferences.isAutoSendMode == 0 || mInputView->isNoFoEditView())
-                return;
-            if (mInputView->isNoFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0008";
-        } else {
-            if (mInputView->isNoFoOnMouseEnter()) {
-                mInputView->setMicImage(false);
-                if (!mTimerCloseTranslateView->isActive())
-                    mTimerCloseTranslateView->start();
-                return;
-            }
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0009";
-        }
-    }
+    (view->*box.toHide)();
+    qDebug().noquote().nospace() << "mInputView->" << box.hideName << "() "
+                                 << (translationPage ? "0008" : "0009");
+    return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -1244,6 +1272,9 @@ void InputPresenter::onCloseTranslateView()
     if (!mInputView->isViewIdle() || !mInputView->isViewReady() || !mInputView->isViewFree())
         return;
     if (mInputView->isFoOnMouseEnter() || mInputView->isNoFoOnMouseEnter())
+        return;
+    // Closing now would send the translation before the final result's.
+    if (mTimerFinalResult->isActive())
         return;
     if (mInputView->isFoEditView() || mInputView->isNoFoEditView()) {
         mTimerCloseTranslateView->stop();

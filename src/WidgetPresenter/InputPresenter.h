@@ -71,6 +71,9 @@ public:
     void cancelRecognition();
     void clearStatus();
     void delayHide();
+    // With automatic sending, a translation's release waits for the final
+    // result; true when it does.
+    bool holdSendForFinalResult();
 
     // Typed output over the current segment.
     void sendOutput(const QString &word);
@@ -191,6 +194,23 @@ private:
     void onCheckClick();
     void onIdentifyStep();
     void onCloseTranslateView();
+    void onFinalResultLate();
+
+    // One floating box's side of the view, for the steps both boxes share.
+    struct BoxCalls
+    {
+        bool (InputView::*isHidden)();
+        int (InputView::*currentView)();
+        bool (InputView::*isEditView)();
+        bool (InputView::*isOnMouseEnter)();
+        void (InputView::*toHide)();
+        const char *hideName;
+    };
+    static const BoxCalls &focusBoxCalls();
+    static const BoxCalls &noFocusBoxCalls();
+    // onDelayHide for one box; false when the other box is to be left as it is.
+    bool delayHideBox(const BoxCalls &box);
+
     void onVolumeUpkeep();
     void onMouseEvent(int key, int status);
     void onDeviceAudioVolume(int volume);
@@ -244,6 +264,8 @@ private:
     int mVolumeMax = 0;
     int mVolumeMin = 0;
     QTimer *mTimerDelayHide = nullptr;
+    // Holds the automatic sending of a translation until its final result.
+    QTimer *mTimerFinalResult = nullptr;
     HookManager *mHookManager = nullptr;
     QString mCommandContent;
     ZevazovivWSSpeech *mZevazovivWSSpeech = nullptr;

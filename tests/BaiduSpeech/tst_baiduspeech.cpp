@@ -6,6 +6,7 @@
 #include "LogCapture.h"
 #include "Platform/BleLibraryFake.h"
 #include "Recorder/RecordManager.h"
+#include "RecorderFixture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
@@ -87,16 +88,12 @@ class TestBaiduSpeech : public QObject
     // A microphone that plays the tone file, or none at all (chunks then come from the test).
     void useMicrophone(bool on)
     {
-        RecordManager::getInstance()->releaseRecorder();
-        QObject *sync = new QObject;
-        sync->moveToThread(RecordManager::getInstance()->recordThread());
-        QMetaObject::invokeMethod(
-            sync, [] {}, Qt::BlockingQueuedConnection);
-        sync->deleteLater();
+        FakeAudioSource *next =
+            new FakeAudioSource(on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(),
+                                on ? 0 : -1, mWav);
+        RecorderFixture::useSource(next);
         delete mAudio;
-        mAudio = new FakeAudioSource(on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(),
-                                     on ? 0 : -1, mWav);
-        AudioSource::setInstanceForTest(mAudio);
+        mAudio = next;
     }
 
 private slots:
@@ -259,6 +256,8 @@ private slots:
 
     void serverErrors()
     {
+        // The audio is the test's own: the tone would follow the chunk checked below.
+        useMicrophone(false);
         const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
         QSignalSpy error(bs, &BaiduSpeech::signalError);

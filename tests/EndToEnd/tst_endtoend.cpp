@@ -243,15 +243,11 @@ void TestEndToEnd::voiceTranslation()
     mRig.snapshot(QStringLiteral("3_translation_box"));
     QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
     // The final text comes after the release; sent on its own, its
-    // translation is what should be typed.
-    QTRY_VERIFY_WITH_TIMEOUT(!mRig.fieldText().isEmpty(), TestTiming::ms(15000));
+    // translation is what is typed, and nothing before it.
     QVERIFY(mRig.waitLog(QStringLiteral("onRecResult Hello world."), 10000, mark));
-    QEXPECT_FAIL(
-        "",
-        "the box closes and types at the release, before the final text (sent after the release) "
-        "is translated: the translation of the last running text is typed",
-        Continue);
-    QCOMPARE(mRig.fieldText(), QStringLiteral("Bonjour le monde."));
+    QTRY_VERIFY_WITH_TIMEOUT(!mRig.fieldText().isEmpty(), TestTiming::ms(15000));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("Bonjour le monde."),
+                              TestTiming::ms(5000));
     QCOMPARE(mRig.translate.requestsTo(QStringLiteral("/translate_a/single"))
                  .first()
                  .queryValue(QStringLiteral("tl")),

@@ -210,14 +210,36 @@ private slots:
         rm->startRecorder();
         // 100 ms at 48 kHz is 9600 bytes, three times what 16 kHz would give.
         QTRY_COMPARE_WITH_TIMEOUT(all.size(), 9600, 3000);
+        disconnect(c);
+        useSource(nullptr);
+    }
+
+    void idleCaptureStartsAfresh_data()
+    {
+        QTest::addColumn<bool>("stopFirst");
+        QTest::newRow("stop, then start") << true;
+        QTest::newRow("start without a stop") << false;
+    }
+    // A capture whose source ran dry is idle, not running: the next dictation starts it anew.
+    void idleCaptureStartsAfresh()
+    {
+        QFETCH(bool, stopFirst);
+        FakeAudioSource source({QStringLiteral("Ulvanta")}, 0, mWav);
+        useSource(&source);
+        RecordManager *rm = RecordManager::getInstance();
+        QByteArray all;
+        QMetaObject::Connection c = connect(rm, &RecordManager::signalAudioData, this,
+                                            [&all](const QByteArray &d) { all.append(d); });
+        rm->startRecorder();
+        QTRY_COMPARE_WITH_TIMEOUT(all.size(), mTone.size() * 2, 3000);
         QTest::qWait(80);  // the next 20 ms tick finds the file at its end
 
-        // The file has ended: the capture is idle, and a stop order leaves it as it is,
-        // so the next start finds it running and starts nothing.
-        rm->stopRecorder();
+        if (stopFirst)
+            rm->stopRecorder();
         rm->startRecorder();
-        flush();
-        QCOMPARE(source.starts(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(all.size(), mTone.size() * 4, 3000);
+        QCOMPARE(source.starts(), 2);
+        QCOMPARE(source.createdOn().size(), 1);
         disconnect(c);
         useSource(nullptr);
     }

@@ -7,6 +7,7 @@
 #include "FakeAudioSource.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
@@ -132,6 +133,8 @@ private slots:
     void mainRoad();
     void voiceBeforeBoxShows();
     void nextPressSendsTheShownTranslation();
+    void autoSendWaitsForTheFinalResult_data();
+    void autoSendWaitsForTheFinalResult();
 
 private:
     void newPresenter(bool autoSend = true);
@@ -156,6 +159,7 @@ void TestVoiceTranslationRoad::initTestCase()
 
 void TestVoiceTranslationRoad::cleanup()
 {
+    mRig.ws->setFinalDelay(0);
     dropPresenter();
 }
 
@@ -328,6 +332,58 @@ void TestVoiceTranslationRoad::nextPressSendsTheShownTranslation()
     mRig.pushKey(6, 1);
     QTRY_COMPARE_WITH_TIMEOUT(mRig.screen(), QStringLiteral("Bonjour le monde."), 5000);
     mRig.pushKey(6, 0);
+}
+
+void TestVoiceTranslationRoad::autoSendWaitsForTheFinalResult_data()
+{
+    QTest::addColumn<int>("finalDelayMs");  // from the release to the final text
+    QTest::addColumn<QString>("typed");
+    QTest::newRow("final at once") << 0 << QStringLiteral("Bonjour le monde.");
+    // Longer than the box's own second of closing after the last voice.
+    QTest::newRow("final after 1.5 s") << 1500 << QStringLiteral("Bonjour le monde.");
+    // The wait is bounded: the last translation goes.
+    QTest::newRow("final too late") << 4500 << QStringLiteral("[hello wor]");
+}
+
+// Released once the running text's translation shows: automatic sending
+// types the final text's translation, or after a bounded wait the last one.
+void TestVoiceTranslationRoad::autoSendWaitsForTheFinalResult()
+{
+    QFETCH(int, finalDelayMs);
+    QFETCH(QString, typed);
+    mRig.desktop.hasGuiCaret = false;
+    mRig.desktop.hasFocusCaret = false;
+    newPresenter();
+    NoFocusFollowDialog1600 *nofo = mHub->nofo;
+    // Each text gets its own translation.
+    QObject scope;
+    connect(
+        &mRig.http, &FakeHttpServer::requestReceived, &scope, [this](const RecordedRequest &r) {
+            const QString q = r.queryValue(QStringLiteral("q"));
+            const QByteArray out =
+                q == QLatin1String("Hello world.") ? "Bonjour le monde." : "[" + q.toUtf8() + "]";
+            mRig.http.setReply(kGooglePath, FakeReply::json("[[[\"" + out + "\",\"" + q.toUtf8()
+                                                            + "\",null,null,1]]]"));
+        });
+    ZevazovivWSSpeech *ws = ZevazovivWSSpeech::getInstance();
+    mRig.setMouseActive(true);
+    QTRY_COMPARE(ws->socketState(), QAbstractSocket::ConnectedState);
+    mRig.ws->setTranscript({"hello", "hello wor"}, QStringLiteral("Hello world."));
+    mRig.ws->setFinalDelay(finalDelayMs);
+
+    QSignalSpy begin(ws, &ZevazovivWSSpeech::signalBegin);
+    QSignalSpy end(ws, &ZevazovivWSSpeech::signalEnd);
+    mRig.pushKey(6, 1);
+    QVERIFY(begin.wait(5000));
+    auto *target = nofo->findChild<TextEdit *>(QStringLiteral("mTextTranslateTargetOut"));
+    QTRY_COMPARE_WITH_TIMEOUT(target->toPlainText(), QStringLiteral("[hello wor]"), 8000);
+    mRig.pushKey(6, 0);
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.screen(), typed, TestTiming::ms(8000));
+    QTRY_VERIFY(nofo->isHidden());
+    // Nothing more is typed once the recognition has ended.
+    QTRY_VERIFY_WITH_TIMEOUT(end.count() > 0, TestTiming::ms(6000));
+    QTest::qWait(TestTiming::ms(300));
+    QCOMPARE(mRig.screen(), typed);
 }
 
 VOXMIRA_TEST_MAIN(TestVoiceTranslationRoad)

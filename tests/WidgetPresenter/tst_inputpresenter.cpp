@@ -93,6 +93,8 @@ private slots:
     void boxChoice();
     void delayedHide_data();
     void delayedHide();
+    void autoSendWaitsForTheFinalResult_data();
+    void autoSendWaitsForTheFinalResult();
 
     void volume_data();
     void volume();
@@ -137,6 +139,7 @@ void TestInputPresenter::init()
 
 void TestInputPresenter::cleanup()
 {
+    mRig.ws->setFinalDelay(0);
     mRig.dropPresenter();
     WinUtils::setTypingPauseForTest(0);
     // A row that broke the handshake gives it back even when it failed, so
@@ -687,6 +690,60 @@ void TestInputPresenter::delayedHide()
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), 4000);
     // Qt's coarse timers may fire up to 5 % early.
     QVERIFY2(clock.elapsed() >= afterMs * 0.94, qPrintable(QString::number(clock.elapsed())));
+}
+
+void TestInputPresenter::autoSendWaitsForTheFinalResult_data()
+{
+    QTest::addColumn<int>("keyType");
+    QTest::addColumn<int>("finalDelayMs");  // from the release to the final text
+    QTest::addColumn<bool>("hidesFirst");   // the box goes before the final text comes
+    QTest::newRow("long press") << 1 << 1500 << false;
+    // The box's own second of closing after the last voice runs out first.
+    QTest::newRow("key reports") << 0 << 1500 << false;
+    QTest::newRow("long press, final too late") << 1 << 4500 << true;
+}
+
+// With automatic sending the box closing types its translation: after a
+// voice translation's release it waits for the final text (a bounded wait).
+void TestInputPresenter::autoSendWaitsForTheFinalResult()
+{
+    QFETCH(int, keyType);
+    QFETCH(int, finalDelayMs);
+    QFETCH(bool, hidesFirst);
+    mRig.newPresenter([keyType](UserPreferences &p) {
+        p.keyType = keyType;
+        p.voiceTranslateMode = 1;
+        p.voiceTranslateTargetLanguage = 6;
+    });
+    QVERIFY(mRig.presenter->isNeedTranslate());
+    mRig.ws->setTranscript({}, QStringLiteral("Hello world."));
+    mRig.ws->setFinalDelay(finalDelayMs);
+    QSignalSpy begin(mEngine, &ZevazovivWSSpeech::signalBegin);
+    QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+    mRig.pushKey(6, 1);
+    QVERIFY(begin.wait(5000));
+    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoTranslateView")));
+    mRig.view->setAnswer(QStringLiteral("currentNoFocusView"), 1);
+    emitRunning(QStringLiteral("hello wor"));
+    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    emit mEngine->signalVolume(6);  // a voice: the box's closing second starts again
+    mRig.view->clear();
+    QElapsedTimer clock;
+    clock.start();
+    mRig.pushKey(6, 0);
+
+    const QString hide = QStringLiteral("toHideNoFocusView");
+    const QString final = QStringLiteral("setVoiceTranslateSourceText(Hello world.)");
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), TestTiming::ms(8000));
+    const qint64 hiddenAfter = clock.elapsed();
+    QTRY_VERIFY_WITH_TIMEOUT(end.count() > 0, TestTiming::ms(8000));
+    QTest::qWait(300);  // the end's own hide step, were it to hide again
+    const QStringList seen = mRig.view->actions();
+    QVERIFY2(seen.contains(final), qPrintable(seen.join(QLatin1Char(' '))));
+    QCOMPARE(seen.indexOf(hide) < seen.indexOf(final), hidesFirst);
+    QCOMPARE(seen.count(hide), 1);
+    if (hidesFirst)
+        QVERIFY2(hiddenAfter >= 3000 * 0.94, qPrintable(QString::number(hiddenAfter)));
 }
 
 // ---------------------------------------------------------------------------

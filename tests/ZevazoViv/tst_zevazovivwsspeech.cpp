@@ -2,6 +2,7 @@
 #include "FakeHttpServer.h"
 #include "FakeWebSocketServer.h"
 #include "Recorder/RecordManager.h"
+#include "RecorderFixture.h"
 #include "Sandbox.h"
 #include "TestCertificate.h"
 #include "TestMain.h"
@@ -35,7 +36,7 @@ class TestZevazovivWSSpeech : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
-    void cleanupTestCase() { AudioSource::setInstanceForTest(nullptr); }
+    void cleanupTestCase() { RecorderFixture::useSource(nullptr); }
     void init();
     void cleanup();
 
@@ -66,7 +67,9 @@ private:
     void record(ZevazovivWSSpeech *engine);
 
     TestCertificate mCert;
-    QScopedPointer<AudioSource> mAudio;
+    QScopedPointer<AudioSource> mTone;
+    // Most cases hand the engine their own chunks: no microphone adds any.
+    QScopedPointer<AudioSource> mNoMicrophone;
     FakeWebSocketServer *mFake = nullptr;
     ZevazovivWSSpeech *mEngine = nullptr;
     QStringList mSignals;
@@ -77,8 +80,8 @@ void TestZevazovivWSSpeech::initTestCase()
     Sandbox::reset();
     const QString wav = Sandbox::root() + QStringLiteral("/tone.wav");
     QVERIFY(writeWavFile(wav, toneSamples(16000, 400), 16000));
-    mAudio.reset(new FileAudioSource(wav, 20));
-    AudioSource::setInstanceForTest(mAudio.data());
+    mTone.reset(new FileAudioSource(wav, 20));
+    mNoMicrophone.reset(new FakeAudioSource({}, -1, wav));
     QVERIFY(mCert.make(Sandbox::root() + QStringLiteral("/tls")));
     mFake = new FakeWebSocketServer(this);
     QVERIFY(mFake->start(mCert.certPath, mCert.keyPath));
@@ -101,6 +104,8 @@ void TestZevazovivWSSpeech::init()
     mFake->setTranscript({}, QString());
     mFake->clearLog();
     mSignals.clear();
+    // A capture of the case's own: none of an earlier case's audio is left.
+    RecorderFixture::useSource(mNoMicrophone.data());
     mEngine = new ZevazovivWSSpeech;
     mEngine->setReconnectBackoff(50, 200);
     record(mEngine);
@@ -360,6 +365,7 @@ void TestZevazovivWSSpeech::startWhileDownReportsError()
 void TestZevazovivWSSpeech::recognitionFromWavFile()
 {
     // 400 ms of tone in 20 ms chunks of 640 bytes, as the recorder reads the file.
+    RecorderFixture::useSource(mTone.data());
     connectEngine();
     mFake->setTranscript({QStringLiteral("hel"), QStringLiteral("hello")},
                          QStringLiteral("hello world"));

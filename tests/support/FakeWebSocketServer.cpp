@@ -278,9 +278,17 @@ void FakeWebSocketServer::handlePrepare(QWebSocket *client, const QJsonObject &i
         QJsonObject content;
         content.insert(QStringLiteral("isFinal"), 1);
         content.insert(QStringLiteral("transcript"), mFinal);
-        client->sendTextMessage(reply(26, content));
         code = code == mPrepareCode ? 8000 : code;
         mPrepared.removeAll(client);
+        const auto answer = [client, content, code] {
+            client->sendTextMessage(reply(26, content));
+            client->sendTextMessage(reply(27, QJsonObject{{QStringLiteral("code"), code}}));
+        };
+        if (mFinalDelay > 0)
+            QTimer::singleShot(mFinalDelay, client, answer);
+        else
+            answer();
+        return;
     } else if (state != 0) {
         problem(QStringLiteral("bad state"));
     } else if (code == 8000 && !mPrepared.contains(client)) {

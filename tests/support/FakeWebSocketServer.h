@@ -48,6 +48,8 @@ public:
     // What a recognition returns: one running text per audio command until
     // the list is used up, and the final text once the state-1 command came.
     void setTranscript(const QStringList &running, const QString &finalText);
+    // The final text and its acknowledgement come this long after the state-1 command.
+    void setFinalDelay(int ms) { mFinalDelay = ms; }
     // Answers the state-0 command with this code instead of 8000.
     void setPrepareCode(int code) { mPrepareCode = code; }
 
@@ -98,6 +100,7 @@ private:
     int mRunningSent = 0;
     QString mFinal;
     int mPrepareCode = 8000;
+    int mFinalDelay = 0;
     QStringList mLog;
     QStringList mProblems;
     QList<QJsonObject> mCommands;
