@@ -112,7 +112,10 @@ Idle idleOf(qint64 pid, int seconds)
     Idle idle{100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
               (after.switches - before.switches) / wall,
               {}};
+    // Threads that lived through the whole span.
     for (auto t = after.threads.cbegin(); t != after.threads.cend(); ++t) {
+        if (!before.threads.contains(t.key()))
+            continue;
         const qint64 earlier = before.threads.value(t.key()).second;
         idle.threads.append({QStringLiteral("%1 (%2)").arg(t.value().first, t.key()),
                              (t.value().second - earlier) / wall});
@@ -142,7 +145,7 @@ void row(const char *figure, const QString &program, const QString &reference, d
 }
 
 // The first pass of a program's event loop, seen from outside: a window
-// manager's ping (_NET_WM_PING) to a window of the program with this name is
+// manager's ping (_NET_WM_PING) to the program's windows (by their class) is
 // answered by Qt's event loop once it runs, so the first answer marks it.
 class FirstIdle
 {
@@ -150,7 +153,8 @@ public:
     FirstIdle() : mX(xcb_connect(nullptr, nullptr))
     {
         mRoot = xcb_setup_roots_iterator(xcb_get_setup(mX)).data->root;
-        const uint32_t mask = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The answer goes to the root window for its structure watchers.
+        const uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(mX, mRoot, XCB_CW_EVENT_MASK, &mask);
         mProtocols = atom("WM_PROTOCOLS");
         mPing = atom("_NET_WM_PING");
@@ -162,22 +166,21 @@ public:
     qint64 wait(const QString &name, const QElapsedTimer &clock, int ms)
     {
         while (clock.elapsed() < ms) {
-            const xcb_window_t window = windowNamed(name);
-            if (window == 0) {
+            const QList<xcb_window_t> windows = windowsOf(name);
+            if (windows.isEmpty()) {
                 QTest::qWait(5);
                 continue;
             }
-            ping(window);
+            for (const xcb_window_t window : windows)
+                ping(window);
             QElapsedTimer sent;
             sent.start();
             while (sent.elapsed() < 200) {
                 while (xcb_generic_event_t *e = xcb_poll_for_event(mX)) {
-                    const bool answer =
-                        (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE
-                        && reinterpret_cast<xcb_client_message_event_t *>(e)->data.data32[0]
-                               == mPing
-                        && reinterpret_cast<xcb_client_message_event_t *>(e)->data.data32[2]
-                               == window;
+                    const auto *m = reinterpret_cast<xcb_client_message_event_t *>(e);
+                    const bool answer = (e->response_type & 0x7f) == XCB_CLIENT_MESSAGE
+                                        && m->data.data32[0] == mPing
+                                        && windows.contains(m->data.data32[2]);
                     std::free(e);
                     if (answer)
                         return clock.elapsed();
@@ -198,15 +201,19 @@ private:
         return a;
     }
 
-    static xcb_window_t windowNamed(const QString &name)
+    static QList<xcb_window_t> windowsOf(const QString &program)
     {
         QProcess search;
         search.start(QStringLiteral("xdotool"),
-                     {QStringLiteral("search"), QStringLiteral("--name"),
-                      QLatin1Char('^') + name + QLatin1Char('$')});
+                     {QStringLiteral("search"), QStringLiteral("--classname"),
+                      QLatin1Char('^') + program + QLatin1Char('$')});
+        QList<xcb_window_t> out;
         if (!search.waitForFinished(5000))
-            return 0;
-        return search.readAllStandardOutput().split('\n').value(0).trimmed().toUInt();
+            return out;
+        for (const QByteArray &id : search.readAllStandardOutput().split('\n'))
+            if (id.trimmed().toUInt() != 0)
+                out.append(id.trimmed().toUInt());
+        return out;
     }
 
     void ping(xcb_window_t window)
@@ -404,5 +411,8 @@ int main(int argc, char **argv)
         dictated > 0 ? ratio(afterAll.second, afterOne.second) : 0);
     if (dictated < kDictations)
         std::printf("(dictation %d of %d did not finish)\n", dictated + 1, kDictations);
+    std::printf("\nidle wake-ups per second by thread of the program\n");
+    for (const auto &t : idle.threads)
+        std::printf("  %-40s %7.1f\n", qPrintable(t.first), t.second);
     return 0;
 }
