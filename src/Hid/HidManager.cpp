@@ -10,7 +10,9 @@
 namespace {
 constexpr uint16_t kVendorUsagePage = 0xFF00;
 constexpr int kRetryPauseMs = 20;
-constexpr int kIdleWaitMs = 100;  // reader's pause between checks of a closed link
+// The reader's longest wait on a closed link: open and close wake it, so
+// this only bounds a wake that was missed.
+constexpr int kIdleWaitMs = 2000;
 
 int parseHexId(const QString &text)
 {
@@ -105,6 +107,8 @@ bool HidManager::open(int vid, int pid)
             }
             // A failed read handle still inside a read is the reader's to
             // close; wait for it to come back first.
+            if (mReading && mReadHandle)
+                mApi->hid_wake(mReadHandle);
             while (mReading && mReadHandle)
                 mLinkChanged.wait(&mLock, static_cast<unsigned long>(mReadTimeoutMs + kIdleWaitMs));
             closeHandlesLocked();
@@ -204,6 +208,9 @@ void HidManager::close()
     mStop = true;
     {
         QMutexLocker locker(&mLock);
+        // The reader's handle stays open while it reads, so it can be woken.
+        if (mReading && mReadHandle)
+            mApi->hid_wake(mReadHandle);
         mLinkChanged.wakeAll();
     }
     if (QThread::currentThread() == this)
@@ -222,6 +229,8 @@ void HidManager::run()
         int timeout = 0;
         {
             QMutexLocker locker(&mLock);
+            if (mStop)
+                break;  // close came first and found no read to wake
             length = qMin<int>(mReportLength, kBufferSize);
             if (!isOpenLocked() || length <= 0) {
                 if (!mStop)

@@ -37,7 +37,8 @@ public:
     static constexpr int kWriteAttempts = 11;
 
     // Injectable for tests: the pause between write attempts (default a
-    // 20 ms sleep) and the read time-out that bounds close (default 100 ms).
+    // 20 ms sleep) and the read time-out (default 1 s), which bounds close
+    // only where the backend cannot wake a waiting read.
     void setRetryPause(std::function<void(int ms)> pause);
     void setReadTimeout(int ms);
     int reportLength() const;
@@ -64,5 +65,5 @@ private:
     QMutex mWriteLock;  // one write at a time, pauses included
     QWaitCondition mLinkChanged;
     std::function<void(int)> mPause;
-    int mReadTimeoutMs = 100;
+    int mReadTimeoutMs = 1000;
 };

@@ -45,6 +45,10 @@ public:
     // Null while the handle is sound.
     virtual const char *hid_error(HidDevice *device) = 0;
     virtual void hid_close(HidDevice *device) = 0;
+    // From another thread: a read waiting on this handle returns 0 at once
+    // (a wake given before the read starts ends it too). A backend that
+    // cannot wake a read leaves it to its time-out.
+    virtual void hid_wake(HidDevice *device) { (void)device; }
 
     // The backend chosen by VOXMIRA_HID: "hidraw" (default), "sim" (the
     // receiver simulator), "fake" (in-process, empty unless scripted).

@@ -4,11 +4,13 @@
 #include <QMutexLocker>
 
 #include <cstring>
+#include <utility>
 
 struct FakeHidApi::Handle : public HidDevice
 {
     int selector = 0;
     bool failed = false;
+    bool woken = false;
 };
 
 int FakeHidApi::hid_init()
@@ -52,11 +54,13 @@ int FakeHidApi::hid_read(HidDevice *device, unsigned char *buffer, size_t length
     QMutexLocker locker(&mMutex);
     QDeadlineTimer deadline(timeoutMs);
     ++mReadsPending;
-    while (!h->failed && mInbound.isEmpty() && !deadline.hasExpired())
+    while (!h->failed && !h->woken && mInbound.isEmpty() && !deadline.hasExpired())
         mReportArrived.wait(&mMutex, deadline);
     --mReadsPending;
     if (h->failed)
         return -1;
+    if (std::exchange(h->woken, false))
+        return 0;
     if (mInbound.isEmpty())
         return 0;
     const QByteArray report = mInbound.takeFirst();
@@ -101,6 +105,13 @@ void FakeHidApi::hid_close(HidDevice *device)
     QMutexLocker locker(&mMutex);
     mHandles.removeOne(h);
     delete h;
+}
+
+void FakeHidApi::hid_wake(HidDevice *device)
+{
+    QMutexLocker locker(&mMutex);
+    static_cast<Handle *>(device)->woken = true;
+    mReportArrived.wakeAll();
 }
 
 void FakeHidApi::setDevices(const QVector<HidDeviceEntry> &devices)

@@ -22,6 +22,7 @@ public:
     int hid_write(HidDevice *device, const unsigned char *buffer, size_t length) override;
     const char *hid_error(HidDevice *device) override;
     void hid_close(HidDevice *device) override;
+    void hid_wake(HidDevice *device) override;
 
     // Script.
     void setDevices(const QVector<HidDeviceEntry> &devices);

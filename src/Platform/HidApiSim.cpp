@@ -6,7 +6,10 @@
 #include <QMutexLocker>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 namespace {
@@ -16,8 +19,14 @@ constexpr int kReplyTimeoutMs = 2000;
 class SimDevice : public HidDevice
 {
 public:
-    explicit SimDevice(int f) : fd(f) {}
+    explicit SimDevice(int f) : fd(f), wake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
+    ~SimDevice() override
+    {
+        if (wake >= 0)
+            ::close(wake);
+    }
     int fd;
+    int wake;  // written by hid_wake, read by the waiting read
     std::atomic_bool failed{false};
     QMutex writeMutex;
 };
@@ -80,9 +89,18 @@ public:
         auto *d = static_cast<SimDevice *>(device);
         if (d->failed)
             return -1;
+        pollfd ready[2] = {{d->fd, POLLIN, 0}, {d->wake, POLLIN, 0}};
+        const int polled = ::poll(ready, d->wake >= 0 ? 2 : 1, timeoutMs);
+        if (polled == 0 || (polled < 0 && errno == EINTR))
+            return 0;
+        if (polled > 0 && (ready[1].revents & POLLIN) && !(ready[0].revents & (POLLIN | POLLHUP))) {
+            eventfd_t count = 0;
+            ::eventfd_read(d->wake, &count);
+            return 0;
+        }
         char type = 0;
         QByteArray payload;
-        const int r = SimLink::readFrame(d->fd, timeoutMs, &type, &payload);
+        const int r = SimLink::readFrame(d->fd, 0, &type, &payload);
         if (r < 0) {
             d->failed = true;
             return -1;
@@ -113,6 +131,13 @@ public:
     const char *hid_error(HidDevice *device) override
     {
         return static_cast<SimDevice *>(device)->failed ? "simulator link lost" : nullptr;
+    }
+
+    void hid_wake(HidDevice *device) override
+    {
+        auto *d = static_cast<SimDevice *>(device);
+        if (d->wake >= 0)
+            ::eventfd_write(d->wake, 1);
     }
 
     void hid_close(HidDevice *device) override

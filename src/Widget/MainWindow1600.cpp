@@ -11,6 +11,7 @@
 #include "Widget/FileDialogPathPicker.h"
 #include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "Widget/WorkArea.h"
@@ -68,6 +69,7 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui
 
 MainWindow1600::~MainWindow1600()
 {
+    UpdateDialog1600::setWiring(nullptr);
     if (mInputDialog) {
         mInputDialog->close();
         mInputDialog->deleteLater();
@@ -123,12 +125,17 @@ void MainWindow1600::initDialogs()
 {
     mLastMousePosition = QPoint(0, 0);
     mSystemTrayIcon = nullptr;
-    UpdateDialog1600 *update = UpdateDialog1600::getInstance();
-    connect(mPresenter, &MainWindowPresenter::signalAppVersion, update,
-            &UpdateDialog1600::onVersion);
+    // The update dialog is made when a version reply or the user first needs it.
+    const auto wire = [this](UpdateDialog1600 *update) {
+        connect(update, &UpdateDialog1600::signalNoUpdate, this,
+                [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
+    };
+    if (UpdateDialog1600 *made = MadeWindows::existing<UpdateDialog1600>())
+        wire(made);
+    UpdateDialog1600::setWiring(wire);
+    connect(mPresenter, &MainWindowPresenter::signalAppVersion, this,
+            [](VersionInfo vi) { UpdateDialog1600::getInstance()->onVersion(vi); });
     initMenuDialog();
-    connect(update, &UpdateDialog1600::signalNoUpdate, this,
-            [this]() { mPresenter->recvUpdataSignalNoUpdata(); });
     initInputDialog();
     ui->stackedWidget->setCurrentIndex(0);
 }

@@ -7,9 +7,27 @@
 
 #include <QMouseEvent>
 
+#include <utility>
+
 UpdateDialog1600 *UpdateDialog1600::getInstance()
 {
-    return sharedInstance([] { return MadeWindows::made(new UpdateDialog1600); });
+    return sharedInstance([] {
+        UpdateDialog1600 *dialog = MadeWindows::made(new UpdateDialog1600);
+        if (wiring())
+            wiring()(dialog);
+        return dialog;
+    });
+}
+
+std::function<void(UpdateDialog1600 *)> &UpdateDialog1600::wiring()
+{
+    static std::function<void(UpdateDialog1600 *)> wire;
+    return wire;
+}
+
+void UpdateDialog1600::setWiring(std::function<void(UpdateDialog1600 *)> wire)
+{
+    wiring() = std::move(wire);
 }
 
 UpdateDialog1600::UpdateDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::UpdateDialog1600)

@@ -7,6 +7,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 namespace Ui {
 class UpdateDialog1600;
 }
@@ -20,6 +22,8 @@ class UpdateDialog1600 : public QDialog, public UpdateView, public SingleInstanc
     Q_OBJECT
 public:
     static UpdateDialog1600 *getInstance();
+    // Run on the dialog as getInstance makes it, whoever asks first.
+    static void setWiring(std::function<void(UpdateDialog1600 *)> wire);
 
     explicit UpdateDialog1600(QWidget *parent = nullptr);
     ~UpdateDialog1600() override;
@@ -54,6 +58,7 @@ protected:
 
 private:
     void setListener();
+    static std::function<void(UpdateDialog1600 *)> &wiring();
 
     Ui::UpdateDialog1600 *ui;
     UpdatePresenter *mPresenter;

@@ -81,6 +81,9 @@ void MainWindowPresenter::clearStageFlags()
     // Requests still in flight no longer speak for their stages.
     for (HttpStage &stage : mHttpStages)
         stage = HttpStage();
+    // The sequencer rests once every stage is through; it has work again.
+    if (mIsInternet && !mTimerHttpController->isActive())
+        mTimerHttpController->start();
 }
 
 void MainWindowPresenter::onTimerHttpController()
@@ -100,6 +103,8 @@ void MainWindowPresenter::onTimerHttpController()
         return;  // issued now, or in flight
     }
     mHttpSequenceFinished = true;
+    // Nothing is left to issue: an idle program does not tick for it.
+    mTimerHttpController->stop();
     if (!mTimerHeartbeat->isActive())
         emit signalStartHeartbeat();
 }
@@ -220,6 +225,8 @@ void MainWindowPresenter::onInternetStateChange(bool state)
     }
     logLine(QStringLiteral("no Internet..."));
     mIsInternet = false;
+    // It issues nothing offline; the connection's return starts it again.
+    mTimerHttpController->stop();
     // The mouse is registered again once the connection is back.
     mHttpStages[7] = HttpStage();
     addErrorStatus(MainWindowView::NETWORK_ERROR);

@@ -281,7 +281,8 @@ QProcessEnvironment EndToEndRig::programEnvironment() const
     env.insert(QStringLiteral("VOXMIRA_HID"), QStringLiteral("sim"));
     env.insert(QStringLiteral("VOXMIRA_HID_SIM_SOCKET"), simSocket);
     // The machine's routes say nothing about loopback fakes.
-    env.insert(QStringLiteral("VOXMIRA_NETWORK"), QStringLiteral("fake"));
+    if (fakeNetwork)
+        env.insert(QStringLiteral("VOXMIRA_NETWORK"), QStringLiteral("fake"));
     env.insert(QStringLiteral("PATH"), mBin + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
     // Qt picks the address opener by the desktop it finds; none here.
     env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
@@ -298,13 +299,18 @@ QProcessEnvironment EndToEndRig::programEnvironment() const
     return env;
 }
 
-bool EndToEndRig::startProgram()
+bool EndToEndRig::launchProgram()
 {
     program.setProgram(QStringLiteral(VOXMIRA_PROGRAM));
     program.setProcessEnvironment(programEnvironment());
     program.setProcessChannelMode(QProcess::ForwardedChannels);
     program.start();
-    if (!program.waitForStarted(10000))
+    return program.waitForStarted(10000);
+}
+
+bool EndToEndRig::startProgram()
+{
+    if (!launchProgram())
         return false;
     return waitLog(QStringLiteral("tray tool tip: Voxmira"), 15000);
 }

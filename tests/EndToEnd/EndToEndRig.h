@@ -33,6 +33,8 @@ public:
     bool setUp();
     // Starts the program and waits until its tray icon is up.
     bool startProgram();
+    // Starts the program and returns once its process runs.
+    bool launchProgram();
     // Waits until the receiver is open, its chain finished and the start-up
     // sequence reached the registration (the mouse's identifiers known).
     bool waitReady(int ms);
@@ -96,6 +98,9 @@ public:
     // and the text field reporting its caret there.
     bool accessibility = false;
     AccessibilityBus a11y;
+    // Set before startProgram: the connection state comes from the fake
+    // (always connected) rather than the machine's routes.
+    bool fakeNetwork = true;
 
     FakeHttpServer app;        // the maker's application server
     FakeHttpServer ip;         // the IP-geolocation service

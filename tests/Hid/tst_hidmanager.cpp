@@ -56,6 +56,7 @@ private slots:
     void writeReopensAfterUnplug();
     void writeWithoutIdsReturnsAtOnce();
     void closeWhileReadWaits();
+    void closeWakesALongRead();
 
 private:
     FakeHidApi *mFake = nullptr;
@@ -270,6 +271,20 @@ void TestHidManager::closeWhileReadWaits()
     QVERIFY(mHid->open(0x1234, 0x5678));
     mFake->pushReport(QByteArray(33, '\x01'));
     QTRY_COMPARE(spy.size(), 1);
+}
+
+// The reader of an idle link waits long; close wakes it instead of waiting.
+void TestHidManager::closeWakesALongRead()
+{
+    mHid->setReadTimeout(60000);
+    QVERIFY(mHid->open(0x1234, 0x5678));
+    QTRY_VERIFY(mFake->readPending());
+    QElapsedTimer timer;
+    timer.start();
+    mHid->close();
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY(!mHid->isRunning());
+    QCOMPARE(mFake->openHandles(), 0);
 }
 
 VOXMIRA_TEST_MAIN(TestHidManager)

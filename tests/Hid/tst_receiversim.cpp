@@ -7,6 +7,7 @@
 
 #include "TestMain.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QSignalSpy>
 
@@ -25,6 +26,7 @@ private slots:
     void acknowledgesRemoteSet();
     void unplugAndReplug();
     void replugAtOnceTellsRemovalFirst();
+    void closeWakesTheWaitingRead();
 
 private:
     QString command(const QString &line);
@@ -221,6 +223,20 @@ void TestReceiverSim::replugAtOnceTellsRemovalFirst()
     // Nothing late follows.
     QTest::qWait(300);
     QCOMPARE(order.size(), 2);
+}
+
+// An idle reader waits long; closing does not wait that out.
+void TestReceiverSim::closeWakesTheWaitingRead()
+{
+    mHid->setReadTimeout(60000);
+    QVERIFY(mManager->open(mVid, mPid));
+    QTest::qWait(100);  // the reader is inside its read
+    QElapsedTimer clock;
+    clock.start();
+    mManager->close();
+    QVERIFY(!mHid->isRunning());
+    QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
+    mHid->setReadTimeout(20);
 }
 
 VOXMIRA_TEST_MAIN(TestReceiverSim)

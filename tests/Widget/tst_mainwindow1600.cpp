@@ -1,6 +1,7 @@
 #include "FileSystemFaults.h"
 #include "LogCapture.h"
 #include "MainWindow1600Probe.h"
+#include "MainWindowPresenterProbe.h"
 #include "Platform/AppPaths.h"
 #include "TestMain.h"
 #include "Utils/AppAutoRunUtils.h"
@@ -11,6 +12,7 @@
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
+#include "Widget/MadeWindows.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
@@ -100,6 +102,7 @@ private slots:
     void initTestCase();
     void construction();
     void startMakesOnlyTheWindowsItShows();
+    void updateDialogMadeByTheVersionReply();
     void itemLists();
     void menuOrderAndLanguageTick();
     void settingsControlStoresItsKey_data();
@@ -224,6 +227,26 @@ void TestMainWindow1600::startMakesOnlyTheWindowsItShows()
     QCOMPARE(made(static_cast<PaddleWordsDialog1600 *>(nullptr)), 0);
     QCOMPARE(made(static_cast<LowbatDialog1600 *>(nullptr)), 0);
     QCOMPARE(made(static_cast<QuitDialog1600 *>(nullptr)), 0);
+}
+
+// Made by the first version reply (or the user), and wired to the main
+// controller however it was made: "Later" ends the periodic checks.
+void TestMainWindow1600::updateDialogMadeByTheVersionReply()
+{
+    QVERIFY(!MadeWindows::existing<UpdateDialog1600>());
+    MainWindowPresenter *presenter = MainWindow1600Probe(mWindow).presenter();
+    VersionInfo newer;
+    newer.version = QStringLiteral("9.9.9.9");
+    emit presenter->signalAppVersion(newer);
+    UpdateDialog1600 *update = MadeWindows::existing<UpdateDialog1600>();
+    QVERIFY(update);
+    QVERIFY(update->isHidden());
+    QCOMPARE(update->currentPage(), 1);
+    QTimer *checks = MainWindowPresenterProbe::versionTimer(presenter);
+    checks->start();
+    update->findChild<QPushButton *>(QStringLiteral("mButtonOnVerra"))->click();
+    QVERIFY(!checks->isActive());
+    QVERIFY(update->isHidden());
 }
 
 void TestMainWindow1600::itemLists()

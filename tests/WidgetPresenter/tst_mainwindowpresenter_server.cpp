@@ -99,6 +99,7 @@ private slots:
     void foreignErrorsDoNotRestartTheStage_data();
     void foreignErrorsDoNotRestartTheStage();
     void offlineAndBack();
+    void sequencerRestsWhenThrough();
     void heartbeat();
     void versionChecks_data();
     void versionChecks();
@@ -468,6 +469,40 @@ void TestMainWindowPresenterServer::offlineAndBack()
         QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), s == 7 ? 2 : 1);
     QCOMPARE(heartbeatStart.size(), 1);  // the heartbeat timer was still running
     QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0).toInt(), 0);
+}
+
+// The sequencer's timer runs only while a stage is left to issue: an idle
+// program must not wake for it.
+void TestMainWindowPresenterServer::sequencerRestsWhenThrough()
+{
+    start();
+    Probe::setDeviceInfoReady(mP);
+    QTimer *timer = Probe::httpTimer(mP);
+    QVERIFY(!timer->isActive());  // offline at start
+    goOnline();
+    QVERIFY(timer->isActive());
+    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY(!timer->isActive());
+
+    mP->onInternetStateChange(false);
+    QVERIFY(!timer->isActive());
+    goOnline();
+    QVERIFY(timer->isActive());
+    QTRY_COMPARE(mServer.requestsTo(kStagePaths[7]).size(), 2);
+    QTRY_VERIFY(!timer->isActive());
+
+    // Stages cleared (a mouse that did not open) are all asked again.
+    Probe::clearStages(mP);
+    QVERIFY(timer->isActive());
+    timer->setInterval(2);
+    for (int s = 1; s <= 9; ++s)
+        QTRY_COMPARE(mServer.requestsTo(kStagePaths[s]).size(), s == 7 ? 3 : 2);
+    QTRY_VERIFY(!timer->isActive());
+
+    // Offline a clearing starts nothing; the return of the connection does.
+    mP->onInternetStateChange(false);
+    Probe::clearStages(mP);
+    QVERIFY(!timer->isActive());
 }
 
 void TestMainWindowPresenterServer::heartbeat()

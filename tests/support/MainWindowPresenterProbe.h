@@ -92,6 +92,8 @@ public:
     static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
     static void setDeviceInfoReady(MainWindowPresenter *p) { controller(p)->mDeviceInfoReady = true; }
     static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
+    // What a device that failed to open does to the start-up requests.
+    static void clearStages(MainWindowPresenter *p) { p->clearStageFlags(); }
     static bool stageAnswered(MainWindowPresenter *p, int stage)
     {
         return p->mHttpStages[stage].answered;
