@@ -698,38 +698,20 @@ void DeviceController::onTimerDeviceController()
             ask(type, &DM::getDpi, &BM::getDpi);
         return;
     }
-    if (!st.lowbatReport.received) {
-        ask(type, &DM::getLowbatReport, &BM::getLowbatReport);
+    if (askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
+                         &DM::setLowbatReport, &BM::setLowbatReport))
         return;
-    }
-    if (st.lowbatReport.wanted != st.lowbatReport.status) {
-        write(type, &DM::setLowbatReport, &BM::setLowbatReport, st.lowbatReport.wanted);
+    if (st.shake.supported && askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake,
+                                               &DM::setShake, &BM::setShake))
         return;
-    }
-    if (st.shake.supported && !st.shake.received) {
-        ask(type, &DM::getShake, &BM::getShake);
+    if (st.lamplight.supported
+        && askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
+                            &DM::setLamplight, &BM::setLamplight))
         return;
-    }
-    if (st.shake.supported && st.shake.wanted != st.shake.status) {
-        write(type, &DM::setShake, &BM::setShake, st.shake.wanted);
+    if (st.soundEffect.supported
+        && askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
+                            &DM::setSoundEffect, &BM::setSoundEffect))
         return;
-    }
-    if (st.lamplight.supported && !st.lamplight.received) {
-        ask(type, &DM::getLamplight, &BM::getLamplight);
-        return;
-    }
-    if (st.lamplight.supported && st.lamplight.wanted != st.lamplight.status) {
-        write(type, &DM::setLamplight, &BM::setLamplight, st.lamplight.wanted);
-        return;
-    }
-    if (st.soundEffect.supported && !st.soundEffect.received) {
-        ask(type, &DM::getSoundEffect, &BM::getSoundEffect);
-        return;
-    }
-    if (st.soundEffect.supported && st.soundEffect.wanted != st.soundEffect.status) {
-        write(type, &DM::setSoundEffect, &BM::setSoundEffect, st.soundEffect.wanted);
-        return;
-    }
     post([this] {
         mDeviceInfoReady = true;
         emit signalDeviceInfoReady();
@@ -748,7 +730,7 @@ void DeviceController::stopSettingsLoop()
     mTimerDeviceMessage->stop();
 }
 
-void DeviceController::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+bool DeviceController::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
                                         void (DeviceManager::*askReceiver)(),
                                         void (BLEManager::*askBle)(),
                                         void (DeviceManager::*setReceiver)(bool),
@@ -758,6 +740,9 @@ void DeviceController::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
         ask(type, askReceiver, askBle);
     else if (s.wanted != s.status)
         write(type, setReceiver, setBle, s.wanted);
+    else
+        return false;
+    return true;
 }
 
 // The mouse answers a DPI or CPI write with nothing, so every write is

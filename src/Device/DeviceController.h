@@ -205,7 +205,9 @@ private:
     void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
     template <typename T>
     void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
-    void askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+    // Asks for a switch not reported yet, or writes the wanted value; false
+    // when there was nothing to do.
+    bool askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
                           void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
                           void (DeviceManager::*setReceiver)(bool),
                           void (BLEManager::*setBle)(bool));
