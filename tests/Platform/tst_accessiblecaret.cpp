@@ -197,7 +197,13 @@ private slots:
         other.hide();
         focusTarget();
         QVERIFY(cursor("edit").isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), settle());
+        // The hide reaches the server on Qt's own connection, possibly after
+        // our focus change: focus the target again until it is the foreground.
+        QTRY_VERIFY_WITH_TIMEOUT(([&] {
+                                     focusTarget();
+                                     return !lowerRight().isNull();
+                                 }()),
+                                 settle());
     }
 
     // A program that does not answer holds the worker, never the caller.
