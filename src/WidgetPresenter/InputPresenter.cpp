@@ -1055,29 +1055,26 @@ QString InputPresenter::toTraditional(const QString &text)
 
 void InputPresenter::emptyTypedText()
 {
-    mTypedText.clear();
     mTyping->endSegment();
 }
 
 void InputPresenter::sendOutput(const QString &word)
 {
     qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << word
-                                 << ",  out word:" << mTypedText;
+                                 << ",  out word:" << mTyping->aimedText();
     const QString rest = mTyping->typeOver(word);
     qDebug().noquote().nospace() << "out word:" << rest;
-    mTypedText = word;
 }
 
 QString InputPresenter::restoreContent(const QString &content)
 {
     qDebug().noquote().nospace() << "InputPresenter::restoreContent  content:" << content
-                                 << ",  out content:" << mTypedText;
-    const int n = TypingQueue::commonPrefix(mTypedText, content);
-    WinUtils *win = WinUtils::getInstance();
-    for (int i = TypingQueue::characterCount(mTypedText.mid(n)); i > 0; --i)
-        win->pressBackspace();
-    const QString result = content.mid(n);
-    mTypedText = content;
+                                 << ",  out content:" << mTyping->aimedText();
+    // The box inserts the tail only after the Backspaces before it went
+    // out, or they would take back the wrong characters.
+    const QString result = mTyping->eraseTo(content, this, [this](const QString &tail) {
+        mInputView->insertVoiceTranslateOnEditingSourceText(tail);
+    });
     qDebug().noquote().nospace() << "restoreContent outWord: " << result;
     return result;
 }
@@ -1125,10 +1122,10 @@ void InputPresenter::showVoiceTranslateText(const QString &text, bool isFinal)
         mInputView->setVoiceTranslateSourceText(text);
         return;
     }
-    mInputView->insertVoiceTranslateOnEditingSourceText(restoreContent(text));
+    restoreContent(text);
     if (isFinal) {
         mResultList.clear();
-        mTypedText.clear();
+        emptyTypedText();
     }
 }
 

@@ -77,6 +77,8 @@ public:
 
     // Typed output over the current segment.
     void sendOutput(const QString &word);
+    // The same correction in the edited box: the Backspaces through the
+    // queue, then the box inserts the answered tail.
     QString restoreContent(const QString &content);
 
     // The recognition row's table entry (a row outside the table counts as
@@ -254,7 +256,6 @@ private:
     bool mIsVoiceDetected = false;
     QTimer *mTimerCloseTranslateView = nullptr;
     int mLocalIpId = 0;
-    QString mTypedText;
     QList<DirectUI> mDirectUIs;
     bool mIsKeyPress = false;
     QTimer *mTimerVolume = nullptr;

@@ -51,11 +51,16 @@ int TypingQueue::characterCount(const QString &text)
     return count;
 }
 
-TypingQueue::Segment &TypingQueue::openSegment()
+TypingQueue::Segment &TypingQueue::openSegment(bool byCaller)
 {
+    // Typed text and text put into the program's own box never share a
+    // segment: neither's record says what the other window holds.
+    if (!mSegments.isEmpty() && mSegments.last().byCaller != byCaller)
+        endSegment();
     if (mSegments.isEmpty() || mSegments.last().closed) {
         Segment segment;
         segment.window = WinUtils::getInstance()->getForegroundWindowId();
+        segment.byCaller = byCaller;
         mSegments.append(segment);
     }
     return mSegments.last();
@@ -64,14 +69,15 @@ TypingQueue::Segment &TypingQueue::openSegment()
 bool TypingQueue::isSticky(const Segment &segment)
 {
     // The low half of a character whose high half is out must follow it.
-    return !segment.pending.isEmpty() && !segment.pending.first().backspace
+    return !segment.pending.isEmpty() && segment.pending.first().kind == Step::Unit
            && QChar::isLowSurrogate(segment.pending.first().unit) && !segment.screen.isEmpty()
            && segment.screen.back().isHighSurrogate();
 }
 
 QString TypingQueue::typeOver(const QString &word)
 {
-    Segment &segment = openSegment();
+    Segment &segment = openSegment(false);
+    segment.aim = word;
     if (segment.dropped)
         return QString();
     QString base = segment.screen;
@@ -83,10 +89,10 @@ QString TypingQueue::typeOver(const QString &word)
     segment.pending = kept;
     const int n = commonPrefix(base, word);
     for (int i = characterCount(base.mid(n)); i > 0; --i)
-        segment.pending.append(Step{true, 0});
+        segment.pending.append(Step::backspaceKey());
     const QString rest = word.mid(n);
     for (const QChar unit : rest)
-        segment.pending.append(Step{false, unit.unicode()});
+        segment.pending.append(Step::unitKey(unit));
     mSinceFocusCheck.invalidate();
     schedule(0);
     return rest;
@@ -101,12 +107,41 @@ void TypingQueue::endSegment()
 void TypingQueue::typeText(const QString &text)
 {
     endSegment();
-    Segment &segment = openSegment();
+    Segment &segment = openSegment(false);
     for (const QChar unit : text)
-        segment.pending.append(Step{false, unit.unicode()});
+        segment.pending.append(Step::unitKey(unit));
     segment.closed = true;
     mSinceFocusCheck.invalidate();
     schedule(0);
+}
+
+QString TypingQueue::eraseTo(const QString &content, QObject *receiver,
+                             const std::function<void(const QString &)> &put)
+{
+    const bool wasIdle = isIdle();
+    Segment &segment = openSegment(true);
+    // Measured against what the segment is to hold, not what it holds yet:
+    // the corrections still waiting go out first.
+    const int n = commonPrefix(segment.aim, content);
+    const int backspaces = characterCount(segment.aim.mid(n));
+    segment.aim = content;
+    Step call;
+    call.kind = Step::Call;
+    call.receiver = receiver;
+    call.put = put;
+    if (!segment.dropped) {
+        for (int i = backspaces; i > 0; --i)
+            segment.pending.append(Step::backspaceKey());
+        call.text = content.mid(n);
+    }
+    segment.pending.append(call);
+    mSinceFocusCheck.invalidate();
+    // With nothing ahead the correction goes out before the caller goes on,
+    // as far as one burst of Backspaces reaches.
+    if (wasIdle)
+        runReady();
+    schedule(0);
+    return call.text;
 }
 
 bool TypingQueue::isIdle() const
@@ -125,6 +160,13 @@ QString TypingQueue::typedText() const
     return mSegments.last().screen;
 }
 
+QString TypingQueue::aimedText() const
+{
+    if (mSegments.isEmpty() || mSegments.last().closed)
+        return QString();
+    return mSegments.last().aim;
+}
+
 void TypingQueue::schedule(int ms)
 {
     if (!mTimer->isActive())
@@ -140,19 +182,81 @@ bool TypingQueue::focusMoved(const Segment &segment)
 {
     if (segment.window == 0)
         return false;
-    const bool backspace = segment.pending.first().backspace;
+    const bool backspace = segment.pending.first().kind == Step::Backspace;
     if (!backspace && mSinceFocusCheck.isValid() && mSinceFocusCheck.elapsed() < kFocusRecheckMs)
         return false;
     mSinceFocusCheck.start();
     return WinUtils::getInstance()->getForegroundWindowId() != segment.window;
 }
 
+void TypingQueue::drop(Segment *segment)
+{
+    // The calls still run, with nothing to put in: the box does not hold
+    // what their tails were measured against.
+    QList<Step> calls;
+    int keys = 0;
+    for (Step &step : segment->pending) {
+        if (step.kind != Step::Call) {
+            ++keys;
+            continue;
+        }
+        step.text.clear();
+        calls.append(step);
+    }
+    qDebug().noquote().nospace() << "TypingQueue: another window has the focus, " << keys
+                                 << " keys of this sentence are not typed";
+    segment->pending = calls;
+    segment->dropped = true;
+}
+
+bool TypingQueue::runReady()
+{
+    bool ran = false;
+    int burst = kBackspaceBurst;
+    for (;;) {
+        while (!mSegments.isEmpty() && mSegments.first().closed
+               && mSegments.first().pending.isEmpty()) {
+            mSegments.removeFirst();
+            mSinceFocusCheck.invalidate();  // the next segment may belong elsewhere
+        }
+        if (mSegments.isEmpty() || mSegments.first().pending.isEmpty())
+            return ran;
+        Segment &segment = mSegments.first();
+        const Step::Kind kind = segment.pending.first().kind;
+        if (kind == Step::Call) {
+            const Step step = segment.pending.takeFirst();
+            // The call may come back to the queue: nothing of it is held here.
+            if (step.receiver) {
+                segment.screen.append(step.text);
+                step.put(step.text);
+            }
+            ran = true;
+            continue;
+        }
+        if (kind != Step::Backspace || burst == 0)
+            return ran;
+        ran = true;
+        if (focusMoved(segment)) {
+            drop(&segment);
+            continue;
+        }
+        WinUtils *win = WinUtils::getInstance();
+        for (; burst > 0 && !segment.pending.isEmpty()
+               && segment.pending.first().kind == Step::Backspace;
+             --burst) {
+            segment.pending.removeFirst();
+            win->pressBackspace();
+            chopCharacter(&segment.screen);
+        }
+    }
+}
+
 void TypingQueue::runStep()
 {
-    while (!mSegments.isEmpty() && mSegments.first().closed
-           && mSegments.first().pending.isEmpty()) {
-        mSegments.removeFirst();
-        mSinceFocusCheck.invalidate();  // the next segment may belong elsewhere
+    // Calls and Backspaces go at once; units are paced.
+    if (runReady()) {
+        schedule(0);
+        return;
     }
     if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()) {
         emit signalIdle();
@@ -160,32 +264,15 @@ void TypingQueue::runStep()
     }
     Segment &segment = mSegments.first();
     WinUtils *win = WinUtils::getInstance();
-    if (!segment.pending.first().backspace) {
-        const qint64 wait = TypingClock::atLeast(
-            mPace.remainingNs(), win->unicodeDelayMs(wchar_t(segment.pending.first().unit)));
-        // Timers fire on whole milliseconds: what is left below one goes now.
-        if (wait >= 1000000) {
-            scheduleNs(wait);
-            return;
-        }
-    }
-    if (!isSticky(segment) && focusMoved(segment)) {
-        qDebug().noquote().nospace()
-            << "TypingQueue: another window has the focus, " << segment.pending.size()
-            << " keys of this sentence are not typed";
-        segment.pending.clear();
-        segment.dropped = true;
-        schedule(0);
+    const qint64 wait = TypingClock::atLeast(
+        mPace.remainingNs(), win->unicodeDelayMs(wchar_t(segment.pending.first().unit)));
+    // Timers fire on whole milliseconds: what is left below one goes now.
+    if (wait >= 1000000) {
+        scheduleNs(wait);
         return;
     }
-    if (segment.pending.first().backspace) {
-        for (int i = 0;
-             i < kBackspaceBurst && !segment.pending.isEmpty() && segment.pending.first().backspace;
-             ++i) {
-            segment.pending.removeFirst();
-            win->pressBackspace();
-            chopCharacter(&segment.screen);
-        }
+    if (!isSticky(segment) && focusMoved(segment)) {
+        drop(&segment);
         schedule(0);
         return;
     }

@@ -5,7 +5,10 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+
+#include <functional>
 
 class QTimer;
 
@@ -21,6 +24,10 @@ class QTimer;
 // dropped, so no Backspace ever reaches a window the text was not meant for.
 // The focus is asked for before every Backspace, after every new text, and
 // every kFocusRecheckMs while a text types; not for every unit.
+//
+// Text the program puts into its own edited box goes through the queue too
+// (eraseTo): only its Backspaces are keys, the tail is handed to a call that
+// runs once everything asked for before it has been typed or dropped.
 class TypingQueue : public QObject
 {
     Q_OBJECT
@@ -34,10 +41,19 @@ public:
     void endSegment();
     // Types text as a closed segment of its own.
     void typeText(const QString &text);
+    // Takes the open segment back to where it and content agree, for text
+    // the caller puts in itself: the Backspaces wait for everything asked for
+    // before them, then put runs with the tail, bound to receiver. Corrections
+    // follow one another; none cancels the one before. What a dropped segment
+    // would have put in is empty. Answers the tail.
+    QString eraseTo(const QString &content, QObject *receiver,
+                    const std::function<void(const QString &)> &put);
 
     bool isIdle() const;
     // What the application holds of the open segment so far.
     QString typedText() const;
+    // What the open segment is to hold once everything asked for went out.
+    QString aimedText() const;
 
     // Units of text that share a beginning, never ending inside a character.
     static int commonPrefix(const QString &a, const QString &b);
@@ -51,22 +67,43 @@ signals:
 private:
     struct Step
     {
-        bool backspace = false;
+        enum Kind { Unit, Backspace, Call };
+        Kind kind = Unit;
         ushort unit = 0;
+        QString text;  // Call: what put puts in
+        QPointer<QObject> receiver;
+        std::function<void(const QString &)> put;
+
+        static Step backspaceKey()
+        {
+            Step step;
+            step.kind = Backspace;
+            return step;
+        }
+        static Step unitKey(QChar unit)
+        {
+            Step step;
+            step.unit = unit.unicode();
+            return step;
+        }
     };
     struct Segment
     {
         quint64 window = 0;  // 0: the focus could not be told, no guard
         QString screen;      // what the application received
+        QString aim;         // what it is to hold
         QList<Step> pending;
         bool closed = false;
         bool dropped = false;
+        bool byCaller = false;  // the tails are put in by calls, not typed
     };
 
-    Segment &openSegment();
+    Segment &openSegment(bool byCaller);
     void schedule(int ms);
     void scheduleNs(qint64 ns);
     void runStep();
+    bool runReady();
+    void drop(Segment *segment);
     bool focusMoved(const Segment &segment);
     static bool isSticky(const Segment &segment);
 

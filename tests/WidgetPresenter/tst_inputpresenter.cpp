@@ -35,6 +35,23 @@ const QString kFirstCheck = QStringLiteral("mTimerCheckWrongClick::timeout");
 
 // Silence ends nothing while the recognition's 710 ms start guard runs; once
 // the press is judged, the only such timer still running is that guard.
+// An edited box: what it inserts goes into the journal, so the journal's
+// screen is the box's text, Backspaces and insertions in the order they came.
+class EditedBoxView : public RecordingInputView
+{
+public:
+    explicit EditedBoxView(JournalInputSynth *journal) : mJournal(journal) {}
+    void insertVoiceTranslateOnEditingSourceText(const QString &text) override
+    {
+        RecordingInputView::insertVoiceTranslateOnEditingSourceText(text);
+        for (const QChar unit : text)
+            mJournal->sendUnicode(unit.unicode());
+    }
+
+private:
+    JournalInputSynth *mJournal;
+};
+
 bool startGuardRunning(const QObject *presenter)
 {
     const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
@@ -75,6 +92,7 @@ private slots:
     void newerResultCorrectsWhatWasTyped();
     void voiceTranslateText_data();
     void voiceTranslateText();
+    void editedBoxCorrectionsFollowOneAnother();
     void voiceCommandText();
 
     void keyTiming_data();
@@ -345,6 +363,29 @@ void TestInputPresenter::voiceTranslateText()
     QStringList seen = mRig.view->actions();
     QCOMPARE(seen, calls);
     QCOMPARE(mRig.typedStream(), stream);
+}
+
+// A newer result arrives while the Backspaces of the one before are still
+// going out: each insertion waits for its own Backspaces, and the box ends
+// with the newest text.
+void TestInputPresenter::editedBoxCorrectionsFollowOneAnother()
+{
+    mRig.newPresenter({}, new EditedBoxView(&mRig.journal));
+    start(2);
+    mRig.view->setAnswer(QStringLiteral("isNoFoEditView"), true);
+    mRig.view->clear();
+    // More Backspaces than go out in one burst.
+    const QString first(40, QLatin1Char('a'));
+    const QString second(40, QLatin1Char('b'));
+    emitRunning(first);
+    emitRunning(second);
+    emitRunning(QStringLiteral("bc"));
+    QVERIFY(mRig.waitTyped());
+    QCOMPARE(mRig.screen(), QStringLiteral("bc"));
+    QCOMPARE(mRig.view->actions(),
+             (QStringList{"insertVoiceTranslateOnEditingSourceText(" + first + ")",
+                          "insertVoiceTranslateOnEditingSourceText(" + second + ")",
+                          "insertVoiceTranslateOnEditingSourceText(c)"}));
 }
 
 void TestInputPresenter::voiceCommandText()

@@ -57,6 +57,7 @@ private slots:
     void init()
     {
         mJournal.clear();
+        mDesktop.hasForeground = false;
         WinUtils::setTypingPauseForTest(0);
     }
 
@@ -120,6 +121,56 @@ private slots:
         QCOMPARE(typed(), QStringLiteral("\U0001F600\bx"));
     }
 
+    // The box's own insertion waits for what was asked for before it, its
+    // Backspaces included; corrections follow one another, measured against
+    // the one before. A running dictation's text is not the box's.
+    void callsFollowTheirBackspaces()
+    {
+        WinUtils::setTypingPauseForTest(30);
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        QObject box;
+        QStringList puts;
+        const auto put = boxPut(&puts);
+        queue.typeOver(QStringLiteral("hello"));
+        QCOMPARE(queue.eraseTo(QStringLiteral("ab"), &box, put), QStringLiteral("ab"));
+        QCOMPARE(queue.eraseTo(QStringLiteral("ac"), &box, put), QStringLiteral("c"));
+        QCOMPARE(queue.aimedText(), QStringLiteral("ac"));
+        {
+            QObject gone;
+            queue.eraseTo(QStringLiteral("acd"), &gone, put);
+        }
+        QVERIFY(puts.isEmpty());
+        QVERIFY(idle.wait(TestTiming::ms(5000)));
+        QCOMPARE(typed(), QStringLiteral("helloab\bc"));
+        QCOMPARE(puts, (QStringList{"ab", "c"}));
+        QCOMPARE(queue.typedText(), QStringLiteral("ac"));
+        // With nothing ahead, the correction is through before the caller
+        // goes on.
+        queue.eraseTo(QStringLiteral("x"), &box, put);
+        QCOMPARE(typed(), QStringLiteral("helloab\bc\b\b\bx"));
+        QCOMPARE(puts.last(), QStringLiteral("x"));
+    }
+
+    // Once the focus has moved, the Backspaces stay back and the calls run
+    // with nothing to insert.
+    void callRunsWhenTheSegmentIsDropped()
+    {
+        mDesktop.hasForeground = true;
+        mDesktop.foreground.handle = 1;
+        TypingQueue queue;
+        QObject box;
+        QStringList puts;
+        const auto put = boxPut(&puts);
+        queue.eraseTo(QStringLiteral("abc"), &box, put);
+        mDesktop.foreground.handle = 2;
+        queue.eraseTo(QStringLiteral("ax"), &box, put);
+        QCOMPARE(queue.eraseTo(QStringLiteral("ay"), &box, put), QString());
+        QCOMPARE(puts, (QStringList{"abc", "", ""}));
+        QCOMPARE(typed(), QStringLiteral("abc"));
+        QTRY_VERIFY(queue.isIdle());
+    }
+
     // The focus is not asked for every unit.
     void pacedByTheClock()
     {
@@ -161,6 +212,16 @@ private slots:
     }
 
 private:
+    // The box inserts into the journal, so that one stream shows the order.
+    std::function<void(const QString &)> boxPut(QStringList *puts)
+    {
+        return [this, puts](const QString &tail) {
+            puts->append(tail);
+            for (const QChar unit : tail)
+                mJournal.sendUnicode(unit.unicode());
+        };
+    }
+
     QString typed() const
     {
         QString out;
