@@ -25,8 +25,9 @@ class QTimer;
 
 // The main controller: turns what the device side (DeviceController) learns
 // of the mouse into the settings page, keeps the mouse's settings in line
-// with the user's, turns battery, charger and link notices into the tray
-// status, and runs the application server's request sequence. It reaches the
+// with the user's, turns link notices and what the device side makes of the
+// battery and charger into the tray status and the low-battery dialogs, and
+// runs the application server's request sequence. It reaches the
 // main window only through MainWindowView.
 //
 // Threads: everything here runs on the GUI thread. The device tick runs in
