@@ -22,11 +22,11 @@ constexpr int kDpiWriteTries = 3;
 // The battery: the charge runs from empty to full over these millivolts.
 constexpr int kBatteryEmptyMv = 3100;
 constexpr int kBatteryRangeMv = 1100;
-constexpr int kBatteryGoodMv = 3600;     // above it no low state lasts
-constexpr int kBatteryLowMv = 3151;      // from here a severe low state is over
+constexpr int kBatteryGoodMv = 3600;      // above it no low state lasts
+constexpr int kBatteryLowMv = 3151;       // from here a severe low state is over
 constexpr int kBatteryShutdownMv = 3001;  // from here a shutdown state is over
-constexpr int kChargeRiseMv = 199;       // a rise above this over the baseline is a charge
-constexpr int kChargeSamples = 6;        // readings between two checks of the peak
+constexpr int kChargeRiseMv = 199;        // a rise above this over the baseline is a charge
+constexpr int kChargeSamples = 6;         // readings between two checks of the peak
 // Receiver firmware from this number on sends the charger notice.
 constexpr int kChargerNoticeFirmware = 190000;
 

@@ -227,8 +227,7 @@ void MainWindowPresenter::connectDeviceController()
     connect(c, &DeviceController::signalBatteryChanged, this,
             &MainWindowPresenter::showSysTrayStatus);
     connect(c, &DeviceController::signalLowBattery, this, &MainWindowPresenter::onLowBattery);
-    connect(c, &DeviceController::signalMinLowBattery, this,
-            &MainWindowPresenter::onMinLowBattery);
+    connect(c, &DeviceController::signalMinLowBattery, this, &MainWindowPresenter::onMinLowBattery);
     connect(c, &DeviceController::signalMouseShutdown, this,
             &MainWindowPresenter::onShutdownNotice);
     connect(c, &DeviceController::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
@@ -539,7 +538,8 @@ void MainWindowPresenter::onDeviceAuthResult(bool success)
     qDebug().noquote().nospace() << "onDeviceAuthResult:" << boolText(success);
     mDeviceController->authDone();  // a failed handshake does not stop the chain
     if (mIsInternet)
-        removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL);
+        removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING
+                                                        : MainWindowView::STATUS_NORMAL);
     mDeviceController->startSettingsLoop();
 }
 
@@ -978,8 +978,8 @@ void MainWindowPresenter::removeErrorStatus(int code)
 
 void MainWindowPresenter::showSysTrayStatus()
 {
-    int code = mDeviceController->charging() ? MainWindowView::CHARGING
-                                             : MainWindowView::STATUS_NORMAL;
+    int code =
+        mDeviceController->charging() ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL;
     if (!mErrorStatus.isEmpty())
         code = mErrorStatus.last();
     mView->setSysTrayStatus(code, mDeviceController->batteryText());

@@ -51,7 +51,6 @@ void TestDeviceController::inactiveMouseHoldsTheChain()
     QCOMPARE(receiverRequests().value(0), QStringLiteral("GetDongleVersion"));
 }
 
-
 void TestDeviceController::settingsLoop_data()
 {
     using Edit = StatusEdit;
@@ -92,7 +91,6 @@ void TestDeviceController::settingsLoop_data()
         << QStringList() << 2;
 }
 
-
 void TestDeviceController::settingsLoop()
 {
     using Edit = StatusEdit;
@@ -118,7 +116,6 @@ void TestDeviceController::settingsLoop()
     QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
 }
 
-
 void TestDeviceController::dpiWrites_data()
 {
     QTest::addColumn<int>("dpiValue");
@@ -133,7 +130,6 @@ void TestDeviceController::dpiWrites_data()
     QTest::newRow("chosen level, taken") << 1 << true << true << 1 << 1 << 0;
     QTest::newRow("chosen level, never taken") << 1 << true << false << 3 << 2 << 1;
 }
-
 
 void TestDeviceController::dpiWrites()
 {
@@ -168,7 +164,6 @@ void TestDeviceController::dpiWrites()
              givenUp);
 }
 
-
 void TestDeviceController::deviceListArrivingLater()
 {
     start(quickPrefs(), false);  // first start: no saved ids, no list yet
@@ -182,7 +177,6 @@ void TestDeviceController::deviceListArrivingLater()
     QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
     QCOMPARE(mP->getDeviceType(), 1);
 }
-
 
 VOXMIRA_TEST_MAIN(TestDeviceController)
 #include "tst_devicecontroller.moc"
