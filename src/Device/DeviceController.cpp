@@ -19,6 +19,16 @@ constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut 
 constexpr int kDpiLevelTries = 5;
 // Writes of one wanted DPI value the mouse does not confirm before it is left alone.
 constexpr int kDpiWriteTries = 3;
+// The battery: the charge runs from empty to full over these millivolts.
+constexpr int kBatteryEmptyMv = 3100;
+constexpr int kBatteryRangeMv = 1100;
+constexpr int kBatteryGoodMv = 3600;      // above it no low state lasts
+constexpr int kBatteryLowMv = 3151;       // from here a severe low state is over
+constexpr int kBatteryShutdownMv = 3001;  // from here a shutdown state is over
+constexpr int kChargeRiseMv = 199;        // a rise above this over the baseline is a charge
+constexpr int kChargeSamples = 6;         // readings between two checks of the peak
+// Receiver firmware from this number on sends the charger notice.
+constexpr int kChargerNoticeFirmware = 190000;
 
 }  // namespace
 
@@ -591,6 +601,150 @@ void DeviceController::setWantedSwitch(SwitchId id, bool wanted)
 {
     QMutexLocker locker(&mMutex);
     switchOf(id).wanted = wanted;
+}
+
+// ---- battery and charger ---------------------------------------------------------------
+
+int DeviceController::batteryPercent(int millivolts)
+{
+    const int d = millivolts - kBatteryEmptyMv;
+    if (d < 0)
+        return 0;
+    if (d >= kBatteryRangeMv)
+        return 100;
+    return d * 100 / kBatteryRangeMv;
+}
+
+bool DeviceController::isDongleFirmwareTooOld(const QString &version)
+{
+    bool ok = false;
+    const int number = version.mid(24, 6).toInt(&ok, 10);
+    return (ok ? number : 0) < kChargerNoticeFirmware;
+}
+
+void DeviceController::dongleFirmwareReported(const QString &version)
+{
+    mBattery.dongleFirmwareTooOld = isDongleFirmwareTooOld(version);
+}
+
+void DeviceController::noDongleFirmware()
+{
+    mBattery.dongleFirmwareTooOld = false;
+}
+
+int DeviceController::batteryValue() const
+{
+    return mBattery.value;
+}
+
+QString DeviceController::batteryText() const
+{
+    return mBattery.text;
+}
+
+bool DeviceController::charging() const
+{
+    return mBattery.charging;
+}
+
+bool DeviceController::lookForRise(int millivolts)
+{
+    Battery &b = mBattery;
+    if (millivolts >= kBatteryLowMv) {
+        if (b.minLowbatSeen) {
+            b.minLowbatSeen = false;
+            b.lowbatSeen = false;
+        }
+        b.shutdownSeen = false;
+        return b.lowbatSeen;
+    }
+    if (millivolts >= kBatteryShutdownMv && b.shutdownSeen) {
+        b.shutdownSeen = false;
+        b.minLowbatSeen = false;
+        return b.lowbatSeen;
+    }
+    return b.lowbatSeen || b.minLowbatSeen;
+}
+
+void DeviceController::batteryReported(int millivolts)
+{
+    Battery &b = mBattery;
+    b.value = millivolts;
+    b.text = QString::number(batteryPercent(millivolts)) + QLatin1Char('%');
+
+    if (millivolts > kBatteryGoodMv) {
+        b.shutdownSeen = false;
+        b.lowbatSeen = false;
+        b.minLowbatSeen = false;
+        b.charging = false;
+        emit signalBatteryGood();
+        emit signalBatteryChanged();
+        return;
+    }
+
+    bool charge = false;
+    if (lookForRise(millivolts) && !b.baselineSet) {
+        b.baseline = millivolts;
+        b.baselineSet = true;
+    } else if (b.baselineSet && millivolts - b.baseline > kChargeRiseMv) {
+        charge = true;
+    }
+    if (charge) {
+        b.baselineSet = false;
+        b.peak = millivolts;
+        b.samples = 0;
+        b.lowbatSeen = false;
+        b.minLowbatSeen = false;
+        b.shutdownSeen = false;
+        b.charging = true;
+        emit signalChargeDetected();
+    }
+    // A charge seen only in the voltage ends when the readings stop rising.
+    if (b.charging && ++b.samples >= kChargeSamples) {
+        if (millivolts >= b.peak)
+            b.peak = millivolts;
+        else
+            b.charging = false;
+        b.samples = 0;
+    }
+    emit signalBatteryChanged();
+}
+
+void DeviceController::lowbatReported()
+{
+    mBattery.lowbatSeen = true;
+    if (mBattery.shutdownSeen || mBattery.minLowbatSeen || mBattery.charging)
+        return;
+    emit signalLowBattery();
+}
+
+void DeviceController::minLowbatReported()
+{
+    mBattery.minLowbatSeen = true;
+    if (mBattery.shutdownSeen || mBattery.charging)
+        return;
+    emit signalMinLowBattery();
+}
+
+void DeviceController::shutdownReported()
+{
+    if (mBattery.shutdownSeen)
+        return;  // only the first notice until the battery recovers
+    mBattery.shutdownSeen = true;
+    emit signalMouseShutdown();
+}
+
+void DeviceController::powerPlugInReported(bool pluggedIn)
+{
+    if (mBattery.dongleFirmwareTooOld)
+        return;
+    mBattery.charging = pluggedIn;
+    if (pluggedIn) {
+        mBattery.lowbatSeen = false;
+        mBattery.minLowbatSeen = false;
+        mBattery.shutdownSeen = false;
+    }
+    emit signalPowerPlugIn(pluggedIn);
 }
 
 // ---- the query chain -----------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QMutex>
 #include <QObject>
+#include <QString>
 
 class BLEManager;
 class CustomTimer;
@@ -23,7 +24,8 @@ class QTimer;
 // on a thread of its own and does only device input and output; what it
 // shares with the GUI thread is held under mMutex, and every other effect of a
 // tick leaves as a queued signal. The settings loop and every public method
-// run on the GUI thread.
+// run on the GUI thread, and so does the battery and charge logic, which
+// decides from the mouse's battery reports whether it runs low or charges.
 class DeviceController : public QObject
 {
     Q_OBJECT
@@ -160,6 +162,26 @@ public:
     // The user's choice for a switch.
     void setWantedSwitch(SwitchId id, bool wanted);
 
+    // Battery and charger; the presenter hears the outcome through the signals
+    // below and reads what it shows in the tray from the getters.
+    // Millivolts to the charge in percent: 3100 mV is empty, 4200 mV full.
+    static int batteryPercent(int millivolts);
+    // Receiver firmware from before the charger notice.
+    static bool isDongleFirmwareTooOld(const QString &version);
+    // The receiver's firmware decides whether its charger notices are believed;
+    // a BLE mouse has no receiver to hold them back.
+    void dongleFirmwareReported(const QString &version);
+    void noDongleFirmware();
+    void batteryReported(int millivolts);
+    void lowbatReported();
+    void minLowbatReported();
+    void shutdownReported();
+    void powerPlugInReported(bool pluggedIn);
+    int batteryValue() const;
+    // "..." until the first reading.
+    QString batteryText() const;
+    bool charging() const;
+
     // The settings loop, every 300 ms once the handshake is through.
     void startSettingsLoop();
     void stopSettingsLoop();
@@ -176,6 +198,23 @@ signals:
     void signalUsbNotificationStatus(bool status);
     // The query chain is through; on the GUI thread.
     void signalDeviceInfoReady();
+
+    // Battery and charger, on the GUI thread; each is emitted once the state
+    // it tells of is set.
+    // A reading above the low levels: low, severe low, shutdown and charging are over.
+    void signalBatteryGood();
+    // A voltage rise after a low-battery notice: the mouse charges.
+    void signalChargeDetected();
+    // The last step of every reading: the charge text and charging state to show.
+    void signalBatteryChanged();
+    // A low notice that counts: not while the mouse charges, shuts down or is severely low.
+    void signalLowBattery();
+    // A severe low notice that counts: not while the mouse charges or shuts down.
+    void signalMinLowBattery();
+    // The first shutdown notice until the battery recovers.
+    void signalMouseShutdown();
+    // The charger plugged in or pulled, unless the receiver's firmware predates the notice.
+    void signalPowerPlugIn(bool pluggedIn);
 
 private:
     struct Link
@@ -198,8 +237,26 @@ private:
         bool delayedOpenRunning = false;  // the tick asks this, not the timer
     };
 
+    // What the battery reports have told; the tick never reads it.
+    struct Battery
+    {
+        int value = 0;  // millivolts
+        QString text = QStringLiteral("...");
+        bool charging = false;
+        bool lowbatSeen = false;
+        bool minLowbatSeen = false;
+        bool shutdownSeen = false;
+        bool baselineSet = false;
+        int baseline = 0;  // the voltage a rise is measured against
+        int peak = 0;      // the highest voltage seen while charging
+        int samples = 0;   // readings since the last peak check
+        bool dongleFirmwareTooOld = false;
+    };
+
     template <typename F>
     void post(F &&effect);
+    // Whether a reading at this voltage looks for a rise, after clearing what it clears.
+    bool lookForRise(int millivolts);
     DeviceStatus::Switch &switchOf(SwitchId id);
     void openDevice();
     void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
@@ -223,6 +280,7 @@ private:
 
     // GUI thread only.
     bool mDeviceInfoReady = false;
+    Battery mBattery;
     CustomTimer *mTimerDeviceController = nullptr;
     QTimer *mTimerDeviceMessage = nullptr;
     QTimer *mTimerDelayOpenDevice = nullptr;

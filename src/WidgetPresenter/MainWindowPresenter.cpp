@@ -66,7 +66,6 @@ MainWindowPresenter::~MainWindowPresenter()
 
 void MainWindowPresenter::initDatas()
 {
-    mBatteryText = QStringLiteral("...");
     mDeviceController = new DeviceController(this);
     connectDeviceController();
 
@@ -144,7 +143,6 @@ void MainWindowPresenter::initDatas()
     mOptimalDpiShown = false;
     mView->setOptimalDpiVisible(false);
 
-    mBatteryValue = 0;
     mTimerTestView = new QTimer(this);
     mTimerTestView->setInterval(kTestViewMs);
     connect(mTimerTestView, &QTimer::timeout, this, &MainWindowPresenter::onTestView);
@@ -223,6 +221,16 @@ void MainWindowPresenter::connectDeviceController()
         if (mHttpSequenceFinished && !mTimerHeartbeat->isActive())
             emit signalStartHeartbeat();
     });
+    connect(c, &DeviceController::signalBatteryGood, this, &MainWindowPresenter::onBatteryGood);
+    connect(c, &DeviceController::signalChargeDetected, this,
+            &MainWindowPresenter::onChargeDetected);
+    connect(c, &DeviceController::signalBatteryChanged, this,
+            &MainWindowPresenter::showSysTrayStatus);
+    connect(c, &DeviceController::signalLowBattery, this, &MainWindowPresenter::onLowBattery);
+    connect(c, &DeviceController::signalMinLowBattery, this, &MainWindowPresenter::onMinLowBattery);
+    connect(c, &DeviceController::signalMouseShutdown, this,
+            &MainWindowPresenter::onShutdownNotice);
+    connect(c, &DeviceController::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
 }
 
 void MainWindowPresenter::onDeviceOpened(int type, bool listed)
@@ -277,12 +285,7 @@ QString MainWindowPresenter::devicePicturePath(const QString &address)
 
 int MainWindowPresenter::batteryPercent(int millivolts)
 {
-    const int d = millivolts - 3100;
-    if (d < 0)
-        return 0;
-    if (d >= 1100)
-        return 100;
-    return d * 100 / 1100;
+    return DeviceController::batteryPercent(millivolts);
 }
 
 int MainWindowPresenter::bestCpiValue(int value1, int value2, int value3, int screenWidth)
@@ -300,9 +303,7 @@ QString MainWindowPresenter::trimFlashId(const QString &id)
 
 bool MainWindowPresenter::isDongleFirmwareTooOld(const QString &version)
 {
-    bool ok = false;
-    const int number = version.mid(24, 6).toInt(&ok, 10);
-    return (ok ? number : 0) < 190000;
+    return DeviceController::isDongleFirmwareTooOld(version);
 }
 
 // ---- device opening and presence ------------------------------------------------------------
@@ -537,7 +538,8 @@ void MainWindowPresenter::onDeviceAuthResult(bool success)
     qDebug().noquote().nospace() << "onDeviceAuthResult:" << boolText(success);
     mDeviceController->authDone();  // a failed handshake does not stop the chain
     if (mIsInternet)
-        removeErrorStatus(mCharging ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL);
+        removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING
+                                                        : MainWindowView::STATUS_NORMAL);
     mDeviceController->startSettingsLoop();
 }
 
@@ -614,7 +616,7 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
     applyModelMatch(entry);
     mBLEManager->setLowbatReport(true);
     mBLEManager->setAudioEnableKeepAlive(audioOn);
-    mDongleFirmwareTooOld = false;
+    mDeviceController->noDongleFirmware();
     mBLEManager->getDevicePowerPlugIn();
 }
 
@@ -704,7 +706,7 @@ void MainWindowPresenter::onDeviceDongleVersion(QString dongleVersion)
 {
     qDebug().noquote().nospace() << "onDeviceDongleVersion";
     mDeviceController->dongleVersionReceived();
-    mDongleFirmwareTooOld = isDongleFirmwareTooOld(dongleVersion);
+    mDeviceController->dongleFirmwareReported(dongleVersion);
 }
 
 void MainWindowPresenter::onDeviceRemoteVersion(QString remoteVersion)
@@ -839,82 +841,56 @@ bool MainWindowPresenter::foregroundFullScreen()
     return WinUtils::getInstance()->isForegroundFullScreen();
 }
 
+// The battery reports go to the device side; what it makes of them comes back
+// to the handlers below it.
 void MainWindowPresenter::onDeviceBatteryValue(int value)
 {
-    mBatteryValue = value;
-    mBatteryText = QString::number(batteryPercent(value)) + QLatin1Char('%');
-
-    if (value > 3600) {
-        mShutdownSeen = false;
-        mLowbatSeen = false;
-        mMinLowbatSeen = false;
-        mCharging = false;
-        removeErrorStatus(MainWindowView::LOW_BATTERY);
-        removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
-        if (!mIsInternet)
-            addErrorStatus(MainWindowView::NETWORK_ERROR);
-        mTimerLowbatGuard->stop();
-        mTimerMinLowbatGuard->stop();
-        mTimerTrayBlink->stop();
-        showSysTrayStatus();
-        return;
-    }
-
-    bool lookForRise = false;
-    if (value >= 3151) {
-        if (mMinLowbatSeen) {
-            mMinLowbatSeen = false;
-            mLowbatSeen = false;
-        }
-        mShutdownSeen = false;
-        lookForRise = mLowbatSeen;
-    } else if (value >= 3001) {
-        if (mShutdownSeen) {
-            mShutdownSeen = false;
-            mMinLowbatSeen = false;
-            lookForRise = mLowbatSeen;
-        } else {
-            lookForRise = mLowbatSeen || mMinLowbatSeen;
-        }
-    } else {
-        lookForRise = mLowbatSeen || mMinLowbatSeen;
-    }
-
-    bool charge = false;
-    if (lookForRise && !mChargeBaselineSet) {
-        mChargeBaseline = value;
-        mChargeBaselineSet = true;
-    } else if (mChargeBaselineSet && value - mChargeBaseline > 199) {
-        charge = true;
-    }
-    if (charge) {
-        mChargeBaselineSet = false;
-        mChargePeak = value;
-        mChargeSamples = 0;
-        mLowbatSeen = false;
-        mMinLowbatSeen = false;
-        mShutdownSeen = false;
-        mCharging = true;
-        removeErrorStatus(MainWindowView::LOW_BATTERY);
-        removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
-        addErrorStatus(mIsInternet ? MainWindowView::STATUS_NORMAL : MainWindowView::NETWORK_ERROR);
-        mTimerLowbatGuard->stop();
-        mTimerMinLowbatGuard->stop();
-    }
-    if (mCharging && ++mChargeSamples >= 6) {
-        if (value >= mChargePeak)
-            mChargePeak = value;
-        else
-            mCharging = false;
-        mChargeSamples = 0;
-    }
-    showSysTrayStatus();
+    mDeviceController->batteryReported(value);
 }
 
 void MainWindowPresenter::onDeviceLowbat()
 {
-    mLowbatSeen = true;
-    if (mShutdownSeen || mMinLowbatSeen || mCharging || mLowbatNoRemind)
+    mDeviceController->lowbatReported();
+}
+
+void MainWindowPresenter::onDeviceMinLowbat()
+{
+    mDeviceController->minLowbatReported();
+}
+
+void MainWindowPresenter::onMouseShutdown()
+{
+    mDeviceController->shutdownReported();
+}
+
+void MainWindowPresenter::onDevicePowerPlusIn(bool enable)
+{
+    mDeviceController->powerPlugInReported(enable);
+}
+
+void MainWindowPresenter::onBatteryGood()
+{
+    removeErrorStatus(MainWindowView::LOW_BATTERY);
+    removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
+    if (!mIsInternet)
+        addErrorStatus(MainWindowView::NETWORK_ERROR);
+    mTimerLowbatGuard->stop();
+    mTimerMinLowbatGuard->stop();
+    mTimerTrayBlink->stop();
+}
+
+void MainWindowPresenter::onChargeDetected()
+{
+    removeErrorStatus(MainWindowView::LOW_BATTERY);
+    removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
+    addErrorStatus(mIsInternet ? MainWindowView::STATUS_NORMAL : MainWindowView::NETWORK_ERROR);
+    mTimerLowbatGuard->stop();
+    mTimerMinLowbatGuard->stop();
+}
+
+void MainWindowPresenter::onLowBattery()
+{
+    if (mLowbatNoRemind)
         return;
     mMinLowbatNoRemind = false;
     if (mTimerLowbatGuard->isActive())
@@ -928,10 +904,9 @@ void MainWindowPresenter::onDeviceLowbat()
     mTimerTrayBlink->stop();
 }
 
-void MainWindowPresenter::onDeviceMinLowbat()
+void MainWindowPresenter::onMinLowBattery()
 {
-    mMinLowbatSeen = true;
-    if (mShutdownSeen || mCharging || mMinLowbatNoRemind)
+    if (mMinLowbatNoRemind)
         return;
     mLowbatNoRemind = false;
     if (mTimerMinLowbatGuard->isActive())
@@ -947,11 +922,8 @@ void MainWindowPresenter::onDeviceMinLowbat()
         mTimerTrayBlink->start();
 }
 
-void MainWindowPresenter::onMouseShutdown()
+void MainWindowPresenter::onShutdownNotice()
 {
-    if (mShutdownSeen)
-        return;
-    mShutdownSeen = true;
     mLowbatNoRemind = false;
     mMinLowbatNoRemind = false;
     mTimerLowbatGuard->stop();
@@ -962,15 +934,9 @@ void MainWindowPresenter::onMouseShutdown()
         mView->showLowbatView(2);
 }
 
-void MainWindowPresenter::onDevicePowerPlusIn(bool enable)
+void MainWindowPresenter::onPowerPlugIn(bool pluggedIn)
 {
-    if (mDongleFirmwareTooOld)
-        return;
-    mCharging = enable;
-    if (enable) {
-        mLowbatSeen = false;
-        mMinLowbatSeen = false;
-        mShutdownSeen = false;
+    if (pluggedIn) {
         if (!foregroundFullScreen())
             mView->showLowbatView(3);
         mView->setBatteryEnough(true);
@@ -1000,7 +966,7 @@ void MainWindowPresenter::addErrorStatus(int code)
     if (!mErrorStatus.contains(code))
         mErrorStatus.append(code);
     const int shown = mErrorStatus.last();
-    mView->setSysTrayStatus(shown, mBatteryText);
+    mView->setSysTrayStatus(shown, mDeviceController->batteryText());
     qDebug().noquote().nospace() << "addErrorStatus: " << shown;
 }
 
@@ -1012,10 +978,11 @@ void MainWindowPresenter::removeErrorStatus(int code)
 
 void MainWindowPresenter::showSysTrayStatus()
 {
-    int code = mCharging ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL;
+    int code =
+        mDeviceController->charging() ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL;
     if (!mErrorStatus.isEmpty())
         code = mErrorStatus.last();
-    mView->setSysTrayStatus(code, mBatteryText);
+    mView->setSysTrayStatus(code, mDeviceController->batteryText());
 }
 
 void MainWindowPresenter::onTrayBlink()
@@ -1048,7 +1015,7 @@ void MainWindowPresenter::onShowTrayPowerValue()
 void MainWindowPresenter::onTestView()
 {
     mView->showMessage(QStringLiteral("电量:%1; 音量:%2\nRID:%3\nDID:%4")
-                           .arg(mBatteryValue)
+                           .arg(mDeviceController->batteryValue())
                            .arg(mView->getAudioVolume())
                            .arg(mDevice.remoteFlashID, mDevice.dongleFlashID));
 }

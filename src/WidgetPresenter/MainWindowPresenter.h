@@ -25,8 +25,9 @@ class QTimer;
 
 // The main controller: turns what the device side (DeviceController) learns
 // of the mouse into the settings page, keeps the mouse's settings in line
-// with the user's, turns battery, charger and link notices into the tray
-// status, and runs the application server's request sequence. It reaches the
+// with the user's, turns link notices and what the device side makes of the
+// battery and charger into the tray status and the low-battery dialogs, and
+// runs the application server's request sequence. It reaches the
 // main window only through MainWindowView.
 //
 // Threads: everything here runs on the GUI thread. The device tick runs in
@@ -62,13 +63,13 @@ public:
 
     // Where a device picture named by the server is kept on disk.
     static QString devicePicturePath(const QString &address);
-    // Millivolts to the charge in percent: 3100 mV is empty, 4200 mV full.
+    // Millivolts to the charge in percent (DeviceController's).
     static int batteryPercent(int millivolts);
     // The optimal CPI for the three DPI level values on a screen this wide.
     static int bestCpiValue(int value1, int value2, int value3, int screenWidth);
     // A 32-character flash id whose second half is zeros keeps its first half.
     static QString trimFlashId(const QString &id);
-    // Receiver firmware from before the charger notice.
+    // Receiver firmware from before the charger notice (DeviceController's).
     static bool isDongleFirmwareTooOld(const QString &version);
 
 signals:
@@ -208,7 +209,14 @@ private:
     void showDpiRadio(int level);
     void savePreferences(const UserPreferences &preferences);
 
-    // Battery and tray status.
+    // Tray status and the low-battery dialogs, from what the device side
+    // makes of the battery and charger reports.
+    void onBatteryGood();
+    void onChargeDetected();
+    void onLowBattery();
+    void onMinLowBattery();
+    void onShutdownNotice();
+    void onPowerPlugIn(bool pluggedIn);
     void addErrorStatus(int code);
     void removeErrorStatus(int code);
     void showSysTrayStatus();
@@ -231,19 +239,8 @@ private:
     bool mHttpSequenceFinished = false;  // the start-up requests are through
     bool mOpenTimeRequested = false;  // an open-time request is in flight
     QList<int> mErrorStatus;
-    QString mBatteryText;
-    int mBatteryValue = 0;
-    bool mCharging = false;
-    bool mLowbatSeen = false;
-    bool mMinLowbatSeen = false;
-    bool mShutdownSeen = false;
     bool mLowbatNoRemind = false;
     bool mMinLowbatNoRemind = false;
-    bool mChargeBaselineSet = false;
-    int mChargeBaseline = 0;
-    int mChargePeak = 0;
-    int mChargeSamples = 0;
-    bool mDongleFirmwareTooOld = false;
     int mAppliedViewLanguage = -1;
     bool mTestViewShown = false;
     bool mBlinkPhase = false;

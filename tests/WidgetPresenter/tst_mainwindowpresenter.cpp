@@ -1,23 +1,13 @@
-// The main controller's device side, driven through a recording main window,
-// the fake HID backend with a scripted receiver, the fake BLE library and a
-// fake USB notifier. The device tick is stepped by the test.
+// The main controller's device side as the main window and the tray show it,
+// on the fakes of MainWindowDeviceRig. The device tick is stepped by the test;
+// what the device controller does by itself is tested in tests/Device.
 #include "BLE/BLEManager.h"
-#include "FakeHttpServer.h"
-#include "FakeMainWindowView.h"
-#include "FakeReceiver.h"
 #include "FileSystemFaults.h"
 #include "Hid/DeviceManager.h"
-#include "Hid/HidManager.h"
 #include "Hook/HookManager.h"
 #include "LogCapture.h"
-#include "MainWindowPresenterProbe.h"
+#include "MainWindowDeviceRig.h"
 #include "Platform/AppPaths.h"
-#include "Platform/BleLibraryFake.h"
-#include "Platform/DesktopWindowsScripted.h"
-#include "Platform/DeviceNotifierFake.h"
-#include "Platform/HidApiFake.h"
-#include "Platform/NetworkStateFake.h"
-#include "PresenterTestSupport.h"
 #include "Recorder/AudioRecorder.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -25,7 +15,6 @@
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
-#include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,35 +24,9 @@
 
 #include <functional>
 
-using Probe = MainWindowPresenterProbe;
-using StatusEdit = std::function<void(MainWindowPresenterProbe::DeviceStatus &)>;
-Q_DECLARE_METATYPE(StatusEdit)
 Q_DECLARE_METATYPE(FakeReply)
 
-namespace {
-
-constexpr int kVid = 0x3554;
-constexpr int kPid = 0xF50D;
-const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
-// As a notifier hands it over: the ids in upper case.
-const QString kReceiverPath = QStringLiteral("/sys/devices/pci0000:00/usb1/1-2#VID_3554&PID_F50D");
-const QString kOtherPath = QStringLiteral("/sys/devices/pci0000:00/usb1/1-3#VID_AAAA&PID_BBBB");
-// The commands the model match sends besides the chain's own requests.
-const QStringList kModelMatchWrites = {QStringLiteral("SetAudioEnable"),
-                                       QStringLiteral("SetLowbatReport"),
-                                       QStringLiteral("GetDevicePowerPlugIn")};
-
-// Settings for a test: no wait before opening.
-UserPreferences quickPrefs()
-{
-    UserPreferences prefs;
-    prefs.delayOpenDeviceTime = 0;
-    return prefs;
-}
-
-}  // namespace
-
-class TestMainWindowPresenter : public QObject
+class TestMainWindowPresenter : public MainWindowDeviceRig
 {
     Q_OBJECT
 
@@ -78,10 +41,7 @@ private slots:
     void construction();
     void chainFirstRequests_data();
     void chainFirstRequests();
-    void inactiveMouseHoldsTheChain();
     void unmatchedModel();
-    void settingsLoop_data();
-    void settingsLoop();
     void modelPictures_data();
     void modelPictures();
     void picturesWhereTheProgramFolderCannotBeWritten();
@@ -90,14 +50,11 @@ private slots:
     void presence();
     void connectionKeepsOtherCodes();
     void openingWindow();
-    void deviceListArrivingLater();
     void openTime_data();
     void openTime();
     void openTimeOneRequestInFlight();
     void dpiReports_data();
     void dpiReports();
-    void dpiWrites_data();
-    void dpiWrites();
     void bestCpiValue_data();
     void bestCpiValue();
     void batteryPercent_data();
@@ -116,144 +73,28 @@ private slots:
     void settingsSwitchesWriteAtOnce();
 
 private:
-    void start(UserPreferences prefs = quickPrefs(), bool savedIds = true);
-    bool tickUntil(const std::function<bool()> &done, int maxTicks = 150,
-                   const std::function<void()> &eachTick = nullptr);
-    bool openReceiver();
-    bool runChainToReady(const std::function<void()> &eachTick = nullptr);
-    QStringList receiverRequests() const { return commandNames(mReceiver->requests()); }
-    QStringList messages() const;
-    int lastTrayCode() const
-    {
-        return mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0, -1).toInt();
-    }
-    void pumpBle();
     void runScript(const QStringList &steps);
-
-    FakeHidApi mHid;
-    FakeBleLibrary mBle;
-    FakeNetworkState mNet;
-    ScriptedDesktopWindows mDesktop;
-    FakeHttpServer mServer;
-    FakeReceiver *mReceiver = nullptr;
-    FakeMainWindowView *mView = nullptr;
-    MainWindowPresenter *mP = nullptr;
-    FakeDeviceNotifier *mNotifier = nullptr;
-    int mBleWritesSeen = 0;
 };
 
 void TestMainWindowPresenter::initTestCase()
 {
-    Sandbox::reset();
-    QVERIFY(mServer.listen());
-    Sandbox::writeServices({{QStringLiteral("bleWindowsVersion"), QStringLiteral("161")},
-                            {QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
-                            {QStringLiteral("speechSdkLibrary"), QStringLiteral(FAKE_SPEECH_SDK)},
-                            {QStringLiteral("speechSdkAppId"), QStringLiteral("1a2b3c4d")}});
-    HidApi::setInstanceForTest(&mHid);
-    BleLibrary::setInstanceForTest(&mBle);
-    // No reports: the network state is what each test sets.
-    mNet.setAvailable(false);
-    NetworkState::setInstanceForTest(&mNet);
-    DesktopWindows::setInstanceForTest(&mDesktop);
-    DeviceManager::getInstance()->transport()->setReadTimeout(20);
+    setUpCase({{QStringLiteral("speechSdkLibrary"), QStringLiteral(FAKE_SPEECH_SDK)},
+               {QStringLiteral("speechSdkAppId"), QStringLiteral("1a2b3c4d")}});
 }
 
 void TestMainWindowPresenter::cleanupTestCase()
 {
-    DeviceManager::getInstance()->close();
-    DesktopWindows::setInstanceForTest(nullptr);
+    tearDownCase();
 }
 
 void TestMainWindowPresenter::init()
 {
-    mReceiver = new FakeReceiver;
-    mHid.plug();
-    mReceiver->attach(&mHid);
-    mDesktop.hasForeground = false;
-    mBleWritesSeen = 0;
+    setUpTest();
 }
 
 void TestMainWindowPresenter::cleanup()
 {
-    delete mP;
-    mP = nullptr;
-    delete mView;
-    mView = nullptr;
-    delete mNotifier;
-    mNotifier = nullptr;
-    DeviceManager::getInstance()->close();
-    BLEManager::getInstance()->close();
-    mBle.setDevicePresent(false);
-    mBle.clearWrites();
-    mHid.setWriteHandler(nullptr);
-    mHid.plug();
-    delete mReceiver;
-    mReceiver = nullptr;
-    mServer.clearRequests();
-    QFile::remove(PreferencesUtils::preferencesFilePath());
-}
-
-void TestMainWindowPresenter::start(UserPreferences prefs, bool savedIds)
-{
-    if (savedIds) {
-        prefs.saveVid = kVid;
-        prefs.savePid = kPid;
-    }
-    PreferencesUtils::getInstance()->setUserPreferences(prefs);
-    mView = new FakeMainWindowView;
-    mP = new MainWindowPresenter(mView);
-    Probe::stopTick(mP);
-    // The settings loop runs only where a test steps it.
-    Probe::deviceMessageTimer(mP)->setInterval(3600000);
-    mNotifier = new FakeDeviceNotifier;
-    connect(mNotifier, &DeviceNotifier::signalDeviceArrival, mP, &MainWindowPresenter::deviceIn);
-    connect(mNotifier, &DeviceNotifier::signalDeviceRemoval, mP, &MainWindowPresenter::deviceOut);
-}
-
-bool TestMainWindowPresenter::tickUntil(const std::function<bool()> &done, int maxTicks,
-                                        const std::function<void()> &eachTick)
-{
-    for (int i = 0; i < maxTicks; ++i) {
-        Probe::tick(mP);
-        QTest::qWait(4);
-        if (eachTick)
-            eachTick();
-        if (done())
-            return true;
-    }
-    return done();
-}
-
-bool TestMainWindowPresenter::openReceiver()
-{
-    return tickUntil([this] { return messages().contains(QStringLiteral("Device is Connected")); });
-}
-
-bool TestMainWindowPresenter::runChainToReady(const std::function<void()> &eachTick)
-{
-    return tickUntil([this] { return mP->isDeviceInfoReady(); }, 300, eachTick);
-}
-
-QStringList TestMainWindowPresenter::messages() const
-{
-    QStringList out;
-    for (const QVariantList &args : mView->argsOf(QStringLiteral("showMessage")))
-        out << args.value(0).toString();
-    return out;
-}
-
-void TestMainWindowPresenter::pumpBle()
-{
-    // The BLE mouse answers through the receiver's table; its packets carry
-    // the message without a report id.
-    const QList<QByteArray> writes = mBle.writes();
-    for (int i = mBleWritesSeen; i < writes.size(); ++i) {
-        for (const QByteArray &reply : mReceiver->handleReport(QByteArray(1, '\0') + writes.at(i)))
-            mBle.deliver(reply.mid(1));
-    }
-    mBleWritesSeen = writes.size();
+    tearDownTest();
 }
 
 void TestMainWindowPresenter::construction_data()
@@ -344,24 +185,6 @@ void TestMainWindowPresenter::chainFirstRequests()
     QVERIFY(tickUntil([this] { return Probe::heartbeatTimer(mP)->isActive(); }, 5));
 }
 
-void TestMainWindowPresenter::inactiveMouseHoldsTheChain()
-{
-    mReceiver->setReply(DeviceCommand::GetActive, FakeReceiver::Reply());
-    start();
-    QVERIFY(tickUntil([this] { return receiverRequests().contains(QStringLiteral("GetActive")); }));
-    mHid.pushReport(mReceiver->linkNotice(false));
-    QVERIFY(tickUntil([this] { return Probe::status(mP).active.received; }));
-    mReceiver->clearRequests();
-    for (int i = 0; i < 10; ++i)
-        Probe::tick(mP);
-    QTest::qWait(20);
-    QCOMPARE(receiverRequests(), QStringList());
-
-    mHid.pushReport(mReceiver->linkNotice(true));
-    QVERIFY(tickUntil([this] { return !receiverRequests().isEmpty(); }));
-    QCOMPARE(receiverRequests().value(0), QStringLiteral("GetDongleVersion"));
-}
-
 void TestMainWindowPresenter::unmatchedModel()
 {
     start();
@@ -394,71 +217,6 @@ void TestMainWindowPresenter::unmatchedModel()
     QCOMPARE(saved.saveVid, kVid);
     QCOMPARE(saved.saveCustomerName, QStringLiteral("M1"));
     QCOMPARE(saved.keyType, 1);
-}
-
-void TestMainWindowPresenter::settingsLoop_data()
-{
-    using Edit = StatusEdit;
-    QTest::addColumn<int>("index");
-    QTest::addColumn<Edit>("edit");
-    QTest::addColumn<QStringList>("sent");
-    QTest::addColumn<int>("nextIndex");
-    QTest::newRow("DPI level differs") << 0 << Edit([](Probe::DeviceStatus &s) {
-        s.dpi.wanted = 1;
-        s.dpi.status = 2;
-    }) << QStringList{"SetDpi"} << 1;
-    QTest::newRow("CPI differs") << 0 << Edit([](Probe::DeviceStatus &s) {
-        s.dpi.wanted = 1600;
-        s.dpi.status = 2;
-    }) << QStringList{"SetCpi"} << 1;
-    QTest::newRow("DPI not yet reported, level wanted")
-        << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.received = false; })
-        << QStringList{"GetDpi"} << 1;
-    QTest::newRow("low-battery report differs")
-        << 1 << Edit([](Probe::DeviceStatus &s) { s.lowbatReport.wanted = !s.lowbatReport.status; })
-        << QStringList{"SetLowbatReport"} << 2;
-    QTest::newRow("shake not yet reported")
-        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.received = false; })
-        << QStringList{"GetShake"} << 3;
-    QTest::newRow("no shake: the lamplight in its place") << 2 << Edit([](Probe::DeviceStatus &s) {
-        s.shake.supported = false;
-        s.lamplight.wanted = !s.lamplight.status;
-    }) << QStringList{"SetLamplight"} << 3;
-    QTest::newRow("no sound effect: nothing sent") << 4 << Edit([](Probe::DeviceStatus &s) {
-        s.soundEffect.supported = false;
-        s.soundEffect.received = false;
-    }) << QStringList() << 5;
-    QTest::newRow("mouse not linked: only the position moves")
-        << 1 << Edit([](Probe::DeviceStatus &s) {
-               s.active.status = false;
-               s.lowbatReport.received = false;
-           })
-        << QStringList() << 2;
-}
-
-void TestMainWindowPresenter::settingsLoop()
-{
-    using Edit = StatusEdit;
-    QFETCH(int, index);
-    QFETCH(Edit, edit);
-    QFETCH(QStringList, sent);
-    QFETCH(int, nextIndex);
-    UserPreferences prefs = quickPrefs();
-    prefs.dpiValue = 1;
-    start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
-    QVERIFY(runChainToReady());
-    QTRY_VERIFY(Probe::status(mP).module);
-    QTest::qWait(20);
-    mReceiver->clearRequests();
-    Probe::editStatus(mP, [&](Probe::DeviceStatus &s) {
-        s.messageIndex = index;
-        edit(s);
-    });
-    Probe::settingsLoop(mP);
-    QTest::qWait(30);
-    QCOMPARE(receiverRequests(), sent);
-    QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
 }
 
 void TestMainWindowPresenter::picturesWhereTheProgramFolderCannotBeWritten()
@@ -733,20 +491,6 @@ void TestMainWindowPresenter::openingWindow()
     QCOMPARE(lastTrayCode(), 1);
 }
 
-void TestMainWindowPresenter::deviceListArrivingLater()
-{
-    start(quickPrefs(), false);  // first start: no saved ids, no list yet
-    LogCapture log;
-    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
-    QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
-    mP->setDeviceInfoList(
-        {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
-    QVERIFY(!Probe::openGivenUp(mP));
-    QVERIFY(openReceiver());
-    QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
-    QCOMPARE(mP->getDeviceType(), 1);
-}
-
 void TestMainWindowPresenter::openTime_data()
 {
     QTest::addColumn<FakeReply>("reply");
@@ -800,54 +544,6 @@ void TestMainWindowPresenter::openTimeOneRequestInFlight()
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
     QVERIFY(openReceiver());
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);
-}
-
-void TestMainWindowPresenter::dpiWrites_data()
-{
-    QTest::addColumn<int>("dpiValue");
-    QTest::addColumn<bool>("levelValues");  // the mouse answers the level-value query
-    QTest::addColumn<bool>("mouseTakesIt");
-    QTest::addColumn<int>("writes");
-    QTest::addColumn<int>("status");  // what the mouse has at the end
-    QTest::addColumn<int>("givenUp");  // log lines
-    // The default CPI choice without level values is no choice of a level.
-    QTest::newRow("default CPI, no level values: the mouse keeps its level")
-        << 3 << false << true << 0 << 2 << 0;
-    QTest::newRow("chosen level, taken") << 1 << true << true << 1 << 1 << 0;
-    QTest::newRow("chosen level, never taken") << 1 << true << false << 3 << 2 << 1;
-}
-
-void TestMainWindowPresenter::dpiWrites()
-{
-    QFETCH(int, dpiValue);
-    QFETCH(bool, levelValues);
-    QFETCH(bool, mouseTakesIt);
-    QFETCH(int, writes);
-    QFETCH(int, status);
-    QFETCH(int, givenUp);
-    ReceiverProfile profile = mReceiver->profile();
-    profile.dpiThreeLevel = levelValues;
-    mReceiver->setProfile(profile);
-    if (!mouseTakesIt)
-        mReceiver->setReply(DeviceCommand::SetDpi, FakeReceiver::Reply());
-    UserPreferences prefs = quickPrefs();
-    prefs.dpiValue = dpiValue;
-    start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
-    QVERIFY(runChainToReady());
-    QTRY_VERIFY(Probe::status(mP).module && Probe::status(mP).dpi.received);
-    LogCapture log;
-    // Twelve rounds of the loop's five positions: twelve chances at the DPI.
-    for (int i = 0; i < 60; ++i) {
-        Probe::settingsLoop(mP);
-        QTest::qWait(TestTiming::ms(10));
-    }
-    const QStringList sent = receiverRequests();
-    QCOMPARE(sent.count(QStringLiteral("SetDpi")) + sent.count(QStringLiteral("SetCpi")), writes);
-    QCOMPARE(mReceiver->profile().dpi, status);
-    QCOMPARE(Probe::status(mP).dpi.status, status);
-    QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the DPI value")).size(),
-             givenUp);
 }
 
 void TestMainWindowPresenter::dpiReports_data()

@@ -59,9 +59,12 @@ public:
     static QTimer *commandWarningTimer(MainWindowPresenter *p) { return p->mTimerCommandWarning; }
 
     static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
-    static QString batteryText(MainWindowPresenter *p) { return p->mBatteryText; }
-    static bool charging(MainWindowPresenter *p) { return p->mCharging; }
-    static bool dongleFirmwareTooOld(MainWindowPresenter *p) { return p->mDongleFirmwareTooOld; }
+    static QString batteryText(MainWindowPresenter *p) { return controller(p)->batteryText(); }
+    static bool charging(MainWindowPresenter *p) { return controller(p)->charging(); }
+    static bool dongleFirmwareTooOld(MainWindowPresenter *p)
+    {
+        return controller(p)->mBattery.dongleFirmwareTooOld;
+    }
     static Device device(MainWindowPresenter *p) { return p->mDevice; }
     static void setSequenceFinished(MainWindowPresenter *p, bool finished)
     {

@@ -1,0 +1,182 @@
+// The device controller: its opening, query chain and settings loop against
+// the fake HID backend with a scripted receiver. The main controller of
+// MainWindowDeviceRig relays the receiver's answers to it; the test steps the
+// device tick and the settings loop.
+#include "../WidgetPresenter/MainWindowDeviceRig.h"
+#include "Device/DeviceController.h"
+#include "LogCapture.h"
+#include "TestMain.h"
+#include "TestTiming.h"
+
+#include <QTest>
+
+#include <functional>
+
+using StatusEdit = std::function<void(MainWindowPresenterProbe::DeviceStatus &)>;
+Q_DECLARE_METATYPE(StatusEdit)
+
+class TestDeviceController : public MainWindowDeviceRig
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpCase(); }
+    void cleanupTestCase() { tearDownCase(); }
+    void init() { setUpTest(); }
+    void cleanup() { tearDownTest(); }
+
+    void inactiveMouseHoldsTheChain();
+    void settingsLoop_data();
+    void settingsLoop();
+    void dpiWrites_data();
+    void dpiWrites();
+    void deviceListArrivingLater();
+};
+
+void TestDeviceController::inactiveMouseHoldsTheChain()
+{
+    mReceiver->setReply(DeviceCommand::GetActive, FakeReceiver::Reply());
+    start();
+    QVERIFY(tickUntil([this] { return receiverRequests().contains(QStringLiteral("GetActive")); }));
+    mHid.pushReport(mReceiver->linkNotice(false));
+    QVERIFY(tickUntil([this] { return Probe::status(mP).active.received; }));
+    mReceiver->clearRequests();
+    for (int i = 0; i < 10; ++i)
+        Probe::tick(mP);
+    QTest::qWait(20);
+    QCOMPARE(receiverRequests(), QStringList());
+
+    mHid.pushReport(mReceiver->linkNotice(true));
+    QVERIFY(tickUntil([this] { return !receiverRequests().isEmpty(); }));
+    QCOMPARE(receiverRequests().value(0), QStringLiteral("GetDongleVersion"));
+}
+
+void TestDeviceController::settingsLoop_data()
+{
+    using Edit = StatusEdit;
+    QTest::addColumn<int>("index");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<int>("nextIndex");
+    QTest::newRow("DPI level differs") << 0 << Edit([](Probe::DeviceStatus &s) {
+        s.dpi.wanted = 1;
+        s.dpi.status = 2;
+    }) << QStringList{"SetDpi"} << 1;
+    QTest::newRow("CPI differs") << 0 << Edit([](Probe::DeviceStatus &s) {
+        s.dpi.wanted = 1600;
+        s.dpi.status = 2;
+    }) << QStringList{"SetCpi"} << 1;
+    QTest::newRow("DPI not yet reported, level wanted")
+        << 0 << Edit([](Probe::DeviceStatus &s) { s.dpi.received = false; })
+        << QStringList{"GetDpi"} << 1;
+    QTest::newRow("low-battery report differs")
+        << 1 << Edit([](Probe::DeviceStatus &s) { s.lowbatReport.wanted = !s.lowbatReport.status; })
+        << QStringList{"SetLowbatReport"} << 2;
+    QTest::newRow("shake not yet reported")
+        << 2 << Edit([](Probe::DeviceStatus &s) { s.shake.received = false; })
+        << QStringList{"GetShake"} << 3;
+    QTest::newRow("no shake: the lamplight in its place") << 2 << Edit([](Probe::DeviceStatus &s) {
+        s.shake.supported = false;
+        s.lamplight.wanted = !s.lamplight.status;
+    }) << QStringList{"SetLamplight"} << 3;
+    QTest::newRow("no sound effect: nothing sent") << 4 << Edit([](Probe::DeviceStatus &s) {
+        s.soundEffect.supported = false;
+        s.soundEffect.received = false;
+    }) << QStringList() << 5;
+    QTest::newRow("mouse not linked: only the position moves")
+        << 1 << Edit([](Probe::DeviceStatus &s) {
+               s.active.status = false;
+               s.lowbatReport.received = false;
+           })
+        << QStringList() << 2;
+}
+
+void TestDeviceController::settingsLoop()
+{
+    using Edit = StatusEdit;
+    QFETCH(int, index);
+    QFETCH(Edit, edit);
+    QFETCH(QStringList, sent);
+    QFETCH(int, nextIndex);
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = 1;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    QTRY_VERIFY(Probe::status(mP).module);
+    QTest::qWait(20);
+    mReceiver->clearRequests();
+    Probe::editStatus(mP, [&](Probe::DeviceStatus &s) {
+        s.messageIndex = index;
+        edit(s);
+    });
+    Probe::settingsLoop(mP);
+    QTest::qWait(30);
+    QCOMPARE(receiverRequests(), sent);
+    QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
+}
+
+void TestDeviceController::dpiWrites_data()
+{
+    QTest::addColumn<int>("dpiValue");
+    QTest::addColumn<bool>("levelValues");  // the mouse answers the level-value query
+    QTest::addColumn<bool>("mouseTakesIt");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<int>("status");  // what the mouse has at the end
+    QTest::addColumn<int>("givenUp");  // log lines
+    // The default CPI choice without level values is no choice of a level.
+    QTest::newRow("default CPI, no level values: the mouse keeps its level")
+        << 3 << false << true << 0 << 2 << 0;
+    QTest::newRow("chosen level, taken") << 1 << true << true << 1 << 1 << 0;
+    QTest::newRow("chosen level, never taken") << 1 << true << false << 3 << 2 << 1;
+}
+
+void TestDeviceController::dpiWrites()
+{
+    QFETCH(int, dpiValue);
+    QFETCH(bool, levelValues);
+    QFETCH(bool, mouseTakesIt);
+    QFETCH(int, writes);
+    QFETCH(int, status);
+    QFETCH(int, givenUp);
+    ReceiverProfile profile = mReceiver->profile();
+    profile.dpiThreeLevel = levelValues;
+    mReceiver->setProfile(profile);
+    if (!mouseTakesIt)
+        mReceiver->setReply(DeviceCommand::SetDpi, FakeReceiver::Reply());
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = dpiValue;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    QTRY_VERIFY(Probe::status(mP).module && Probe::status(mP).dpi.received);
+    LogCapture log;
+    // Twelve rounds of the loop's five positions: twelve chances at the DPI.
+    for (int i = 0; i < 60; ++i) {
+        Probe::settingsLoop(mP);
+        QTest::qWait(TestTiming::ms(10));
+    }
+    const QStringList sent = receiverRequests();
+    QCOMPARE(sent.count(QStringLiteral("SetDpi")) + sent.count(QStringLiteral("SetCpi")), writes);
+    QCOMPARE(mReceiver->profile().dpi, status);
+    QCOMPARE(Probe::status(mP).dpi.status, status);
+    QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the DPI value")).size(),
+             givenUp);
+}
+
+void TestDeviceController::deviceListArrivingLater()
+{
+    start(quickPrefs(), false);  // first start: no saved ids, no list yet
+    LogCapture log;
+    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
+    QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    QVERIFY(!Probe::openGivenUp(mP));
+    QVERIFY(openReceiver());
+    QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
+    QCOMPARE(mP->getDeviceType(), 1);
+}
+
+VOXMIRA_TEST_MAIN(TestDeviceController)
+#include "tst_devicecontroller.moc"
