@@ -128,6 +128,8 @@ private:
                    const std::function<void()> &eachTick = nullptr);
     bool openReceiver();
     bool runChainToReady(const std::function<void()> &eachTick = nullptr);
+    // The chain through and the model matched, DPI level 1 wanted.
+    bool readyWithLevelWanted();
     QStringList receiverRequests() const { return commandNames(mReceiver->requests()); }
     QStringList messages() const;
     int lastTrayCode() const
@@ -241,6 +243,16 @@ bool TestMainWindowPresenter::openReceiver()
 bool TestMainWindowPresenter::runChainToReady(const std::function<void()> &eachTick)
 {
     return tickUntil([this] { return mP->isDeviceInfoReady(); }, 300, eachTick);
+}
+
+bool TestMainWindowPresenter::readyWithLevelWanted()
+{
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = 1;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    return runChainToReady()
+           && QTest::qWaitFor([this] { return Probe::status(mP).module; }, 5000);
 }
 
 QStringList TestMainWindowPresenter::messages() const
@@ -450,12 +462,7 @@ void TestMainWindowPresenter::settingsLoop()
     QFETCH(Edit, edit);
     QFETCH(QStringList, sent);
     QFETCH(int, nextIndex);
-    UserPreferences prefs = quickPrefs();
-    prefs.dpiValue = 1;
-    start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
-    QVERIFY(runChainToReady());
-    QTRY_VERIFY(Probe::status(mP).module);
+    QVERIFY(readyWithLevelWanted());
     QTest::qWait(20);
     mReceiver->clearRequests();
     Probe::editStatus(mP, [&](Probe::DeviceStatus &s) {
@@ -516,12 +523,7 @@ void TestMainWindowPresenter::settingsLoopRests()
     QFETCH(FixtureStep, act);
     QFETCH(QString, sent);
     QFETCH(FixtureStep, confirm);
-    UserPreferences prefs = quickPrefs();
-    prefs.dpiValue = 1;
-    start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
-    QVERIFY(runChainToReady());
-    QTRY_VERIFY(Probe::status(mP).module);
+    QVERIFY(readyWithLevelWanted());
     QTimer *loop = Probe::deviceMessageTimer(mP);
     QVERIFY(loop->isActive());
     loop->setInterval(10);
