@@ -39,26 +39,28 @@ namespace {
 struct Usage
 {
     double cpuSeconds = 0;
-    qint64 switches = 0;
     // By thread id: the thread's name and its switches.
     QMap<QString, QPair<QString, qint64>> threads;
 };
 
-// Summed over the process's threads.
+// The process's processor time, the time of threads that have ended
+// included, and each living thread's switches. (A sum over the living
+// threads would drop what a thread that ends meanwhile, such as an expiring
+// pool thread, had counted before.)
 Usage usageOf(qint64 pid)
 {
     Usage u;
     const double tick = double(::sysconf(_SC_CLK_TCK));
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (stat.open(QIODevice::ReadOnly)) {
+        const QByteArray line = stat.readAll();
+        // Fields after the command's closing parenthesis: state is field 3.
+        const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (f.size() > 12)
+            u.cpuSeconds = (f.at(11).toLongLong() + f.at(12).toLongLong()) / tick;
+    }
     const QString base = QStringLiteral("/proc/%1/task").arg(pid);
     for (const QString &task : QDir(base).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(base + QLatin1Char('/') + task + QStringLiteral("/stat"));
-        if (stat.open(QIODevice::ReadOnly)) {
-            const QByteArray line = stat.readAll();
-            // Fields after the command's closing parenthesis: state is field 3.
-            const QList<QByteArray> f = line.mid(line.lastIndexOf(')') + 2).split(' ');
-            if (f.size() > 12)
-                u.cpuSeconds += (f.at(11).toLongLong() + f.at(12).toLongLong()) / tick;
-        }
         QFile status(base + QLatin1Char('/') + task + QStringLiteral("/status"));
         if (status.open(QIODevice::ReadOnly)) {
             QPair<QString, qint64> &thread = u.threads[task];
@@ -70,7 +72,6 @@ Usage usageOf(qint64 pid)
                     || l.startsWith("nonvoluntary_ctxt_switches:"))
                     thread.second += value.toLongLong();
             }
-            u.switches += thread.second;
         }
     }
     return u;
@@ -109,17 +110,19 @@ Idle idleOf(qint64 pid, int seconds)
     QTest::qWait(seconds * 1000);
     const Usage after = usageOf(pid);
     const double wall = clock.elapsed() / 1000.0;
-    Idle idle{100.0 * (after.cpuSeconds - before.cpuSeconds) / wall,
-              (after.switches - before.switches) / wall,
-              {}};
-    // Threads that lived through the whole span.
+    Idle idle{100.0 * (after.cpuSeconds - before.cpuSeconds) / wall, 0, {}};
+    // The switches within the span of every thread alive at its end (one
+    // started meanwhile from 0); the table shows those that lived through it.
+    qint64 switches = 0;
     for (auto t = after.threads.cbegin(); t != after.threads.cend(); ++t) {
+        const qint64 earlier = before.threads.value(t.key()).second;
+        switches += t.value().second - earlier;
         if (!before.threads.contains(t.key()))
             continue;
-        const qint64 earlier = before.threads.value(t.key()).second;
         idle.threads.append({QStringLiteral("%1 (%2)").arg(t.value().first, t.key()),
                              (t.value().second - earlier) / wall});
     }
+    idle.wakeups = switches / wall;
     std::sort(idle.threads.begin(), idle.threads.end(),
               [](const auto &a, const auto &b) { return a.second > b.second; });
     return idle;

@@ -42,7 +42,7 @@ DeviceController::DeviceController(QObject *parent) : QObject(parent)
 
     mTimerDeviceMessage = new QTimer(this);
     mTimerDeviceMessage->setInterval(kDeviceMessageMs);
-    connect(mTimerDeviceMessage, &QTimer::timeout, this, &DeviceController::onTimerDeviceMessage);
+    connect(mTimerDeviceMessage, &QTimer::timeout, this, &DeviceController::onSettingsLoopTimeout);
 
     mTimerDelayOpenDevice = new QTimer(this);
     mTimerDelayOpenDevice->setSingleShot(true);
@@ -362,7 +362,7 @@ void DeviceController::finishArrival()
         mLink.deviceType = DeviceType::None;
         mLink.changePending = false;
     }
-    mTimerDeviceMessage->stop();
+    stopSettingsLoop();
 }
 
 void DeviceController::clearStatusForArrival()
@@ -371,6 +371,7 @@ void DeviceController::clearStatusForArrival()
         QMutexLocker locker(&mMutex);
         mLink.status = DeviceStatus();
         mLink.status.delayOpen = true;
+        mLink.readyPosted = false;
     }
     mTimerDelayOpenDevice->setSingleShot(true);
     startDelayedOpen();
@@ -415,7 +416,7 @@ bool DeviceController::endRemoval()
         mLink.deviceType = DeviceType::None;
         mLink.status.delayOpen = true;  // kept record: only the next arrival reopens
     }
-    mTimerDeviceMessage->stop();
+    stopSettingsLoop();
     return false;
 }
 
@@ -491,6 +492,7 @@ void DeviceController::remoteVersionReceived()
 
 void DeviceController::mouseActive(bool active)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     mLink.status.active.received = true;
     mLink.status.active.status = active;
@@ -507,12 +509,14 @@ void DeviceController::wantDpiLocked(int value)
 
 void DeviceController::wantDpi(int value)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     wantDpiLocked(value);
 }
 
 bool DeviceController::dpiReported(int level, int preferredValue)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     DeviceStatus &st = mLink.status;
     st.dpi.status = level;
@@ -531,6 +535,7 @@ bool DeviceController::dpiReported(int level, int preferredValue)
 
 bool DeviceController::cpiReported(int value, bool *confirmed)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     DeviceStatus &st = mLink.status;
     st.dpi.status = value;
@@ -549,6 +554,7 @@ bool DeviceController::cpiReported(int value, bool *confirmed)
 
 void DeviceController::dpiKeyPressed(int level)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     mLink.status.dpi.received = true;
     mLink.status.dpi.status = level;
@@ -572,6 +578,7 @@ int DeviceController::bestCpiValue() const
 void DeviceController::moduleReported(int lamplightModule, int shakeModule,
                                       int soundEffectModule, int keyType)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     mLink.status.keyType = keyType;
     mLink.status.lamplight.supported = lamplightModule != 0;
@@ -587,6 +594,7 @@ void DeviceController::moduleMatched()
 
 bool DeviceController::switchReported(SwitchId id, bool on)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     DeviceStatus::Switch &s = switchOf(id);
     s.status = on;
@@ -599,6 +607,7 @@ bool DeviceController::switchReported(SwitchId id, bool on)
 
 void DeviceController::setWantedSwitch(SwitchId id, bool wanted)
 {
+    const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     switchOf(id).wanted = wanted;
 }
@@ -866,6 +875,12 @@ void DeviceController::onTimerDeviceController()
         && askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
                             &DM::setSoundEffect, &BM::setSoundEffect))
         return;
+    {
+        QMutexLocker locker(&mMutex);
+        if (mLink.readyPosted && !mLink.readyNoticeWanted)
+            return;  // nothing new for the GUI thread
+        mLink.readyPosted = true;
+    }
     post([this] {
         mDeviceInfoReady = true;
         emit signalDeviceInfoReady();
@@ -876,12 +891,70 @@ void DeviceController::onTimerDeviceController()
 
 void DeviceController::startSettingsLoop()
 {
+    mSettingsLoopResting = false;
     mTimerDeviceMessage->start();
 }
 
 void DeviceController::stopSettingsLoop()
 {
+    mSettingsLoopResting = false;
     mTimerDeviceMessage->stop();
+}
+
+void DeviceController::setReadyNoticeWanted(bool wanted)
+{
+    QMutexLocker locker(&mMutex);
+    mLink.readyNoticeWanted = wanted;
+}
+
+void DeviceController::onSettingsLoopTimeout()
+{
+    onTimerDeviceMessage();
+    if (!settingsLoopHasWork()) {
+        mSettingsLoopResting = true;
+        mTimerDeviceMessage->stop();
+    }
+}
+
+void DeviceController::wakeSettingsLoop()
+{
+    // The next step comes a period later, as it would have; the rotation goes
+    // on from where it rested.
+    if (mSettingsLoopResting && settingsLoopHasWork())
+        startSettingsLoop();
+}
+
+// Mirrors onTimerDeviceMessage. Only the states of a ready mouse that has
+// what is wanted (or is not linked to its receiver) count as none; a closed
+// link or an unfinished chain keeps the loop stepping as it always did.
+bool DeviceController::settingsLoopHasWork() const
+{
+    DeviceStatus st;
+    int type = DeviceType::None;
+    {
+        QMutexLocker locker(&mMutex);
+        st = mLink.status;
+        type = mLink.deviceType;
+    }
+    if (!mDeviceInfoReady || !st.module || !st.active.received)
+        return true;
+    if (type == DeviceType::Receiver) {
+        if (!mDeviceManager->isOpen())
+            return true;
+        if (!st.active.status)
+            return false;  // only the position moves until the mouse links
+    } else if (type != DeviceType::BleMouse || !mBLEManager->isOpen()) {
+        return true;
+    }
+    const auto differs = [](const DeviceStatus::Switch &s) {
+        return !s.received || s.wanted != s.status;
+    };
+    const bool dpiWork = (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries)
+                         || !st.dpi.received
+                         || (st.dpi.wanted != st.dpi.status && (st.dpi.readBack || !st.dpi.givenUp));
+    return dpiWork || differs(st.lowbatReport) || (st.shake.supported && differs(st.shake))
+           || (st.lamplight.supported && differs(st.lamplight))
+           || (st.soundEffect.supported && differs(st.soundEffect));
 }
 
 bool DeviceController::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,

@@ -182,10 +182,15 @@ public:
     QString batteryText() const;
     bool charging() const;
 
-    // The settings loop, every 300 ms once the handshake is through.
+    // The settings loop, every 300 ms once the handshake is through. It rests
+    // while the mouse has what is wanted, and runs again from the change
+    // that gives it work.
     void startSettingsLoop();
     void stopSettingsLoop();
     void onTimerDeviceMessage();
+    // While the GUI thread waits on the end of the query chain, every tick
+    // past it says so; otherwise only the first after an opening.
+    void setReadyNoticeWanted(bool wanted);
     // One tick: opening while no mouse is open, else the next query.
     void onTimerDeviceController();
 
@@ -235,6 +240,8 @@ private:
         bool insertSeen = false;
         bool changePending = false;
         bool delayedOpenRunning = false;  // the tick asks this, not the timer
+        bool readyPosted = false;  // the end of the chain told for this record
+        bool readyNoticeWanted = true;
     };
 
     // What the battery reports have told; the tick never reads it.
@@ -269,6 +276,19 @@ private:
                           void (DeviceManager::*setReceiver)(bool),
                           void (BLEManager::*setBle)(bool));
     void writeWantedDpi(int type, const DeviceStatus &st);
+    // Whether a step of the settings loop would ask, write or log anything.
+    bool settingsLoopHasWork() const;
+    void onSettingsLoopTimeout();
+    // A change that gives the resting settings loop work starts it again.
+    void wakeSettingsLoop();
+    // Declared before a function's lock, so that the wake comes once the
+    // lock is let go.
+    struct SettingsChange
+    {
+        explicit SettingsChange(DeviceController *c) : controller(c) {}
+        ~SettingsChange() { controller->wakeSettingsLoop(); }
+        DeviceController *const controller;
+    };
     void wantDpiLocked(int value);
 
     DeviceManager *mDeviceManager = nullptr;
@@ -283,5 +303,6 @@ private:
     Battery mBattery;
     CustomTimer *mTimerDeviceController = nullptr;
     QTimer *mTimerDeviceMessage = nullptr;
+    bool mSettingsLoopResting = false;
     QTimer *mTimerDelayOpenDevice = nullptr;
 };

@@ -1321,6 +1321,7 @@ void InputPresenter::onDeviceAudioVolume(int volume)
         qDebug().noquote().nospace() << "初始化音量: " << volume;
         mTargetVolume = volume;
     }
+    reviewVolumeUpkeep();
 }
 
 void InputPresenter::onVolumeAdjust(bool enable, int max, int min)
@@ -1352,6 +1353,17 @@ void InputPresenter::onChangeVolume(int step)
         mDeviceManager->setAudioVolume(mTargetVolume);
         qDebug().noquote().nospace() << "当前音量:" << mTargetVolume;
     }
+    reviewVolumeUpkeep();
+}
+
+// Once both volumes are known and equal the upkeep has nothing to do: it
+// rests until a report or the target makes them differ, or unknown again.
+void InputPresenter::reviewVolumeUpkeep()
+{
+    if (mDeviceVolume > 0 && mTargetVolume > 0 && mDeviceVolume == mTargetVolume)
+        stopIfActive(mTimerVolume);
+    else if (!mTimerVolume->isActive())
+        mTimerVolume->start();
 }
 
 void InputPresenter::onVolumeUpkeep()

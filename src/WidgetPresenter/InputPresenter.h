@@ -214,6 +214,7 @@ private:
     bool delayHideBox(const BoxCalls &box);
 
     void onVolumeUpkeep();
+    void reviewVolumeUpkeep();
     void onMouseEvent(int key, int status);
     void onDeviceAudioVolume(int volume);
     void onVolumeAdjust(bool enable, int max, int min);

@@ -220,6 +220,8 @@ void MainWindowPresenter::connectDeviceController()
     connect(c, &DeviceController::signalDeviceInfoReady, this, [this] {
         if (mHttpSequenceFinished && !mTimerHeartbeat->isActive())
             emit signalStartHeartbeat();
+        // Once the heartbeat runs, the tick has nothing more to tell.
+        mDeviceController->setReadyNoticeWanted(!mTimerHeartbeat->isActive());
     });
     connect(c, &DeviceController::signalBatteryGood, this, &MainWindowPresenter::onBatteryGood);
     connect(c, &DeviceController::signalChargeDetected, this,

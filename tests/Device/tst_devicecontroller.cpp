@@ -8,12 +8,17 @@
 #include "TestMain.h"
 #include "TestTiming.h"
 
+#include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
 using StatusEdit = std::function<void(MainWindowPresenterProbe::DeviceStatus &)>;
 Q_DECLARE_METATYPE(StatusEdit)
+class TestDeviceController;
+using FixtureStep = std::function<void(TestDeviceController *)>;
+Q_DECLARE_METATYPE(FixtureStep)
 
 class TestDeviceController : public MainWindowDeviceRig
 {
@@ -28,6 +33,10 @@ private slots:
     void inactiveMouseHoldsTheChain();
     void settingsLoop_data();
     void settingsLoop();
+    void settingsLoopRests_data();
+    void settingsLoopRests();
+    void readyNotice_data();
+    void readyNotice();
     void dpiWrites_data();
     void dpiWrites();
     void deviceListArrivingLater();
@@ -98,12 +107,7 @@ void TestDeviceController::settingsLoop()
     QFETCH(Edit, edit);
     QFETCH(QStringList, sent);
     QFETCH(int, nextIndex);
-    UserPreferences prefs = quickPrefs();
-    prefs.dpiValue = 1;
-    start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
-    QVERIFY(runChainToReady());
-    QTRY_VERIFY(Probe::status(mP).module);
+    QVERIFY(readyWithLevelWanted());
     QTest::qWait(20);
     mReceiver->clearRequests();
     Probe::editStatus(mP, [&](Probe::DeviceStatus &s) {
@@ -114,6 +118,108 @@ void TestDeviceController::settingsLoop()
     QTest::qWait(30);
     QCOMPARE(receiverRequests(), sent);
     QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
+}
+
+void TestDeviceController::settingsLoopRests_data()
+{
+    using T = TestDeviceController;
+    QTest::addColumn<FixtureStep>("act");
+    QTest::addColumn<QString>("sent");  // by the loop after it
+    QTest::addColumn<FixtureStep>("confirm");  // the mouse's report once it has it
+    QTest::newRow("the user turns the shake the other way")
+        << FixtureStep([](T *t) { t->mP->onCheckShake(!Probe::status(t->mP).shake.status); })
+        << "SetShake"
+        << FixtureStep([](T *t) { t->mP->onDeviceShake(Probe::status(t->mP).shake.wanted); });
+    QTest::newRow("the mouse reports a lamplight other than wanted")
+        << FixtureStep([](T *t) {
+               t->mP->onDeviceLamplight(Probe::status(t->mP).lamplight.wanted ? 0 : 1);
+           })
+        << "SetLamplight" << FixtureStep([](T *t) {
+               t->mP->onDeviceLamplight(Probe::status(t->mP).lamplight.wanted ? 1 : 0);
+           });
+    // The loop reads the level back itself.
+    QTest::newRow("another DPI level chosen")
+        << FixtureStep([](T *t) { t->mP->onRadioSelectDpi0(true); }) << "SetDpi" << FixtureStep();
+    QTest::newRow("the mouse links again after a change made while it was away")
+        << FixtureStep([](T *t) {
+               t->mP->onDeviceMouseActive(false);
+               t->mP->onCheckSoundEffect(!Probe::status(t->mP).soundEffect.status);
+               QTest::qWait(30);
+               QVERIFY(!Probe::deviceMessageTimer(t->mP)->isActive());
+               t->mP->onDeviceMouseActive(true);
+           })
+        << "SetSoundEffect" << FixtureStep([](T *t) {
+               t->mP->onDeviceSoundEffect(Probe::status(t->mP).soundEffect.wanted);
+           });
+    // The arrival alone starts nothing; the new handshake does.
+    QTest::newRow("the receiver plugged in again")
+        << FixtureStep([](T *t) {
+               t->replug();
+               QVERIFY(!Probe::deviceMessageTimer(t->mP)->isActive());
+               QVERIFY(t->tickUntil([t] { return Probe::status(t->mP).auth; }));
+           })
+        << "GetModule" << FixtureStep();
+}
+
+// While the mouse has every wanted setting the loop keeps no timer awake; the
+// change that gives it work starts it, and it rests again once it is done.
+void TestDeviceController::settingsLoopRests()
+{
+    QFETCH(FixtureStep, act);
+    QFETCH(QString, sent);
+    QFETCH(FixtureStep, confirm);
+    QVERIFY(readyWithLevelWanted());
+    QTimer *loop = Probe::deviceMessageTimer(mP);
+    QVERIFY(loop->isActive());
+    loop->setInterval(10);
+    QTRY_VERIFY(!loop->isActive());
+
+    mReceiver->clearRequests();
+    act(this);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(loop->isActive());
+    QTRY_VERIFY(receiverRequests().contains(sent));
+    if (confirm)
+        confirm(this);
+    QTRY_VERIFY(!loop->isActive());
+    QCOMPARE(loop->interval(), 10);
+}
+
+void TestDeviceController::readyNotice_data()
+{
+    QTest::addColumn<bool>("heartbeat");  // the heartbeat timer runs
+    QTest::addColumn<bool>("reopened");   // a new opening's chain runs through first
+    QTest::addColumn<int>("notices");
+    QTest::newRow("the heartbeat waits on it: every tick") << false << false << 10;
+    QTest::newRow("the heartbeat runs: nothing new") << true << false << 0;
+    QTest::newRow("a new opening's chain through: once") << true << true << 1;
+}
+
+// Past the end of the query chain the tick tells the GUI thread only what is
+// new to it.
+void TestDeviceController::readyNotice()
+{
+    QFETCH(bool, heartbeat);
+    QFETCH(bool, reopened);
+    QFETCH(int, notices);
+    start();
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    if (heartbeat) {
+        emit mP->signalStartHeartbeat();
+        Probe::tick(mP);  // the news the GUI thread waited on, once more
+        QTest::qWait(20);
+    }
+    QSignalSpy ready(Probe::controller(mP), &DeviceController::signalDeviceInfoReady);
+    if (reopened) {
+        replug();
+        QVERIFY(tickUntil([&ready] { return !ready.isEmpty(); }));
+    }
+    tickUntil([] { return false; }, 10);
+    QTest::qWait(20);
+    QCOMPARE(ready.size(), notices);
+    QVERIFY(mP->isDeviceInfoReady());
 }
 
 void TestDeviceController::dpiWrites_data()

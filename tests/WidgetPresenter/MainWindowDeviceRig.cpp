@@ -103,6 +103,25 @@ bool MainWindowDeviceRig::runChainToReady(const std::function<void()> &eachTick)
     return tickUntil([this] { return mP->isDeviceInfoReady(); }, 300, eachTick);
 }
 
+bool MainWindowDeviceRig::readyWithLevelWanted()
+{
+    UserPreferences prefs = quickPrefs();
+    prefs.dpiValue = 1;
+    start(prefs);
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    return runChainToReady()
+           && QTest::qWaitFor([this] { return Probe::status(mP).module; }, 5000);
+}
+
+void MainWindowDeviceRig::replug()
+{
+    mHid.unplug();
+    QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
+    mNotifier->remove(kReceiverPath);
+    mHid.plug();
+    mNotifier->arrive(kReceiverPath);
+}
+
 QStringList MainWindowDeviceRig::messages() const
 {
     QStringList out;

@@ -63,6 +63,10 @@ protected:
                    const std::function<void()> &eachTick = nullptr);
     bool openReceiver();
     bool runChainToReady(const std::function<void()> &eachTick = nullptr);
+    // The chain through and the model matched, DPI level 1 wanted.
+    bool readyWithLevelWanted();
+    // The receiver unplugged and plugged in again, with the notices of both.
+    void replug();
     QStringList receiverRequests() const { return commandNames(mReceiver->requests()); }
     QStringList messages() const;
     int lastTrayCode() const

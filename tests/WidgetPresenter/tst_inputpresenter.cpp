@@ -33,8 +33,6 @@ const QString kPreparing = QStringLiteral("The mouse device is being prepared, p
 // fixed hold keeps it a click however late a loaded machine runs the timers.
 const QString kFirstCheck = QStringLiteral("mTimerCheckWrongClick::timeout");
 
-// Silence ends nothing while the recognition's 710 ms start guard runs; once
-// the press is judged, the only such timer still running is that guard.
 // An edited box: what it inserts goes into the journal, so the journal's
 // screen is the box's text, Backspaces and insertions in the order they came.
 class EditedBoxView : public RecordingInputView
@@ -52,6 +50,18 @@ private:
     JournalInputSynth *mJournal;
 };
 
+// The microphone gain upkeep: the presenter's one repeating 200 ms timer.
+const QTimer *volumeUpkeep(const QObject *presenter)
+{
+    const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QTimer *timer : timers)
+        if (timer->interval() == 200 && !timer->isSingleShot())
+            return timer;
+    return nullptr;
+}
+
+// Silence ends nothing while the recognition's 710 ms start guard runs; once
+// the press is judged, the only such timer still running is that guard.
 bool startGuardRunning(const QObject *presenter)
 {
     const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
@@ -116,6 +126,8 @@ private slots:
 
     void volume_data();
     void volume();
+    void volumeUpkeepRests_data();
+    void volumeUpkeepRests();
     void microphoneSwitch_data();
     void microphoneSwitch();
 
@@ -852,6 +864,57 @@ void TestInputPresenter::volume()
         mRig.pushKey(key, 0);
         QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
     }
+}
+
+void TestInputPresenter::volumeUpkeepRests_data()
+{
+    QTest::addColumn<int>("reported");  // the mouse's next gain report, -1 none
+    QTest::addColumn<int>("step");      // a gain step of the recognition, 0 none
+    QTest::addColumn<int>("command");   // what the upkeep then sends
+    QTest::addColumn<int>("value");
+    QTest::addColumn<int>("sent");       // at least this often
+    QTest::addColumn<int>("confirmed");  // the mouse's report after it, -1 none
+    const int set = int(DeviceCommand::SetAudioVolume);
+    const int get = int(DeviceCommand::GetAudioVolume);
+    QTest::newRow("the mouse reports another gain: the target is written")
+        << 25 << 0 << set << 30 << 1 << 30;
+    // The step writes once itself, the upkeep again until the mouse has it.
+    QTest::newRow("a gain step moves the target") << -1 << 2 << set << 32 << 2 << 32;
+    QTest::newRow("the gain unknown again: asked") << 0 << 0 << get << 0 << 1 << -1;
+}
+
+// Once the mouse has the wanted gain the upkeep keeps no timer awake; what
+// makes the two differ, or the gain unknown, starts it again.
+void TestInputPresenter::volumeUpkeepRests()
+{
+    QFETCH(int, reported);
+    QFETCH(int, step);
+    QFETCH(int, command);
+    QFETCH(int, value);
+    QFETCH(int, sent);
+    QFETCH(int, confirmed);
+    ReceiverProfile profile = mRig.receiver.profile();
+    profile.audioVolume = 30;
+    mRig.receiver.setProfile(profile);
+    mRig.newPresenter();
+    const QTimer *upkeep = volumeUpkeep(mRig.presenter);
+    QVERIFY(upkeep);
+    QVERIFY(upkeep->isActive());
+    QTRY_COMPARE(mRig.presenter->getAudioVolume(), 30);
+    QTRY_VERIFY(!upkeep->isActive());
+
+    mRig.hid.clearWrites();
+    DeviceManager *device = DeviceManager::getInstance();
+    if (reported >= 0)
+        emit device->signalAudioVolume(reported);
+    if (step != 0)
+        emit BaiduSpeech::getInstance()->signalChangeVolume(step);
+    QTRY_VERIFY(upkeep->isActive());
+    QTRY_VERIFY(countWrites(mRig.hid, DeviceCommand(command), value) >= sent);
+    if (confirmed >= 0)
+        emit device->signalAudioVolume(confirmed);
+    QTRY_VERIFY(!upkeep->isActive());
+    QCOMPARE(mRig.presenter->getAudioVolume(), confirmed >= 0 ? confirmed : 30);
 }
 
 void TestInputPresenter::microphoneSwitch_data()
