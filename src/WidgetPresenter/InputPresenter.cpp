@@ -1071,12 +1071,12 @@ QString InputPresenter::restoreContent(const QString &content)
     qDebug().noquote().nospace() << "InputPresenter::restoreContent  content:" << content
                                  << ",  out content:" << mTyping->aimedText();
     // The box inserts the tail only after the Backspaces before it went
-    // out, or they would take back the wrong characters.
-    const QString result = mTyping->eraseTo(content, this, [this](const QString &tail) {
+    // out, or they would take back the wrong characters. The tail is logged
+    // as it goes in, after those Backspaces, as it always was.
+    return mTyping->eraseTo(content, this, [this](const QString &tail) {
+        qDebug().noquote().nospace() << "restoreContent outWord: " << tail;
         mInputView->insertVoiceTranslateOnEditingSourceText(tail);
     });
-    qDebug().noquote().nospace() << "restoreContent outWord: " << result;
-    return result;
 }
 
 void InputPresenter::onRecBegin()
