@@ -199,9 +199,14 @@ private slots:
         QVERIFY(cursor("edit").isValid());
         // The hide reaches the server on Qt's own connection, possibly after
         // our focus change: focus the target again until it is the foreground.
+        // Each focus change clears the caret for a moment, so focus only while
+        // there is none, and keep the first caret seen (the wait looks twice).
+        bool back = false;
         QTRY_VERIFY_WITH_TIMEOUT(([&] {
-                                     focusTarget();
-                                     return !lowerRight().isNull();
+                                     back = back || !lowerRight().isNull();
+                                     if (!back)
+                                         focusTarget();
+                                     return back;
                                  }()),
                                  settle());
     }
