@@ -124,10 +124,7 @@ void MainWindowDeviceRig::replug()
 
 QStringList MainWindowDeviceRig::messages() const
 {
-    QStringList out;
-    for (const QVariantList &args : mView->argsOf(QStringLiteral("showMessage")))
-        out << args.value(0).toString();
-    return out;
+    return mView->messages();
 }
 
 void MainWindowDeviceRig::pumpBle()

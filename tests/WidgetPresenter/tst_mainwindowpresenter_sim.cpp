@@ -128,10 +128,7 @@ QString TestMainWindowPresenterSim::command(const QString &line)
 
 QStringList TestMainWindowPresenterSim::messages() const
 {
-    QStringList out;
-    for (const QVariantList &args : mView->argsOf(QStringLiteral("showMessage")))
-        out << args.value(0).toString();
-    return out;
+    return mView->messages();
 }
 
 void TestMainWindowPresenterSim::opensAndReachesReady()

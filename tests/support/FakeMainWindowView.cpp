@@ -39,6 +39,14 @@ int FakeMainWindowView::count(const QString &name) const
     return names().count(name);
 }
 
+QStringList FakeMainWindowView::messages() const
+{
+    QStringList out;
+    for (const QVariantList &args : argsOf(QStringLiteral("showMessage")))
+        out << args.value(0).toString();
+    return out;
+}
+
 QList<QVariantList> FakeMainWindowView::argsOf(const QString &name) const
 {
     QMutexLocker locker(&mMutex);

@@ -31,6 +31,8 @@ public:
     QList<QVariantList> argsOf(const QString &name) const;
     // The arguments of the last call of that name; empty when there was none.
     QVariantList lastArgs(const QString &name) const;
+    // The texts of every showMessage so far, in order.
+    QStringList messages() const;
     void clear();
     // Calls that came from a thread other than the one that made the fake.
     int offThreadCalls() const;
