@@ -12,6 +12,7 @@
 #include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/MadeWindows.h"
+#include "Widget/ShownStyleSheets.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "Widget/WorkArea.h"
@@ -42,6 +43,7 @@ MainWindow1600 *MainWindow1600::getInstance(QWidget *parent)
 MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui::MainWindow1600)
 {
     ui->setupUi(this);
+    ShownStyleSheets::install(this);
     retranslateUi();
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Voxmira"));

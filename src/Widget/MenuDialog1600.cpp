@@ -6,6 +6,7 @@
 #include "Widget/MadeWindows.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/QuitDialog1600.h"
+#include "Widget/ShownStyleSheets.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "Widget/WorkArea.h"
@@ -23,6 +24,7 @@ MenuDialog1600::MenuDialog1600(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags()), ui(new Ui::MenuDialog1600)
 {
     ui->setupUi(this);
+    ShownStyleSheets::install(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground, true);
