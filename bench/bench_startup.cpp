@@ -2,7 +2,8 @@
 // tray host, the receiver simulator and the loopback services of the
 // end-to-end runs) beside reference programs started in the same run:
 // - start to the first pass of the event loop and start to the tray icon
-//   docked, beside a program showing only a tray icon;
+//   docked (medians of five starts), beside a program showing only a tray
+//   icon;
 // - processor time and wake-ups (context switches of all threads, and each
 //   thread's share) while idle with the mouse ready, beside the same tray
 //   program;
@@ -241,6 +242,18 @@ private:
 };
 
 constexpr int kDictations = 20;
+// Starts of each program for the start-up figures; one start alone varies
+// by a third from run to run.
+constexpr int kStarts = 5;
+
+// The median of the times that were measured (a failed wait gives -1); -1
+// when none was.
+qint64 median(QList<qint64> times)
+{
+    times.removeAll(-1);
+    std::sort(times.begin(), times.end());
+    return times.isEmpty() ? -1 : times.at(times.size() / 2);
+}
 
 // One long press: the running text typed into the text field, the final
 // one when the key is let go.
@@ -310,47 +323,78 @@ int main(int argc, char **argv)
     std::printf("bench_startup: idle over %d s; figures from one run on this machine\n",
                 idleSeconds);
 
-    // The reference tray program.
+    // Start to the tray icon docked and start to the first pass of the event
+    // loop: the median of kStarts starts of each program, the two taken in
+    // turn so that a passing load touches both alike.
     QProcess reference;
     reference.setProgram(QStringLiteral(REFERENCE));
     reference.setArguments({QStringLiteral("tray")});
-    QElapsedTimer clock;
-    clock.start();
-    reference.start();
     const QString referenceName = QFileInfo(QStringLiteral(REFERENCE)).fileName();
+    const QString programName = QStringLiteral("VoxmiraIntl");
+    QElapsedTimer clock;
+    FirstIdle firstIdle;
+    QList<qint64> referenceDockedTimes, dockedTimes, referenceFirstIdleTimes, programFirstIdleTimes;
+    for (int round = 0; round < kStarts; ++round) {
+        clock.start();
+        reference.start();
+        if (!waitFor([&] { return !rig.trayIcon(referenceName).isNull(); }, 20000)) {
+            std::fprintf(stderr, "the reference tray icon did not dock\n");
+            return 1;
+        }
+        referenceDockedTimes << clock.elapsed();
+        stop(reference);
+
+        clock.restart();
+        if (!rig.launchProgram()
+            || !waitFor([&] { return !rig.trayIcon(programName).isNull(); }, 30000)) {
+            std::fprintf(stderr, "the program's tray icon did not dock\n");
+            return 1;
+        }
+        dockedTimes << clock.elapsed();
+        stop(rig.program);
+        rig.app.clearRequests();
+
+        clock.restart();
+        reference.start();
+        referenceFirstIdleTimes << firstIdle.wait(referenceName, clock, 20000);
+        stop(reference);
+
+        clock.restart();
+        if (!rig.launchProgram()) {
+            std::fprintf(stderr, "the program did not start\n");
+            return 1;
+        }
+        programFirstIdleTimes << firstIdle.wait(programName, clock, 30000);
+        stop(rig.program);
+        rig.app.clearRequests();
+        // Both icons gone from the tray before the next round.
+        waitFor(
+            [&] {
+                return rig.trayIcon(referenceName).isNull() && rig.trayIcon(programName).isNull();
+            },
+            5000);
+    }
+    const qint64 referenceDocked = median(referenceDockedTimes);
+    const qint64 docked = median(dockedTimes);
+    const qint64 referenceFirstIdle = median(referenceFirstIdleTimes);
+    const qint64 programFirstIdle = median(programFirstIdleTimes);
+
+    // Idle cost of the reference tray program.
+    reference.start();
     if (!waitFor([&] { return !rig.trayIcon(referenceName).isNull(); }, 20000)) {
         std::fprintf(stderr, "the reference tray icon did not dock\n");
         return 1;
     }
-    const qint64 referenceDocked = clock.elapsed();
     QTest::qWait(2000);
     const Idle referenceIdle = idleOf(reference.processId(), idleSeconds);
     stop(reference);
-
-    // Start to the first pass of the event loop, each program started afresh.
-    FirstIdle firstIdle;
-    clock.restart();
-    reference.start();
-    const qint64 referenceFirstIdle = firstIdle.wait(referenceName, clock, 20000);
-    stop(reference);
-    clock.restart();
-    if (!rig.launchProgram()) {
-        std::fprintf(stderr, "the program did not start\n");
-        return 1;
-    }
-    const qint64 programFirstIdle =
-        firstIdle.wait(QStringLiteral("VoxmiraIntl"), clock, 30000);
-    stop(rig.program);
-    rig.app.clearRequests();
     QTest::qWait(1000);
 
     // The program.
-    clock.restart();
     if (!rig.startProgram() || !waitFor([&] { return !rig.trayIcon().isNull(); }, 30000)) {
         std::fprintf(stderr, "the program's tray icon did not dock\n");
         return 1;
     }
-    const qint64 docked = clock.elapsed();
     if (!rig.waitReady(30000)) {
         std::fprintf(stderr, "the mouse did not become ready\n");
         return 1;
