@@ -527,13 +527,13 @@ void MainWindow1600::setKeyEvent(int key, int status)
 void MainWindow1600::setHomeImage(QString path)
 {
     // A file name can hold what a style sheet would read as syntax.
-    ui->VoxmiraBg->setStyleSheet(QString());
+    ShownStyleSheets::setStyleSheet(ui->VoxmiraBg, QString());
     ui->VoxmiraBg->setPixmap(QPixmap(path));
 }
 
 void MainWindow1600::setDefaultHomeImage()
 {
-    ui->VoxmiraBg->setStyleSheet(QString());
+    ShownStyleSheets::setStyleSheet(ui->VoxmiraBg, QString());
     ui->VoxmiraBg->setPixmap(QPixmap(kDefaultHomeImage));
 }
 
@@ -663,12 +663,13 @@ void MainWindow1600::setOptimalDpiValue(int cpi)
         QStringLiteral(
             "(:/zh_res/res1600_900/MainWindow/DeviceManagement/device_management_btn_optimal_")
         + QString::number(n);
-    ui->mDeviceRadioLevel3->setStyleSheet(
+    ShownStyleSheets::setStyleSheet(
+        ui->mDeviceRadioLevel3,
         QStringLiteral(
             "QRadioButton{background:#00000000;}QRadioButton::indicator::unchecked{image:url")
-        + base + QStringLiteral("_normal.png);}QRadioButton::indicator::checked{image:url") + base
-        + QStringLiteral("_pressed.png);}QRadioButton::hover{image:url") + base
-        + QStringLiteral("_hover.png);}"));
+            + base + QStringLiteral("_normal.png);}QRadioButton::indicator::checked{image:url")
+            + base + QStringLiteral("_pressed.png);}QRadioButton::hover{image:url") + base
+            + QStringLiteral("_hover.png);}"));
 }
 
 void MainWindow1600::showLightingEffect(bool show)

@@ -4,6 +4,7 @@
 
 #include "Widget/MainWindow1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
+#include "Widget/ShownStyleSheets.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
 
@@ -150,28 +151,28 @@ void MainWindow1600::applyProxyFieldState(int type)
     if (type == 0 || type == 3) {
         for (QLineEdit *field : fields) {
             field->setEnabled(false);
-            field->setStyleSheet(kGreyedField);
+            ShownStyleSheets::setStyleSheet(field, kGreyedField);
         }
         ui->mEditProxyRealm->setEnabled(false);
-        ui->mEditProxyRealm->setStyleSheet(kGreyedField);
+        ShownStyleSheets::setStyleSheet(ui->mEditProxyRealm, kGreyedField);
         ui->mCheckBoxProxyShowPassword->setEnabled(false);
-        ui->mCheckBoxProxyShowPassword->setStyleSheet(kShowPasswordGreyed);
+        ShownStyleSheets::setStyleSheet(ui->mCheckBoxProxyShowPassword, kShowPasswordGreyed);
         return;
     }
     for (QLineEdit *field : fields) {
         field->setEnabled(true);
-        field->setStyleSheet(kEnabledField);
+        ShownStyleSheets::setStyleSheet(field, kEnabledField);
     }
     ui->mEditProxyIPAddress->setFocus();
     if (type == 1) {
         ui->mEditProxyRealm->setEnabled(true);
-        ui->mEditProxyRealm->setStyleSheet(kEnabledField);
+        ShownStyleSheets::setStyleSheet(ui->mEditProxyRealm, kEnabledField);
     } else if (type == 2) {
         ui->mEditProxyRealm->setEnabled(false);
-        ui->mEditProxyRealm->setStyleSheet(kGreyedField);
+        ShownStyleSheets::setStyleSheet(ui->mEditProxyRealm, kGreyedField);
     }
     ui->mCheckBoxProxyShowPassword->setEnabled(true);
-    ui->mCheckBoxProxyShowPassword->setStyleSheet(kShowPasswordEnabled);
+    ShownStyleSheets::setStyleSheet(ui->mCheckBoxProxyShowPassword, kShowPasswordEnabled);
 }
 
 void MainWindow1600::onProxySubmit()

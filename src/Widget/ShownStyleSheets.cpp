@@ -1,17 +1,22 @@
 #include "ShownStyleSheets.h"
 
 #include <QEvent>
+#include <QHash>
 #include <QVariant>
 #include <QWidget>
 
 namespace {
 
-void apply(QWidget *widget)
+// Adds the held text to the style sheet the widget had when the form was
+// built. A sheet the window's code has set since is whole by itself (a
+// greyed field, the home picture cleared), so the held text is dropped.
+void apply(QWidget *widget, const QString &formSheet)
 {
     const QString shown = widget->property(ShownStyleSheets::kProperty).toString();
     widget->setProperty(ShownStyleSheets::kProperty, QVariant());
-    const QString own = widget->styleSheet();
-    widget->setStyleSheet(own.isEmpty() ? shown : own + QLatin1Char('\n') + shown);
+    if (shown.isEmpty() || widget->styleSheet() != formSheet)
+        return;
+    widget->setStyleSheet(formSheet.isEmpty() ? shown : formSheet + QLatin1Char('\n') + shown);
 }
 
 class FirstShow : public QObject
@@ -19,14 +24,23 @@ class FirstShow : public QObject
 public:
     using QObject::QObject;
 
+    void watch(QWidget *widget)
+    {
+        mFormSheets.insert(widget, widget->styleSheet());
+        widget->installEventFilter(this);
+    }
+
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show && watched->isWidgetType()) {
             watched->removeEventFilter(this);
-            apply(static_cast<QWidget *>(watched));
+            apply(static_cast<QWidget *>(watched), mFormSheets.take(watched));
         }
         return false;
     }
+
+private:
+    QHash<QObject *, QString> mFormSheets;
 };
 
 }  // namespace
@@ -40,11 +54,17 @@ void ShownStyleSheets::install(QWidget *window)
         if (widget->property(kProperty).toString().isEmpty())
             continue;
         if (widget->isVisible()) {
-            apply(widget);
+            apply(widget, widget->styleSheet());
             continue;
         }
         if (!filter)
             filter = new FirstShow(window);
-        widget->installEventFilter(filter);
+        filter->watch(widget);
     }
+}
+
+void ShownStyleSheets::setStyleSheet(QWidget *widget, const QString &styleSheet)
+{
+    widget->setProperty(kProperty, QVariant());
+    widget->setStyleSheet(styleSheet);
 }

@@ -15,23 +15,18 @@
 
 namespace {
 
-// Pictures from this size on are what decoding at start would cost most.
-constexpr qint64 kLargePictureBytes = 100 * 1024;
-
-QStringList urlsIn(const QString &styleSheet)
+// The pictures a style sheet names, leaving out those in comments.
+QStringList urlsIn(QString styleSheet)
 {
+    styleSheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"),
+                                         QRegularExpression::DotMatchesEverythingOption));
     QStringList urls;
     QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("url\\(\\s*\"?([^\")]*)\"?\\s*\\)")).globalMatch(styleSheet);
+        QRegularExpression(QStringLiteral("url\\(\\s*\"?([^\")]*)\"?\\s*\\)"))
+            .globalMatch(styleSheet);
     while (it.hasNext())
         urls << it.next().captured(1);
     return urls;
-}
-
-qint64 decodedBytes(const QString &path)
-{
-    const QSize size = QImageReader(path).size();
-    return qint64(size.width()) * size.height() * 4;
 }
 
 // Makes the widget visible: every page on the way to it becomes its stack's
@@ -73,8 +68,10 @@ private slots:
     void hiddenWindowTakesItWhenShown();
     void pageTakesItWhenCurrent();
     void visibleWidgetTakesItAtOnce();
-    void startWindowsNameLargePicturesOnlyWhenShown_data();
-    void startWindowsNameLargePicturesOnlyWhenShown();
+    void codesOwnSheetStandsAlone_data();
+    void codesOwnSheetStandsAlone();
+    void startWindowsNamePicturesOnlyWhenShown_data();
+    void startWindowsNamePicturesOnlyWhenShown();
 
 private:
     QTemporaryDir mDir;
@@ -146,7 +143,38 @@ void TestShownStyleSheets::visibleWidgetTakesItAtOnce()
     QVERIFY(frame->property(ShownStyleSheets::kProperty).toString().isEmpty());
 }
 
-void TestShownStyleSheets::startWindowsNameLargePicturesOnlyWhenShown_data()
+void TestShownStyleSheets::codesOwnSheetStandsAlone_data()
+{
+    QTest::addColumn<bool>("throughHelper");
+    QTest::addColumn<QString>("sheet");
+    // The home picture is cleared by an empty sheet, the form's own text
+    // before the first show.
+    QTest::newRow("cleared") << true << QString();
+    QTest::newRow("greyed") << true << QStringLiteral("QFrame{background:#CCCCCC;}");
+    QTest::newRow("greyed, set directly") << false << QStringLiteral("QFrame{background:#CCCCCC;}");
+}
+
+void TestShownStyleSheets::codesOwnSheetStandsAlone()
+{
+    QFETCH(bool, throughHelper);
+    QFETCH(QString, sheet);
+    QWidget window;
+    window.resize(60, 40);
+    QFrame *frame = pictureFrame(&window, QStringLiteral("Home"), mPicture);
+    frame->setStyleSheet(QString());
+    ShownStyleSheets::install(&window);
+    if (throughHelper)
+        ShownStyleSheets::setStyleSheet(frame, sheet);
+    else
+        frame->setStyleSheet(sheet);
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(frame->styleSheet(), sheet);
+    QVERIFY(!drawsPicture(&window));
+}
+
+void TestShownStyleSheets::startWindowsNamePicturesOnlyWhenShown_data()
 {
     // The windows made at start and kept hidden until the user opens them.
     QTest::addColumn<QString>("form");
@@ -154,7 +182,7 @@ void TestShownStyleSheets::startWindowsNameLargePicturesOnlyWhenShown_data()
     QTest::newRow("MenuDialog1600") << QStringLiteral("MenuDialog1600");
 }
 
-void TestShownStyleSheets::startWindowsNameLargePicturesOnlyWhenShown()
+void TestShownStyleSheets::startWindowsNamePicturesOnlyWhenShown()
 {
     QFETCH(QString, form);
     std::unique_ptr<QWidget> window;
@@ -175,9 +203,8 @@ void TestShownStyleSheets::startWindowsNameLargePicturesOnlyWhenShown()
 
     QMap<QWidget *, QStringList> waiting;
     for (QWidget *w : qAsConst(widgets)) {
-        for (const QString &url : urlsIn(w->styleSheet()))
-            QVERIFY2(decodedBytes(url) < kLargePictureBytes,
-                     qPrintable(w->objectName() + QLatin1Char(' ') + url));
+        QVERIFY2(urlsIn(w->styleSheet()).isEmpty(),
+                 qPrintable(w->objectName() + QLatin1Char(' ') + w->styleSheet()));
         const QStringList later = urlsIn(w->property(ShownStyleSheets::kProperty).toString());
         if (!later.isEmpty())
             waiting.insert(w, later);
@@ -192,7 +219,7 @@ void TestShownStyleSheets::startWindowsNameLargePicturesOnlyWhenShown()
         for (const QString &url : it.value()) {
             QVERIFY2(urlsIn(it.key()->styleSheet()).contains(url),
                      qPrintable(it.key()->objectName() + QLatin1Char(' ') + url));
-            QVERIFY(decodedBytes(url) > 0);
+            QVERIFY(!QImageReader(url).size().isEmpty());
         }
     }
 }
