@@ -1,3 +1,4 @@
+#include "StyleSheetUrls.h"
 #include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "Utils/LanguageTables.h"
@@ -372,17 +373,6 @@ void setTextOf(QWidget *widget, const QString &text)
         l->setText(text);
     else if (auto *b = qobject_cast<QAbstractButton *>(widget))
         b->setText(text);
-}
-
-QStringList urlsIn(const QString &styleSheet)
-{
-    QStringList urls;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("url\\(\\s*\"?([^\")]*)\"?\\s*\\)"))
-            .globalMatch(styleSheet);
-    while (it.hasNext())
-        urls << it.next().captured(1);
-    return urls;
 }
 
 }  // namespace

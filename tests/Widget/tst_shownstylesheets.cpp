@@ -1,3 +1,4 @@
+#include "StyleSheetUrls.h"
 #include "TestMain.h"
 #include "Widget/ShownStyleSheets.h"
 #include "ui_MainWindow1600.h"
@@ -7,27 +8,12 @@
 #include <QFrame>
 #include <QImageReader>
 #include <QMainWindow>
-#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace {
-
-// The pictures a style sheet names, leaving out those in comments.
-QStringList urlsIn(QString styleSheet)
-{
-    styleSheet.remove(QRegularExpression(QStringLiteral("/\\*.*?\\*/"),
-                                         QRegularExpression::DotMatchesEverythingOption));
-    QStringList urls;
-    QRegularExpressionMatchIterator it =
-        QRegularExpression(QStringLiteral("url\\(\\s*\"?([^\")]*)\"?\\s*\\)"))
-            .globalMatch(styleSheet);
-    while (it.hasNext())
-        urls << it.next().captured(1);
-    return urls;
-}
 
 // Makes the widget visible: every page on the way to it becomes its stack's
 // current page, outermost first.
