@@ -18,6 +18,8 @@ PACKAGES=(
   # pictures): Lato for Segoe UI, Noto Sans CJK for Microsoft YaHei and the
   # CJK texts, WenQuanYi as the last fallback
   fonts-lato fonts-noto-cjk fonts-wqy-microhei
+  # the country flags the picture generator draws (public domain)
+  iso-flags-svg
   # the tests and benchmarks: a display, a tray host, a sound server with
   # speech to play into it, input and tool programs, the SBC reference
   xvfb xauth trayer

@@ -1,6 +1,8 @@
 #include "TestMain.h"
 #include "Widget/SoftKeyboardKeys.h"
+#include "WordContrast.h"
 #include "zh_res/gen/ImageList.h"
+#include "zh_res/gen/ImagePainter.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -11,6 +13,7 @@
 namespace {
 
 const QString kSourceDir = QStringLiteral(VOXMIRA_SOURCE_DIR);
+const ImagePainter::Sources kSources{QStringLiteral(VOXMIRA_FLAGS_DIR)};
 
 QList<ImageList::Entry> listedImages()
 {
@@ -44,6 +47,12 @@ private slots:
     void listedImagesAreDrawn_data();
     void listedImagesAreDrawn();
     void keyboardPicturesOfBothSymbolSets();
+    void wordsOnPicturesAreReadable_data();
+    void wordsOnPicturesAreReadable();
+    void roundButtonWordsKeepOffTheRim_data();
+    void roundButtonWordsKeepOffTheRim();
+    void flagsShowTheirCountry_data();
+    void flagsShowTheirCountry();
     void listReader_data();
     void listReader();
 };
@@ -134,6 +143,142 @@ void TestResources::keyboardPicturesOfBothSymbolSets()
             }
         }
     }
+}
+
+void TestResources::wordsOnPicturesAreReadable_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<ImageList::Entry> entries = listedImages();
+    int withWords = 0;
+    for (int i = 0; i < entries.size(); ++i) {
+        QString error;
+        QList<ImagePainter::Word> words;
+        ImagePainter::draw(entries.at(i), kSources, &error, &words);
+        if (words.isEmpty())
+            continue;
+        QTest::newRow(qPrintable(entries.at(i).path)) << i;
+        ++withWords;
+    }
+    QVERIFY2(withWords > 100,
+             "too few pictures carry words; has the painter stopped listing them?");
+}
+
+// Every text a picture carries stands out from what the picture draws under
+// it by 4.5:1 (measured on the picture of the resource tree).
+void TestResources::wordsOnPicturesAreReadable()
+{
+    QFETCH(int, index);
+    const ImageList::Entry e = listedImages().at(index);
+    const QImage shipped(QStringLiteral(":/zh_res/") + e.path);
+    QString error;
+    QList<ImagePainter::Word> words;
+    const QImage under = ImagePainter::draw(e, kSources, &error, &words);
+    QVERIFY2(!under.isNull(), qPrintable(error));
+    QStringList unreadable;
+    for (const ImagePainter::Word &word : qAsConst(words)) {
+        const WordContrast::Measure m =
+            WordContrast::measure(shipped, under, word.box.toAlignedRect(), word.ink);
+        // Words on a see-through part are measured on the windows.
+        if (m.pixels == 0 || m.ratio >= WordContrast::kReadable)
+            continue;
+        unreadable << QStringLiteral("\"%1\" %2 on %3 at (%4,%5): %6:1")
+                          .arg(word.text, m.ink.name(), m.background.name())
+                          .arg(m.at.x())
+                          .arg(m.at.y())
+                          .arg(m.ratio, 0, 'f', 2);
+    }
+    QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+}
+
+void TestResources::roundButtonWordsKeepOffTheRim_data()
+{
+    QTest::addColumn<int>("index");
+    const QList<ImageList::Entry> entries = listedImages();
+    for (int i = 0; i < entries.size(); ++i)
+        if (entries.at(i).path.contains(QLatin1String("lowbat_btn_no_longer_reminded")))
+            QTest::newRow(qPrintable(entries.at(i).path)) << i;
+}
+
+// The low-battery notice's round button: every glyph of its words has at
+// least 4 px of the button's own fill around it, clear of its rim.
+void TestResources::roundButtonWordsKeepOffTheRim()
+{
+    QFETCH(int, index);
+    const ImageList::Entry e = listedImages().at(index);
+    const QImage shipped =
+        QImage(QStringLiteral(":/zh_res/") + e.path).convertToFormat(QImage::Format_ARGB32);
+    QString error;
+    QList<ImagePainter::Word> words;
+    const QImage under =
+        ImagePainter::draw(e, kSources, &error, &words).convertToFormat(QImage::Format_ARGB32);
+    QVERIFY2(!under.isNull(), qPrintable(error));
+    QCOMPARE(words.size(), 1);
+    QRect disc;
+    for (int y = 0; y < under.height(); ++y)
+        for (int x = 0; x < under.width(); ++x)
+            if (qAlpha(under.pixel(x, y)) > 0)
+                disc |= QRect(x, y, 1, 1);
+    const QRgb fill = under.pixel(disc.center());
+    int glyphs = 0;
+    for (int y = 0; y < under.height(); ++y) {
+        for (int x = 0; x < under.width(); ++x) {
+            if (shipped.pixel(x, y) == under.pixel(x, y))
+                continue;
+            ++glyphs;
+            for (int dy = -4; dy <= 4; ++dy)
+                for (int dx = -4; dx <= 4; ++dx)
+                    if (dx * dx + dy * dy <= 16 && under.rect().contains(x + dx, y + dy))
+                        QVERIFY2(under.pixel(x + dx, y + dy) == fill,
+                                 qPrintable(QStringLiteral("a glyph at (%1,%2) comes near the rim")
+                                                .arg(x)
+                                                .arg(y)));
+                    else if (dx * dx + dy * dy <= 16)
+                        QFAIL(qPrintable(QStringLiteral("a glyph at (%1,%2) runs off the picture")
+                                             .arg(x)
+                                             .arg(y)));
+        }
+    }
+    QVERIFY(glyphs > 50);
+}
+
+void TestResources::flagsShowTheirCountry_data()
+{
+    // Where in the 30 x 19 picture a colour of the country's flag must be.
+    QTest::addColumn<QString>("flag");
+    QTest::addColumn<QPointF>("at");  // fraction of the width and the height
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("Japan: red disc") << "Japanese" << QPointF(0.5, 0.5) << QColor(0xD3, 0x00, 0x00);
+    QTest::newRow("Japan: white field") << "Japanese" << QPointF(0.15, 0.5) << QColor(Qt::white);
+    QTest::newRow("China: red field") << "China" << QPointF(0.75, 0.75) << QColor(0xDE, 0x29, 0x10);
+    QTest::newRow("Chile: white over red")
+        << "Chile" << QPointF(0.75, 0.25) << QColor(0xFD, 0xFD, 0xFD);
+    QTest::newRow("Chile: red half") << "Chile" << QPointF(0.5, 0.8) << QColor(0xED, 0x28, 0x00);
+    QTest::newRow("Germany: black") << "German" << QPointF(0.5, 0.2) << QColor(Qt::black);
+    QTest::newRow("Germany: gold") << "German" << QPointF(0.5, 0.8) << QColor(0xFF, 0xE6, 0x00);
+    QTest::newRow("India: saffron") << "India" << QPointF(0.2, 0.2) << QColor(0xE7, 0x73, 0x00);
+    QTest::newRow("India: green") << "India" << QPointF(0.2, 0.8) << QColor(0x32, 0x92, 0x03);
+    QTest::newRow("Indonesia: red")
+        << "Indonesia" << QPointF(0.5, 0.25) << QColor(0xE7, 0x00, 0x11);
+    QTest::newRow("Indonesia: white") << "Indonesia" << QPointF(0.5, 0.75) << QColor(Qt::white);
+    QTest::newRow("Armenia: red") << "Armenia" << QPointF(0.5, 0.2) << QColor(0xFF, 0x00, 0x00);
+    QTest::newRow("Armenia: orange") << "Armenia" << QPointF(0.5, 0.8) << QColor(0xFF, 0xA5, 0x00);
+}
+
+// The language lists show real flags, not bands of stripes with letters.
+void TestResources::flagsShowTheirCountry()
+{
+    QFETCH(QString, flag);
+    QFETCH(QPointF, at);
+    QFETCH(QColor, colour);
+    const QImage image(QStringLiteral(":/zh_res/res1600_900/Flags/flags/") + flag
+                       + QStringLiteral(".png"));
+    QCOMPARE(image.size(), QSize(30, 19));
+    const QColor seen = image.pixelColor(int(at.x() * 30), int(at.y() * 19));
+    const int off = qMax(qMax(qAbs(seen.red() - colour.red()), qAbs(seen.green() - colour.green())),
+                         qAbs(seen.blue() - colour.blue()));
+    QVERIFY2(off <= 24 && seen.alpha() >= 250,
+             qPrintable(seen.name(QColor::HexArgb) + QStringLiteral(" where ") + colour.name()
+                        + QStringLiteral(" belongs")));
 }
 
 void TestResources::listReader_data()

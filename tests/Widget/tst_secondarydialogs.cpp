@@ -18,9 +18,11 @@
 #include "Widget/SlideBox.h"
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/LowbatPresenter.h"
+#include "WordContrast.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -305,6 +307,53 @@ private slots:
         QVERIFY(!card.isAutoHideRunning());
     }
 
+    // The round button sits in the card's top right corner, but its picture
+    // is larger than the part of it over the card: what it draws stays on the
+    // card, in every look.
+    void lowbatNoLongerRemindStaysOnTheCard_data()
+    {
+        QTest::addColumn<int>("page");
+        QTest::addColumn<bool>("hover");
+        QTest::addColumn<bool>("down");
+        for (int page : {0, 1}) {
+            const QByteArray name = page == 0 ? "low battery" : "power shortage";
+            QTest::newRow(name) << page << false << false;
+            QTest::newRow(name + " hovered") << page << true << false;
+            QTest::newRow(name + " pressed") << page << true << true;
+        }
+    }
+    void lowbatNoLongerRemindStaysOnTheCard()
+    {
+        QFETCH(int, page);
+        QFETCH(bool, hover);
+        QFETCH(bool, down);
+        LowbatDialog1600 card;
+        card.showView(page);
+        QVERIFY(QTest::qWaitForWindowExposed(&card));
+        QPushButton *button = child(&card, "mButtonNoLongerRemind");
+        button->setAttribute(Qt::WA_UnderMouse, hover);
+        button->setDown(down);
+        const QImage with = card.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        button->hide();
+        const QImage without = card.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        button->setDown(false);
+        QWidget *stack = card.findChild<QWidget *>(QStringLiteral("stackedWidget"));
+        QVERIFY(stack);
+        QPainterPath onCard;
+        onCard.addRoundedRect(QRectF(stack->mapTo(&card, QPoint(0, 0)), stack->size()), 8, 8);
+        int drawn = 0;
+        for (int y = 0; y < with.height(); ++y) {
+            for (int x = 0; x < with.width(); ++x) {
+                if (with.pixel(x, y) == without.pixel(x, y))
+                    continue;
+                ++drawn;
+                QVERIFY2(onCard.contains(QPointF(x + 0.5, y + 0.5)),
+                         qPrintable(QStringLiteral("drawn off the card at (%1,%2)").arg(x).arg(y)));
+            }
+        }
+        QVERIFY(drawn > 1000);
+    }
+
     void lowbatHideViewOnHiddenCardDoesNothing()
     {
         LowbatDialog1600 card;
@@ -356,6 +405,44 @@ private slots:
         dialog.show();
         child(&dialog, "mFeedbackCancel")->click();
         QVERIFY(dialog.isHidden());
+    }
+
+    // The title line and the content box have no frame of their own; the
+    // card under them draws one that stands out from it (3:1, as the edge of
+    // a control must), just outside each field on all four sides.
+    void feedbackFieldsAreFramed_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::newRow("title") << QStringLiteral("mFeedbackEditTitle");
+        QTest::newRow("content") << QStringLiteral("mFeedbackEditContent");
+    }
+    void feedbackFieldsAreFramed()
+    {
+        QFETCH(QString, field);
+        FeedbackDialog1600 dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QImage image = dialog.grab().toImage();
+        QWidget *edit = dialog.findChild<QWidget *>(field);
+        QVERIFY(edit);
+        const QRect r(edit->mapTo(&dialog, QPoint(0, 0)), edit->size());
+        QWidget *layout = dialog.findChild<QWidget *>(QStringLiteral("Layout"));
+        const QColor card = image.pixelColor(layout->mapTo(&dialog, QPoint(20, 20)));
+        const struct
+        {
+            const char *side;
+            QPoint from, step;
+        } sides[] = {{"left", QPoint(r.left(), r.center().y()), QPoint(-1, 0)},
+                     {"right", QPoint(r.right(), r.center().y()), QPoint(1, 0)},
+                     {"top", QPoint(r.center().x(), r.top()), QPoint(0, -1)},
+                     {"bottom", QPoint(r.center().x(), r.bottom()), QPoint(0, 1)}};
+        for (const auto &side : sides) {
+            double best = 1;
+            for (int i = 0; i <= 6; ++i)
+                best = qMax(best,
+                            WordContrast::ratio(image.pixelColor(side.from + side.step * i), card));
+            QVERIFY2(best >= 3, side.side);
+        }
     }
 
     void framelessWindowsDrag_data()
