@@ -19,6 +19,8 @@ constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut 
 constexpr int kDpiLevelTries = 5;
 // Writes of one wanted DPI value the mouse does not confirm before it is left alone.
 constexpr int kDpiWriteTries = 3;
+// The same for a switch.
+constexpr int kSwitchWriteTries = 3;
 // The battery: the charge runs from empty to full over these millivolts.
 constexpr int kBatteryEmptyMv = 3100;
 constexpr int kBatteryRangeMv = 1100;
@@ -598,18 +600,39 @@ bool DeviceController::switchReported(SwitchId id, bool on)
     QMutexLocker locker(&mMutex);
     DeviceStatus::Switch &s = switchOf(id);
     s.status = on;
-    if (s.received)
+    if (s.received) {
+        if (on == s.wanted)
+            wantSwitchLocked(s, on);  // confirmed: a later change writes afresh
         return false;
+    }
     s.received = true;
-    s.wanted = on;
+    wantSwitchLocked(s, on);
     return true;
+}
+
+// A new wanted value, or a report that confirms it, starts the writes afresh.
+void DeviceController::wantSwitchLocked(DeviceStatus::Switch &s, bool wanted)
+{
+    s.wanted = wanted;
+    s.writes = 0;
+    s.readBack = false;
+    s.givenUp = false;
 }
 
 void DeviceController::setWantedSwitch(SwitchId id, bool wanted)
 {
     const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
-    switchOf(id).wanted = wanted;
+    wantSwitchLocked(switchOf(id), wanted);
+}
+
+void DeviceController::switchWritten(SwitchId id)
+{
+    const SettingsChange change(this);
+    QMutexLocker locker(&mMutex);
+    DeviceStatus::Switch &s = switchOf(id);
+    ++s.writes;
+    s.readBack = true;
 }
 
 // ---- battery and charger ---------------------------------------------------------------
@@ -861,19 +884,20 @@ void DeviceController::onTimerDeviceController()
             ask(type, &DM::getDpi, &BM::getDpi);
         return;
     }
-    if (askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
-                         &DM::setLowbatReport, &BM::setLowbatReport))
+    if (askOrWriteSwitch(type, LowbatReport, st.lowbatReport, &DM::getLowbatReport,
+                         &BM::getLowbatReport, &DM::setLowbatReport, &BM::setLowbatReport))
         return;
-    if (st.shake.supported && askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake,
-                                               &DM::setShake, &BM::setShake))
+    if (st.shake.supported
+        && askOrWriteSwitch(type, Shake, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
+                            &BM::setShake))
         return;
     if (st.lamplight.supported
-        && askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
+        && askOrWriteSwitch(type, Lamplight, st.lamplight, &DM::getLamplight, &BM::getLamplight,
                             &DM::setLamplight, &BM::setLamplight))
         return;
     if (st.soundEffect.supported
-        && askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
-                            &DM::setSoundEffect, &BM::setSoundEffect))
+        && askOrWriteSwitch(type, SoundEffect, st.soundEffect, &DM::getSoundEffect,
+                            &BM::getSoundEffect, &DM::setSoundEffect, &BM::setSoundEffect))
         return;
     {
         QMutexLocker locker(&mMutex);
@@ -947,7 +971,7 @@ bool DeviceController::settingsLoopHasWork() const
         return true;
     }
     const auto differs = [](const DeviceStatus::Switch &s) {
-        return !s.received || s.wanted != s.status;
+        return !s.received || (s.wanted != s.status && (s.readBack || !s.givenUp));
     };
     const bool dpiWork = (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries)
                          || !st.dpi.received
@@ -957,18 +981,54 @@ bool DeviceController::settingsLoopHasWork() const
            || (st.soundEffect.supported && differs(st.soundEffect));
 }
 
-bool DeviceController::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+// Like the DPI: every write is followed by a read-back, and a value still not
+// confirmed after a few writes is logged once and left alone, so the chain
+// goes on past it and the loop comes to rest.
+bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s,
                                         void (DeviceManager::*askReceiver)(),
                                         void (BLEManager::*askBle)(),
                                         void (DeviceManager::*setReceiver)(bool),
                                         void (BLEManager::*setBle)(bool))
 {
-    if (!s.received)
+    if (!s.received) {
         ask(type, askReceiver, askBle);
-    else if (s.wanted != s.status)
-        write(type, setReceiver, setBle, s.wanted);
-    else
+        return true;
+    }
+    if (s.wanted == s.status)
         return false;
+    if (s.readBack) {
+        ask(type, askReceiver, askBle);
+        QMutexLocker locker(&mMutex);
+        DeviceStatus::Switch &now = switchOf(id);
+        if (now.wanted == s.wanted)
+            now.readBack = false;
+        return true;
+    }
+    if (s.writes >= kSwitchWriteTries) {
+        bool report = false;
+        {
+            QMutexLocker locker(&mMutex);
+            DeviceStatus::Switch &now = switchOf(id);
+            report = now.wanted == s.wanted && !now.givenUp;
+            if (report)
+                now.givenUp = true;
+        }
+        if (report) {
+            static const char *const names[] = {"low-battery report", "shake", "lamplight",
+                                                "sound effect"};
+            qDebug().noquote().nospace()
+                << "the mouse did not take the " << names[id] << " setting " << boolText(s.wanted)
+                << " after " << kSwitchWriteTries << " writes, it keeps " << boolText(s.status);
+        }
+        return false;
+    }
+    write(type, setReceiver, setBle, s.wanted);
+    QMutexLocker locker(&mMutex);
+    DeviceStatus::Switch &now = switchOf(id);
+    if (now.wanted == s.wanted) {
+        ++now.writes;
+        now.readBack = true;
+    }
     return true;
 }
 
@@ -1081,21 +1141,21 @@ void DeviceController::onTimerDeviceMessage()
         }
         break;
     case 1:
-        askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
-                         &DM::setLowbatReport, &BM::setLowbatReport);
+        askOrWriteSwitch(type, LowbatReport, st.lowbatReport, &DM::getLowbatReport,
+                         &BM::getLowbatReport, &DM::setLowbatReport, &BM::setLowbatReport);
         break;
     case 2:
-        askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
+        askOrWriteSwitch(type, Shake, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
                          &BM::setShake);
         break;
     case 3:
-        askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
+        askOrWriteSwitch(type, Lamplight, st.lamplight, &DM::getLamplight, &BM::getLamplight,
                          &DM::setLamplight, &BM::setLamplight);
         break;
     default:
         if (st.soundEffect.supported)
-            askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
-                             &DM::setSoundEffect, &BM::setSoundEffect);
+            askOrWriteSwitch(type, SoundEffect, st.soundEffect, &DM::getSoundEffect,
+                             &BM::getSoundEffect, &DM::setSoundEffect, &BM::setSoundEffect);
         break;
     }
     if (advance) {

@@ -47,6 +47,12 @@ public:
             bool received = false;
             bool status = false;
             bool wanted = false;
+            // As for the DPI: a write gets no answer, so each is followed by
+            // a read-back, and after a few unconfirmed writes the wanted
+            // value is left alone.
+            int writes = 0;
+            bool readBack = false;
+            bool givenUp = false;
         };
         bool opened = false;
         bool auth = false;
@@ -161,6 +167,8 @@ public:
     bool switchReported(SwitchId id, bool on);
     // The user's choice for a switch.
     void setWantedSwitch(SwitchId id, bool wanted);
+    // The wanted value of a switch was written at once by the caller.
+    void switchWritten(SwitchId id);
 
     // Battery and charger; the presenter hears the outcome through the signals
     // below and reads what it shows in the tray from the getters.
@@ -271,7 +279,7 @@ private:
     void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
     // Asks for a switch not reported yet, or writes the wanted value; false
     // when there was nothing to do.
-    bool askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+    bool askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s,
                           void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
                           void (DeviceManager::*setReceiver)(bool),
                           void (BLEManager::*setBle)(bool));
@@ -290,6 +298,7 @@ private:
         DeviceController *const controller;
     };
     void wantDpiLocked(int value);
+    static void wantSwitchLocked(DeviceStatus::Switch &s, bool wanted);
 
     DeviceManager *mDeviceManager = nullptr;
     BLEManager *mBLEManager = nullptr;
