@@ -10,6 +10,9 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kDeviceTickMs = 200;
@@ -21,6 +24,10 @@ constexpr int kDpiLevelTries = 5;
 constexpr int kDpiWriteTries = 3;
 // The same for a switch.
 constexpr int kSwitchWriteTries = 3;
+// A model the server's list does not know is asked for at the chain's pace
+// this many times, then with a wait that doubles from two ticks up to this.
+constexpr int kModelAsksAtPace = 5;
+constexpr qint64 kModelAskMaxWaitMs = 60000;
 // The battery: the charge runs from empty to full over these millivolts.
 constexpr int kBatteryEmptyMv = 3100;
 constexpr int kBatteryRangeMv = 1100;
@@ -37,6 +44,7 @@ constexpr int kChargerNoticeFirmware = 190000;
 DeviceController::DeviceController(QObject *parent) : QObject(parent)
 {
     mLink.openTime.id = -1;
+    mClock.start();
     mDeviceManager = DeviceManager::getInstance();
     mBLEManager = BLEManager::getInstance();
 
@@ -145,6 +153,10 @@ void DeviceController::setDeviceInfoList(const QList<DeviceInfo> &list)
 {
     QMutexLocker locker(&mMutex);
     mLink.infoList = list;
+    // A new list may know the model: ask for it again at once.
+    mLink.status.model.asks = 0;
+    mLink.status.model.nextAskMs = 0;
+    mLink.status.model.unlisted = false;
     // A first start offline had nothing to look the receiver up in: try again.
     if (!mLink.status.opened && !list.isEmpty()) {
         mLink.openAttempts = 0;
@@ -577,8 +589,8 @@ int DeviceController::bestCpiValue() const
     return mLink.status.bestCpiValue;
 }
 
-void DeviceController::moduleReported(int lamplightModule, int shakeModule,
-                                      int soundEffectModule, int keyType)
+bool DeviceController::moduleReported(int lamplightModule, int shakeModule, int soundEffectModule,
+                                      int keyType)
 {
     const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
@@ -586,12 +598,24 @@ void DeviceController::moduleReported(int lamplightModule, int shakeModule,
     mLink.status.lamplight.supported = lamplightModule != 0;
     mLink.status.shake.supported = shakeModule != 0;
     mLink.status.soundEffect.supported = soundEffectModule != 0;
+    auto &model = mLink.status.model;
+    const int report[4] = {lamplightModule, shakeModule, soundEffectModule, keyType};
+    const bool same = std::equal(std::begin(report), std::end(report), std::begin(model.report));
+    std::copy(std::begin(report), std::end(report), std::begin(model.report));
+    return !(same && model.unlisted);
 }
 
 void DeviceController::moduleMatched()
 {
     QMutexLocker locker(&mMutex);
     mLink.status.module = true;
+    mLink.status.model.unlisted = false;
+}
+
+void DeviceController::moduleNotListed()
+{
+    QMutexLocker locker(&mMutex);
+    mLink.status.model.unlisted = true;
 }
 
 bool DeviceController::switchReported(SwitchId id, bool on)
@@ -857,7 +881,7 @@ void DeviceController::onTimerDeviceController()
         ask(type, &DM::getDongleVersion, nullptr);
         return;
     }
-    if (!st.module && type != DeviceType::None)
+    if (!st.module && type != DeviceType::None && takeModelAsk())
         ask(type, &DM::getModule, &BM::getModule);
     if (!st.dongleFlashIDReceived && type != DeviceType::BleMouse) {
         ask(type, &DM::getDongleFlashID, nullptr);
@@ -1032,6 +1056,31 @@ bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatu
     return true;
 }
 
+bool DeviceController::takeModelAsk()
+{
+    const qint64 now = nowMs();
+    QMutexLocker locker(&mMutex);
+    auto &model = mLink.status.model;
+    if (model.asks >= kModelAsksAtPace && now < model.nextAskMs)
+        return false;
+    ++model.asks;
+    if (model.asks >= kModelAsksAtPace) {
+        const int doublings = qMin(model.asks - kModelAsksAtPace + 1, 20);
+        model.nextAskMs = now + qMin(kModelAskMaxWaitMs, qint64(kDeviceTickMs) << doublings);
+    }
+    return true;
+}
+
+qint64 DeviceController::nowMs() const
+{
+    return mClockForTest ? mClockForTest() : mClock.elapsed();
+}
+
+void DeviceController::setClockForTest(std::function<qint64()> clock)
+{
+    mClockForTest = std::move(clock);
+}
+
 // The mouse answers a DPI or CPI write with nothing, so every write is
 // followed by a read-back; a value still not confirmed after a few writes is
 // logged once and no longer written until another value is wanted.
@@ -1097,7 +1146,8 @@ void DeviceController::onTimerDeviceMessage()
             return;
     } else {
         if (!st.module) {
-            ask(type, &DM::getModule, &BM::getModule);
+            if (takeModelAsk())
+                ask(type, &DM::getModule, &BM::getModule);
             return;
         }
         if (!st.active.received) {

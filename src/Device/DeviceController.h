@@ -5,10 +5,13 @@
 #include "Http/HttpRecords.h"
 #include "Utils/UserPreferences.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class BLEManager;
 class CustomTimer;
@@ -62,6 +65,16 @@ public:
         bool remoteVersionReceived = false;
         Received active;
         bool module = false;
+        // The model asks: the first few at the pace of the chain, then ever
+        // further apart while the server's list does not know the model.
+        struct
+        {
+            int asks = 0;
+            qint64 nextAskMs = 0;  // on the controller's clock
+            // The last report, and whether the list did not know it.
+            int report[4] = {};
+            bool unlisted = false;
+        } model;
         bool optimalDpi = false;
         bool delayOpen = false;
         int messageIndex = 0;
@@ -158,10 +171,13 @@ public:
     void dpiLevelValues(int best);
     void wantDpi(int value);
     int bestCpiValue() const;
-    void moduleReported(int lamplightModule, int shakeModule, int soundEffectModule,
-                        int keyType);
+    // False for a report the server's list did not know last time either,
+    // which is told once.
+    bool moduleReported(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
     // The server's list knows the model.
     void moduleMatched();
+    // The server's list does not know the model just reported.
+    void moduleNotListed();
     // A switch the mouse reported; true for its first report, which the page
     // also shows as the user's choice.
     bool switchReported(SwitchId id, bool on);
@@ -201,6 +217,10 @@ public:
     void setReadyNoticeWanted(bool wanted);
     // One tick: opening while no mouse is open, else the next query.
     void onTimerDeviceController();
+
+    // The monotonic clock in milliseconds that paces the model asks; tests
+    // move it themselves.
+    void setClockForTest(std::function<qint64()> clock);
 
 signals:
     // From the tick thread; each is queued to the GUI thread.
@@ -284,6 +304,9 @@ private:
                           void (DeviceManager::*setReceiver)(bool),
                           void (BLEManager::*setBle)(bool));
     void writeWantedDpi(int type, const DeviceStatus &st);
+    // Whether the model may be asked for now; counts the ask.
+    bool takeModelAsk();
+    qint64 nowMs() const;
     // Whether a step of the settings loop would ask, write or log anything.
     bool settingsLoopHasWork() const;
     void onSettingsLoopTimeout();
@@ -302,6 +325,10 @@ private:
 
     DeviceManager *mDeviceManager = nullptr;
     BLEManager *mBLEManager = nullptr;
+
+    // Read on both threads; a test sets its clock before it steps the tick.
+    QElapsedTimer mClock;
+    std::function<qint64()> mClockForTest;
 
     // Read by the tick, written on the GUI thread.
     mutable QMutex mMutex;

@@ -548,15 +548,21 @@ void MainWindowPresenter::onDeviceAuthResult(bool success)
 void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
                                          int soundEffectModule, int keyType)
 {
-    qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
-    qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
+    // A model the server's list did not know is asked for again and again;
+    // the same answer is logged, saved and acted on once.
+    const bool news =
+        mDeviceController->moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
+    if (news) {
+        qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
+        qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
+    }
     mUserPreferences.keyType = keyType;
     const UserPreferences preferences = mUserPreferences;
-    mDeviceController->moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
     const DeviceInfo current = mDeviceController->currentDevice();
     const QList<DeviceInfo> list = mDeviceController->deviceInfoList();
     const int type = mDeviceController->deviceType();
-    savePreferences(preferences);
+    if (news)
+        savePreferences(preferences);
 
     mView->showLightingEffect(lamplightModule != 0);
     mView->setLightingEffectEnabled(lamplightModule != 0);
@@ -588,15 +594,19 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
         mView->resetAudioOnOff(audioOn);
         mView->setCheckAudioOnOffStatus(audioOn);
         mView->showAudioOnOff(false);
-        mDeviceManager->setAudioEnableKeepAlive(false);
-        mDeviceManager->setLowbatReport(true);
-        qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
-        qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
+        if (news) {
+            mDeviceManager->setAudioEnableKeepAlive(false);
+            mDeviceManager->setLowbatReport(true);
+            qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
+            qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
+        }
         int vid = 0;
         int pid = 0;
         if (!parseId(current.vid, &vid) || !parseId(current.pid, &pid)
-            || !findEntry(vid, pid, &entry))
+            || !findEntry(vid, pid, &entry)) {
+            mDeviceController->moduleNotListed();
             return;  // asked again until the server's list knows the model
+        }
         applyModelMatch(entry);
         mDeviceManager->setLowbatReport(true);
         mDeviceManager->setAudioEnableKeepAlive(audioOn);
@@ -613,8 +623,10 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
     mView->showAudioOnOff(true);
     mView->setBleDataSizeEnabled(true);
     // The BLE model report names no ids: the mouse is the one last matched.
-    if (!findEntry(preferences.saveVid, preferences.savePid, &entry))
+    if (!findEntry(preferences.saveVid, preferences.savePid, &entry)) {
+        mDeviceController->moduleNotListed();
         return;
+    }
     applyModelMatch(entry);
     mBLEManager->setLowbatReport(true);
     mBLEManager->setAudioEnableKeepAlive(audioOn);

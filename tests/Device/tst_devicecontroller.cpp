@@ -8,7 +8,9 @@
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/LogHandler.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -80,6 +82,7 @@ private slots:
     void dpiWrites();
     void switchWrites_data();
     void switchWrites();
+    void unknownModelBacksOff();
     void deviceListArrivingLater();
 };
 
@@ -390,6 +393,63 @@ void TestDeviceController::switchWrites()
         step();
     QCOMPARE(receiverRequests().mid(sentBefore), QStringList());
     QVERIFY(!loop->isActive());
+}
+
+// The server's list does not know the model: it is still asked for, but
+// ever further apart, and the same answer is logged once; a list that names
+// it is applied at once.
+void TestDeviceController::unknownModelBacksOff()
+{
+    start();
+    qint64 now = 0;
+    Probe::controller(mP)->setClockForTest([&now] { return now; });
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"))});
+    QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
+    int replies = 0;
+    QObject context;
+    connect(
+        DeviceManager::getInstance(), &DeviceManager::signalModule, &context,
+        [&replies] { ++replies; }, Qt::QueuedConnection);
+    const auto asks = [this] { return receiverRequests().count(QStringLiteral("GetModule")); };
+    const auto answered = [&] {
+        return QTest::qWaitFor([&] { return replies >= asks(); }, TestTiming::ms(5000));
+    };
+    // The tick every 200 ms and the loop every 300 ms, on the test's clock.
+    int step = 0;
+    const auto advance = [&] {
+        ++step;
+        now += 100;
+        if (step % 2 == 0)
+            Probe::tick(mP);
+        if (step % 3 == 0)
+            Probe::settingsLoop(mP);
+        QCoreApplication::processEvents();
+        return answered();
+    };
+    QVERIFY(runChainToReady());
+    QVERIFY(answered());
+
+    // Ten minutes into the program's own log file.
+    const QString path = LogHandler::logFilePath();
+    const qint64 logBefore = QFileInfo(path).size();
+    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    bool ok = true;
+    while (ok && now < 10 * 60 * 1000 && asks() < 50)
+        ok = advance();
+    qInstallMessageHandler(previous);
+    QVERIFY(ok);
+    const qint64 grown = QFileInfo(path).size() - logBefore;
+    QVERIFY2(asks() < 50, qPrintable(QString::number(asks()) + " asks"));
+    QVERIFY2(grown < 10 * 1024, qPrintable(QString::number(grown) + " bytes"));
+    QVERIFY(!Probe::status(mP).module);
+    QCOMPARE(deviceInfo.size(), 0);
+
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    const qint64 listed = now;
+    while (!Probe::status(mP).module && now - listed < 1000)
+        QVERIFY(advance());
+    QVERIFY(Probe::status(mP).module);
+    QCOMPARE(deviceInfo.size(), 1);
 }
 
 void TestDeviceController::deviceListArrivingLater()

@@ -197,15 +197,13 @@ void TestMainWindowPresenter::unmatchedModel()
     QVERIFY(receiverRequests().count(QStringLiteral("GetModule")) > 1);
     QCOMPARE(deviceInfo.size(), 0);
 
-    // The settings loop keeps asking for the model.
-    mReceiver->clearRequests();
-    Probe::settingsLoop(mP);
-    QTRY_COMPARE(receiverRequests(), QStringList{QStringLiteral("GetModule")});
-
-    // Once the list knows the model, the next report matches.
+    // Once the list knows the model, it is asked for at once, and the next
+    // report matches.
     mP->setDeviceInfoList(
         {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    mReceiver->clearRequests();
     Probe::settingsLoop(mP);
+    QTRY_COMPARE(receiverRequests().value(0), QStringLiteral("GetModule"));
     QTRY_VERIFY(!deviceInfo.isEmpty());
     QCOMPARE(deviceInfo[0][0].value<DeviceInfo>().customerName, QStringLiteral("M1"));
     QVERIFY(Probe::status(mP).module);
