@@ -267,8 +267,13 @@ void DeviceController::openDevice()
         QMutexLocker locker(&mMutex);
         taken = mLink.deviceType != DeviceType::None;
         if (mLink.openAttempts >= kOpenAttempts) {
+            // With no link at the end of the attempts the tray tells so, once.
+            const bool last = mLink.openAttempts == kOpenAttempts;
             mLink.openAttempts = kOpenAttempts + 1;
             mLink.openGivenUp = true;
+            locker.unlock();
+            if (last)
+                emit signalOpenFailed();
             return;
         }
         ++mLink.openAttempts;
@@ -725,6 +730,7 @@ bool DeviceController::lookForRise(int millivolts)
 void DeviceController::batteryReported(int millivolts)
 {
     Battery &b = mBattery;
+    const bool wasShutdown = b.shutdownSeen;
     b.value = millivolts;
     b.text = QString::number(batteryPercent(millivolts)) + QLatin1Char('%');
 
@@ -733,6 +739,8 @@ void DeviceController::batteryReported(int millivolts)
         b.lowbatSeen = false;
         b.minLowbatSeen = false;
         b.charging = false;
+        if (wasShutdown)
+            emit signalShutdownOver();
         emit signalBatteryGood();
         emit signalBatteryChanged();
         return;
@@ -753,8 +761,11 @@ void DeviceController::batteryReported(int millivolts)
         b.minLowbatSeen = false;
         b.shutdownSeen = false;
         b.charging = true;
-        emit signalChargeDetected();
     }
+    if (wasShutdown && !b.shutdownSeen)
+        emit signalShutdownOver();
+    if (charge)
+        emit signalChargeDetected();
     // A charge seen only in the voltage ends when the readings stop rising.
     if (b.charging && ++b.samples >= kChargeSamples) {
         if (millivolts >= b.peak)
@@ -794,12 +805,15 @@ void DeviceController::powerPlugInReported(bool pluggedIn)
 {
     if (mBattery.dongleFirmwareTooOld)
         return;
+    const bool wasShutdown = mBattery.shutdownSeen;
     mBattery.charging = pluggedIn;
     if (pluggedIn) {
         mBattery.lowbatSeen = false;
         mBattery.minLowbatSeen = false;
         mBattery.shutdownSeen = false;
     }
+    if (wasShutdown && !mBattery.shutdownSeen)
+        emit signalShutdownOver();
     emit signalPowerPlugIn(pluggedIn);
 }
 

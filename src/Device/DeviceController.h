@@ -227,6 +227,7 @@ signals:
     void signalOpenTimeWanted();
     void signalStartDeviceDelayOpen();
     void signalDeviceOpened(int type, bool listed);
+    // An opening failed; also once when the attempts run out with no link.
     void signalOpenFailed();
     void signalUsbNotificationStatus(bool status);
     // The query chain is through; on the GUI thread.
@@ -246,6 +247,8 @@ signals:
     void signalMinLowBattery();
     // The first shutdown notice until the battery recovers.
     void signalMouseShutdown();
+    // The mouse is back after a shutdown: a reading or a charge ends it.
+    void signalShutdownOver();
     // The charger plugged in or pulled, unless the receiver's firmware predates the notice.
     void signalPowerPlugIn(bool pluggedIn);
 

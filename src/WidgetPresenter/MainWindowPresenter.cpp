@@ -232,6 +232,7 @@ void MainWindowPresenter::connectDeviceController()
     connect(c, &DeviceController::signalMinLowBattery, this, &MainWindowPresenter::onMinLowBattery);
     connect(c, &DeviceController::signalMouseShutdown, this,
             &MainWindowPresenter::onShutdownNotice);
+    connect(c, &DeviceController::signalShutdownOver, this, &MainWindowPresenter::onShutdownOver);
     connect(c, &DeviceController::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
 }
 
@@ -445,6 +446,7 @@ void MainWindowPresenter::showConnectionCode(int code)
 {
     // The connection replaces only its own two codes; network, microphone
     // and battery codes stay in force.
+    mShutdownShown = false;
     mErrorStatus.removeAll(MainWindowView::STATUS_NORMAL);
     mErrorStatus.removeAll(MainWindowView::HID_ERROR);
     mErrorStatus.append(code);
@@ -733,6 +735,8 @@ void MainWindowPresenter::onDeviceMouseActive(bool active)
 {
     qDebug().noquote().nospace() << "onDeviceMouseActive:" << boolText(active);
     mDeviceController->mouseActive(active);
+    if (active)
+        onShutdownOver();
 }
 
 void MainWindowPresenter::showDpiRadio(int level)
@@ -944,8 +948,20 @@ void MainWindowPresenter::onShutdownNotice()
     mTimerMinLowbatGuard->stop();
     removeErrorStatus(MainWindowView::LOW_BATTERY);
     removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
+    // The mouse is off: no data device until it reports itself again.
+    const bool own = !mErrorStatus.contains(MainWindowView::HID_ERROR);
+    addErrorStatus(MainWindowView::HID_ERROR);
+    mShutdownShown = own;
     if (!foregroundFullScreen())
         mView->showLowbatView(2);
+}
+
+void MainWindowPresenter::onShutdownOver()
+{
+    if (!mShutdownShown)
+        return;
+    mShutdownShown = false;
+    removeErrorStatus(MainWindowView::HID_ERROR);
 }
 
 void MainWindowPresenter::onPowerPlugIn(bool pluggedIn)
@@ -977,6 +993,8 @@ void MainWindowPresenter::recvMinLowbatSignalNoLongerRemind()
 
 void MainWindowPresenter::addErrorStatus(int code)
 {
+    if (code == MainWindowView::HID_ERROR)
+        mShutdownShown = false;  // the code stands for what adds it last
     if (!mErrorStatus.contains(code))
         mErrorStatus.append(code);
     const int shown = mErrorStatus.last();
