@@ -109,6 +109,7 @@ void BLEManager::reset()
 {
     QMutexLocker locker(&mMutex);
     mVolumeRange = VolumeRange();
+    mVolumeRangeLogged = false;
     mChallenge = 0;
     mAuth = false;
     mDevExist = false;

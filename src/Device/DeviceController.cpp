@@ -10,6 +10,9 @@
 #include <QMutexLocker>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int kDeviceTickMs = 200;
@@ -19,6 +22,12 @@ constexpr int kMaxOpenDelayMs = 10000;  // a longer wait from the server is cut 
 constexpr int kDpiLevelTries = 5;
 // Writes of one wanted DPI value the mouse does not confirm before it is left alone.
 constexpr int kDpiWriteTries = 3;
+// The same for a switch.
+constexpr int kSwitchWriteTries = 3;
+// A model the server's list does not know is asked for at the chain's pace
+// this many times, then with a wait that doubles from two ticks up to this.
+constexpr int kModelAsksAtPace = 5;
+constexpr qint64 kModelAskMaxWaitMs = 60000;
 // The battery: the charge runs from empty to full over these millivolts.
 constexpr int kBatteryEmptyMv = 3100;
 constexpr int kBatteryRangeMv = 1100;
@@ -35,6 +44,7 @@ constexpr int kChargerNoticeFirmware = 190000;
 DeviceController::DeviceController(QObject *parent) : QObject(parent)
 {
     mLink.openTime.id = -1;
+    mClock.start();
     mDeviceManager = DeviceManager::getInstance();
     mBLEManager = BLEManager::getInstance();
 
@@ -143,6 +153,10 @@ void DeviceController::setDeviceInfoList(const QList<DeviceInfo> &list)
 {
     QMutexLocker locker(&mMutex);
     mLink.infoList = list;
+    // A new list may know the model: ask for it again at once.
+    mLink.status.model.asks = 0;
+    mLink.status.model.nextAskMs = 0;
+    mLink.status.model.unlisted = false;
     // A first start offline had nothing to look the receiver up in: try again.
     if (!mLink.status.opened && !list.isEmpty()) {
         mLink.openAttempts = 0;
@@ -253,8 +267,13 @@ void DeviceController::openDevice()
         QMutexLocker locker(&mMutex);
         taken = mLink.deviceType != DeviceType::None;
         if (mLink.openAttempts >= kOpenAttempts) {
+            // With no link at the end of the attempts the tray tells so, once.
+            const bool last = mLink.openAttempts == kOpenAttempts;
             mLink.openAttempts = kOpenAttempts + 1;
             mLink.openGivenUp = true;
+            locker.unlock();
+            if (last)
+                emit signalOpenFailed();
             return;
         }
         ++mLink.openAttempts;
@@ -575,8 +594,8 @@ int DeviceController::bestCpiValue() const
     return mLink.status.bestCpiValue;
 }
 
-void DeviceController::moduleReported(int lamplightModule, int shakeModule,
-                                      int soundEffectModule, int keyType)
+bool DeviceController::moduleReported(int lamplightModule, int shakeModule, int soundEffectModule,
+                                      int keyType)
 {
     const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
@@ -584,12 +603,24 @@ void DeviceController::moduleReported(int lamplightModule, int shakeModule,
     mLink.status.lamplight.supported = lamplightModule != 0;
     mLink.status.shake.supported = shakeModule != 0;
     mLink.status.soundEffect.supported = soundEffectModule != 0;
+    auto &model = mLink.status.model;
+    const int report[4] = {lamplightModule, shakeModule, soundEffectModule, keyType};
+    const bool same = std::equal(std::begin(report), std::end(report), std::begin(model.report));
+    std::copy(std::begin(report), std::end(report), std::begin(model.report));
+    return !(same && model.unlisted);
 }
 
 void DeviceController::moduleMatched()
 {
     QMutexLocker locker(&mMutex);
     mLink.status.module = true;
+    mLink.status.model.unlisted = false;
+}
+
+void DeviceController::moduleNotListed()
+{
+    QMutexLocker locker(&mMutex);
+    mLink.status.model.unlisted = true;
 }
 
 bool DeviceController::switchReported(SwitchId id, bool on)
@@ -598,18 +629,39 @@ bool DeviceController::switchReported(SwitchId id, bool on)
     QMutexLocker locker(&mMutex);
     DeviceStatus::Switch &s = switchOf(id);
     s.status = on;
-    if (s.received)
+    if (s.received) {
+        if (on == s.wanted)
+            wantSwitchLocked(s, on);  // confirmed: a later change writes afresh
         return false;
+    }
     s.received = true;
-    s.wanted = on;
+    wantSwitchLocked(s, on);
     return true;
+}
+
+// A new wanted value, or a report that confirms it, starts the writes afresh.
+void DeviceController::wantSwitchLocked(DeviceStatus::Switch &s, bool wanted)
+{
+    s.wanted = wanted;
+    s.writes = 0;
+    s.readBack = false;
+    s.givenUp = false;
 }
 
 void DeviceController::setWantedSwitch(SwitchId id, bool wanted)
 {
     const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
-    switchOf(id).wanted = wanted;
+    wantSwitchLocked(switchOf(id), wanted);
+}
+
+void DeviceController::switchWritten(SwitchId id)
+{
+    const SettingsChange change(this);
+    QMutexLocker locker(&mMutex);
+    DeviceStatus::Switch &s = switchOf(id);
+    ++s.writes;
+    s.readBack = true;
 }
 
 // ---- battery and charger ---------------------------------------------------------------
@@ -678,6 +730,7 @@ bool DeviceController::lookForRise(int millivolts)
 void DeviceController::batteryReported(int millivolts)
 {
     Battery &b = mBattery;
+    const bool wasShutdown = b.shutdownSeen;
     b.value = millivolts;
     b.text = QString::number(batteryPercent(millivolts)) + QLatin1Char('%');
 
@@ -686,6 +739,8 @@ void DeviceController::batteryReported(int millivolts)
         b.lowbatSeen = false;
         b.minLowbatSeen = false;
         b.charging = false;
+        if (wasShutdown)
+            emit signalShutdownOver();
         emit signalBatteryGood();
         emit signalBatteryChanged();
         return;
@@ -706,8 +761,11 @@ void DeviceController::batteryReported(int millivolts)
         b.minLowbatSeen = false;
         b.shutdownSeen = false;
         b.charging = true;
-        emit signalChargeDetected();
     }
+    if (wasShutdown && !b.shutdownSeen)
+        emit signalShutdownOver();
+    if (charge)
+        emit signalChargeDetected();
     // A charge seen only in the voltage ends when the readings stop rising.
     if (b.charging && ++b.samples >= kChargeSamples) {
         if (millivolts >= b.peak)
@@ -747,12 +805,15 @@ void DeviceController::powerPlugInReported(bool pluggedIn)
 {
     if (mBattery.dongleFirmwareTooOld)
         return;
+    const bool wasShutdown = mBattery.shutdownSeen;
     mBattery.charging = pluggedIn;
     if (pluggedIn) {
         mBattery.lowbatSeen = false;
         mBattery.minLowbatSeen = false;
         mBattery.shutdownSeen = false;
     }
+    if (wasShutdown && !mBattery.shutdownSeen)
+        emit signalShutdownOver();
     emit signalPowerPlugIn(pluggedIn);
 }
 
@@ -834,7 +895,7 @@ void DeviceController::onTimerDeviceController()
         ask(type, &DM::getDongleVersion, nullptr);
         return;
     }
-    if (!st.module && type != DeviceType::None)
+    if (!st.module && type != DeviceType::None && takeModelAsk())
         ask(type, &DM::getModule, &BM::getModule);
     if (!st.dongleFlashIDReceived && type != DeviceType::BleMouse) {
         ask(type, &DM::getDongleFlashID, nullptr);
@@ -861,19 +922,20 @@ void DeviceController::onTimerDeviceController()
             ask(type, &DM::getDpi, &BM::getDpi);
         return;
     }
-    if (askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
-                         &DM::setLowbatReport, &BM::setLowbatReport))
+    if (askOrWriteSwitch(type, LowbatReport, st.lowbatReport, &DM::getLowbatReport,
+                         &BM::getLowbatReport, &DM::setLowbatReport, &BM::setLowbatReport))
         return;
-    if (st.shake.supported && askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake,
-                                               &DM::setShake, &BM::setShake))
+    if (st.shake.supported
+        && askOrWriteSwitch(type, Shake, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
+                            &BM::setShake))
         return;
     if (st.lamplight.supported
-        && askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
+        && askOrWriteSwitch(type, Lamplight, st.lamplight, &DM::getLamplight, &BM::getLamplight,
                             &DM::setLamplight, &BM::setLamplight))
         return;
     if (st.soundEffect.supported
-        && askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
-                            &DM::setSoundEffect, &BM::setSoundEffect))
+        && askOrWriteSwitch(type, SoundEffect, st.soundEffect, &DM::getSoundEffect,
+                            &BM::getSoundEffect, &DM::setSoundEffect, &BM::setSoundEffect))
         return;
     {
         QMutexLocker locker(&mMutex);
@@ -947,7 +1009,7 @@ bool DeviceController::settingsLoopHasWork() const
         return true;
     }
     const auto differs = [](const DeviceStatus::Switch &s) {
-        return !s.received || s.wanted != s.status;
+        return !s.received || (s.wanted != s.status && (s.readBack || !s.givenUp));
     };
     const bool dpiWork = (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries)
                          || !st.dpi.received
@@ -957,19 +1019,80 @@ bool DeviceController::settingsLoopHasWork() const
            || (st.soundEffect.supported && differs(st.soundEffect));
 }
 
-bool DeviceController::askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+// Like the DPI: every write is followed by a read-back, and a value still not
+// confirmed after a few writes is logged once and left alone, so the chain
+// goes on past it and the loop comes to rest.
+bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s,
                                         void (DeviceManager::*askReceiver)(),
                                         void (BLEManager::*askBle)(),
                                         void (DeviceManager::*setReceiver)(bool),
                                         void (BLEManager::*setBle)(bool))
 {
-    if (!s.received)
+    if (!s.received) {
         ask(type, askReceiver, askBle);
-    else if (s.wanted != s.status)
-        write(type, setReceiver, setBle, s.wanted);
-    else
+        return true;
+    }
+    if (s.wanted == s.status)
         return false;
+    if (s.readBack) {
+        ask(type, askReceiver, askBle);
+        QMutexLocker locker(&mMutex);
+        DeviceStatus::Switch &now = switchOf(id);
+        if (now.wanted == s.wanted)
+            now.readBack = false;
+        return true;
+    }
+    if (s.writes >= kSwitchWriteTries) {
+        bool report = false;
+        {
+            QMutexLocker locker(&mMutex);
+            DeviceStatus::Switch &now = switchOf(id);
+            report = now.wanted == s.wanted && !now.givenUp;
+            if (report)
+                now.givenUp = true;
+        }
+        if (report) {
+            static const char *const names[] = {"low-battery report", "shake", "lamplight",
+                                                "sound effect"};
+            qDebug().noquote().nospace()
+                << "the mouse did not take the " << names[id] << " setting " << boolText(s.wanted)
+                << " after " << kSwitchWriteTries << " writes, it keeps " << boolText(s.status);
+        }
+        return false;
+    }
+    write(type, setReceiver, setBle, s.wanted);
+    QMutexLocker locker(&mMutex);
+    DeviceStatus::Switch &now = switchOf(id);
+    if (now.wanted == s.wanted) {
+        ++now.writes;
+        now.readBack = true;
+    }
     return true;
+}
+
+bool DeviceController::takeModelAsk()
+{
+    const qint64 now = nowMs();
+    QMutexLocker locker(&mMutex);
+    auto &model = mLink.status.model;
+    if (model.asks >= kModelAsksAtPace && now < model.nextAskMs)
+        return false;
+    ++model.asks;
+    if (model.asks >= kModelAsksAtPace) {
+        const int doublings = qMin(model.asks - kModelAsksAtPace + 1, 20);
+        model.nextAskMs = now + qMin(kModelAskMaxWaitMs, qint64(kDeviceTickMs) << doublings);
+    }
+    return true;
+}
+
+qint64 DeviceController::nowMs() const
+{
+    return mClockForTest ? mClockForTest() : mClock.elapsed();
+}
+
+void DeviceController::setClockForTest(std::function<qint64()> clock)
+{
+    mClockForTest = std::move(clock);
 }
 
 // The mouse answers a DPI or CPI write with nothing, so every write is
@@ -1037,7 +1160,8 @@ void DeviceController::onTimerDeviceMessage()
             return;
     } else {
         if (!st.module) {
-            ask(type, &DM::getModule, &BM::getModule);
+            if (takeModelAsk())
+                ask(type, &DM::getModule, &BM::getModule);
             return;
         }
         if (!st.active.received) {
@@ -1081,21 +1205,21 @@ void DeviceController::onTimerDeviceMessage()
         }
         break;
     case 1:
-        askOrWriteSwitch(type, st.lowbatReport, &DM::getLowbatReport, &BM::getLowbatReport,
-                         &DM::setLowbatReport, &BM::setLowbatReport);
+        askOrWriteSwitch(type, LowbatReport, st.lowbatReport, &DM::getLowbatReport,
+                         &BM::getLowbatReport, &DM::setLowbatReport, &BM::setLowbatReport);
         break;
     case 2:
-        askOrWriteSwitch(type, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
+        askOrWriteSwitch(type, Shake, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
                          &BM::setShake);
         break;
     case 3:
-        askOrWriteSwitch(type, st.lamplight, &DM::getLamplight, &BM::getLamplight,
+        askOrWriteSwitch(type, Lamplight, st.lamplight, &DM::getLamplight, &BM::getLamplight,
                          &DM::setLamplight, &BM::setLamplight);
         break;
     default:
         if (st.soundEffect.supported)
-            askOrWriteSwitch(type, st.soundEffect, &DM::getSoundEffect, &BM::getSoundEffect,
-                             &DM::setSoundEffect, &BM::setSoundEffect);
+            askOrWriteSwitch(type, SoundEffect, st.soundEffect, &DM::getSoundEffect,
+                             &BM::getSoundEffect, &DM::setSoundEffect, &BM::setSoundEffect);
         break;
     }
     if (advance) {

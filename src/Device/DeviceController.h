@@ -5,10 +5,13 @@
 #include "Http/HttpRecords.h"
 #include "Utils/UserPreferences.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class BLEManager;
 class CustomTimer;
@@ -47,6 +50,12 @@ public:
             bool received = false;
             bool status = false;
             bool wanted = false;
+            // As for the DPI: a write gets no answer, so each is followed by
+            // a read-back, and after a few unconfirmed writes the wanted
+            // value is left alone.
+            int writes = 0;
+            bool readBack = false;
+            bool givenUp = false;
         };
         bool opened = false;
         bool auth = false;
@@ -56,6 +65,16 @@ public:
         bool remoteVersionReceived = false;
         Received active;
         bool module = false;
+        // The model asks: the first few at the pace of the chain, then ever
+        // further apart while the server's list does not know the model.
+        struct
+        {
+            int asks = 0;
+            qint64 nextAskMs = 0;  // on the controller's clock
+            // The last report, and whether the list did not know it.
+            int report[4] = {};
+            bool unlisted = false;
+        } model;
         bool optimalDpi = false;
         bool delayOpen = false;
         int messageIndex = 0;
@@ -152,15 +171,20 @@ public:
     void dpiLevelValues(int best);
     void wantDpi(int value);
     int bestCpiValue() const;
-    void moduleReported(int lamplightModule, int shakeModule, int soundEffectModule,
-                        int keyType);
+    // False for a report the server's list did not know last time either,
+    // which is told once.
+    bool moduleReported(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
     // The server's list knows the model.
     void moduleMatched();
+    // The server's list does not know the model just reported.
+    void moduleNotListed();
     // A switch the mouse reported; true for its first report, which the page
     // also shows as the user's choice.
     bool switchReported(SwitchId id, bool on);
     // The user's choice for a switch.
     void setWantedSwitch(SwitchId id, bool wanted);
+    // The wanted value of a switch was written at once by the caller.
+    void switchWritten(SwitchId id);
 
     // Battery and charger; the presenter hears the outcome through the signals
     // below and reads what it shows in the tray from the getters.
@@ -194,11 +218,16 @@ public:
     // One tick: opening while no mouse is open, else the next query.
     void onTimerDeviceController();
 
+    // The monotonic clock in milliseconds that paces the model asks; tests
+    // move it themselves.
+    void setClockForTest(std::function<qint64()> clock);
+
 signals:
     // From the tick thread; each is queued to the GUI thread.
     void signalOpenTimeWanted();
     void signalStartDeviceDelayOpen();
     void signalDeviceOpened(int type, bool listed);
+    // An opening failed; also once when the attempts run out with no link.
     void signalOpenFailed();
     void signalUsbNotificationStatus(bool status);
     // The query chain is through; on the GUI thread.
@@ -218,6 +247,8 @@ signals:
     void signalMinLowBattery();
     // The first shutdown notice until the battery recovers.
     void signalMouseShutdown();
+    // The mouse is back after a shutdown: a reading or a charge ends it.
+    void signalShutdownOver();
     // The charger plugged in or pulled, unless the receiver's firmware predates the notice.
     void signalPowerPlugIn(bool pluggedIn);
 
@@ -271,11 +302,14 @@ private:
     void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
     // Asks for a switch not reported yet, or writes the wanted value; false
     // when there was nothing to do.
-    bool askOrWriteSwitch(int type, const DeviceStatus::Switch &s,
+    bool askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s,
                           void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
                           void (DeviceManager::*setReceiver)(bool),
                           void (BLEManager::*setBle)(bool));
     void writeWantedDpi(int type, const DeviceStatus &st);
+    // Whether the model may be asked for now; counts the ask.
+    bool takeModelAsk();
+    qint64 nowMs() const;
     // Whether a step of the settings loop would ask, write or log anything.
     bool settingsLoopHasWork() const;
     void onSettingsLoopTimeout();
@@ -290,9 +324,14 @@ private:
         DeviceController *const controller;
     };
     void wantDpiLocked(int value);
+    static void wantSwitchLocked(DeviceStatus::Switch &s, bool wanted);
 
     DeviceManager *mDeviceManager = nullptr;
     BLEManager *mBLEManager = nullptr;
+
+    // Read on both threads; a test sets its clock before it steps the tick.
+    QElapsedTimer mClock;
+    std::function<qint64()> mClockForTest;
 
     // Read by the tick, written on the GUI thread.
     mutable QMutex mMutex;

@@ -58,6 +58,7 @@ void DeviceManager::close()
     mHid->close();
     QMutexLocker locker(&mMutex);
     mAuth = false;
+    mVolumeRangeLogged = false;
 }
 
 bool DeviceManager::isOpen()

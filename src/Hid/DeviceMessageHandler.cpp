@@ -83,13 +83,21 @@ void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
         const VolumeRange range{e.v[4] != 0, static_cast<int>(e.v[5]), static_cast<int>(e.v[6])};
         emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]),
                           static_cast<int>(e.v[3]));
+        bool news = false;
         {
             QMutexLocker locker(&mMutex);
+            // The model is asked for again while the server does not know
+            // it: the same range is logged once per opening.
+            news = !mVolumeRangeLogged || range.adjustable != mVolumeRange.adjustable
+                   || range.max != mVolumeRange.max || range.min != mVolumeRange.min;
             mVolumeRange = range;
+            mVolumeRangeLogged = true;
         }
-        qDebug().noquote().nospace() << "mVolumeEnable:" << boolText(range.adjustable);
-        qDebug().noquote().nospace() << "mVolumeMax:" << range.max;
-        qDebug().noquote().nospace() << "mVolumeMin:" << range.min;
+        if (news) {
+            qDebug().noquote().nospace() << "mVolumeEnable:" << boolText(range.adjustable);
+            qDebug().noquote().nospace() << "mVolumeMax:" << range.max;
+            qDebug().noquote().nospace() << "mVolumeMin:" << range.min;
+        }
         emit signalVolumeAdjust(range.adjustable, range.max, range.min);
         break;
     }

@@ -79,6 +79,7 @@ protected:
     uint32_t mChallenge = 0;
     bool mAuth = false;
     VolumeRange mVolumeRange;
+    bool mVolumeRangeLogged = false;  // cleared when the link closes
     ClickStateMachine mClicks;
 
 private:

@@ -232,6 +232,7 @@ void MainWindowPresenter::connectDeviceController()
     connect(c, &DeviceController::signalMinLowBattery, this, &MainWindowPresenter::onMinLowBattery);
     connect(c, &DeviceController::signalMouseShutdown, this,
             &MainWindowPresenter::onShutdownNotice);
+    connect(c, &DeviceController::signalShutdownOver, this, &MainWindowPresenter::onShutdownOver);
     connect(c, &DeviceController::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
 }
 
@@ -445,6 +446,7 @@ void MainWindowPresenter::showConnectionCode(int code)
 {
     // The connection replaces only its own two codes; network, microphone
     // and battery codes stay in force.
+    mShutdownShown = false;
     mErrorStatus.removeAll(MainWindowView::STATUS_NORMAL);
     mErrorStatus.removeAll(MainWindowView::HID_ERROR);
     mErrorStatus.append(code);
@@ -548,15 +550,21 @@ void MainWindowPresenter::onDeviceAuthResult(bool success)
 void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
                                          int soundEffectModule, int keyType)
 {
-    qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
-    qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
+    // A model the server's list did not know is asked for again and again;
+    // the same answer is logged, saved and acted on once.
+    const bool news =
+        mDeviceController->moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
+    if (news) {
+        qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
+        qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
+    }
     mUserPreferences.keyType = keyType;
     const UserPreferences preferences = mUserPreferences;
-    mDeviceController->moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
     const DeviceInfo current = mDeviceController->currentDevice();
     const QList<DeviceInfo> list = mDeviceController->deviceInfoList();
     const int type = mDeviceController->deviceType();
-    savePreferences(preferences);
+    if (news)
+        savePreferences(preferences);
 
     mView->showLightingEffect(lamplightModule != 0);
     mView->setLightingEffectEnabled(lamplightModule != 0);
@@ -588,15 +596,19 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
         mView->resetAudioOnOff(audioOn);
         mView->setCheckAudioOnOffStatus(audioOn);
         mView->showAudioOnOff(false);
-        mDeviceManager->setAudioEnableKeepAlive(false);
-        mDeviceManager->setLowbatReport(true);
-        qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
-        qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
+        if (news) {
+            mDeviceManager->setAudioEnableKeepAlive(false);
+            mDeviceManager->setLowbatReport(true);
+            qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
+            qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
+        }
         int vid = 0;
         int pid = 0;
         if (!parseId(current.vid, &vid) || !parseId(current.pid, &pid)
-            || !findEntry(vid, pid, &entry))
+            || !findEntry(vid, pid, &entry)) {
+            mDeviceController->moduleNotListed();
             return;  // asked again until the server's list knows the model
+        }
         applyModelMatch(entry);
         mDeviceManager->setLowbatReport(true);
         mDeviceManager->setAudioEnableKeepAlive(audioOn);
@@ -613,8 +625,10 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
     mView->showAudioOnOff(true);
     mView->setBleDataSizeEnabled(true);
     // The BLE model report names no ids: the mouse is the one last matched.
-    if (!findEntry(preferences.saveVid, preferences.savePid, &entry))
+    if (!findEntry(preferences.saveVid, preferences.savePid, &entry)) {
+        mDeviceController->moduleNotListed();
         return;
+    }
     applyModelMatch(entry);
     mBLEManager->setLowbatReport(true);
     mBLEManager->setAudioEnableKeepAlive(audioOn);
@@ -721,6 +735,8 @@ void MainWindowPresenter::onDeviceMouseActive(bool active)
 {
     qDebug().noquote().nospace() << "onDeviceMouseActive:" << boolText(active);
     mDeviceController->mouseActive(active);
+    if (active)
+        onShutdownOver();
 }
 
 void MainWindowPresenter::showDpiRadio(int level)
@@ -932,8 +948,20 @@ void MainWindowPresenter::onShutdownNotice()
     mTimerMinLowbatGuard->stop();
     removeErrorStatus(MainWindowView::LOW_BATTERY);
     removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
+    // The mouse is off: no data device until it reports itself again.
+    const bool own = !mErrorStatus.contains(MainWindowView::HID_ERROR);
+    addErrorStatus(MainWindowView::HID_ERROR);
+    mShutdownShown = own;
     if (!foregroundFullScreen())
         mView->showLowbatView(2);
+}
+
+void MainWindowPresenter::onShutdownOver()
+{
+    if (!mShutdownShown)
+        return;
+    mShutdownShown = false;
+    removeErrorStatus(MainWindowView::HID_ERROR);
 }
 
 void MainWindowPresenter::onPowerPlugIn(bool pluggedIn)
@@ -965,6 +993,8 @@ void MainWindowPresenter::recvMinLowbatSignalNoLongerRemind()
 
 void MainWindowPresenter::addErrorStatus(int code)
 {
+    if (code == MainWindowView::HID_ERROR)
+        mShutdownShown = false;  // the code stands for what adds it last
     if (!mErrorStatus.contains(code))
         mErrorStatus.append(code);
     const int shown = mErrorStatus.last();

@@ -216,6 +216,8 @@ private:
     void onLowBattery();
     void onMinLowBattery();
     void onShutdownNotice();
+    // The mouse reports itself again after a shutdown.
+    void onShutdownOver();
     void onPowerPlugIn(bool pluggedIn);
     void addErrorStatus(int code);
     void removeErrorStatus(int code);
@@ -239,6 +241,7 @@ private:
     bool mHttpSequenceFinished = false;  // the start-up requests are through
     bool mOpenTimeRequested = false;  // an open-time request is in flight
     QList<int> mErrorStatus;
+    bool mShutdownShown = false;  // code 1 stands for the mouse that shut down
     bool mLowbatNoRemind = false;
     bool mMinLowbatNoRemind = false;
     int mAppliedViewLanguage = -1;

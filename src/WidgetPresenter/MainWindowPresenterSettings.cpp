@@ -280,6 +280,9 @@ void MainWindowPresenter::onCheckLowbatReport(bool checked)
         mDeviceManager->setLowbatReport(checked);
     else if (type == DeviceType::BleMouse)
         mBLEManager->setLowbatReport(checked);
+    // The first of the writes the mouse has to confirm.
+    if (type == DeviceType::Receiver || type == DeviceType::BleMouse)
+        mDeviceController->switchWritten(DeviceController::LowbatReport);
     mView->setCheckLowbatStatus(checked);
 }
 

@@ -4,10 +4,13 @@
 // device tick and the settings loop.
 #include "../WidgetPresenter/MainWindowDeviceRig.h"
 #include "Device/DeviceController.h"
+#include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/LogHandler.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -19,6 +22,44 @@ Q_DECLARE_METATYPE(StatusEdit)
 class TestDeviceController;
 using FixtureStep = std::function<void(TestDeviceController *)>;
 Q_DECLARE_METATYPE(FixtureStep)
+
+namespace {
+
+// A switch as the user changes it and as the simulated mouse keeps it.
+struct SwitchCase
+{
+    const char *name;
+    DeviceController::SwitchId id;
+    DeviceCommand set;
+    const char *setName;
+    void (MainWindowPresenter::*choose)(bool);
+    bool ReceiverProfile::*kept;
+};
+
+const SwitchCase kSwitches[] = {
+    {"low-battery report", DeviceController::LowbatReport, DeviceCommand::SetLowbatReport,
+     "SetLowbatReport", &MainWindowPresenter::onCheckLowbatReport, &ReceiverProfile::lowbatReport},
+    {"shake", DeviceController::Shake, DeviceCommand::SetShake, "SetShake",
+     &MainWindowPresenter::onCheckShake, &ReceiverProfile::shake},
+    {"lamplight", DeviceController::Lamplight, DeviceCommand::SetLamplight, "SetLamplight",
+     &MainWindowPresenter::onCheckLamplight, &ReceiverProfile::lamplight},
+    {"sound effect", DeviceController::SoundEffect, DeviceCommand::SetSoundEffect, "SetSoundEffect",
+     &MainWindowPresenter::onCheckSoundEffect, &ReceiverProfile::soundEffect},
+};
+
+const Probe::DeviceStatus::Switch &switchIn(const Probe::DeviceStatus &st,
+                                            DeviceController::SwitchId id)
+{
+    switch (id) {
+    case DeviceController::LowbatReport: return st.lowbatReport;
+    case DeviceController::Shake: return st.shake;
+    case DeviceController::Lamplight: return st.lamplight;
+    case DeviceController::SoundEffect: break;
+    }
+    return st.soundEffect;
+}
+
+}  // namespace
 
 class TestDeviceController : public MainWindowDeviceRig
 {
@@ -39,6 +80,9 @@ private slots:
     void readyNotice();
     void dpiWrites_data();
     void dpiWrites();
+    void switchWrites_data();
+    void switchWrites();
+    void unknownModelBacksOff();
     void deviceListArrivingLater();
 };
 
@@ -268,6 +312,144 @@ void TestDeviceController::dpiWrites()
     QCOMPARE(Probe::status(mP).dpi.status, status);
     QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the DPI value")).size(),
              givenUp);
+}
+
+void TestDeviceController::switchWrites_data()
+{
+    QTest::addColumn<int>("index");  // into kSwitches
+    QTest::addColumn<bool>("mouseTakesIt");
+    QTest::addColumn<int>("writes");
+    QTest::addColumn<int>("givenUp");  // log lines
+    for (int i = 0; i < int(std::size(kSwitches)); ++i) {
+        const QByteArray name = kSwitches[i].name;
+        QTest::newRow(name + ", taken") << i << true << 1 << 0;
+        QTest::newRow(name + ", never taken") << i << false << 3 << 1;
+    }
+}
+
+// A write gets no answer: the chain and the loop read the switch back, and
+// a value the mouse does not take is written three times, not for ever.
+void TestDeviceController::switchWrites()
+{
+    QFETCH(int, index);
+    QFETCH(bool, mouseTakesIt);
+    QFETCH(int, writes);
+    QFETCH(int, givenUp);
+    const SwitchCase &c = kSwitches[index];
+    if (!mouseTakesIt)
+        mReceiver->setReply(c.set, FakeReceiver::Reply());
+    QVERIFY(readyWithLevelWanted());
+
+    // Every read of a switch or the DPI is answered; a step waits for the
+    // answers, as the 200 and 300 ms of the tick and the loop leave time for them.
+    int replies = 0;
+    QObject context;
+    DeviceManager *link = DeviceManager::getInstance();
+    const auto count = [&replies] { ++replies; };
+    connect(link, &DeviceManager::signalLowbatReport, &context, count, Qt::QueuedConnection);
+    connect(link, &DeviceManager::signalShake, &context, count, Qt::QueuedConnection);
+    connect(link, &DeviceManager::signalLamplight, &context, count, Qt::QueuedConnection);
+    connect(link, &DeviceManager::signalSoundEffect, &context, count, Qt::QueuedConnection);
+    connect(link, &DeviceManager::signalDpi, &context, count, Qt::QueuedConnection);
+    const auto allReads = [this] {
+        const QStringList sent = receiverRequests();
+        int n = 0;
+        for (const char *get :
+             {"GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect", "GetDpi"})
+            n += sent.count(QLatin1String(get));
+        return n;
+    };
+    int readsBefore = allReads();  // the chain has them all
+    const auto reads = [&] { return allReads() - readsBefore; };
+    QTimer *loop = Probe::deviceMessageTimer(mP);
+    const auto step = [&] {
+        Probe::tick(mP);
+        QVERIFY(QTest::qWaitFor([&] { return replies >= reads(); }, TestTiming::ms(5000)));
+        if (loop->isActive())
+            Probe::settingsLoopStep(mP);
+        QVERIFY(QTest::qWaitFor([&] { return replies >= reads(); }, TestTiming::ms(5000)));
+    };
+    for (int i = 0; i < 30 && loop->isActive() && !QTest::currentTestFailed(); ++i)
+        step();
+    QVERIFY(!loop->isActive());
+    replies = 0;
+    readsBefore = allReads();  // all answered before the change
+
+    LogCapture log;
+    const bool wanted = !switchIn(Probe::status(mP), c.id).status;
+    const int writesBefore = receiverRequests().count(QLatin1String(c.setName));
+    (mP->*c.choose)(wanted);
+    QVERIFY(loop->isActive());
+    for (int i = 0; i < 30 && loop->isActive() && !QTest::currentTestFailed(); ++i)
+        step();
+    QVERIFY(!loop->isActive());
+    QCOMPARE(receiverRequests().count(QLatin1String(c.setName)) - writesBefore, writes);
+    QCOMPARE(mReceiver->profile().*c.kept, mouseTakesIt ? wanted : !wanted);
+    QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the ")).size(), givenUp);
+
+    // Nothing is left to do for the chain or the loop.
+    const int sentBefore = receiverRequests().size();
+    for (int i = 0; i < 10 && !QTest::currentTestFailed(); ++i)
+        step();
+    QCOMPARE(receiverRequests().mid(sentBefore), QStringList());
+    QVERIFY(!loop->isActive());
+}
+
+// The server's list does not know the model: it is still asked for, but
+// ever further apart, and the same answer is logged once; a list that names
+// it is applied at once.
+void TestDeviceController::unknownModelBacksOff()
+{
+    start();
+    qint64 now = 0;
+    Probe::controller(mP)->setClockForTest([&now] { return now; });
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"))});
+    QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
+    int replies = 0;
+    QObject context;
+    connect(
+        DeviceManager::getInstance(), &DeviceManager::signalModule, &context,
+        [&replies] { ++replies; }, Qt::QueuedConnection);
+    const auto asks = [this] { return receiverRequests().count(QStringLiteral("GetModule")); };
+    const auto answered = [&] {
+        return QTest::qWaitFor([&] { return replies >= asks(); }, TestTiming::ms(5000));
+    };
+    // The tick every 200 ms and the loop every 300 ms, on the test's clock.
+    int step = 0;
+    const auto advance = [&] {
+        ++step;
+        now += 100;
+        if (step % 2 == 0)
+            Probe::tick(mP);
+        if (step % 3 == 0)
+            Probe::settingsLoop(mP);
+        QCoreApplication::processEvents();
+        return answered();
+    };
+    QVERIFY(runChainToReady());
+    QVERIFY(answered());
+
+    // Ten minutes into the program's own log file.
+    const QString path = LogHandler::logFilePath();
+    const qint64 logBefore = QFileInfo(path).size();
+    const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+    bool ok = true;
+    while (ok && now < 10 * 60 * 1000 && asks() < 50)
+        ok = advance();
+    qInstallMessageHandler(previous);
+    QVERIFY(ok);
+    const qint64 grown = QFileInfo(path).size() - logBefore;
+    QVERIFY2(asks() < 50, qPrintable(QString::number(asks()) + " asks"));
+    QVERIFY2(grown < 10 * 1024, qPrintable(QString::number(grown) + " bytes"));
+    QVERIFY(!Probe::status(mP).module);
+    QCOMPARE(deviceInfo.size(), 0);
+
+    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    const qint64 listed = now;
+    while (!Probe::status(mP).module && now - listed < 1000)
+        QVERIFY(advance());
+    QVERIFY(Probe::status(mP).module);
+    QCOMPARE(deviceInfo.size(), 1);
 }
 
 void TestDeviceController::deviceListArrivingLater()

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTest>
 
 #include <csignal>
@@ -240,9 +241,16 @@ void EndToEndRig::makeWavMicrophone()
 bool EndToEndRig::writeServices()
 {
     const QString host = app.host();
+    quint16 appPort = app.port();
+    if (!appServer) {
+        QTcpServer closed;
+        if (!closed.listen(QHostAddress::LocalHost))
+            return false;
+        appPort = closed.serverPort();
+    }
     QList<QPair<QString, QString>> v{
         {QStringLiteral("appServerHost"), host},
-        {QStringLiteral("appServerPort"), QString::number(app.port())},
+        {QStringLiteral("appServerPort"), QString::number(appPort)},
         {QStringLiteral("ipLookupHost"), host},
         {QStringLiteral("ipLookupPort"), QString::number(ip.port())},
         {QStringLiteral("zevazovivWsListHost"), QStringLiteral("localhost")},

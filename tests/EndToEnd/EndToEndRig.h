@@ -101,6 +101,9 @@ public:
     // Set before startProgram: the connection state comes from the fake
     // (always connected) rather than the machine's routes.
     bool fakeNetwork = true;
+    // Set before setUp: false sends the program's requests for the
+    // application server to a port where nothing listens.
+    bool appServer = true;
 
     FakeHttpServer app;        // the maker's application server
     FakeHttpServer ip;         // the IP-geolocation service

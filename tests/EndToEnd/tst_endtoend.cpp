@@ -4,6 +4,7 @@
 #include "EndToEndRig.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/PreferencesUtils.h"
 
 #include <QFile>
 #include <QJsonDocument>
@@ -34,8 +35,11 @@ private slots:
     void faultsAtTheApplicationServer();
     void faultsOfTheStreamingService();
     void receiverUnpluggedDuringDictation();
+    void mouseShutDown();
 
     void caretFollowingBox();
+
+    void firstStartWithoutMouse();
 
 private:
     bool ensureStarted();
@@ -52,6 +56,9 @@ void TestEndToEnd::initTestCase()
     // The caret run puts the program and the field on an accessibility bus.
     mRig.accessibility =
         QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"));
+    // A new user's first start meets no application server.
+    mRig.appServer =
+        !QCoreApplication::arguments().contains(QStringLiteral("firstStartWithoutMouse"));
     QVERIFY(mRig.setUp());
 }
 
@@ -602,6 +609,33 @@ void TestEndToEnd::receiverUnpluggedDuringDictation()
     expectRunning();
 }
 
+// The mouse switches itself off on an empty battery: the tray no longer says
+// it is ready, until the mouse reports itself again.
+void TestEndToEnd::mouseShutDown()
+{
+    QVERIFY(ensureStarted());
+    int mark = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("battery 3650")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(
+        QStringLiteral(
+            "tray tool tip: Voxmira\\nOffer you quality voice service\\nElectricity:50%"),
+        10000, mark));
+
+    mark = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("lowbat 2 shutdown")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(QStringLiteral("tray status: 1"), 10000, mark));
+    QVERIFY(mRig.waitLog(
+        QStringLiteral("tray tool tip: Voxmira\\nNo data device\\nElectricity:50%"), 10000, mark));
+
+    mark = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("battery 3700")), QStringLiteral("ok"));
+    QVERIFY(mRig.waitLog(
+        QStringLiteral(
+            "tray tool tip: Voxmira\\nOffer you quality voice service\\nElectricity:54%"),
+        10000, mark));
+    expectRunning();
+}
+
 // ---- 9: the caret-following box ---------------------------------------------------------------
 
 // The field reports its caret on the accessibility bus: the dictation box
@@ -648,6 +682,33 @@ void TestEndToEnd::caretFollowingBox()
     QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("Dictated here:hello world."),
                               TestTiming::ms(15000));
+    expectRunning();
+}
+
+// ---- 10: a first start without the mouse --------------------------------------------------------
+
+// A new user's first start: no receiver plugged in, no ids saved from an
+// earlier match and no application server with its list of receivers. Once
+// the opening attempts are through, the tray says there is no data device.
+void TestEndToEnd::firstStartWithoutMouse()
+{
+    UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
+    prefs.saveVid = 0;
+    prefs.savePid = 0;
+    PreferencesUtils::getInstance()->setUserPreferences(prefs);
+    QCOMPARE(mRig.sim(QStringLiteral("unplug")), QStringLiteral("ok"));
+    QVERIFY(mRig.startProgram());
+    QVERIFY(mRig.waitLog(QStringLiteral("device info is empty"), 20000));
+    QVERIFY(mRig.waitLog(QStringLiteral("tray status: 1"), 30000));
+    QVERIFY(mRig.waitLog(
+        QStringLiteral("tray tool tip: Voxmira\\nNo data device\\nElectricity:..."), 10000));
+    const QString log = mRig.log();
+    QVERIFY(!log.contains(QStringLiteral("open device success")));
+    // The tip stays so: nothing after it says the program is ready.
+    const int told = log.lastIndexOf(QStringLiteral("No data device"));
+    QVERIFY(log.indexOf(QStringLiteral("Offer you quality voice service"), told) < 0);
+    QVERIFY(mRig.app.requests().isEmpty());
+    mRig.snapshot(QStringLiteral("10_no_mouse"));
     expectRunning();
 }
 

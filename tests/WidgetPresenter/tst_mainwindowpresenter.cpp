@@ -50,6 +50,8 @@ private slots:
     void presence();
     void connectionKeepsOtherCodes();
     void openingWindow();
+    void noDataDeviceOnceTheAttemptsRunOut_data();
+    void noDataDeviceOnceTheAttemptsRunOut();
     void openTime_data();
     void openTime();
     void openTimeOneRequestInFlight();
@@ -197,15 +199,13 @@ void TestMainWindowPresenter::unmatchedModel()
     QVERIFY(receiverRequests().count(QStringLiteral("GetModule")) > 1);
     QCOMPARE(deviceInfo.size(), 0);
 
-    // The settings loop keeps asking for the model.
-    mReceiver->clearRequests();
-    Probe::settingsLoop(mP);
-    QTRY_COMPARE(receiverRequests(), QStringList{QStringLiteral("GetModule")});
-
-    // Once the list knows the model, the next report matches.
+    // Once the list knows the model, it is asked for at once, and the next
+    // report matches.
     mP->setDeviceInfoList(
         {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
+    mReceiver->clearRequests();
     Probe::settingsLoop(mP);
+    QTRY_COMPARE(receiverRequests().value(0), QStringLiteral("GetModule"));
     QTRY_VERIFY(!deviceInfo.isEmpty());
     QCOMPARE(deviceInfo[0][0].value<DeviceInfo>().customerName, QStringLiteral("M1"));
     QVERIFY(Probe::status(mP).module);
@@ -491,6 +491,32 @@ void TestMainWindowPresenter::openingWindow()
     QCOMPARE(lastTrayCode(), 1);
 }
 
+void TestMainWindowPresenter::noDataDeviceOnceTheAttemptsRunOut_data()
+{
+    QTest::addColumn<bool>("savedIds");
+    QTest::newRow("first start: no saved ids, no list") << false;
+    QTest::newRow("saved ids of a receiver not plugged in") << true;
+}
+
+// With nothing to open and no list to look a receiver up in, the attempts
+// end without a failed opening; the tray still tells there is no mouse.
+void TestMainWindowPresenter::noDataDeviceOnceTheAttemptsRunOut()
+{
+    QFETCH(bool, savedIds);
+    mHid.unplug();
+    start(quickPrefs(), savedIds);
+    Probe::removeErrorStatus(mP, MainWindowView::NETWORK_ERROR);  // the network is there
+    QCOMPARE(lastTrayCode(), 0);
+    LogCapture log;
+    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
+    QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
+    QTRY_COMPARE(lastTrayCode(), 1);
+    QCOMPARE(Probe::errorStatus(mP), QList<int>{MainWindowView::HID_ERROR});
+    // Told once, not on every tick that follows.
+    tickUntil([] { return false; }, 10);
+    QCOMPARE(log.lines().count(QStringLiteral("addErrorStatus: 1")), 1);
+}
+
 void TestMainWindowPresenter::openTime_data()
 {
     QTest::addColumn<FakeReply>("reply");
@@ -699,9 +725,25 @@ void TestMainWindowPresenter::battery_data()
         << QList<int>{0} << "27%" << false;
     QTest::newRow("severe replaces low") << QStringList{"net", "low", "min"} << QList<int>{6}
                                          << false << QList<int>{0, 1} << "..." << true;
-    QTest::newRow("shutdown clears both")
-        << QStringList{"net", "low", "min", "shutdown", "shutdown"} << QList<int>{} << false
+    // The mouse is off until it reports itself again.
+    QTest::newRow("shutdown clears both, no data device")
+        << QStringList{"net", "low", "min", "shutdown", "shutdown"} << QList<int>{1} << false
         << QList<int>{0, 1, 2} << "..." << true;
+    QTest::newRow("a reading after the shutdown: the mouse is back")
+        << QStringList{"net", "shutdown", "mv:3650"} << QList<int>{} << false << QList<int>{2}
+        << "50%" << false;
+    QTest::newRow("a reading too low to end the shutdown")
+        << QStringList{"net", "shutdown", "mv:2950"} << QList<int>{1} << false << QList<int>{2}
+        << "0%" << false;
+    QTest::newRow("the charger after the shutdown")
+        << QStringList{"net", "shutdown", "plug"} << QList<int>{7} << true << QList<int>{2, 3}
+        << "..." << false;
+    QTest::newRow("the mouse linked again after the shutdown")
+        << QStringList{"net", "shutdown", "active"} << QList<int>{} << false << QList<int>{2}
+        << "..." << false;
+    QTest::newRow("a shutdown leaves a lost connection's code")
+        << QStringList{"net", "nomouse", "shutdown", "mv:3650"} << QList<int>{1} << false
+        << QList<int>{2} << "50%" << false;
     QTest::newRow("good battery stops the blinking")
         << QStringList{"net", "min", "mv:3700"} << QList<int>{} << false << QList<int>{1} << "54%"
         << false;
@@ -741,6 +783,10 @@ void TestMainWindowPresenter::battery()
             mP->onDevicePowerPlusIn(e == QLatin1String("plug"));
         else if (e == QLatin1String("old"))
             mP->onDeviceDongleVersion(QStringLiteral("D1D2"));
+        else if (e == QLatin1String("active"))
+            mP->onDeviceMouseActive(true);
+        else if (e == QLatin1String("nomouse"))
+            Probe::addErrorStatus(mP, MainWindowView::HID_ERROR);
     }
     QCOMPARE(Probe::errorStatus(mP), status);
     QCOMPARE(Probe::charging(mP), charging);

@@ -19,6 +19,8 @@ public:
     static bool tickRunning(MainWindowPresenter *p) { return controller(p)->tickRunning(); }
     static void tick(MainWindowPresenter *p) { p->onTimerDeviceController(); }
     static void settingsLoop(MainWindowPresenter *p) { p->onTimerDeviceMessage(); }
+    // One step as the loop's timer runs it: the loop rests when it has no work left.
+    static void settingsLoopStep(MainWindowPresenter *p) { controller(p)->onSettingsLoopTimeout(); }
 
     static DeviceStatus status(MainWindowPresenter *p) { return controller(p)->status(); }
     template <typename F>
