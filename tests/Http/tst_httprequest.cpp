@@ -3,12 +3,35 @@
 #include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QNetworkProxyFactory>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
+
+constexpr qint64 kHuge = qint64(1) << 30;
+
+// The resident memory of the test process.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+QStringList rejectedLines(const LogCapture &log)
+{
+    return log.lines().filter(QRegularExpression(QStringLiteral("^reply rejected ")));
+}
+
 // What the callbacks of one request saw, in order.
 struct Calls
 {
@@ -68,6 +91,7 @@ private slots:
     {
         delete mServer;
         mServer = nullptr;
+        http()->setDownloadIdleTimeout(HttpRequest::DownloadIdleMs);
     }
 
     void timeoutReportsTimeoutThenCancelled()
@@ -300,6 +324,162 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(gone.events, QStringList());
         QVERIFY(gone.progress.isEmpty());
+    }
+
+    // A hostile front streams a body without end: the request fails as soon
+    // as the body passes the cap, and neither side holds the rest.
+    void replyLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("taken");
+        for (const char *kind : {"get", "post", "sync"}) {
+            const qint64 limit =
+                qstrcmp(kind, "sync") == 0 ? HttpRequest::SyncReplyLimit : HttpRequest::ReplyLimit;
+            QTest::addRow("%s: at the cap", kind) << kind << limit << true << true;
+            QTest::addRow("%s: huge, announced", kind) << kind << kHuge << true << false;
+            QTest::addRow("%s: huge, until the connection ends", kind)
+                << kind << kHuge << false << false;
+        }
+    }
+    void replyLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, announced);
+        QFETCH(bool, taken);
+        FakeReply reply;
+        reply.generatedBytes = bytes;
+        reply.noContentLength = !announced;
+        mServer->setReply(QStringLiteral("/textrecord/upload"), reply);
+        const QString address = url(QStringLiteral("/textrecord/upload"));
+        const qint64 residentBefore = residentBytes();
+        LogCapture log;
+        Calls calls;
+        if (kind == QLatin1String("sync")) {
+            QByteArray data = "old";
+            const bool ok = http()->syncPost(address, "{}", &data);
+            QCOMPARE(ok, taken);
+            QCOMPARE(data.size(), taken ? int(bytes) : 3);
+        } else {
+            if (kind == QLatin1String("get"))
+                http()->get(address, this, calls.result(), 20000, calls.timeout(),
+                            calls.errorFunc());
+            else
+                http()->post(address, "{}", this, calls.result(), 20000, calls.timeout(),
+                             calls.errorFunc());
+            QTRY_VERIFY_WITH_TIMEOUT(!calls.events.isEmpty(), TestTiming::ms(15000));
+            QTest::qWait(50);
+            QCOMPARE(calls.events.join(QLatin1Char(',')), QString(taken ? "result" : "error"));
+            QCOMPARE(calls.events.first(),
+                     taken ? QStringLiteral("result") : QStringLiteral("error"));
+            if (taken)
+                QCOMPARE(calls.body.size(), int(bytes));
+            else
+                QCOMPARE(calls.error, QNetworkReply::UnknownContentError);
+        }
+        const qint64 limit =
+            kind == QLatin1String("sync") ? HttpRequest::SyncReplyLimit : HttpRequest::ReplyLimit;
+        const QStringList lines = rejectedLines(log);
+        if (taken) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            QCOMPARE(lines.size(), 1);
+            const QString size = announced ? QString::number(bytes) : QStringLiteral("\\d+");
+            QVERIFY2(QRegularExpression(QStringLiteral("^reply rejected \\(larger than ")
+                                        + QString::number(limit) + QStringLiteral(" bytes\\): ")
+                                        + QRegularExpression::escape(address)
+                                        + QStringLiteral(", status 200, size ") + size + '$')
+                         .match(lines.first())
+                         .hasMatch(),
+                     qPrintable(lines.first()));
+        }
+        QVERIFY(mServer->settle(TestTiming::ms(50), TestTiming::ms(10000)));
+        // The front stopped when the client did, long before the gigabyte.
+        QVERIFY2(mServer->bytesServed() < limit + 64 * 1024 * 1024,
+                 qPrintable(QString::number(mServer->bytesServed())));
+        QVERIFY2(residentBytes() - residentBefore < 3 * limit + 64 * 1024 * 1024,
+                 qPrintable(QString::number(residentBytes() - residentBefore)));
+    }
+
+    // A download is done only by the whole of a 2xx reply within its cap;
+    // anything else leaves no file, the log says why, and a held one ends.
+    void downloadRejected_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("why");  // the log line's reason; empty: done
+        constexpr int kCap = 64 * 1024;
+        FakeReply whole;
+        whole.body = QByteArray(kCap, 'w');
+        QTest::newRow("exactly the cap") << whole << int(QNetworkReply::NoError) << QString();
+        FakeReply redirect;
+        redirect.status = 302;
+        redirect.body = "moved";
+        redirect.headers.append(
+            {QByteArray("Location"), QByteArray("http://127.0.0.1:9/elsewhere")});
+        QTest::newRow("redirect") << redirect << int(QNetworkReply::UnknownContentError)
+                                  << QStringLiteral("status not 2xx");
+        FakeReply shortBody;
+        shortBody.body = QByteArray(1000, 's');
+        shortBody.noContentLength = true;
+        shortBody.headers.append({QByteArray("Content-Length"), QByteArray("5000")});
+        // Qt finds this one itself; the reply is no rejected one then.
+        QTest::newRow("shorter than announced")
+            << shortBody << int(QNetworkReply::RemoteHostClosedError) << QString();
+        FakeReply huge;
+        huge.generatedBytes = kHuge;
+        QTest::newRow("huge, announced") << huge << int(QNetworkReply::UnknownContentError)
+                                         << QStringLiteral("larger than 65536 bytes");
+        huge.noContentLength = true;
+        QTest::newRow("huge, until the connection ends")
+            << huge << int(QNetworkReply::UnknownContentError)
+            << QStringLiteral("larger than 65536 bytes");
+        FakeReply held;
+        held.body = QByteArray(20000, 'h');
+        held.chunkSize = 1000;
+        held.chunkIntervalMs = 600000;
+        QTest::newRow("held after its first bytes")
+            << held << int(QNetworkReply::TimeoutError) << QStringLiteral("nothing received for");
+        FakeReply silent = FakeReply::json("{}");
+        silent.delayMs = 600000;
+        QTest::newRow("held before any byte")
+            << silent << int(QNetworkReply::TimeoutError) << QStringLiteral("nothing received for");
+    }
+    void downloadRejected()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, error);
+        QFETCH(QString, why);
+        http()->setDownloadIdleTimeout(TestTiming::ms(1000));
+        mServer->setReply(QStringLiteral("/file"), reply);
+        const QString target = Sandbox::root() + QStringLiteral("/file.bin");
+        LogCapture log;
+        Calls calls;
+        http()->downloadFile(url(QStringLiteral("/file")), target, this, calls.progressFunc(),
+                             calls.downloaded(), calls.errorFunc(), 64 * 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(calls.events.size(), 1, TestTiming::ms(10000));
+        const QStringList lines = rejectedLines(log);
+        QCOMPARE(calls.events.first(), error == QNetworkReply::NoError ? QStringLiteral("done")
+                                                                       : QStringLiteral("error"));
+        QCOMPARE(int(calls.error), error);
+        if (why.isEmpty()) {
+            if (error == QNetworkReply::NoError)
+                QCOMPARE(QFileInfo(target).size(), qint64(reply.body.size()));
+            QCOMPARE(lines, QStringList());
+            return;
+        }
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(lines.size(), 1);
+        const QString head = QStringLiteral("reply rejected (") + why;
+        QVERIFY2(lines.first().startsWith(head), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("): ") + url(QStringLiteral("/file"))
+                                        + QStringLiteral(", status ")
+                                        + QString::number(reply.delayMs ? 0 : reply.status)
+                                        + QStringLiteral(", size ")),
+                 qPrintable(lines.first()));
+        QVERIFY(mServer->bytesServed() < 64 * 1024 * 1024);
     }
 
     void proxyOffBypassesEveryProxy()
