@@ -1,6 +1,8 @@
 #include "FakeHttpServer.h"
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -15,6 +17,19 @@ FakeReply FakeReply::json(const QByteArray &body, int status)
     reply.status = status;
     reply.body = body;
     reply.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    return reply;
+}
+
+FakeReply FakeReply::picture()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    FakeReply reply;
+    reply.body = buffer.data();
+    reply.headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
     return reply;
 }
 

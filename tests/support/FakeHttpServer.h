@@ -25,6 +25,8 @@ struct FakeReply
     qint64 generatedBytes = 0;
 
     static FakeReply json(const QByteArray &body, int status = 200);
+    // A small PNG, as the server sends a device picture.
+    static FakeReply picture();
 };
 
 struct RecordedRequest
