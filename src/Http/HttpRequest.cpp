@@ -1,5 +1,7 @@
 #include "Http/HttpRequest.h"
 
+#include "Utils/ServiceSettings.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -186,16 +188,21 @@ bool HttpRequest::isUnusableProxy(const QNetworkProxy &proxy)
            && proxy.port() == 0;
 }
 
-bool HttpRequest::refusedForProxy(const QString &url, QObject *context, const ErrorFunc &error)
+bool HttpRequest::refused(const QString &url, QObject *context, const ErrorFunc &error)
 {
-    if (!isUnusableProxy(currentProxy()))
+    QNetworkReply::NetworkError code = QNetworkReply::NoError;
+    if (ServiceSettings::getInstance()->refuseUnconfigured(readUrl(url).host())) {
+        // As a name that cannot be found, without asking for it.
+        code = QNetworkReply::HostNotFoundError;
+    } else if (isUnusableProxy(currentProxy())) {
+        qDebug().noquote().nospace() << "not sent, the proxy has no usable port: " << url;
+        code = QNetworkReply::ProxyConnectionRefusedError;
+    } else {
         return false;
-    qDebug().noquote().nospace() << "not sent, the proxy has no usable port: " << url;
+    }
     if (context) {
         const QString text = readUrl(url).toString();
-        QTimer::singleShot(0, context, [text, error]() {
-            error(text, QNetworkReply::ProxyConnectionRefusedError);
-        });
+        QTimer::singleShot(0, context, [text, error, code]() { error(text, code); });
     }
     return true;
 }
@@ -216,7 +223,7 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
                        ResultFunc result, int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
 {
     Q_ASSERT(context);
-    if (refusedForProxy(url, context, error))
+    if (refused(url, context, error))
         return;
     // One manager per request: requests share no connections.
     auto *manager = new QNetworkAccessManager;
@@ -275,7 +282,7 @@ bool HttpRequest::syncPost(const QString &url, const QByteArray &body, QByteArra
 bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *body,
                        QByteArray *data)
 {
-    if (refusedForProxy(url, nullptr, nullptr))
+    if (refused(url, nullptr, nullptr))
         return false;
     auto *manager = new QNetworkAccessManager;
     manager->setProxy(currentProxy());
@@ -334,7 +341,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
 {
     Q_ASSERT(context);
     qDebug().noquote().nospace() << "downloadFile  url:" << url;
-    if (refusedForProxy(url, context, error))
+    if (refused(url, context, error))
         return;
     mManager->setProxy(currentProxy());
     qDebug().noquote().nospace() << "manager downloadFile proxy: " << mManager->proxy();

@@ -81,9 +81,9 @@ signals:
 private:
     HttpRequest();
     QNetworkProxy currentProxy();
-    // True (and the request reported failed to context) while the chosen
-    // proxy cannot be used.
-    bool refusedForProxy(const QString &url, QObject *context, const ErrorFunc &error);
+    // True (and the request reported failed to context) when url names a
+    // service that is not configured, or while the chosen proxy cannot be used.
+    bool refused(const QString &url, QObject *context, const ErrorFunc &error);
     void send(const QString &url, const QByteArray *body, QObject *context, ResultFunc result,
               int timeoutMs, TimeoutFunc timeout, ErrorFunc error);
     bool sync(const char *name, const QString &url, const QByteArray *body, QByteArray *data);

@@ -233,6 +233,10 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
         return;
     }
     qDebug().noquote().nospace() << "url: " << QStringLiteral("ws://") + mServerList.first();
+    if (ServiceSettings::getInstance()->refuseUnconfigured(url.host())) {
+        connectFailed();
+        return;
+    }
     if (mProxySet && HttpRequest::isUnusableProxy(mProxy)) {
         // Never past the proxy the user chose.
         qDebug().noquote().nospace()

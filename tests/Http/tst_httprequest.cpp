@@ -1,12 +1,14 @@
 #include "FakeHttpServer.h"
 #include "Http/HttpRequest.h"
 #include "LogCapture.h"
+#include "ResolverProbe.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostInfo>
 #include <QNetworkProxyFactory>
 #include <QRegularExpression>
 
@@ -482,6 +484,61 @@ private slots:
         QVERIFY(mServer->bytesServed() < 64 * 1024 * 1024);
     }
 
+    // A host of the "not configured" defaults is never looked up and gets
+    // no request, not even through a proxy: the request fails at once as a
+    // name not found would, and the service is logged once.
+    void unconfiguredServiceNotAsked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("viaProxy");
+        for (const char *kind : {"get", "post", "sync", "download"}) {
+            QTest::addRow("%s", kind) << kind << false;
+            QTest::addRow("%s through a proxy", kind) << kind << true;
+        }
+    }
+    void unconfiguredServiceNotAsked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, viaProxy);
+        if (viaProxy)
+            http()->setProxy(
+                true, QNetworkProxy(QNetworkProxy::HttpProxy, mServer->host(), mServer->port()));
+        const QString address =
+            QStringLiteral("http://appserver.invalid/DravelVoxmiraV2EN/version/appVersion");
+        ResolverProbe::clear();
+        LogCapture log;
+        for (int i = 0; i < 2; ++i) {
+            Calls calls;
+            if (kind == QLatin1String("sync")) {
+                QByteArray data = "old";
+                QVERIFY(!http()->syncGet(address, &data));
+                QCOMPARE(data, QByteArray("old"));
+                continue;
+            }
+            if (kind == QLatin1String("get"))
+                http()->get(address, this, calls.result(), 5000, calls.timeout(),
+                            calls.errorFunc());
+            else if (kind == QLatin1String("post"))
+                http()->post(address, "{}", this, calls.result(), 5000, calls.timeout(),
+                             calls.errorFunc());
+            else
+                http()->downloadFile(address, Sandbox::root() + QStringLiteral("/f.bin"), this,
+                                     calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+            QVERIFY(calls.events.isEmpty());  // reported later, like every outcome
+            QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
+            QCOMPARE(calls.error, QNetworkReply::HostNotFoundError);
+        }
+        QTest::qWait(20);
+        QCOMPARE(ResolverProbe::invalidNames(), QStringList());
+        QCOMPARE(mServer->requests().size(), 0);
+        QCOMPARE(log.lines().filter(QStringLiteral("not configured")),
+                 QStringList{QStringLiteral("service not configured, nothing is sent to it: "
+                                            "appServer (appserver.invalid)")});
+        // The probe does hear the look-ups of Qt.
+        QHostInfo::fromName(QStringLiteral("probe.invalid"));
+        QCOMPARE(ResolverProbe::invalidNames(), QStringList{QStringLiteral("probe.invalid")});
+    }
+
     void proxyOffBypassesEveryProxy()
     {
         // A dead proxy for the whole application and the environment.
@@ -512,12 +569,12 @@ private slots:
         http()->setProxy(true, proxy);
         LogCapture log;
         QByteArray data;
-        QVERIFY(http()->syncGet(QStringLiteral("http://service.invalid/x"), &data));
+        QVERIFY(http()->syncGet(QStringLiteral("http://service.test/x"), &data));
         QCOMPARE(data, QByteArray("via proxy"));
-        QCOMPARE(mServer->lastRequest().target, QStringLiteral("http://service.invalid/x"));
-        QVERIFY(http()->syncPost(QStringLiteral("http://service.invalid/y"), "{}", &data));
+        QCOMPARE(mServer->lastRequest().target, QStringLiteral("http://service.test/x"));
+        QVERIFY(http()->syncPost(QStringLiteral("http://service.test/y"), "{}", &data));
         Calls calls;
-        http()->downloadFile(QStringLiteral("http://service.invalid/z"),
+        http()->downloadFile(QStringLiteral("http://service.test/z"),
                              Sandbox::root() + QStringLiteral("/z.bin"), this, calls.progressFunc(),
                              calls.downloaded(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});

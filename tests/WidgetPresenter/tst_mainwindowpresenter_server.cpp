@@ -746,8 +746,8 @@ void TestMainWindowPresenterServer::proxyApplied()
         // Qt sends loopback addresses past the application's proxy; through
         // a proxy the name is never looked up here.
         Sandbox::writeServices(
-            {{QStringLiteral("appServerHost"), QStringLiteral("appserver.invalid")}});
-        serverBase = QStringLiteral("http://appserver.invalid:") + QString::number(mServer.port());
+            {{QStringLiteral("appServerHost"), QStringLiteral("appserver.test")}});
+        serverBase = QStringLiteral("http://appserver.test:") + QString::number(mServer.port());
     }
     LogCapture log;
     start();
