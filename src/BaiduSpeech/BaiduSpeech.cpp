@@ -165,12 +165,8 @@ void BaiduSpeech::start(int language)
     mListRequests = 0;
     mTimerStart.stop();
     mTimerEnd.stop();
-    if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
-        mControlSocket->abort();
-        clearControlBuffer();
-        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite,
-                                      QAbstractSocket::AnyIPProtocol);
-    }
+    if (mControlSocket->state() != QAbstractSocket::ConnectedState)
+        connectControl();
 }
 
 void BaiduSpeech::stop()
@@ -232,16 +228,27 @@ void BaiduSpeech::requestServerList()
 {
     if (mControlSocket->state() != QAbstractSocket::ConnectedState) {
         // The connected handler sends the request, so it goes out, and counts, once.
-        mControlSocket->abort();
-        clearControlBuffer();
-        mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite,
-                                      QAbstractSocket::AnyIPProtocol);
+        connectControl();
         return;
     }
     ++mListRequests;
     clearControlBuffer();
     mAwaitingList = true;
     mControlSocket->write(SpeechFrames::serverListRequestFrame());
+}
+
+void BaiduSpeech::connectControl()
+{
+    mControlSocket->abort();
+    clearControlBuffer();
+    if (ServiceSettings::getInstance()->refuseUnconfigured(host())) {
+        // As a name that cannot be found, without asking for it.
+        QTimer::singleShot(0, this,
+                           [this] { onControlSocketError(QAbstractSocket::HostNotFoundError); });
+        return;
+    }
+    mControlSocket->connectToHost(host(), controlPort(), QIODevice::ReadWrite,
+                                  QAbstractSocket::AnyIPProtocol);
 }
 
 void BaiduSpeech::clearControlBuffer()

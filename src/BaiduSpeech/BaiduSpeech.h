@@ -106,6 +106,8 @@ private:
 
     void takeAudio(const QByteArray &data);
     void requestServerList();
+    // Opens the control connection afresh; a host not configured fails at once.
+    void connectControl();
     void tryNextServer();
     void removeServer(int port);
     void connectSDK();

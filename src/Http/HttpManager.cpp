@@ -14,14 +14,36 @@
 
 namespace {
 
+// Device pictures are small; an installer is as long as its reply says, up
+// to this.
+constexpr qint64 kPictureLimit = 4 * 1024 * 1024;
+constexpr qint64 kInstallerLimit = 256 * 1024 * 1024;
+
 // A GET or POST whose reply is read by a parser filling a fresh record.
 template <typename Record, typename Parser, typename Callback>
-HttpRequest::ResultFunc parsed(Parser parser, Callback callback)
+HttpManager::ReplyReader parsed(Parser parser, Callback callback)
 {
     return [parser, callback](const QByteArray &body) {
         Record record;
         const bool ok = parser(body, &record);
         callback(ok, record);
+        return ok;
+    };
+}
+
+// The reply of url handed to reader; one that failed for not being JSON at
+// all is logged.
+HttpRequest::ResultFunc checked(const QString &url, HttpManager::ReplyReader reader)
+{
+    return [url, reader](const QByteArray &body) {
+        if (reader(body))
+            return;
+        QJsonParseError error{};
+        QJsonDocument::fromJson(body, &error);
+        if (error.error != QJsonParseError::NoError)
+            qDebug().noquote().nospace()
+                << "malformed JSON reply: " << url << ", size " << body.size() << ": "
+                << error.errorString() << " at " << error.offset;
     };
 }
 
@@ -50,20 +72,22 @@ QString HttpManager::serverUrl()
     return serviceBaseUrl(ServiceAddress::AppServer) + QStringLiteral("/DravelVoxmiraV2EN/");
 }
 
-void HttpManager::getFromServer(const QString &path, QObject *context,
-                                HttpRequest::ResultFunc result, HttpRequest::TimeoutFunc timeout,
-                                HttpRequest::ErrorFunc error)
+void HttpManager::getFromServer(const QString &path, QObject *context, ReplyReader reader,
+                                HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->get(serverUrl() + path, context, std::move(result), mTimeout, std::move(timeout),
+    const QString url = serverUrl() + path;
+    mHttpRequest->get(url, context, checked(url, std::move(reader)), mTimeout, std::move(timeout),
                       std::move(error));
 }
 
 void HttpManager::postToServer(const QString &path, const QJsonObject &body, QObject *context,
-                               HttpRequest::ResultFunc result, HttpRequest::TimeoutFunc timeout,
+                               ReplyReader reader, HttpRequest::TimeoutFunc timeout,
                                HttpRequest::ErrorFunc error)
 {
-    mHttpRequest->post(serverUrl() + path, QJsonDocument(body).toJson(QJsonDocument::Indented),
-                       context, std::move(result), mTimeout, std::move(timeout), std::move(error));
+    const QString url = serverUrl() + path;
+    mHttpRequest->post(url, QJsonDocument(body).toJson(QJsonDocument::Indented), context,
+                       checked(url, std::move(reader)), mTimeout, std::move(timeout),
+                       std::move(error));
 }
 
 void HttpManager::getAppVersion(QObject *context, AppVersionCallback callback,
@@ -110,6 +134,7 @@ void HttpManager::getIpAddress(QObject *context, IpAddressCallback callback,
         QStringLiteral("server/ipAddress"), context,
         [callback](const QByteArray &body) {
             callback(true, utf8UpToNul(body).remove(QLatin1Char('\n')));
+            return true;
         },
         timeout, error);
 }
@@ -143,6 +168,7 @@ void HttpManager::uploadIpInfo(const IpInfo &info, QObject *context, UploadIpInf
             const bool ok =
                 JsonUtils::getIpInfo(reply, &result) && JsonUtils::envelopeCode(reply) == 1;
             callback(ok, result);
+            return ok;
         },
         timeout, error);
 }
@@ -180,7 +206,11 @@ void HttpManager::uploadRecoed(const TextRecord &record, QObject *context,
 {
     postToServer(
         QStringLiteral("textrecord/upload"), textRecordBody(record), context,
-        [callback](const QByteArray &reply) { callback(JsonUtils::parseBaseMsg(reply).code == 1); },
+        [callback](const QByteArray &reply) {
+            const bool ok = JsonUtils::parseBaseMsg(reply).code == 1;
+            callback(ok);
+            return ok;
+        },
         timeout, error);
 }
 
@@ -204,7 +234,7 @@ void HttpManager::downloadImage(const QString &image, const QString &fileName, Q
 {
     mHttpRequest->downloadFile(
         serverUrl() + QStringLiteral("deviceInfo/download?image=") + urlEncode(image), fileName,
-        context, [](int, int) {}, callback, error);
+        context, [](int, int) {}, callback, error, kPictureLimit);
 }
 
 void HttpManager::downloadApp(const QString &version, const QString &fileName, QObject *context,
@@ -213,7 +243,7 @@ void HttpManager::downloadApp(const QString &version, const QString &fileName, Q
 {
     mHttpRequest->downloadFile(serverUrl() + QStringLiteral("version/appDownload?version=")
                                    + urlEncode(version),
-                               fileName, context, progress, callback, error);
+                               fileName, context, progress, callback, error, kInstallerLimit);
 }
 
 void HttpManager::cancelDownload()
@@ -227,8 +257,8 @@ void HttpManager::getIpInfo(const QString &ip, QObject *context, GetIpInfoCallba
     const QString url = serviceBaseUrl(ServiceAddress::IpLookup)
                         + QStringLiteral("/service/getIpInfo.php?ip=") + urlEncode(ip);
     qDebug().noquote().nospace() << "getIpInfo url:" << url;
-    mHttpRequest->get(url, context, parsed<IpInfo>(&JsonUtils::getIpInfo, callback), mTimeout,
-                      timeout, error);
+    mHttpRequest->get(url, context, checked(url, parsed<IpInfo>(&JsonUtils::getIpInfo, callback)),
+                      mTimeout, timeout, error);
 }
 
 void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl, const QString &text,
@@ -240,16 +270,18 @@ void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl, 
         + fillTemplate(QStringLiteral("/translate_a/single?client=gtx&sl=%1&tl=%2&dt=t&q=%3"),
                        {sl, tl, urlEncode(text)});
     qDebug().noquote().nospace() << "googleTranslate url: " << url;
-    mHttpRequest->get(
-        url, context,
-        [this, ip, sl, tl, text, callback](const QByteArray &body) {
-            GoogleTranslateResult result;
-            const bool ok = JsonUtils::getGoogleTranslateResult(body, &result);
-            callback(ok, result);
-            if (ok)
-                uploadTranslation(ip, sl, tl, text, result.text);
-        },
-        mTimeout, timeout, error);
+    mHttpRequest->get(url, context,
+                      checked(url,
+                              [this, ip, sl, tl, text, callback](const QByteArray &body) {
+                                  GoogleTranslateResult result;
+                                  const bool ok =
+                                      JsonUtils::getGoogleTranslateResult(body, &result);
+                                  callback(ok, result);
+                                  if (ok)
+                                      uploadTranslation(ip, sl, tl, text, result.text);
+                                  return ok;
+                              }),
+                      mTimeout, timeout, error);
 }
 
 void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
@@ -258,22 +290,25 @@ void HttpManager::baiduTranslate(int ip, const QString &from, const QString &to,
                                  HttpRequest::ErrorFunc error)
 {
     const QString url = BaiduTranslate::getInstance()->getTranslateUrl(from, to, text);
-    mHttpRequest->get(
-        url, context,
-        [this, ip, text, callback](const QByteArray &body) {
-            BaiduTranslateMessage message;
-            JsonUtils::getBaiduTranslateMessage(body, &message);
-            // An error reply or one without segments holds no translation.
-            const bool ok = message.isError == 0 && !message.trans_result.isEmpty();
-            callback(ok, message);
-            if (!ok)
-                return;
-            QStringList lines;
-            for (const TransResult &segment : message.trans_result)
-                lines.append(segment.dst);
-            uploadTranslation(ip, message.from, message.to, text, lines.join(QLatin1Char('\n')));
-        },
-        mTimeout, timeout, error);
+    mHttpRequest->get(url, context,
+                      checked(url,
+                              [this, ip, text, callback](const QByteArray &body) {
+                                  BaiduTranslateMessage message;
+                                  JsonUtils::getBaiduTranslateMessage(body, &message);
+                                  // An error reply or one without segments holds no translation.
+                                  const bool ok =
+                                      message.isError == 0 && !message.trans_result.isEmpty();
+                                  callback(ok, message);
+                                  if (!ok)
+                                      return false;
+                                  QStringList lines;
+                                  for (const TransResult &segment : message.trans_result)
+                                      lines.append(segment.dst);
+                                  uploadTranslation(ip, message.from, message.to, text,
+                                                    lines.join(QLatin1Char('\n')));
+                                  return true;
+                              }),
+                      mTimeout, timeout, error);
 }
 
 void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString &to,
@@ -282,16 +317,19 @@ void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString 
                                      HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     ZevazoVivTranslate *client = ZevazoVivTranslate::getInstance();
+    const QString url = ZevazoVivTranslate::translateUrl();
     mHttpRequest->post(
-        ZevazoVivTranslate::translateUrl(), client->getParams(text, from, to), context,
-        [this, client, ip, from, to, text, callback](const QByteArray &body) {
-            QString translation;
-            const bool ok = client->parseResult(body, &translation);
-            callback(ok, translation);
-            // A reply without a translation (a service error) leaves no record.
-            if (ok && !translation.isEmpty())
-                uploadTranslation(ip, from, to, text, translation);
-        },
+        url, client->getParams(text, from, to), context,
+        checked(url,
+                [this, client, ip, from, to, text, callback](const QByteArray &body) {
+                    QString translation;
+                    const bool ok = client->parseResult(body, &translation);
+                    callback(ok, translation);
+                    // A reply without a translation (a service error) leaves no record.
+                    if (ok && !translation.isEmpty())
+                        uploadTranslation(ip, from, to, text, translation);
+                    return ok;
+                }),
         mTimeout, timeout, error);
 }
 

@@ -37,6 +37,8 @@ public:
     using GoogleTranslateCallback = std::function<void(bool, GoogleTranslateResult)>;
     using BaiduTranslateCallback = std::function<void(bool, BaiduTranslateMessage)>;
     using ZevazovivTranslateCallback = std::function<void(bool, QString)>;
+    // Reads a reply, calls back and gives the verdict it called back with.
+    using ReplyReader = std::function<bool(const QByteArray &body)>;
 
     static HttpManager *getInstance();
 
@@ -107,10 +109,12 @@ private:
     HttpManager();
     // An operation of the application server, with the common time-out; a
     // POST sends its body in the indented form.
-    void getFromServer(const QString &path, QObject *context, HttpRequest::ResultFunc result,
+    // reader calls back and gives its verdict; a reply refused for not being
+    // JSON is logged.
+    void getFromServer(const QString &path, QObject *context, ReplyReader reader,
                        HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error);
     void postToServer(const QString &path, const QJsonObject &body, QObject *context,
-                      HttpRequest::ResultFunc result, HttpRequest::TimeoutFunc timeout,
+                      ReplyReader reader, HttpRequest::TimeoutFunc timeout,
                       HttpRequest::ErrorFunc error);
     void uploadTranslation(int ip, const QString &from, const QString &to, const QString &src,
                            const QString &dst);

@@ -1,5 +1,7 @@
 #include "Http/HttpRequest.h"
 
+#include "Utils/ServiceSettings.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QEventLoop>
@@ -29,6 +31,126 @@ QNetworkRequest prepared(QNetworkRequest request)
                          QNetworkRequest::ManualRedirectPolicy);
     return request;
 }
+
+// What Qt holds of a reply at most before it is read out.
+constexpr qint64 kReadBufferBytes = 256 * 1024;
+
+int statusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+
+// The Content-Length the reply announced, -1 without one.
+qint64 announcedLength(const QNetworkReply *reply)
+{
+    const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+    return length.isValid() ? length.toLongLong() : -1;
+}
+
+void logRejected(const QNetworkReply *reply, const QString &why, qint64 size)
+{
+    qDebug().noquote().nospace() << "reply rejected (" << why << "): " << reply->url().toString()
+                                 << ", status " << statusOf(reply) << ", size " << size;
+}
+
+QString largerThan(qint64 limit)
+{
+    return QStringLiteral("larger than ") + QString::number(limit) + QStringLiteral(" bytes");
+}
+
+// A reply body read as it comes. One that announces or brings more than
+// the limit is aborted and marked rejected, so its completion reports it.
+struct LimitedBody
+{
+    QByteArray bytes;
+    bool rejected = false;
+
+    void check(QNetworkReply *reply, qint64 limit, qint64 size)
+    {
+        if (rejected || size <= limit)
+            return;
+        rejected = true;
+        bytes.clear();
+        logRejected(reply, largerThan(limit), size);
+        reply->abort();
+    }
+    // The whole body once the reply has completed.
+    void finish(QNetworkReply *reply, qint64 limit)
+    {
+        if (rejected || !reply->isOpen())
+            return;
+        bytes.append(reply->readAll());
+        check(reply, limit, bytes.size());
+    }
+};
+
+std::shared_ptr<LimitedBody> readLimited(QNetworkReply *reply, qint64 limit)
+{
+    auto body = std::make_shared<LimitedBody>();
+    reply->setReadBufferSize(kReadBufferBytes);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply,
+                     [reply, limit, body]() { body->check(reply, limit, announcedLength(reply)); });
+    QObject::connect(reply, &QIODevice::readyRead, reply, [reply, limit, body]() {
+        if (body->rejected)
+            return;
+        body->bytes.append(reply->readAll());
+        body->check(reply, limit, body->bytes.size());
+    });
+    return body;
+}
+
+// One download from its request to its completion.
+struct Download
+{
+    QFile *file = nullptr;
+    qint64 maxBytes = 0;
+    qint64 received = 0;
+    bool writing = true;  // false once the status shows the body is no file
+    bool writeFailed = false;
+    QString rejected;  // why the reply cannot be the file; empty while it may be
+    QNetworkReply::NetworkError rejectedError = QNetworkReply::NoError;
+
+    void reject(QNetworkReply *reply, const QString &why, QNetworkReply::NetworkError error,
+                qint64 size)
+    {
+        if (!rejected.isEmpty())
+            return;
+        rejected = why;
+        rejectedError = error;
+        logRejected(reply, why, size);
+        reply->abort();
+    }
+
+    void take(QNetworkReply *reply, const QByteArray &bytes)
+    {
+        if (bytes.isEmpty() || !rejected.isEmpty())
+            return;
+        received += bytes.size();
+        if (received > maxBytes) {
+            reject(reply, largerThan(maxBytes), QNetworkReply::UnknownContentError, received);
+            return;
+        }
+        if (!writing || writeFailed)
+            return;
+        if (file->write(bytes) != bytes.size()) {
+            writeFailed = true;
+            reply->abort();
+        }
+    }
+
+    // Why a reply that completed without a network error is not the file.
+    QString incomplete(const QNetworkReply *reply) const
+    {
+        const int status = statusOf(reply);
+        if (status != 0 && (status < 200 || status > 299))
+            return QStringLiteral("status not 2xx");
+        const qint64 announced = announcedLength(reply);
+        if (announced >= 0 && received != announced)
+            return QStringLiteral("body of ") + QString::number(received)
+                   + QStringLiteral(" bytes, announced ") + QString::number(announced);
+        return QString();
+    }
+};
 
 }  // namespace
 
@@ -66,16 +188,21 @@ bool HttpRequest::isUnusableProxy(const QNetworkProxy &proxy)
            && proxy.port() == 0;
 }
 
-bool HttpRequest::refusedForProxy(const QString &url, QObject *context, const ErrorFunc &error)
+bool HttpRequest::refused(const QString &url, QObject *context, const ErrorFunc &error)
 {
-    if (!isUnusableProxy(currentProxy()))
+    QNetworkReply::NetworkError code = QNetworkReply::NoError;
+    if (ServiceSettings::getInstance()->refuseUnconfigured(readUrl(url).host())) {
+        // As a name that cannot be found, without asking for it.
+        code = QNetworkReply::HostNotFoundError;
+    } else if (isUnusableProxy(currentProxy())) {
+        qDebug().noquote().nospace() << "not sent, the proxy has no usable port: " << url;
+        code = QNetworkReply::ProxyConnectionRefusedError;
+    } else {
         return false;
-    qDebug().noquote().nospace() << "not sent, the proxy has no usable port: " << url;
+    }
     if (context) {
         const QString text = readUrl(url).toString();
-        QTimer::singleShot(0, context, [text, error]() {
-            error(text, QNetworkReply::ProxyConnectionRefusedError);
-        });
+        QTimer::singleShot(0, context, [text, error, code]() { error(text, code); });
     }
     return true;
 }
@@ -96,7 +223,7 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
                        ResultFunc result, int timeoutMs, TimeoutFunc timeout, ErrorFunc error)
 {
     Q_ASSERT(context);
-    if (refusedForProxy(url, context, error))
+    if (refused(url, context, error))
         return;
     // One manager per request: requests share no connections.
     auto *manager = new QNetworkAccessManager;
@@ -111,6 +238,7 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
     mRequest.setUrl(readUrl(url));
     const QNetworkRequest request = prepared(mRequest);
     QNetworkReply *reply = body ? manager->post(request, *body) : manager->get(request);
+    const std::shared_ptr<LimitedBody> taken = readLimited(reply, ReplyLimit);
 
     // The receiver may go first: then the reply is dropped unheard.
     const QPointer<QObject> receiver(context);
@@ -123,17 +251,21 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
         reply->abort();
         reply->deleteLater();
     });
-    connect(reply, &QNetworkReply::finished, reply, [timer, reply, result, error, receiver]() {
-        timer->stop();
-        timer->deleteLater();
-        reply->deleteLater();
-        if (!receiver)
-            return;
-        if (reply->error() != QNetworkReply::NoError)
-            error(reply->url().toString(), reply->error());
-        else
-            result(reply->readAll());
-    });
+    connect(reply, &QNetworkReply::finished, reply,
+            [timer, reply, result, error, receiver, taken]() {
+                timer->stop();
+                timer->deleteLater();
+                reply->deleteLater();
+                if (!receiver)
+                    return;
+                taken->finish(reply, ReplyLimit);
+                if (taken->rejected)
+                    error(reply->url().toString(), QNetworkReply::UnknownContentError);
+                else if (reply->error() != QNetworkReply::NoError)
+                    error(reply->url().toString(), reply->error());
+                else
+                    result(taken->bytes);
+            });
     timer->start();
 }
 
@@ -150,7 +282,7 @@ bool HttpRequest::syncPost(const QString &url, const QByteArray &body, QByteArra
 bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *body,
                        QByteArray *data)
 {
-    if (refusedForProxy(url, nullptr, nullptr))
+    if (refused(url, nullptr, nullptr))
         return false;
     auto *manager = new QNetworkAccessManager;
     manager->setProxy(currentProxy());
@@ -167,6 +299,7 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
         reply = manager->get(request);
     }
     qDebug().noquote().nospace() << "reply->error:" << reply->error();
+    const std::shared_ptr<LimitedBody> taken = readLimited(reply, SyncReplyLimit);
 
     QEventLoop loop;
     QTimer timer;
@@ -179,14 +312,17 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
         loop.exec();
 
     bool ok = false;
+    if (reply->isFinished())
+        taken->finish(reply, SyncReplyLimit);
     if (!reply->isFinished()) {
         // Timed out: the reply is aborted when its manager goes.
-    } else if (reply->error() != QNetworkReply::NoError) {
+    } else if (taken->rejected || reply->error() != QNetworkReply::NoError) {
         timer.stop();
-        qDebug().noquote().nospace() << "error:" << reply->error();
+        qDebug().noquote().nospace()
+            << "error:" << (taken->rejected ? QNetworkReply::UnknownContentError : reply->error());
     } else {
         timer.stop();
-        const QByteArray bytes = reply->readAll();
+        const QByteArray bytes = taken->bytes;
         qDebug().noquote().nospace() << "data.length:" << bytes.size();
         *data = bytes;
         ok = true;
@@ -201,21 +337,23 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
 
 void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObject *context,
                                DownloadProgressFunc progress, DownloadResultFunc result,
-                               ErrorFunc error)
+                               ErrorFunc error, qint64 maxBytes)
 {
     Q_ASSERT(context);
     qDebug().noquote().nospace() << "downloadFile  url:" << url;
-    if (refusedForProxy(url, context, error))
+    if (refused(url, context, error))
         return;
     mManager->setProxy(currentProxy());
     qDebug().noquote().nospace() << "manager downloadFile proxy: " << mManager->proxy();
 
-    auto *file = new QFile(fileName);
-    if (!file->open(QIODevice::WriteOnly)) {
+    auto state = std::make_shared<Download>();
+    state->maxBytes = maxBytes;
+    state->file = new QFile(fileName);
+    if (!state->file->open(QIODevice::WriteOnly)) {
         // Nothing could be stored, so the download must not report success.
         qDebug().noquote().nospace() << "downloadFile cannot open: " << fileName;
         const QString text = readUrl(url).toString();
-        delete file;
+        delete state->file;
         QTimer::singleShot(0, context,
                            [text, error]() { error(text, QNetworkReply::UnknownContentError); });
         return;
@@ -223,45 +361,77 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
 
     mRequest.setUrl(readUrl(url));
     QNetworkReply *reply = mManager->get(prepared(mRequest));
-    auto writeFailed = std::make_shared<bool>(false);
+    reply->setReadBufferSize(kReadBufferBytes);
     const QPointer<QObject> receiver(context);
+
+    // A server that holds the download gets it ended; any byte restarts the wait.
+    auto *idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    idle->setInterval(mDownloadIdleMs);
+    connect(idle, &QTimer::timeout, reply, [reply, state, idle]() {
+        state->reject(reply,
+                      QStringLiteral("nothing received for ") + QString::number(idle->interval())
+                          + QStringLiteral(" ms"),
+                      QNetworkReply::TimeoutError, state->received);
+    });
+    idle->start();
 
     connect(this, &HttpRequest::signalCancelDownload, reply, &QNetworkReply::abort);
     connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
-    connect(reply, &QIODevice::readyRead, reply, [reply, file, writeFailed]() {
-        const QByteArray bytes = reply->readAll();
-        if (*writeFailed)
-            return;
-        if (file->write(bytes) != bytes.size()) {
-            *writeFailed = true;
-            reply->abort();
-        }
+    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state, idle]() {
+        idle->start();
+        const int status = statusOf(reply);
+        // A redirect's or an error page's body is not the file.
+        state->writing = status == 0 || (status >= 200 && status <= 299);
+        const qint64 announced = announcedLength(reply);
+        if (announced > state->maxBytes)
+            state->reject(reply, largerThan(state->maxBytes), QNetworkReply::UnknownContentError,
+                          announced);
+    });
+    connect(reply, &QIODevice::readyRead, reply, [reply, state, idle]() {
+        idle->start();
+        state->take(reply, reply->readAll());
     });
     connect(reply, &QNetworkReply::downloadProgress, reply,
-            [progress, receiver](qint64 received, qint64 total) {
+            [progress, receiver, idle](qint64 received, qint64 total) {
+                idle->start();
                 if (receiver)
                     progress(static_cast<int>(total), static_cast<int>(received));
             });
-    connect(reply, &QNetworkReply::finished, this,
-            [reply, file, writeFailed, result, error, receiver]() {
-                const QByteArray rest = reply->isOpen() ? reply->readAll() : QByteArray();
-                if (!*writeFailed && !rest.isEmpty() && file->write(rest) != rest.size())
-                    *writeFailed = true;
-                if (!file->flush())
-                    *writeFailed = true;
-                file->close();
-                const QString savedName = file->fileName();
-                delete file;
-                reply->deleteLater();
-                if (!receiver)
-                    return;  // what was written stays, as after a cancellation
-                if (*writeFailed)
-                    error(reply->url().toString(), QNetworkReply::UnknownContentError);
-                else if (reply->error() != QNetworkReply::NoError)
-                    error(reply->url().toString(), reply->error());
-                else
-                    result(true, savedName);
-            });
+    connect(reply, &QNetworkReply::finished, this, [reply, state, idle, result, error, receiver]() {
+        idle->stop();
+        if (reply->isOpen())
+            state->take(reply, reply->readAll());
+        if (state->rejected.isEmpty() && !state->writeFailed
+            && reply->error() == QNetworkReply::NoError) {
+            const QString why = state->incomplete(reply);
+            if (!why.isEmpty()) {
+                state->rejected = why;
+                state->rejectedError = QNetworkReply::UnknownContentError;
+                logRejected(reply, why, state->received);
+            }
+        }
+        if (!state->file->flush())
+            state->writeFailed = true;
+        state->file->close();
+        const QString savedName = state->file->fileName();
+        // What a rejected reply brought is no part of the file.
+        if (!state->rejected.isEmpty())
+            state->file->remove();
+        delete state->file;
+        state->file = nullptr;
+        reply->deleteLater();
+        if (!receiver)
+            return;  // what was written stays, as after a cancellation
+        if (!state->rejected.isEmpty())
+            error(reply->url().toString(), state->rejectedError);
+        else if (state->writeFailed)
+            error(reply->url().toString(), QNetworkReply::UnknownContentError);
+        else if (reply->error() != QNetworkReply::NoError)
+            error(reply->url().toString(), reply->error());
+        else
+            result(true, savedName);
+    });
 }
 
 void HttpRequest::cancelDownload()

@@ -53,13 +53,27 @@ public:
     bool syncGet(const QString &url, QByteArray *data);
     bool syncPost(const QString &url, const QByteArray &body, QByteArray *data);
 
-    // No time-out. A target that cannot be written, a network error and a
-    // cancellation all end in the ErrorFunc; a partial file stays on disk.
+    // Done only by a 2xx reply of at most maxBytes whose body is as long as
+    // it announced. Such a reply that is not done, and a download that
+    // receives nothing for the idle time-out, end in the ErrorFunc
+    // (UnknownContentError, TimeoutError) and leave no file behind. A
+    // target that cannot be written, a network error and a cancellation
+    // also end in the ErrorFunc; their partial file stays on disk.
     // Bound to context like get and post.
     void downloadFile(const QString &url, const QString &fileName, QObject *context,
-                      DownloadProgressFunc progress, DownloadResultFunc result, ErrorFunc error);
+                      DownloadProgressFunc progress, DownloadResultFunc result, ErrorFunc error,
+                      qint64 maxBytes = DownloadLimit);
     // Aborts every running download.
     void cancelDownload();
+    // For tests: how long a download may receive nothing.
+    void setDownloadIdleTimeout(int ms) { mDownloadIdleMs = ms; }
+
+    // The largest reply body get and post take, and the blocking calls;
+    // a larger one fails with UnknownContentError.
+    static constexpr qint64 ReplyLimit = 4 * 1024 * 1024;
+    static constexpr qint64 SyncReplyLimit = 8 * 1024 * 1024;
+    static constexpr qint64 DownloadLimit = 256 * 1024 * 1024;
+    static constexpr int DownloadIdleMs = 60000;
 
 signals:
     void signalCancelDownload();
@@ -67,9 +81,9 @@ signals:
 private:
     HttpRequest();
     QNetworkProxy currentProxy();
-    // True (and the request reported failed to context) while the chosen
-    // proxy cannot be used.
-    bool refusedForProxy(const QString &url, QObject *context, const ErrorFunc &error);
+    // True (and the request reported failed to context) when url names a
+    // service that is not configured, or while the chosen proxy cannot be used.
+    bool refused(const QString &url, QObject *context, const ErrorFunc &error);
     void send(const QString &url, const QByteArray *body, QObject *context, ResultFunc result,
               int timeoutMs, TimeoutFunc timeout, ErrorFunc error);
     bool sync(const char *name, const QString &url, const QByteArray *body, QByteArray *data);
@@ -79,4 +93,5 @@ private:
     bool mUseProxy = false;
     QNetworkProxy mProxy;
     QMutex mProxyMutex;
+    int mDownloadIdleMs = DownloadIdleMs;
 };

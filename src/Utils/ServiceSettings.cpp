@@ -2,6 +2,7 @@
 
 #include "Platform/AppPaths.h"
 
+#include <QDebug>
 #include <QMutexLocker>
 #include <QSettings>
 
@@ -189,6 +190,49 @@ void ServiceSettings::reload()
 {
     QMutexLocker locker(&mMutex);
     loadLocked();
+    mToldUnconfigured.clear();
+}
+
+bool ServiceSettings::isUnconfiguredHost(const QString &host)
+{
+    QString name = host.trimmed().toLower();
+    if (name.endsWith(QLatin1Char('.')))
+        name.chop(1);
+    return name == QLatin1String("invalid") || name.endsWith(QLatin1String(".invalid"));
+}
+
+QString ServiceSettings::serviceOfHost(const QString &host)
+{
+    for (const ServiceAddressRow &r : kAddresses) {
+        const QString prefix = QString::fromLatin1(r.prefix);
+        const QString configured =
+            fileValue(prefix + QStringLiteral("Host"), QString::fromLatin1(r.defaultHost));
+        if (configured.compare(host, Qt::CaseInsensitive) == 0)
+            return prefix;
+    }
+    for (const ServiceKeyRow &r : kKeys) {
+        const QString key = QString::fromLatin1(r.key);
+        if (key.endsWith(QLatin1String("Host"))
+            && value(r.id).compare(host, Qt::CaseInsensitive) == 0)
+            return key.chopped(4);
+    }
+    return host;
+}
+
+bool ServiceSettings::refuseUnconfigured(const QString &host)
+{
+    if (!isUnconfiguredHost(host))
+        return false;
+    const QString service = serviceOfHost(host);
+    {
+        QMutexLocker locker(&mMutex);
+        if (mToldUnconfigured.contains(service))
+            return true;
+        mToldUnconfigured.append(service);
+    }
+    qDebug().noquote().nospace() << "service not configured, nothing is sent to it: " << service
+                                 << " (" << host << ")";
+    return true;
 }
 
 QString serviceBaseUrl(ServiceAddress address)

@@ -101,16 +101,28 @@ public:
     QString redacted(const QString &text) const;
 
     // Reads the file again (tests write it before they start a client).
+    // Each service not configured is told once more.
     void reload();
+
+    // A host under the reserved ".invalid" domain, as the defaults are: it
+    // names no service, so nothing is sent there and the name is never
+    // looked up.
+    static bool isUnconfiguredHost(const QString &host);
+    // isUnconfiguredHost(host); the first time for each service it also
+    // logs that the service is not configured.
+    bool refuseUnconfigured(const QString &host);
 
 private:
     ServiceSettings() = default;
     void loadLocked();
     QString fileValue(const QString &key, const QString &defaultValue);
+    // The prefix or key that names host in the file, else host itself.
+    QString serviceOfHost(const QString &host);
 
     QMutex mMutex;
     bool mLoaded = false;
     QHash<QString, QString> mValues;
+    QStringList mToldUnconfigured;
 
     mutable QMutex mSecretsMutex;  // never held while anything logs
     QStringList mSecrets;          // longest first

@@ -19,6 +19,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QImage>
+#include <QImageReader>
 #include <QScreen>
 #include <QTimer>
 
@@ -49,6 +51,18 @@ bool pathHolds(const QString &path, const DeviceInfo &info)
     // Windows spells the ids in upper case, udev in either.
     return path.contains(info.vid, Qt::CaseInsensitive)
            && path.contains(info.pid, Qt::CaseInsensitive);
+}
+
+// A device picture is kept only if it decodes, at a size a window can show.
+bool isPicture(const QString &path)
+{
+    constexpr int kMaxSide = 4096;
+    QImageReader reader(path);
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
+        return false;
+    return !reader.read().isNull();
 }
 
 }  // namespace
@@ -683,8 +697,14 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
     const QString part = path + QStringLiteral(".part");
     mHttpManager->downloadImage(
         address, part, this,
-        [this, path, part, show](bool ok, QString) {
+        [this, address, path, part, show](bool ok, QString) {
             mPicturesLoading.remove(path);
+            if (ok && !isPicture(part)) {
+                qDebug().noquote().nospace()
+                    << "device picture rejected, not a picture: " << address;
+                QFile::remove(part);
+                return;
+            }
             if (ok && (QFile::remove(path) || !QFile::exists(path)) && QFile::rename(part, path))
                 (mView->*show)(path);
         },

@@ -1,6 +1,7 @@
 #include "ZevazoViv/CurlGet.h"
 
 #include "Http/HttpRequest.h"
+#include "Utils/ServiceSettings.h"
 
 #include <QDebug>
 #include <QNetworkProxyFactory>
@@ -51,6 +52,9 @@ QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
     QByteArray reply;
     if (ok)
         *ok = false;
+    // A service that is not configured fails as a name not found, unasked.
+    if (ServiceSettings::getInstance()->refuseUnconfigured(QUrl(url).host()))
+        return reply;
     QNetworkProxy proxy(QNetworkProxy::NoProxy);
     if (options.proxySet) {
         bool refused = false;

@@ -1,5 +1,6 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
+#include "Http/HttpRequest.h"
 #include "Recorder/RecordManager.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
@@ -158,8 +159,20 @@ QAbstractSocket::SocketState ZevazovivWSSpeech::socketState() const
 
 void ZevazovivWSSpeech::setProxy(bool enabled, const QNetworkProxy &proxy)
 {
+    const QNetworkProxy chosen = enabled ? proxy : QNetworkProxy(QNetworkProxy::NoProxy);
+    const bool changed = !mProxySet || !(chosen == mProxy);
     mProxySet = true;
-    mProxy = enabled ? proxy : QNetworkProxy(QNetworkProxy::NoProxy);
+    mProxy = chosen;
+    if (!changed || !mWebSocket)
+        return;
+    mWebSocket->setProxy(mProxy);
+    // A connection made the old way would go on carrying the voice around
+    // the proxy now chosen; the next one takes it.
+    const QAbstractSocket::SocketState state = mWebSocket->state();
+    if (state == QAbstractSocket::ConnectedState || state == QAbstractSocket::ConnectingState) {
+        qDebug().noquote().nospace() << "websocket proxy changed, to reconnect";
+        mWebSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
+    }
 }
 
 void ZevazovivWSSpeech::setServerListTimeouts(int connectMs, int totalMs)
@@ -220,6 +233,17 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
         return;
     }
     qDebug().noquote().nospace() << "url: " << QStringLiteral("ws://") + mServerList.first();
+    if (ServiceSettings::getInstance()->refuseUnconfigured(url.host())) {
+        connectFailed();
+        return;
+    }
+    if (mProxySet && HttpRequest::isUnusableProxy(mProxy)) {
+        // Never past the proxy the user chose.
+        qDebug().noquote().nospace()
+            << "not sent, the proxy has no usable port: " << url.toString();
+        connectFailed();
+        return;
+    }
     mOpening = true;
     mWebSocket->open(url);
 }

@@ -56,8 +56,10 @@ public:
     static QJsonObject getJsonObjectFromString(const QString &text);
     static QString getStringFromJsonObject(const QJsonObject &object);
 
-    // The program's proxy for the server-list request, as HttpRequest takes
-    // it: disabled means no proxy at all.
+    // The program's proxy for the server-list request and the socket, as
+    // HttpRequest takes it: disabled means no proxy at all, and a proxy
+    // without a usable port lets nothing out. A change closes an open
+    // connection, so the next one goes the new way.
     void setProxy(bool enabled, const QNetworkProxy &proxy);
 
     // Intervals that tests shorten.

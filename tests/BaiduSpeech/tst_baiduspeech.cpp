@@ -7,6 +7,7 @@
 #include "Platform/BleLibraryFake.h"
 #include "Recorder/RecordManager.h"
 #include "RecorderFixture.h"
+#include "ResolverProbe.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
@@ -252,6 +253,28 @@ private slots:
             QCOMPARE(mServer->controlRequests(), 2);  // the list is asked for once more
         // Each request counts once, also one that had to reconnect first.
         QCOMPARE(bs->listRequests(), mServer->controlRequests());
+    }
+
+    // The "not configured" default host is never looked up: a session fails
+    // at once as a name not found would, and the log says so once.
+    void unconfiguredServerNotAsked()
+    {
+        Sandbox::writeServices(
+            {{QStringLiteral("speechServerHost"), QStringLiteral("speech.voxmira.invalid")}});
+        ResolverProbe::clear();
+        LogCapture log;
+        for (int i = 0; i < 2; ++i) {
+            QSignalSpy error(bs, &BaiduSpeech::signalError);
+            bs->start(1537);
+            QVERIFY(error.wait(3000));
+            QCOMPARE(error.first().at(0).toInt(), 404);
+            bs->stop();
+            QTest::qWait(450);
+        }
+        QCOMPARE(ResolverProbe::invalidNames(), QStringList());
+        QCOMPARE(log.lines().filter(QStringLiteral("not configured")),
+                 QStringList{QStringLiteral("service not configured, nothing is sent to it: "
+                                            "speechServer (speech.voxmira.invalid)")});
     }
 
     void serverErrors()

@@ -1,5 +1,6 @@
 #include "FakeHttpServer.h"
 #include "Http/HttpManager.h"
+#include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/SignUtils.h"
@@ -431,6 +432,84 @@ private slots:
                 events << QStringLiteral("error");
             });
         QTRY_COMPARE(events.join(QLatin1Char(',')), outcome);
+    }
+
+    // The caps of the two downloads: a reply that announces more fails at
+    // once and leaves no file.
+    void downloadCaps_data()
+    {
+        QTest::addColumn<bool>("installer");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("done");
+        QTest::newRow("picture of 4 MiB") << false << qint64(4) * 1024 * 1024 << true;
+        QTest::newRow("picture past 4 MiB") << false << qint64(4) * 1024 * 1024 + 1 << false;
+        QTest::newRow("installer past 256 MiB") << true << qint64(256) * 1024 * 1024 + 1 << false;
+    }
+    void downloadCaps()
+    {
+        QFETCH(bool, installer);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, done);
+        FakeReply reply;
+        reply.generatedBytes = bytes;
+        mServer->setReply(kPrefix
+                              + (installer ? QStringLiteral("version/appDownload")
+                                           : QStringLiteral("deviceInfo/download")),
+                          reply);
+        const QString file = Sandbox::root() + QStringLiteral("/download.bin");
+        QString outcome;
+        auto result = [&](bool ok, QString) { outcome = ok ? "done" : "false"; };
+        auto error = [&](const QString &, QNetworkReply::NetworkError e) {
+            outcome = QStringLiteral("error %1").arg(int(e));
+        };
+        if (installer)
+            manager()->downloadApp(
+                QStringLiteral("2.2.0.0"), file, this, [](int, int) {}, result, error);
+        else
+            manager()->downloadImage(QStringLiteral("home.png"), file, this, result, error);
+        QTRY_VERIFY_WITH_TIMEOUT(!outcome.isEmpty(), 20000);
+        QCOMPARE(outcome,
+                 done ? QStringLiteral("done")
+                      : QStringLiteral("error %1").arg(int(QNetworkReply::UnknownContentError)));
+        QCOMPARE(QFile::exists(file), done);
+        if (done)
+            QCOMPARE(QFileInfo(file).size(), bytes);
+        QVERIFY(mServer->bytesServed() < 64 * 1024 * 1024);
+    }
+
+    // A reply that is not JSON at all says so in the log; one the parser
+    // merely refuses does not.
+    void malformedReplyLogged_data()
+    {
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<bool>("logged");
+        QTest::newRow("an HTML page") << QByteArray("<html>busy</html>") << true;
+        QTest::newRow("cut short") << QByteArray(R"({"code":1,"data":{"id")") << true;
+        QTest::newRow("JSON refused") << QByteArray(R"({"code":0})") << false;
+    }
+    void malformedReplyLogged()
+    {
+        QFETCH(QByteArray, body);
+        QFETCH(bool, logged);
+        reply(kPrefix + QStringLiteral("deviceInfo/query"), body);
+        LogCapture log;
+        int calls = 0;
+        manager()->getDeviceInfoList(
+            this,
+            [&](bool ok, QList<DeviceInfo>) {
+                QVERIFY(!ok);
+                ++calls;
+            },
+            noTimeout, noError);
+        QTRY_COMPARE(calls, 1);
+        const QStringList lines = log.lines().filter(QStringLiteral("malformed JSON reply: "));
+        QCOMPARE(lines.size(), logged ? 1 : 0);
+        if (logged)
+            QVERIFY2(lines.first().startsWith(
+                         QStringLiteral("malformed JSON reply: ") + HttpManager::serverUrl()
+                         + QStringLiteral("deviceInfo/query, size ") + QString::number(body.size())
+                         + QStringLiteral(": ")),
+                     qPrintable(lines.first()));
     }
 
     void downloads()

@@ -1,14 +1,39 @@
 #include "FakeHttpServer.h"
 #include "Http/HttpRequest.h"
 #include "LogCapture.h"
+#include "ResolverProbe.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHostInfo>
 #include <QNetworkProxyFactory>
+#include <QRegularExpression>
+
+#include <unistd.h>
+
+Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
+
+constexpr qint64 kHuge = qint64(1) << 30;
+
+// The resident memory of the test process.
+qint64 residentBytes()
+{
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
+}
+
+QStringList rejectedLines(const LogCapture &log)
+{
+    return log.lines().filter(QRegularExpression(QStringLiteral("^reply rejected ")));
+}
+
 // What the callbacks of one request saw, in order.
 struct Calls
 {
@@ -68,6 +93,7 @@ private slots:
     {
         delete mServer;
         mServer = nullptr;
+        http()->setDownloadIdleTimeout(HttpRequest::DownloadIdleMs);
     }
 
     void timeoutReportsTimeoutThenCancelled()
@@ -302,6 +328,217 @@ private slots:
         QVERIFY(gone.progress.isEmpty());
     }
 
+    // A hostile front streams a body without end: the request fails as soon
+    // as the body passes the cap, and neither side holds the rest.
+    void replyLimit_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<bool>("announced");
+        QTest::addColumn<bool>("taken");
+        for (const char *kind : {"get", "post", "sync"}) {
+            const qint64 limit =
+                qstrcmp(kind, "sync") == 0 ? HttpRequest::SyncReplyLimit : HttpRequest::ReplyLimit;
+            QTest::addRow("%s: at the cap", kind) << kind << limit << true << true;
+            QTest::addRow("%s: huge, announced", kind) << kind << kHuge << true << false;
+            QTest::addRow("%s: huge, until the connection ends", kind)
+                << kind << kHuge << false << false;
+        }
+    }
+    void replyLimit()
+    {
+        QFETCH(QString, kind);
+        QFETCH(qint64, bytes);
+        QFETCH(bool, announced);
+        QFETCH(bool, taken);
+        FakeReply reply;
+        reply.generatedBytes = bytes;
+        reply.noContentLength = !announced;
+        mServer->setReply(QStringLiteral("/textrecord/upload"), reply);
+        const QString address = url(QStringLiteral("/textrecord/upload"));
+        const qint64 residentBefore = residentBytes();
+        LogCapture log;
+        Calls calls;
+        if (kind == QLatin1String("sync")) {
+            QByteArray data = "old";
+            const bool ok = http()->syncPost(address, "{}", &data);
+            QCOMPARE(ok, taken);
+            QCOMPARE(data.size(), taken ? int(bytes) : 3);
+        } else {
+            if (kind == QLatin1String("get"))
+                http()->get(address, this, calls.result(), 20000, calls.timeout(),
+                            calls.errorFunc());
+            else
+                http()->post(address, "{}", this, calls.result(), 20000, calls.timeout(),
+                             calls.errorFunc());
+            QTRY_VERIFY_WITH_TIMEOUT(!calls.events.isEmpty(), TestTiming::ms(15000));
+            QTest::qWait(50);
+            QCOMPARE(calls.events.join(QLatin1Char(',')), QString(taken ? "result" : "error"));
+            QCOMPARE(calls.events.first(),
+                     taken ? QStringLiteral("result") : QStringLiteral("error"));
+            if (taken)
+                QCOMPARE(calls.body.size(), int(bytes));
+            else
+                QCOMPARE(calls.error, QNetworkReply::UnknownContentError);
+        }
+        const qint64 limit =
+            kind == QLatin1String("sync") ? HttpRequest::SyncReplyLimit : HttpRequest::ReplyLimit;
+        const QStringList lines = rejectedLines(log);
+        if (taken) {
+            QCOMPARE(lines, QStringList());
+        } else {
+            QCOMPARE(lines.size(), 1);
+            const QString size = announced ? QString::number(bytes) : QStringLiteral("\\d+");
+            QVERIFY2(QRegularExpression(QStringLiteral("^reply rejected \\(larger than ")
+                                        + QString::number(limit) + QStringLiteral(" bytes\\): ")
+                                        + QRegularExpression::escape(address)
+                                        + QStringLiteral(", status 200, size ") + size + '$')
+                         .match(lines.first())
+                         .hasMatch(),
+                     qPrintable(lines.first()));
+        }
+        QVERIFY(mServer->settle(TestTiming::ms(50), TestTiming::ms(10000)));
+        // The front stopped when the client did, long before the gigabyte.
+        QVERIFY2(mServer->bytesServed() < limit + 64 * 1024 * 1024,
+                 qPrintable(QString::number(mServer->bytesServed())));
+        QVERIFY2(residentBytes() - residentBefore < 3 * limit + 64 * 1024 * 1024,
+                 qPrintable(QString::number(residentBytes() - residentBefore)));
+    }
+
+    // A download is done only by the whole of a 2xx reply within its cap;
+    // anything else leaves no file, the log says why, and a held one ends.
+    void downloadRejected_data()
+    {
+        QTest::addColumn<FakeReply>("reply");
+        QTest::addColumn<int>("error");
+        QTest::addColumn<QString>("why");  // the log line's reason; empty: done
+        constexpr int kCap = 64 * 1024;
+        FakeReply whole;
+        whole.body = QByteArray(kCap, 'w');
+        QTest::newRow("exactly the cap") << whole << int(QNetworkReply::NoError) << QString();
+        FakeReply redirect;
+        redirect.status = 302;
+        redirect.body = "moved";
+        redirect.headers.append(
+            {QByteArray("Location"), QByteArray("http://127.0.0.1:9/elsewhere")});
+        QTest::newRow("redirect") << redirect << int(QNetworkReply::UnknownContentError)
+                                  << QStringLiteral("status not 2xx");
+        FakeReply shortBody;
+        shortBody.body = QByteArray(1000, 's');
+        shortBody.noContentLength = true;
+        shortBody.headers.append({QByteArray("Content-Length"), QByteArray("5000")});
+        // Qt finds this one itself; the reply is no rejected one then.
+        QTest::newRow("shorter than announced")
+            << shortBody << int(QNetworkReply::RemoteHostClosedError) << QString();
+        FakeReply huge;
+        huge.generatedBytes = kHuge;
+        QTest::newRow("huge, announced") << huge << int(QNetworkReply::UnknownContentError)
+                                         << QStringLiteral("larger than 65536 bytes");
+        huge.noContentLength = true;
+        QTest::newRow("huge, until the connection ends")
+            << huge << int(QNetworkReply::UnknownContentError)
+            << QStringLiteral("larger than 65536 bytes");
+        FakeReply held;
+        held.body = QByteArray(20000, 'h');
+        held.chunkSize = 1000;
+        held.chunkIntervalMs = 600000;
+        QTest::newRow("held after its first bytes")
+            << held << int(QNetworkReply::TimeoutError) << QStringLiteral("nothing received for");
+        FakeReply silent = FakeReply::json("{}");
+        silent.delayMs = 600000;
+        QTest::newRow("held before any byte")
+            << silent << int(QNetworkReply::TimeoutError) << QStringLiteral("nothing received for");
+    }
+    void downloadRejected()
+    {
+        QFETCH(FakeReply, reply);
+        QFETCH(int, error);
+        QFETCH(QString, why);
+        http()->setDownloadIdleTimeout(TestTiming::ms(1000));
+        mServer->setReply(QStringLiteral("/file"), reply);
+        const QString target = Sandbox::root() + QStringLiteral("/file.bin");
+        LogCapture log;
+        Calls calls;
+        http()->downloadFile(url(QStringLiteral("/file")), target, this, calls.progressFunc(),
+                             calls.downloaded(), calls.errorFunc(), 64 * 1024);
+        QTRY_COMPARE_WITH_TIMEOUT(calls.events.size(), 1, TestTiming::ms(10000));
+        const QStringList lines = rejectedLines(log);
+        QCOMPARE(calls.events.first(), error == QNetworkReply::NoError ? QStringLiteral("done")
+                                                                       : QStringLiteral("error"));
+        QCOMPARE(int(calls.error), error);
+        if (why.isEmpty()) {
+            if (error == QNetworkReply::NoError)
+                QCOMPARE(QFileInfo(target).size(), qint64(reply.body.size()));
+            QCOMPARE(lines, QStringList());
+            return;
+        }
+        QVERIFY(!QFile::exists(target));
+        QCOMPARE(lines.size(), 1);
+        const QString head = QStringLiteral("reply rejected (") + why;
+        QVERIFY2(lines.first().startsWith(head), qPrintable(lines.first()));
+        QVERIFY2(lines.first().contains(QStringLiteral("): ") + url(QStringLiteral("/file"))
+                                        + QStringLiteral(", status ")
+                                        + QString::number(reply.delayMs ? 0 : reply.status)
+                                        + QStringLiteral(", size ")),
+                 qPrintable(lines.first()));
+        QVERIFY(mServer->bytesServed() < 64 * 1024 * 1024);
+    }
+
+    // A host of the "not configured" defaults is never looked up and gets
+    // no request, not even through a proxy: the request fails at once as a
+    // name not found would, and the service is logged once.
+    void unconfiguredServiceNotAsked_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("viaProxy");
+        for (const char *kind : {"get", "post", "sync", "download"}) {
+            QTest::addRow("%s", kind) << kind << false;
+            QTest::addRow("%s through a proxy", kind) << kind << true;
+        }
+    }
+    void unconfiguredServiceNotAsked()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, viaProxy);
+        if (viaProxy)
+            http()->setProxy(
+                true, QNetworkProxy(QNetworkProxy::HttpProxy, mServer->host(), mServer->port()));
+        const QString address =
+            QStringLiteral("http://appserver.invalid/DravelVoxmiraV2EN/version/appVersion");
+        ResolverProbe::clear();
+        LogCapture log;
+        for (int i = 0; i < 2; ++i) {
+            Calls calls;
+            if (kind == QLatin1String("sync")) {
+                QByteArray data = "old";
+                QVERIFY(!http()->syncGet(address, &data));
+                QCOMPARE(data, QByteArray("old"));
+                continue;
+            }
+            if (kind == QLatin1String("get"))
+                http()->get(address, this, calls.result(), 5000, calls.timeout(),
+                            calls.errorFunc());
+            else if (kind == QLatin1String("post"))
+                http()->post(address, "{}", this, calls.result(), 5000, calls.timeout(),
+                             calls.errorFunc());
+            else
+                http()->downloadFile(address, Sandbox::root() + QStringLiteral("/f.bin"), this,
+                                     calls.progressFunc(), calls.downloaded(), calls.errorFunc());
+            QVERIFY(calls.events.isEmpty());  // reported later, like every outcome
+            QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
+            QCOMPARE(calls.error, QNetworkReply::HostNotFoundError);
+        }
+        QTest::qWait(20);
+        QCOMPARE(ResolverProbe::invalidNames(), QStringList());
+        QCOMPARE(mServer->requests().size(), 0);
+        QCOMPARE(log.lines().filter(QStringLiteral("not configured")),
+                 QStringList{QStringLiteral("service not configured, nothing is sent to it: "
+                                            "appServer (appserver.invalid)")});
+        // The probe does hear the look-ups of Qt.
+        QHostInfo::fromName(QStringLiteral("probe.invalid"));
+        QCOMPARE(ResolverProbe::invalidNames(), QStringList{QStringLiteral("probe.invalid")});
+    }
+
     void proxyOffBypassesEveryProxy()
     {
         // A dead proxy for the whole application and the environment.
@@ -332,12 +569,12 @@ private slots:
         http()->setProxy(true, proxy);
         LogCapture log;
         QByteArray data;
-        QVERIFY(http()->syncGet(QStringLiteral("http://service.invalid/x"), &data));
+        QVERIFY(http()->syncGet(QStringLiteral("http://service.test/x"), &data));
         QCOMPARE(data, QByteArray("via proxy"));
-        QCOMPARE(mServer->lastRequest().target, QStringLiteral("http://service.invalid/x"));
-        QVERIFY(http()->syncPost(QStringLiteral("http://service.invalid/y"), "{}", &data));
+        QCOMPARE(mServer->lastRequest().target, QStringLiteral("http://service.test/x"));
+        QVERIFY(http()->syncPost(QStringLiteral("http://service.test/y"), "{}", &data));
         Calls calls;
-        http()->downloadFile(QStringLiteral("http://service.invalid/z"),
+        http()->downloadFile(QStringLiteral("http://service.test/z"),
                              Sandbox::root() + QStringLiteral("/z.bin"), this, calls.progressFunc(),
                              calls.downloaded(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("done")});

@@ -235,7 +235,8 @@ void TestMainWindowPresenter::picturesWhereTheProgramFolderCannotBeWritten()
         AppPaths::dataDir() + QLatin1Char('/') + encodeBase64Url(QStringLiteral("首页图片.png"));
     QFile::remove(home);
     const QString download = kPrefix + QStringLiteral("deviceInfo/download");
-    mServer.setReply(download, FakeReply{200, {}, "PNGDATA"});
+    const FakeReply picture = FakeReply::picture();
+    mServer.setReply(download, picture);
     start();
     DeviceInfo model =
         deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"));
@@ -250,7 +251,7 @@ void TestMainWindowPresenter::picturesWhereTheProgramFolderCannotBeWritten()
     QCOMPARE(mServer.requestsTo(download).size(), 1);
     QFile stored(home);
     QVERIFY(stored.open(QIODevice::ReadOnly));
-    QCOMPARE(stored.readAll(), QByteArray("PNGDATA"));
+    QCOMPARE(stored.readAll(), picture.body);
 }
 
 void TestMainWindowPresenter::modelPictures_data()
@@ -278,7 +279,9 @@ void TestMainWindowPresenter::modelPictures()
     QFETCH(int, downloadStatus);
     QFETCH(QStringList, expected);
     const QString download = kPrefix + QStringLiteral("deviceInfo/download");
-    mServer.setReply(download, FakeReply{downloadStatus, {}, "PNGDATA"});
+    FakeReply picture = FakeReply::picture();
+    picture.status = downloadStatus;
+    mServer.setReply(download, picture);
     if (explainOnDisk) {
         QFile file(MainWindowPresenter::devicePicturePath(explain));
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -316,7 +319,7 @@ void TestMainWindowPresenter::modelPictures()
         if (downloadStatus == 200) {
             QCOMPARE(mView->lastArgs(QStringLiteral("setHomeImage")), QVariantList{path});
             QVERIFY(file.open(QIODevice::ReadOnly));
-            QCOMPARE(file.readAll(), QByteArray("PNGDATA"));
+            QCOMPARE(file.readAll(), picture.body);
         } else {
             QVERIFY(!file.exists());
         }

@@ -111,6 +111,8 @@ private slots:
     void proxyPasswordNeverInTheClear();
     void storedProxyFollowsPreferences_data();
     void storedProxyFollowsPreferences();
+    void devicePictureReplies_data();
+    void devicePictureReplies();
 
 private:
     void setGoodReplies(int delayMs = 0);
@@ -156,6 +158,7 @@ void TestMainWindowPresenterServer::cleanup()
     QVERIFY(mServer.settle(TestTiming::ms(50)));
     mServer.clearRequests();
     HttpRequest::getInstance()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
+    HttpRequest::getInstance()->setDownloadIdleTimeout(HttpRequest::DownloadIdleMs);
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()}});
     QFile::remove(PreferencesUtils::preferencesFilePath());
@@ -743,8 +746,8 @@ void TestMainWindowPresenterServer::proxyApplied()
         // Qt sends loopback addresses past the application's proxy; through
         // a proxy the name is never looked up here.
         Sandbox::writeServices(
-            {{QStringLiteral("appServerHost"), QStringLiteral("appserver.invalid")}});
-        serverBase = QStringLiteral("http://appserver.invalid:") + QString::number(mServer.port());
+            {{QStringLiteral("appServerHost"), QStringLiteral("appserver.test")}});
+        serverBase = QStringLiteral("http://appserver.test:") + QString::number(mServer.port());
     }
     LogCapture log;
     start();
@@ -867,3 +870,62 @@ void TestMainWindowPresenterServer::storedProxyFollowsPreferences()
 
 VOXMIRA_TEST_MAIN(TestMainWindowPresenterServer)
 #include "tst_mainwindowpresenter_server.moc"
+
+void TestMainWindowPresenterServer::devicePictureReplies_data()
+{
+    QTest::addColumn<FakeReply>("reply");
+    QTest::addColumn<QString>("line");  // the log line of a rejected picture
+    QTest::newRow("a picture") << FakeReply::picture() << QString();
+    FakeReply page = FakeReply::json("<html>maintenance</html>");
+    QTest::newRow("not a picture")
+        << page << QStringLiteral("device picture rejected, not a picture: ");
+    FakeReply redirect = FakeReply::picture();
+    redirect.status = 302;
+    redirect.headers.append({QByteArray("Location"), QByteArray("http://127.0.0.1:9/")});
+    QTest::newRow("redirect") << redirect << QStringLiteral("reply rejected (status not 2xx): ");
+    FakeReply huge;
+    huge.generatedBytes = qint64(1) << 30;
+    QTest::newRow("a gigabyte") << huge << QStringLiteral("reply rejected (larger than ");
+    FakeReply held = FakeReply::picture();
+    held.chunkSize = 10;
+    held.chunkIntervalMs = 600000;
+    QTest::newRow("held") << held << QStringLiteral("reply rejected (nothing received for ");
+}
+
+// A picture is kept only when it came whole and is one; anything else leaves
+// nothing behind, so the next need asks for it again.
+void TestMainWindowPresenterServer::devicePictureReplies()
+{
+    QFETCH(FakeReply, reply);
+    QFETCH(QString, line);
+    const QString download = kPrefix + QStringLiteral("deviceInfo/download");
+    mServer.setReply(download, reply);
+    HttpRequest::getInstance()->setDownloadIdleTimeout(TestTiming::ms(500));
+    start();
+    DeviceInfo model;
+    model.homeImage = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".png";
+    const QString path = MainWindowPresenter::devicePicturePath(model.homeImage);
+    LogCapture log;
+    Probe::showDevicePictures(mP, model);
+    QTRY_COMPARE(mServer.requestsTo(download).size(), 1);
+    const bool kept = line.isEmpty();
+    if (kept) {
+        QTRY_COMPARE(mView->lastArgs(QStringLiteral("setHomeImage")), QVariantList{path});
+        QFile stored(path);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), reply.body);
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(log.lines().filter(line).size(), 1, TestTiming::ms(10000));
+        QVERIFY2(log.lines().filter(line).first().contains(model.homeImage),
+                 qPrintable(log.lines().filter(line).first()));
+        QCOMPARE(mView->count(QStringLiteral("setHomeImage")), 0);
+    }
+    QTRY_VERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    QCOMPARE(QFile::exists(path), kept);
+    QVERIFY(mServer.bytesServed() < 64 * 1024 * 1024);
+
+    // The next need: from disk when kept, else asked again.
+    Probe::showDevicePictures(mP, model);
+    QTRY_COMPARE(mServer.requestsTo(download).size(), kept ? 1 : 2);
+    QFile::remove(path);
+}

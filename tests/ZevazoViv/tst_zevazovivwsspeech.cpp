@@ -1,5 +1,6 @@
 #include "FakeAudioSource.h"
 #include "FakeHttpServer.h"
+#include "FakeTunnelProxy.h"
 #include "FakeWebSocketServer.h"
 #include "Recorder/RecordManager.h"
 #include "RecorderFixture.h"
@@ -54,6 +55,9 @@ private slots:
     void serverListEntries();
     void serverListThroughProxy_data();
     void serverListThroughProxy();
+    void socketThroughProxy_data();
+    void socketThroughProxy();
+    void proxyChangeReconnects();
     void startWhileDownReportsError();
 
     void recognitionFromWavFile();
@@ -316,6 +320,78 @@ void TestZevazovivWSSpeech::serverListThroughProxy()
         QCOMPARE(proxy.requests().size(), 0);
     }
     QCOMPARE(mFake->serverListRequests(), 0);
+    QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
+}
+
+void TestZevazovivWSSpeech::socketThroughProxy_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<bool>("tunnelled");
+    QTest::newRow("HTTP proxy with credentials") << int(QNetworkProxy::HttpProxy) << true;
+    QTest::newRow("SOCKS5 proxy with credentials") << int(QNetworkProxy::Socks5Proxy) << true;
+    QTest::newRow("no proxy chosen") << int(QNetworkProxy::NoProxy) << false;
+}
+
+// Where the network is reached only through the proxy, the voice goes
+// through it too: the service sees no peer but the proxy.
+void TestZevazovivWSSpeech::socketThroughProxy()
+{
+    QFETCH(int, type);
+    QFETCH(bool, tunnelled);
+    FakeTunnelProxy proxy;
+    QVERIFY(proxy.listen());
+    proxy.setCredentials(QStringLiteral("ann"), QStringLiteral("pw1"));
+    // Qt's application proxy would be the socket's own default.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), 9));
+    mEngine->setProxy(tunnelled,
+                      QNetworkProxy(QNetworkProxy::ProxyType(type), proxy.host(), proxy.port(),
+                                    QStringLiteral("ann"), QStringLiteral("pw1")));
+    connectEngine();
+    QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{QStringLiteral("begin")});
+
+    const QString wsTarget = mFake->wsEntry();
+    QStringList targets;
+    for (const FakeTunnelProxy::Tunnel &tunnel : proxy.tunnels()) {
+        targets << tunnel.target;
+        QCOMPARE(tunnel.kind, QString(type == QNetworkProxy::Socks5Proxy ? "SOCKS5" : "CONNECT"));
+        QCOMPARE(tunnel.user, QStringLiteral("ann"));
+        QCOMPARE(tunnel.password, QStringLiteral("pw1"));
+    }
+    if (!tunnelled) {
+        QCOMPARE(targets, QStringList());
+        QCOMPARE(proxy.challenges(), 0);
+        return;
+    }
+    QVERIFY2(targets.contains(wsTarget), qPrintable(targets.join(QLatin1Char(' '))));
+    QVERIFY(targets.contains(QStringLiteral("localhost:") + QString::number(mFake->httpsPort())));
+    QVERIFY(!mFake->peerPorts().isEmpty());
+    for (quint16 peer : mFake->peerPorts())
+        QVERIFY2(proxy.outgoingPorts().contains(peer), qPrintable(QString::number(peer)));
+}
+
+// A proxy chosen while connected: the voice must not go on around it.
+void TestZevazovivWSSpeech::proxyChangeReconnects()
+{
+    FakeTunnelProxy proxy;
+    QVERIFY(proxy.listen());
+    mEngine->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
+    connectEngine();
+    QCOMPARE(mFake->connections(), 1);
+    // The same choice again (every settings broadcast) changes nothing.
+    mEngine->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
+    QTest::qWait(50);
+    QCOMPARE(mFake->connections(), 1);
+    mEngine->setProxy(true, QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), proxy.port()));
+    QTRY_COMPARE(mFake->connections(), 2);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(proxy.outgoingPorts().contains(mFake->peerPorts().last()), true);
+    // A port no proxy can have: the connection goes and none comes back.
+    mEngine->setProxy(true, QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), 0));
+    QTRY_COMPARE(mFake->openClients(), 0);
+    QTest::qWait(200);
+    QCOMPARE(mFake->connections(), 2);
     QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
 }
 

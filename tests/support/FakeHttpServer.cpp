@@ -1,6 +1,8 @@
 #include "FakeHttpServer.h"
 
+#include <QBuffer>
 #include <QEventLoop>
+#include <QImage>
 #include <QPointer>
 #include <QTcpSocket>
 #include <QTimer>
@@ -15,6 +17,19 @@ FakeReply FakeReply::json(const QByteArray &body, int status)
     reply.status = status;
     reply.body = body;
     reply.headers.append({QByteArray("Content-Type"), QByteArray("application/json")});
+    return reply;
+}
+
+FakeReply FakeReply::picture()
+{
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    FakeReply reply;
+    reply.body = buffer.data();
+    reply.headers.append({QByteArray("Content-Type"), QByteArray("image/png")});
     return reply;
 }
 
@@ -144,16 +159,21 @@ void FakeHttpServer::onNewConnection()
 void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
 {
     QPointer<QTcpSocket> guard(socket);
-    auto send = [guard, reply]() {
+    auto send = [this, guard, reply]() {
         if (!guard)
             return;
         QByteArray head = "HTTP/1.1 " + QByteArray::number(reply.status) + " Status\r\n";
         for (const auto &header : reply.headers)
             head += header.first + ": " + header.second + "\r\n";
+        const qint64 length = reply.generatedBytes > 0 ? reply.generatedBytes : reply.body.size();
         if (!reply.noContentLength)
-            head += "Content-Length: " + QByteArray::number(reply.body.size()) + "\r\n";
+            head += "Content-Length: " + QByteArray::number(length) + "\r\n";
         head += "Connection: close\r\n\r\n";
         guard->write(head);
+        if (reply.generatedBytes > 0) {
+            generate(guard, reply.generatedBytes);
+            return;
+        }
         if (reply.chunkSize <= 0) {
             guard->write(reply.body);
             guard->disconnectFromHost();
@@ -182,4 +202,25 @@ void FakeHttpServer::answer(QTcpSocket *socket, const FakeReply &reply)
         QTimer::singleShot(reply.delayMs, socket, send);
     else
         send();
+}
+
+void FakeHttpServer::generate(QTcpSocket *socket, qint64 total)
+{
+    // Topped up whenever the peer has taken most of what was written, until
+    // the whole body is out or the peer has gone.
+    static const QByteArray block(64 * 1024, 'g');
+    auto sent = std::make_shared<qint64>(0);
+    auto fill = [this, socket, total, sent]() {
+        while (socket->state() == QAbstractSocket::ConnectedState
+               && socket->bytesToWrite() < 4 * block.size() && *sent < total) {
+            const qint64 n = qMin<qint64>(block.size(), total - *sent);
+            socket->write(block.constData(), n);
+            *sent += n;
+            mBytesServed += n;
+        }
+        if (*sent >= total)
+            socket->disconnectFromHost();
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, fill);
+    fill();
 }

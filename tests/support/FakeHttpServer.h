@@ -20,8 +20,13 @@ struct FakeReply
     bool noContentLength = false;  // the body ends when the connection closes
     int chunkSize = 0;             // > 0: stream the body in pieces ...
     int chunkIntervalMs = 0;       // ... this far apart
+    // > 0: instead of body, this many bytes made as the peer takes them,
+    // so a huge body is never held whole (see bytesServed).
+    qint64 generatedBytes = 0;
 
     static FakeReply json(const QByteArray &body, int status = 200);
+    // A small PNG, as the server sends a device picture.
+    static FakeReply picture();
 };
 
 struct RecordedRequest
@@ -58,6 +63,8 @@ public:
     QList<RecordedRequest> requestsTo(const QString &path) const;
     RecordedRequest lastRequest() const;
     void clearRequests() { mRequests.clear(); }
+    // Body bytes written so far of generated replies.
+    qint64 bytesServed() const { return mBytesServed; }
     // Waits until no connection is open and none has come or gone for
     // quietMs. A test's requests still on the wire when its objects are
     // deleted are then heard before the next test clears the log;
@@ -70,6 +77,7 @@ signals:
 private:
     void onNewConnection();
     void answer(class QTcpSocket *socket, const FakeReply &reply);
+    void generate(class QTcpSocket *socket, qint64 total);
 
     QTcpServer mServer;
     QHash<QString, FakeReply> mReplies;
@@ -77,4 +85,5 @@ private:
     QList<RecordedRequest> mRequests;
     int mOpenConnections = 0;
     QElapsedTimer mLastActivity;
+    qint64 mBytesServed = 0;
 };

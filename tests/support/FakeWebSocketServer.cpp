@@ -127,6 +127,7 @@ void FakeWebSocketServer::clearLog()
     mRawCommands.clear();
     mServerListRequests = 0;
     mConnections = 0;
+    mPeerPorts.clear();
 }
 
 void FakeWebSocketServer::closeClients()
@@ -167,6 +168,7 @@ void FakeWebSocketServer::sendText(const QString &text)
 void FakeWebSocketServer::onHttpsConnection(QSslSocket *socket)
 {
     auto buffer = std::make_shared<QByteArray>();
+    mPeerPorts << socket->peerPort();
     connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
     connect(socket, &QSslSocket::readyRead, this, [this, socket, buffer]() {
         buffer->append(socket->readAll());
@@ -205,6 +207,7 @@ void FakeWebSocketServer::onNewConnection()
         client->setParent(this);
         mClients << client;
         ++mConnections;
+        mPeerPorts << client->peerPort();
         mRunningSent = 0;
         mLog << QStringLiteral("ws: connected ") + client->requestUrl().toString();
         connect(client, &QWebSocket::textMessageReceived, this,

@@ -66,6 +66,8 @@ public:
     QStringList rawCommands() const { return mRawCommands; }
     int serverListRequests() const { return mServerListRequests; }
     int connections() const { return mConnections; }
+    // The port of every peer that reached the server list or the socket.
+    QList<quint16> peerPorts() const { return mPeerPorts; }
     int openClients() const;
     void clearLog();
 
@@ -107,4 +109,5 @@ private:
     QStringList mRawCommands;
     int mServerListRequests = 0;
     int mConnections = 0;
+    QList<quint16> mPeerPorts;
 };

@@ -95,6 +95,11 @@ public:
 
     // server side
     static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
+    // What a matched model asks for: its pictures, from disk or the server.
+    static void showDevicePictures(MainWindowPresenter *p, const DeviceInfo &info)
+    {
+        p->showDevicePictures(info);
+    }
     static void setDeviceInfoReady(MainWindowPresenter *p) { controller(p)->mDeviceInfoReady = true; }
     static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
     // What a device that failed to open does to the start-up requests.
