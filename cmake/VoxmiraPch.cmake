@@ -2,6 +2,8 @@
 # of compiling any file here, so each header set is compiled once: by the
 # platform library (the Qt modules every target has) and by the widget
 # library (those and Qt Widgets); every other target reuses one of the two.
+# The tests, compiled without the optimiser, have their own two donors
+# (tests/support).
 # A user of a set must have the same compile flags and at least the Qt
 # modules of its donor; GCC's -Winvalid-pch (CMake adds it) with -Werror
 # turns a mismatch into a build error rather than a silent slow build.

@@ -10,8 +10,16 @@
 # LABELS adds CTest labels beside "xcb" or "offscreen": "snapshot" for a test
 # that only draws pictures, "e2e" for a run of the whole program; the
 # sanitizer run (tools/sanitize.sh) leaves both out.
+# VOXMIRA_SKIP_LABELS: tests with one of these labels are neither built nor
+# registered (tools/sanitize.sh leaves out what it does not run).
+set(VOXMIRA_SKIP_LABELS "" CACHE STRING "Labels of tests that are neither built nor run")
 function(voxmira_add_test name)
   cmake_parse_arguments(T "XCB;OWN_DISPLAY" "TIMEOUT" "SOURCES;LIBS;ENV;LABELS" ${ARGN})
+  foreach(label IN LISTS T_LABELS)
+    if(label IN_LIST VOXMIRA_SKIP_LABELS)
+      return()
+    endif()
+  endforeach()
   # LIBS names the lowest library of the program the test needs
   # (voxmira_platform, voxmira_core, voxmira_presenters or voxmira_widgets);
   # without one the test links the core. Above the platform layer the
@@ -31,9 +39,9 @@ function(voxmira_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${support} ${T_LIBS} Qt5::Test)
   if("voxmira_widgets" IN_LIST T_LIBS)
-    voxmira_pch(${name} FROM voxmira_widgets)
+    voxmira_pch(${name} FROM voxmira_testpch_widgets)
   else()
-    voxmira_pch(${name} FROM voxmira_platform)
+    voxmira_pch(${name} FROM voxmira_testpch_core)
   endif()
   if(T_OWN_DISPLAY)
     # On a private Xvfb: for tests that change what the whole display sees.

@@ -23,7 +23,12 @@ if command -v ccache >/dev/null; then
   # so that it caches files built with the precompiled headers
   export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 fi
+# Pictures of the windows and runs of the whole program add nothing the
+# other tests do not check under the sanitizers; they run in the normal
+# build and are not even built here. VOXMIRA_SAN_EXCLUDE= runs them too.
+exclude=${VOXMIRA_SAN_EXCLUDE-snapshot|e2e}
 CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DVOXMIRA_SKIP_LABELS=${exclude//|/;}" \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=$flags" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=$flags" \
   -DVOXMIRA_WERROR=ON -DVOXMIRA_SANITIZE="${VOXMIRA_SANITIZE:-address,undefined}" \
   -DVOXMIRA_FUZZ=ON -DVOXMIRA_BUILD_BENCH=OFF -DVOXMIRA_PCH=ON "${launcher[@]}" >/dev/null
@@ -36,16 +41,16 @@ if [ "${1:-}" = "--build-only" ]; then
 fi
 cmake --build "$dir" -j"$jobs"
 
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
+# Allocation stacks are taken by frame pointers: unwinding every allocation
+# by the unwind tables, through Qt, made the suite several times slower.
+# The first frames still name the library that allocated, which is what the
+# suppressions match; for a leak's full stack through Qt, run its test again
+# with ASAN_OPTIONS=detect_leaks=1:fast_unwind_on_malloc=0.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# Full stacks through Qt, so a leak inside its plugins matches a suppression.
 # Instrumented code runs a few times slower; tests scale their waits by this.
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-3}
-# Pictures of the windows and runs of the whole program add nothing the
-# other tests do not check under the sanitizers; they run in the normal
-# build. VOXMIRA_SAN_EXCLUDE= runs them here too.
-exclude=${VOXMIRA_SAN_EXCLUDE-snapshot|e2e}
 [ -n "$exclude" ] && set -- -LE "$exclude" "$@"
 cd "$dir"
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
