@@ -1153,6 +1153,10 @@ p, li { white-space: pre-wrap; }
         <source>Please Select folder</source>
         <translation>フォルダを選択してください</translation>
     </message>
+    <message>
+        <source>The settings could not be saved (is the disk full?). They will be saved as soon as that is possible again.</source>
+        <translation>設定を保存できませんでした（ディスクがいっぱいではありませんか？）。保存できるようになり次第、保存します。</translation>
+    </message>
 </context>
 <context>
     <name>MenuDialog1600</name>

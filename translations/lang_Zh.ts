@@ -1153,6 +1153,10 @@ p, li { white-space: pre-wrap; }
         <source>Please Select folder</source>
         <translation>请选择文件夹</translation>
     </message>
+    <message>
+        <source>The settings could not be saved (is the disk full?). They will be saved as soon as that is possible again.</source>
+        <translation>设置无法保存（磁盘是否已满？）。一旦可以保存，将立即保存。</translation>
+    </message>
 </context>
 <context>
     <name>MenuDialog1600</name>

@@ -91,6 +91,11 @@ void MainWindowPresenter::initDatas()
     onPreferencesChange(PreferencesUtils::getInstance()->getUserPreferences());
     connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange, this,
             &MainWindowPresenter::onPreferencesChange);
+    // The log that records the failure is most likely on the same full disk.
+    connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalStoreFailed, this, [this] {
+        mView->showMessage(tr("The settings could not be saved (is the disk full?). They will "
+                              "be saved as soon as that is possible again."));
+    });
 
     mDeviceManager = DeviceManager::getInstance();
     connectDeviceSignals(mDeviceManager);
