@@ -237,12 +237,12 @@ UserPreferences readRecord(const QSettings &settings, bool report,
 // and the next store writes a sound file from the lines kept.
 struct Scan
 {
-    bool openable = true;    // false: the file is there but cannot be read
-    bool damaged = false;    // some line does not parse
-    QByteArray kept;         // the lines that parse, as they are in the file
-    QSet<QString> keys;      // keys of "config" on those lines
-    QStringList fellBack;    // settings whose line was left out
-    quint64 serial = 0;      // tells one scan of the file from another
+    bool openable = true;  // false: the file is there but cannot be read
+    bool damaged = false;  // some line does not parse
+    QByteArray kept;       // the lines that parse, as they are in the file
+    QSet<QString> keys;    // keys of "config" on those lines
+    QStringList fellBack;  // settings whose line was left out
+    quint64 serial = 0;    // tells one scan of the file from another
 };
 
 bool isUtf8(const QByteArray &bytes)
@@ -279,7 +279,8 @@ Scan scanIni(const QByteArray &bytes)
         start = end + 1;
         const bool readable = whole && !raw.contains('\0') && isUtf8(raw);
         const QString line = QString::fromUtf8(raw).trimmed();
-        if (line.isEmpty() || line.startsWith(QLatin1Char(';')) || line.startsWith(QLatin1Char('#'))) {
+        if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
+            || line.startsWith(QLatin1Char('#'))) {
             if (readable)
                 scan.kept += withEnd;
             else if (!line.isEmpty() || raw.contains('\0'))
@@ -591,8 +592,8 @@ void PreferencesUtils::removeLeftovers()
     QDir folder(AppPaths::dataDir());
     const qint64 own = QCoreApplication::applicationPid();
     int removed = 0;
-    const QStringList entries =
-        folder.entryList({name + QStringLiteral(".*.tmp*")}, QDir::Files | QDir::Hidden | QDir::System);
+    const QStringList entries = folder.entryList({name + QStringLiteral(".*.tmp*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
         const QRegularExpressionMatch match = pattern.match(entry);
         if (!match.hasMatch())

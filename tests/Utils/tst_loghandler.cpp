@@ -484,8 +484,8 @@ private slots:
         const QStringList said = QString::fromLocal8Bit(probe.readAllStandardError())
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         QCOMPARE(said.size(), 1);
-        QVERIFY2(said[0].startsWith(QStringLiteral("VoxmiraIntl: cannot write the log in ")
-                                    + folder + QStringLiteral(": ")),
+        QVERIFY2(said[0].startsWith(QStringLiteral("VoxmiraIntl: cannot write the log in ") + folder
+                                    + QStringLiteral(": ")),
                  qPrintable(said[0]));
     }
 

@@ -4,10 +4,10 @@
 #include "Platform/AppPaths.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
-#include "TestTiming.h"
 
 #include <QDir>
 #include <QFile>
@@ -297,12 +297,11 @@ private slots:
     {
         QTest::addColumn<QByteArray>("tail");
         QTest::addColumn<QString>("fellBack");  // the key whose line is lost, or empty
-        QTest::newRow("cut mid-key") << QByteArray("lastVoiceTrans")
-                                     << "lastVoiceTranslateTargetLanguage";
+        QTest::newRow("cut mid-key")
+            << QByteArray("lastVoiceTrans") << "lastVoiceTranslateTargetLanguage";
         QTest::newRow("cut mid-value") << QByteArray("workTime=72") << "workTime";
         QTest::newRow("cut after the equals sign") << QByteArray("workTime=") << "workTime";
-        QTest::newRow("cut mid-credential")
-            << QByteArray("httpPw=!dpapi!AAAA") << "httpPw";
+        QTest::newRow("cut mid-credential") << QByteArray("httpPw=!dpapi!AAAA") << "httpPw";
         QTest::newRow("stray binary tail")
             << QByteArray("\x00\x00\x00\x00\n\x8f\xff=\x01\x02\n\x00\x00", 14) << "";
         QTest::newRow("binary line before a sound one")
@@ -311,8 +310,8 @@ private slots:
         QTest::newRow("broken group, keys after it")
             << QByteArray("[config\nworkTime=60000\n") << "workTime";
         QTest::newRow("line without a value") << QByteArray("pronPerson\n") << "pronPerson";
-        QTest::newRow("bad utf-8") << QByteArray("saveCustomerName=\xc3\x28\n")
-                                   << "saveCustomerName";
+        QTest::newRow("bad utf-8")
+            << QByteArray("saveCustomerName=\xc3\x28\n") << "saveCustomerName";
     }
     void damagedFileKeepsItsSoundLines()
     {
@@ -349,7 +348,8 @@ private slots:
         QVERIFY(aside.open(QIODevice::ReadOnly));
         QVERIFY(aside.readAll().endsWith(damaged));
         QVERIFY(store->getUserPreferences() == changed);
-        const QStringList kept = log.lines().filter(QStringLiteral(".corrupt, the defaults stand in for"));
+        const QStringList kept =
+            log.lines().filter(QStringLiteral(".corrupt, the defaults stand in for"));
         QCOMPARE(kept.size(), 1);
         QVERIFY2(fellBack.isEmpty() || kept[0].endsWith(fellBack), qPrintable(kept[0]));
         QVERIFY(!fileBytes().contains(tail));
@@ -480,7 +480,8 @@ private slots:
         QTRY_VERIFY(store->getUserPreferences() == changedAgain);
         QCOMPARE(broadcasts.size(), 2);  // the later store broadcasts nothing new
         QCOMPARE(failed.size(), 1);
-        QVERIFY(QDir(data).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden).isEmpty());
+        QVERIFY(
+            QDir(data).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden).isEmpty());
 
         // A failure after a store that went well is said again.
         {
@@ -540,10 +541,10 @@ private slots:
         const QString running = data + QStringLiteral("/preferences.ini.")
                                 + QString::number(QCoreApplication::applicationPid())
                                 + QStringLiteral("-3.tmp");
-        const QString ended = data + QStringLiteral("/preferences.ini.")
-                              + QString::number(gonePid) + QStringLiteral("-1.tmp");
-        for (const QString &path : {running, running + QStringLiteral(".lock"), ended,
-                                    ended + QStringLiteral(".lock")}) {
+        const QString ended = data + QStringLiteral("/preferences.ini.") + QString::number(gonePid)
+                              + QStringLiteral("-1.tmp");
+        for (const QString &path :
+             {running, running + QStringLiteral(".lock"), ended, ended + QStringLiteral(".lock")}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
@@ -557,8 +558,9 @@ private slots:
         QVERIFY2(said.contains(QStringLiteral("preferences: removed ") + QString::number(killed + 2)
                                + QStringLiteral(" files left by interrupted stores")),
                  qPrintable(said));
-        QCOMPARE(leftovers(), (QStringList{QFileInfo(running).fileName(),
-                                           QFileInfo(running).fileName() + QStringLiteral(".lock")}));
+        QCOMPARE(leftovers(),
+                 (QStringList{QFileInfo(running).fileName(),
+                              QFileInfo(running).fileName() + QStringLiteral(".lock")}));
         // No kill tore the file itself.
         LogCapture log;
         const int dpi = PreferencesUtils::getInstance()->getUserPreferences().dpiValue;

@@ -53,7 +53,8 @@ void useEveryFile()
                                                      QStringLiteral("https://a.test/?q=*"));
     QVERIFY(DBManager::getInstance()->open());
     messageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("dictated words"));
-    Registry run(QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"));
+    Registry run(
+        QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"));
     run.setValue(QStringLiteral("VoxmiraIntl"), QStringLiteral("\"/opt/voxmira\""));
     QVERIFY(run.sync());
 }

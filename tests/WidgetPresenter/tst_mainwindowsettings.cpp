@@ -1,8 +1,8 @@
 // The main controller's settings slots and the settings broadcast, driven
 // through a recording main window; the stored file is the sandbox's.
 #include "FakeMainWindowView.h"
-#include "FileSystemFaults.h"
 #include "FakeMenuView.h"
+#include "FileSystemFaults.h"
 #include "MainWindowPresenterProbe.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HidApiFake.h"
