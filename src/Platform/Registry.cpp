@@ -2,8 +2,6 @@
 
 #include "Platform/AppPaths.h"
 
-#include <QDir>
-
 namespace {
 QString canonicalHive(const QString &hive)
 {

@@ -34,10 +34,10 @@ public:
     // again a little later, until a store succeeds.
     void setUserPreferences(const UserPreferences &preferences);
     // For the log handler: stores only `dataLog`, and only into a file that
-    // can be read, so nothing else of the file can change. Broadcasts the
-    // stored record from the event loop (receivers could not log from inside
-    // the handler). Logs nothing itself: on failure *error holds the line to
-    // log, and false is returned.
+    // can be read and is not damaged, so nothing else of the file can change.
+    // Broadcasts the stored record from the event loop (receivers could not
+    // log from inside the handler). Logs nothing itself: on failure *error
+    // holds the line to log, and false is returned.
     bool storeLogDay(const QString &day, QString *error);
 
     // What the store reported before anyone called this (a damaged file,
