@@ -548,13 +548,18 @@ PreferencesUtils::PreferencesUtils()
 {
     qRegisterMetaType<UserPreferences>("UserPreferences");
     qRegisterMetaType<UserHabit>("UserHabit");
-    // Whichever thread asks first, later broadcasts are delivered on the
-    // GUI thread's event loop.
+    // A store that failed is tried again by this timer.
     mRetryTimer = new QTimer(this);
     mRetryTimer->setSingleShot(true);
     connect(mRetryTimer, &QTimer::timeout, this, &PreferencesUtils::retryPending);
-    if (QCoreApplication::instance())
+    // Whichever thread asks first, later broadcasts are delivered on the
+    // GUI thread's event loop.
+    if (QCoreApplication::instance()) {
         moveToThread(QCoreApplication::instance()->thread());
+        // The last chance for a change that waits.
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &PreferencesUtils::retryPending);
+    }
     // The data folders and the files of the settings are the user's alone;
     // those an older run left open to others are tightened.
     AppPaths::makePrivateFolder(AppPaths::root());
