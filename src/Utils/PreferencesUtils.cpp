@@ -150,6 +150,8 @@ QMutex gWriteMutex;
 quint64 gCopySerial = 0;
 // A record that could not be stored is tried again after this long.
 std::atomic_int gRetryIntervalMs{10000};
+// The shared store once it is made.
+std::atomic<PreferencesUtils *> gMade{nullptr};
 qint64 gLastStoreTime = LLONG_MIN;  // ms since the epoch, of the last file stored
 
 QString fieldKey(const Field &field)
@@ -567,6 +569,7 @@ PreferencesUtils::PreferencesUtils()
     AppPaths::makePrivateFile(preferencesFilePath());
     AppPaths::makePrivateFile(habitFilePath());
     removeLeftovers();
+    gMade.store(this);
 }
 
 namespace {
@@ -762,10 +765,13 @@ void PreferencesUtils::setRetryIntervalForTest(int msecs)
 
 void PreferencesUtils::discardPendingForTest()
 {
-    QMutexLocker locker(&mPendingMutex);
-    mPending = false;
-    mFailureTold = false;
-    mRetryTimer->stop();
+    PreferencesUtils *store = gMade.load();
+    if (!store)
+        return;
+    QMutexLocker locker(&store->mPendingMutex);
+    store->mPending = false;
+    store->mFailureTold = false;
+    store->mRetryTimer->stop();
 }
 
 bool PreferencesUtils::storeLogDay(const QString &day, QString *error)

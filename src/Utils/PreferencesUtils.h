@@ -55,8 +55,9 @@ public:
 
     // How long a record that could not be stored waits for the next try.
     static void setRetryIntervalForTest(int msecs);
-    // Forgets a record that still waits to be stored.
-    void discardPendingForTest();
+    // Forgets a record that still waits to be stored, so it never reaches
+    // the next test's files.
+    static void discardPendingForTest();
 
 signals:
     void signalPreferencesChange(UserPreferences preferences);

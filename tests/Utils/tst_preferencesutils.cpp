@@ -135,10 +135,9 @@ class TestPreferencesUtils : public QObject
 private slots:
     void init()
     {
-        // Broadcasts that earlier tests left queued, and a change that waits.
+        // Broadcasts that earlier tests left queued.
         QCoreApplication::sendPostedEvents();
         Sandbox::reset();
-        PreferencesUtils::getInstance()->discardPendingForTest();
         PreferencesUtils::setRetryIntervalForTest(10000);
     }
 
