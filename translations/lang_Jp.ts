@@ -1154,8 +1154,8 @@ p, li { white-space: pre-wrap; }
         <translation>フォルダを選択してください</translation>
     </message>
     <message>
-        <source>The settings could not be saved (is the disk full?). They will be saved as soon as that is possible again.</source>
-        <translation>設定を保存できませんでした（ディスクがいっぱいではありませんか？）。保存できるようになり次第、保存します。</translation>
+        <source>Settings could not be saved (disk full?); they will be saved later.</source>
+        <translation>設定を保存できません（ディスクがいっぱい？）。後で自動的に保存します。</translation>
     </message>
 </context>
 <context>

@@ -1154,8 +1154,8 @@ p, li { white-space: pre-wrap; }
         <translation>请选择文件夹</translation>
     </message>
     <message>
-        <source>The settings could not be saved (is the disk full?). They will be saved as soon as that is possible again.</source>
-        <translation>设置无法保存（磁盘是否已满？）。一旦可以保存，将立即保存。</translation>
+        <source>Settings could not be saved (disk full?); they will be saved later.</source>
+        <translation>设置无法保存（磁盘已满？），稍后将自动保存。</translation>
     </message>
 </context>
 <context>

@@ -1154,8 +1154,8 @@ p, li { white-space: pre-wrap; }
         <translation>請選擇資料夾</translation>
     </message>
     <message>
-        <source>The settings could not be saved (is the disk full?). They will be saved as soon as that is possible again.</source>
-        <translation>設定無法儲存（磁碟是否已滿？）。一旦可以儲存，將立即儲存。</translation>
+        <source>Settings could not be saved (disk full?); they will be saved later.</source>
+        <translation>設定無法儲存（磁碟已滿？），稍後將自動儲存。</translation>
     </message>
 </context>
 <context>

@@ -662,9 +662,7 @@ void TestMainWindowSettings::failedStoreToldOnce()
 {
     start();
     PreferencesUtils::setRetryIntervalForTest(20);
-    const QString told = MainWindowPresenter::tr(
-        "The settings could not be saved (is the disk full?). They will be saved as soon as "
-        "that is possible again.");
+    const QString told = MainWindowPresenter::storeFailedText();
     {
         ScopedFileSizeLimit noWrites(0);
         QVERIFY(noWrites.isActive());
