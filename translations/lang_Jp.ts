@@ -1153,6 +1153,10 @@ p, li { white-space: pre-wrap; }
         <source>Please Select folder</source>
         <translation>フォルダを選択してください</translation>
     </message>
+    <message>
+        <source>Settings could not be saved (disk full?); they will be saved later.</source>
+        <translation>設定を保存できません（ディスクがいっぱい？）。後で自動的に保存します。</translation>
+    </message>
 </context>
 <context>
     <name>MenuDialog1600</name>

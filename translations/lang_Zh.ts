@@ -1153,6 +1153,10 @@ p, li { white-space: pre-wrap; }
         <source>Please Select folder</source>
         <translation>请选择文件夹</translation>
     </message>
+    <message>
+        <source>Settings could not be saved (disk full?); they will be saved later.</source>
+        <translation>设置无法保存（磁盘已满？），稍后将自动保存。</translation>
+    </message>
 </context>
 <context>
     <name>MenuDialog1600</name>

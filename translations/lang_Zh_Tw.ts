@@ -1153,6 +1153,10 @@ p, li { white-space: pre-wrap; }
         <source>Please Select folder</source>
         <translation>請選擇資料夾</translation>
     </message>
+    <message>
+        <source>Settings could not be saved (disk full?); they will be saved later.</source>
+        <translation>設定無法儲存（磁碟已滿？），稍後將自動儲存。</translation>
+    </message>
 </context>
 <context>
     <name>MenuDialog1600</name>

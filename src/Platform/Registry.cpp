@@ -2,8 +2,6 @@
 
 #include "Platform/AppPaths.h"
 
-#include <QDir>
-
 namespace {
 QString canonicalHive(const QString &hive)
 {
@@ -41,7 +39,10 @@ Registry::Registry(const QString &keyPath)
     const QString file = hiveFile(slash < 0 ? keyPath : keyPath.left(slash));
     if (file.isEmpty())
         return;
-    QDir().mkpath(AppPaths::root() + QStringLiteral("/registry"));
+    // What the program keeps here (auto start, installed programs) is the
+    // user's alone, like the rest of the data; an older run's are tightened.
+    AppPaths::makePrivateFolder(AppPaths::root() + QStringLiteral("/registry"));
+    AppPaths::makePrivateFile(file);
     mSettings = std::make_unique<QSettings>(file, QSettings::IniFormat);
     const QString group = groupPath(slash < 0 ? QString() : keyPath.mid(slash + 1));
     if (!group.isEmpty())
@@ -72,8 +73,12 @@ QVariant Registry::value(const QString &name, const QVariant &defaultValue) cons
 
 void Registry::setValue(const QString &name, const QVariant &value)
 {
-    if (mSettings)
-        mSettings->setValue(name, value);
+    if (!mSettings)
+        return;
+    // Made private before the first value is in it; the library keeps the
+    // mode when it replaces the file.
+    AppPaths::makePrivateFile(mSettings->fileName(), true);
+    mSettings->setValue(name, value);
 }
 
 bool Registry::contains(const QString &name) const

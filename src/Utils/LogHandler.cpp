@@ -11,8 +11,10 @@
 #include <QTextCodec>
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <thread>
@@ -227,8 +229,11 @@ struct Handler
             AppPaths::makePrivateFolder(logDir);
             file = open();
         }
-        return file;  // null: the line is lost; reporting it would log again
+        if (!file)
+            openError = errno;
+        return file;  // null: the line is lost; logging that would log again
     }
+    mutable int openError = 0;  // why the file last failed to open
 
     // Counts removals of the log file by the handler: a file opened before
     // one of them is no longer the log.
@@ -241,10 +246,28 @@ struct Handler
     }
 };
 
-void write(std::FILE *file, const QByteArray &bytes)
+// A log that cannot be written can say so nowhere else: standard error hears
+// it, once per process.
+void reportUnwritable(const QString &folder, int error)
 {
-    if (file)
-        std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file);
+    static std::atomic_bool reported{false};
+    if (reported.exchange(true))
+        return;
+    const QByteArray text = "VoxmiraIntl: cannot write the log in " + QFile::encodeName(folder)
+                            + ": " + QByteArray(std::strerror(error)) + "\n";
+    std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
+    std::fflush(stderr);
+}
+
+void write(std::FILE *file, const QByteArray &bytes, const Handler &h)
+{
+    if (!file) {
+        reportUnwritable(h.logDir, h.openError ? h.openError : EIO);
+        return;
+    }
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, size_t(bytes.size()), file) != size_t(bytes.size()))
+        reportUnwritable(h.logDir, errno ? errno : EIO);
 }
 
 // Threads that log at once hand the lock on quickly: a waiter asks again
@@ -339,9 +362,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
         if (!problem.isEmpty()) {
             const QMessageLogContext here(__FILE__, __LINE__, Q_FUNC_INFO, "default");
             write(file,
-                  time + encoded(afterTime(QtWarningMsg, here, problem) + QStringLiteral("\r\n")));
+                  time + encoded(afterTime(QtWarningMsg, here, problem) + QStringLiteral("\r\n")),
+                  h);
         }
-        write(file, time + tail);
+        write(file, time + tail, h);
     }
     if (file)
         std::fclose(file);

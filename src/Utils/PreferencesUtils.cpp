@@ -12,15 +12,23 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QSet>
 #include <QSettings>
 #include <QTextCodec>
+#include <QTimer>
 #include <QVector>
 
 #include <array>
 #include <atomic>
 #include <climits>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <csignal>
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -140,6 +148,10 @@ void report(const QString &text)
 // It also guards the two counters below.
 QMutex gWriteMutex;
 quint64 gCopySerial = 0;
+// A record that could not be stored is tried again after this long.
+std::atomic_int gRetryIntervalMs{10000};
+// The shared store once it is made.
+std::atomic<PreferencesUtils *> gMade{nullptr};
 qint64 gLastStoreTime = LLONG_MIN;  // ms since the epoch, of the last file stored
 
 QString fieldKey(const Field &field)
@@ -198,12 +210,17 @@ bool protectCredential(const QString &value, QString *stored)
     return true;
 }
 
-UserPreferences readRecord(const QSettings &settings, bool report)
+// Reads the group "config"; with believed, only those keys are read and
+// every other setting takes its default.
+UserPreferences readRecord(const QSettings &settings, bool report,
+                           const QSet<QString> *believed = nullptr)
 {
     const UserPreferences defaults;
     UserPreferences record;
     for (size_t i = 0; i < kFields.size(); ++i) {
         const Field &field = kFields[i];
+        if (believed && !believed->contains(fieldKey(field)))
+            continue;
         switch (field.kind) {
         case Kind::Integer:
             record.*field.integer =
@@ -217,63 +234,159 @@ UserPreferences readRecord(const QSettings &settings, bool report)
 }
 
 // The INI reader accepts nearly anything, so a damaged file (binary junk,
-// broken lines) would be half-read and written back. Such a file loads as the
-// defaults and is set aside before the next store writes a fresh one.
-bool scanIni(QFile &file)
+// a torn last line) would be half-read and written back. Only the lines that
+// parse are believed; every setting on another line loads as its default,
+// and the next store writes a sound file from the lines kept.
+struct Scan
 {
-    const QByteArray bytes = file.readAll();
-    if (bytes.contains('\0'))
-        return false;
+    bool openable = true;  // false: the file is there but cannot be read
+    bool damaged = false;  // some line does not parse
+    QByteArray kept;       // the lines that parse, as they are in the file
+    QSet<QString> keys;    // keys of "config" on those lines
+    QStringList fellBack;  // settings whose line was left out
+    quint64 serial = 0;    // tells one scan of the file from another
+};
+
+bool isUtf8(const QByteArray &bytes)
+{
     QTextCodec::ConverterState state;
-    const QString text =
-        QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
-    if (state.invalidChars > 0)
-        return false;
-    const QVector<QStringRef> lines = text.splitRef(QLatin1Char('\n'));
-    for (const QStringRef &raw : lines) {
-        const QStringRef line = raw.trimmed();
+    QTextCodec::codecForName("UTF-8")->toUnicode(bytes.constData(), bytes.size(), &state);
+    return state.invalidChars == 0 && state.remainingChars == 0;
+}
+
+// A key as the settings library names it: "[General]" is the top level,
+// and a key may name its group itself ("config/dpiValue").
+QString qualifiedKey(const QString &group, const QString &key)
+{
+    if (group.isEmpty() || group == QLatin1String("General"))
+        return key;
+    return group + QLatin1Char('/') + key;
+}
+
+Scan scanIni(const QByteArray &bytes)
+{
+    const QString configPrefix = QStringLiteral("config/");
+    Scan scan;
+    QString group;
+    bool groupKnown = true;  // false after a group line that does not parse
+    QStringList dropped;     // what the left-out lines of "config" name
+    for (int start = 0; start < bytes.size();) {
+        int end = bytes.indexOf('\n', start);
+        // Every line the library writes ends with a line end: one without is torn.
+        const bool whole = end >= 0;
+        if (!whole)
+            end = bytes.size();
+        const QByteArray raw = bytes.mid(start, end - start);
+        const QByteArray withEnd = bytes.mid(start, end - start + (whole ? 1 : 0));
+        start = end + 1;
+        const bool readable = whole && !raw.contains('\0') && isUtf8(raw);
+        const QString line = QString::fromUtf8(raw).trimmed();
         if (line.isEmpty() || line.startsWith(QLatin1Char(';'))
-            || line.startsWith(QLatin1Char('#')))
-            continue;
-        if (line.startsWith(QLatin1Char('['))) {
-            if (!line.endsWith(QLatin1Char(']')))
-                return false;
+            || line.startsWith(QLatin1Char('#'))) {
+            if (readable)
+                scan.kept += withEnd;
+            else if (!line.isEmpty() || raw.contains('\0'))
+                scan.damaged = true;
             continue;
         }
+        if (line.startsWith(QLatin1Char('['))) {
+            groupKnown = readable && line.endsWith(QLatin1Char(']'));
+            if (groupKnown) {
+                group = line.mid(1, line.size() - 2).trimmed();
+                scan.kept += withEnd;
+            } else {
+                scan.damaged = true;
+            }
+            continue;
+        }
+        const int equals = line.indexOf(QLatin1Char('='));
         // Qt writes a key that is empty (from a stray "/=" line) as "=".
-        if (line.indexOf(QLatin1Char('=')) < 0)
-            return false;
+        const QString key = (equals < 0 ? line : line.left(equals)).trimmed();
+        const QString qualified = qualifiedKey(group, key);
+        if (readable && equals >= 0 && groupKnown) {
+            scan.kept += withEnd;
+            if (qualified.startsWith(configPrefix))
+                scan.keys.insert(qualified.mid(configPrefix.size()));
+            continue;
+        }
+        scan.damaged = true;
+        if (!groupKnown)
+            dropped << key;
+        else if (qualified.startsWith(configPrefix))
+            dropped << qualified.mid(configPrefix.size());
     }
-    return true;
+    // A torn line may hold only the start of its key.
+    for (const Field &field : kFields) {
+        const QString key = fieldKey(field);
+        if (scan.keys.contains(key))
+            continue;
+        for (const QString &start : qAsConst(dropped)) {
+            if (!start.isEmpty() && key.startsWith(start)) {
+                scan.fellBack << key;
+                break;
+            }
+        }
+    }
+    return scan;
 }
 
 // The log handler loads the settings for every line, so the scan runs only
-// when the file has changed since the last verdict.
-bool looksLikeIni(const QString &path)
+// when the file has changed since the last one.
+Scan scanOf(const QString &path)
 {
     const QFileInfo info(path);
     if (!info.exists())
-        return true;
+        return Scan();
     static QMutex mutex;
     static QString lastPath;
     static qint64 lastSize = -1;
     static QDateTime lastModified;
-    static bool lastVerdict = true;
+    static Scan lastScan;
     QMutexLocker locker(&mutex);
     if (path == lastPath && info.size() == lastSize && info.lastModified() == lastModified)
-        return lastVerdict;
+        return lastScan;
+    static quint64 serial = 0;
     QFile file(path);
-    const bool verdict = file.open(QIODevice::ReadOnly) && scanIni(file);
+    Scan scan;
+    if (file.open(QIODevice::ReadOnly))
+        scan = scanIni(file.readAll());
+    else
+        scan.openable = false;
+    scan.serial = ++serial;
     lastPath = path;
     lastSize = info.size();
     lastModified = info.lastModified();
-    lastVerdict = verdict;
-    return verdict;
+    lastScan = scan;
+    return scan;
 }
 
-bool isUsable(const QSettings &settings)
+// A damaged file is read although the library reports a format error for it.
+bool isUsable(const QSettings &settings, const Scan &scan)
 {
-    return settings.status() == QSettings::NoError && looksLikeIni(settings.fileName());
+    return scan.openable && (settings.status() == QSettings::NoError || scan.damaged);
+}
+
+// The keys a damaged file is believed for (null: every key).
+const QSet<QString> *believedKeys(const Scan &scan)
+{
+    return scan.damaged ? &scan.keys : nullptr;
+}
+
+QString standIns(const Scan &scan)
+{
+    return QStringLiteral("the defaults stand in for ")
+           + (scan.fellBack.isEmpty() ? QStringLiteral("no setting")
+                                      : scan.fellBack.join(QStringLiteral(", ")));
+}
+
+// Once for each damaged state of the file, not with every load of it.
+void reportDamage(const QString &path, const Scan &scan)
+{
+    static std::atomic<quint64> reported{0};
+    if (reported.exchange(scan.serial) == scan.serial)
+        return;
+    report(QStringLiteral("preferences: ") + path + QStringLiteral(" is damaged, ")
+           + standIns(scan));
 }
 
 void reportUnusable(const QString &path)
@@ -329,13 +442,17 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
 // The settings library never writes the file itself: after a failed write it
 // keeps the unsaved change for that file and fails every later settings
 // object on it, so a perfectly readable file would load as the defaults.
-bool replaceFile(const QString &path, const QVector<Change> &changes, QString *error)
+// With base, the copy starts from those bytes instead of the file's.
+bool replaceFile(const QString &path, const QVector<Change> &changes, const QByteArray *base,
+                 QString *error)
 {
     const QFileInfo before(path);
     const bool existed = before.exists();
     const QDateTime previousTime = existed ? before.lastModified() : QDateTime();
     QByteArray bytes;
-    if (existed && !readWhole(path, &bytes, error))
+    if (base)
+        bytes = *base;
+    else if (existed && !readWhole(path, &bytes, error))
         return false;
     AppPaths::makePrivateFolder(before.absolutePath());
     // A name used only once, so the library's memory of a failed copy is never met again.
@@ -392,6 +509,23 @@ bool replaceFile(const QString &path, const QVector<Change> &changes, QString *e
     return true;
 }
 
+// The damaged file under the name ".corrupt", beside the sound one that
+// replaces it: a second name for it, which needs no room on a full disk, or
+// else a copy. Empty when neither can be made.
+QString keepAside(const QString &path)
+{
+    const QString aside = path + QStringLiteral(".corrupt");
+    QFile::remove(aside);
+#ifdef Q_OS_UNIX
+    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+        return aside;
+#endif
+    if (QFile::copy(path, aside) && AppPaths::makePrivateFile(aside))
+        return aside;
+    QFile::remove(aside);
+    return QString();
+}
+
 }  // namespace
 
 bool UserPreferences::operator==(const UserPreferences &other) const
@@ -416,16 +550,69 @@ PreferencesUtils::PreferencesUtils()
 {
     qRegisterMetaType<UserPreferences>("UserPreferences");
     qRegisterMetaType<UserHabit>("UserHabit");
+    // A store that failed is tried again by this timer.
+    mRetryTimer = new QTimer(this);
+    mRetryTimer->setSingleShot(true);
+    connect(mRetryTimer, &QTimer::timeout, this, &PreferencesUtils::retryPending);
     // Whichever thread asks first, later broadcasts are delivered on the
     // GUI thread's event loop.
-    if (QCoreApplication::instance())
+    if (QCoreApplication::instance()) {
         moveToThread(QCoreApplication::instance()->thread());
+        // The last chance for a change that waits.
+        connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+                &PreferencesUtils::retryPending);
+    }
     // The data folders and the files of the settings are the user's alone;
     // those an older run left open to others are tightened.
     AppPaths::makePrivateFolder(AppPaths::root());
     AppPaths::makePrivateFolder(AppPaths::dataDir());
     AppPaths::makePrivateFile(preferencesFilePath());
     AppPaths::makePrivateFile(habitFilePath());
+    removeLeftovers();
+    gMade.store(this);
+}
+
+namespace {
+
+// Whether the process is known to be gone; a process of another user, or
+// one that cannot be asked, counts as running.
+bool processIsGone(qint64 pid)
+{
+#ifdef Q_OS_UNIX
+    return pid > 0 && pid <= INT_MAX && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+#else
+    Q_UNUSED(pid)
+    return false;
+#endif
+}
+
+}  // namespace
+
+// A store killed half-way leaves its copy of the file (and the settings
+// library's lock of it) behind. Those of this process's id come from an
+// earlier process of the same id, since this one has stored nothing yet;
+// a running instance's copy is never touched.
+void PreferencesUtils::removeLeftovers()
+{
+    const QString name = QFileInfo(preferencesFilePath()).fileName();
+    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(name)
+                                     + QStringLiteral("\\.(\\d+)-\\d+\\.tmp(\\.lock)?$"));
+    QDir folder(AppPaths::dataDir());
+    const qint64 own = QCoreApplication::applicationPid();
+    int removed = 0;
+    const QStringList entries = folder.entryList({name + QStringLiteral(".*.tmp*")},
+                                                 QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        const QRegularExpressionMatch match = pattern.match(entry);
+        if (!match.hasMatch())
+            continue;
+        const qint64 pid = match.captured(1).toLongLong();
+        if ((pid == own || processIsGone(pid)) && folder.remove(entry))
+            ++removed;
+    }
+    if (removed > 0)
+        report(QStringLiteral("preferences: removed ") + QString::number(removed)
+               + QStringLiteral(" files left by interrupted stores"));
 }
 
 QString PreferencesUtils::preferencesFilePath()
@@ -485,15 +672,20 @@ UserPreferences PreferencesUtils::getUserPreferences()
 
 UserPreferences PreferencesUtils::getUserPreferences(bool *readable)
 {
-    QSettings settings(preferencesFilePath(), QSettings::IniFormat);
-    if (!isUsable(settings)) {
+    const QString path = preferencesFilePath();
+    const Scan scan = scanOf(path);
+    QSettings settings(path, QSettings::IniFormat);
+    if (!isUsable(settings, scan)) {
         *readable = false;
-        reportUnusable(preferencesFilePath());
+        reportUnusable(path);
         return UserPreferences();
     }
+    // What a damaged file still holds is the user's: it may be stored again.
     *readable = true;
+    if (scan.damaged)
+        reportDamage(path, scan);
     settings.beginGroup(QStringLiteral("config"));
-    const UserPreferences record = readRecord(settings, true);
+    const UserPreferences record = readRecord(settings, true, believedKeys(scan));
     settings.endGroup();
     return record;
 }
@@ -501,10 +693,85 @@ UserPreferences PreferencesUtils::getUserPreferences(bool *readable)
 void PreferencesUtils::setUserPreferences(const UserPreferences &preferences)
 {
     QStringList messages;
-    writeUserPreferences(preferences, false, nullptr, &messages);
+    const bool stored = writeUserPreferences(preferences, false, nullptr, &messages);
     for (const QString &message : qAsConst(messages))
         report(message);
+    const bool firstFailure = noteStore(stored, preferences);
     emit signalPreferencesChange(preferences);
+    if (firstFailure)
+        emit signalStoreFailed();
+}
+
+bool PreferencesUtils::noteStore(bool stored, const UserPreferences &preferences)
+{
+    QMutexLocker locker(&mPendingMutex);
+    if (stored) {
+        mPending = false;
+        mFailureTold = false;
+        return false;
+    }
+    mPending = true;
+    mPendingRecord = preferences;
+    scheduleRetry(gRetryIntervalMs.load());
+    if (mFailureTold)
+        return false;
+    mFailureTold = true;
+    return true;
+}
+
+void PreferencesUtils::scheduleRetry(int msecs)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this, msecs] {
+            if (!mRetryTimer->isActive() || mRetryTimer->remainingTime() > msecs)
+                mRetryTimer->start(msecs);
+        },
+        Qt::QueuedConnection);
+}
+
+void PreferencesUtils::retryPending()
+{
+    UserPreferences record;
+    {
+        QMutexLocker locker(&mPendingMutex);
+        if (!mPending)
+            return;
+        record = mPendingRecord;
+    }
+    QStringList messages;
+    const bool stored = writeUserPreferences(record, false, nullptr, &messages);
+    {
+        QMutexLocker locker(&mPendingMutex);
+        // A record that changed meanwhile is tried again.
+        if (!stored || !mPending || !(mPendingRecord == record)) {
+            if (mPending)
+                scheduleRetry(stored ? 0 : gRetryIntervalMs.load());
+            return;
+        }
+        mPending = false;
+        mFailureTold = false;
+    }
+    // The failure was said before; only what went well is worth a line.
+    for (const QString &message : qAsConst(messages))
+        report(message);
+    report(QStringLiteral("preferences: the change that could not be stored is stored now"));
+}
+
+void PreferencesUtils::setRetryIntervalForTest(int msecs)
+{
+    gRetryIntervalMs.store(msecs);
+}
+
+void PreferencesUtils::discardPendingForTest()
+{
+    PreferencesUtils *store = gMade.load();
+    if (!store)
+        return;
+    QMutexLocker locker(&store->mPendingMutex);
+    store->mPending = false;
+    store->mFailureTold = false;
+    store->mRetryTimer->stop();
 }
 
 bool PreferencesUtils::storeLogDay(const QString &day, QString *error)
@@ -516,6 +783,15 @@ bool PreferencesUtils::storeLogDay(const QString &day, QString *error)
     if (!writeUserPreferences(wanted, true, &stored, &messages)) {
         *error = messages.value(0);
         return false;
+    }
+    {
+        // The file takes writes again: a change that waits goes in now,
+        // with this day.
+        QMutexLocker locker(&mPendingMutex);
+        if (mPending) {
+            mPendingRecord.dataLog = day;
+            scheduleRetry(0);
+        }
     }
     QMetaObject::invokeMethod(
         this, [this, stored] { emit signalPreferencesChange(stored); }, Qt::QueuedConnection);
@@ -533,33 +809,31 @@ QStringList PreferencesUtils::takeEarlyReports()
 
 // Works out the keys that differ from the file and writes them. With
 // onlyLogDay, only `dataLog` is compared and written, and a file that cannot
-// be read is left alone. Returns false when nothing could be stored; what is
-// worth logging goes into *messages, to be logged once the lock is released.
+// be read or is damaged is left alone. A damaged file is kept aside and
+// replaced by the lines of it that parse, with the changes. Returns false
+// when nothing could be stored; what is worth logging goes into *messages,
+// to be logged once the lock is released.
 bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, bool onlyLogDay,
                                             UserPreferences *result, QStringList *messages)
 {
     QMutexLocker locker(&gWriteMutex);
     const QString path = preferencesFilePath();
-    if (!onlyLogDay && QFileInfo(path).isFile() && !looksLikeIni(path)) {
-        // Keep the damaged file for whoever wants to look at it.
-        const QString aside = path + QStringLiteral(".corrupt");
-        QFile::remove(aside);
-        if (!QFile::rename(path, aside))
-            QFile::remove(path);
-        *messages << QStringLiteral("preferences: ") + path
-                         + QStringLiteral(" is damaged, kept as ") + aside;
-    }
+    const Scan scan = scanOf(path);
+    // The next store of the whole record mends the file.
+    if (onlyLogDay && scan.damaged)
+        return false;
+    const QSet<QString> *believed = believedKeys(scan);
 
     QVector<Change> changes;
     UserPreferences stored;
     {
         QSettings settings(path, QSettings::IniFormat);
-        if (!isUsable(settings)) {
+        if (!isUsable(settings, scan)) {
             *messages << cannotWrite(path, QStringLiteral("it cannot be read"));
             return false;
         }
         settings.beginGroup(QStringLiteral("config"));
-        stored = readRecord(settings, false);
+        stored = readRecord(settings, false, believed);
         for (const Field &field : kFields) {
             if (onlyLogDay && field.text != &UserPreferences::dataLog)
                 continue;
@@ -579,7 +853,9 @@ bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, 
                 break;
             case Kind::Credential: {
                 bool plainForm = false;
-                const QString current = readCredential(settings, field, &plainForm);
+                const QString current = believed && !believed->contains(key)
+                                            ? QString()
+                                            : readCredential(settings, field, &plainForm);
                 if (current == preferences.*field.text && !plainForm)
                     break;
                 QString protectedValue;
@@ -603,12 +879,20 @@ bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, 
     }
     if (result)
         *result = stored;
-    if (changes.isEmpty())
+    if (changes.isEmpty() && !scan.damaged)
         return true;
+    // Keep the damaged file for whoever wants to look at it.
+    const QString aside = scan.damaged ? keepAside(path) : QString();
     QString error;
-    if (!replaceFile(path, changes, &error)) {
+    if (!replaceFile(path, changes, scan.damaged ? &scan.kept : nullptr, &error)) {
         *messages << cannotWrite(path, error);
         return false;
+    }
+    if (scan.damaged) {
+        *messages << QStringLiteral("preferences: ") + path + QStringLiteral(" is damaged, ")
+                         + (aside.isEmpty() ? QStringLiteral("could not be kept")
+                                            : QStringLiteral("kept as ") + aside)
+                         + QStringLiteral(", ") + standIns(scan);
     }
     return true;
 }

@@ -217,7 +217,9 @@ void InputPresenter::onToStartTextReading(int pronPerson)
     QFile file(AppPaths::programDir() + QStringLiteral("/text.txt"));
     if (file.exists())
         file.remove();
-    if (file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+    // The selected text is the user's alone, like the rest of the data.
+    if (AppPaths::makePrivateFile(file.fileName(), true)
+        && file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
         QTextStream stream(&file);
         stream.setCodec("UTF-8");
         stream << mClipboardText << '\n';

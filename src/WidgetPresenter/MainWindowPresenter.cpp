@@ -78,6 +78,11 @@ MainWindowPresenter::~MainWindowPresenter()
     mDeviceController->stopTick();
 }
 
+QString MainWindowPresenter::storeFailedText()
+{
+    return tr("Settings could not be saved (disk full?); they will be saved later.");
+}
+
 void MainWindowPresenter::initDatas()
 {
     mDeviceController = new DeviceController(this);
@@ -91,6 +96,9 @@ void MainWindowPresenter::initDatas()
     onPreferencesChange(PreferencesUtils::getInstance()->getUserPreferences());
     connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalPreferencesChange, this,
             &MainWindowPresenter::onPreferencesChange);
+    // The log that records the failure is most likely on the same full disk.
+    connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalStoreFailed, this,
+            [this] { mView->showMessage(storeFailedText()); });
 
     mDeviceManager = DeviceManager::getInstance();
     connectDeviceSignals(mDeviceManager);

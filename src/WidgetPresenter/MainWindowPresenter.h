@@ -71,6 +71,8 @@ public:
     static QString trimFlashId(const QString &id);
     // Receiver firmware from before the charger notice (DeviceController's).
     static bool isDongleFirmwareTooOld(const QString &version);
+    // What the window says when the settings could not be stored.
+    static QString storeFailedText();
 
 signals:
     void signalAppVersion(VersionInfo vi);

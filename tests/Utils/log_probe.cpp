@@ -1,5 +1,6 @@
 // One run of the program as far as its log goes: installs the message
-// handler, logs one line at the time given on the command line and ends, so
+// handler, logs a line for each further argument at the time given on the
+// command line and ends, so
 // a test can start the log afresh the way a new run of the program does.
 #include "Utils/LogHandler.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char *argv[])
         return 2;
     LogHandler::setClockForTest([at] { return at; });
     qInstallMessageHandler(messageHandler);
-    qDebug().noquote() << QString::fromUtf8(argv[2]);
+    for (int i = 2; i < argc; ++i)
+        qDebug().noquote() << QString::fromUtf8(argv[i]);
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -447,6 +448,45 @@ private slots:
         store->setUserPreferences(changed);
         QCOMPARE(store->getUserPreferences().dpiValue, 1);
         QCOMPARE(store->getUserPreferences().recognitionLanguage, 5);
+    }
+
+    // A log that cannot be written can tell nobody but standard error: it
+    // does so once in a run, however many lines are lost.
+    void unwritableLogSaysSoOnce_data()
+    {
+        QTest::addColumn<bool>("fullDisk");  // else a file stands where the folder should be
+        QTest::newRow("no folder can be made") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void unwritableLogSaysSoOnce()
+    {
+        QFETCH(bool, fullDisk);
+        const QString folder = Sandbox::root() + QStringLiteral("/Log");
+        QScopedPointer<ScopedSmallFilesystem> disk;
+        if (fullDisk) {
+            QVERIFY(QDir().mkpath(folder));
+            disk.reset(new ScopedSmallFilesystem(folder, 64));
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->reason()));
+            // Today's lines already fill it, so nothing removes them.
+            writeFile(LogHandler::logFilePath(), "2026-12-15 09:00:00.000 earlier\r\n");
+            PreferencesUtils::getInstance()->setUserPreferences(usersOwn("2026-12-15"));
+            QVERIFY(disk->fill(LogHandler::logFilePath()) > 0);
+        } else {
+            writeFile(folder, "not a folder");
+        }
+        QProcess probe;
+        probe.start(QStringLiteral(LOG_PROBE),
+                    {QStringLiteral("2026-12-15 10:00:00.000"), QStringLiteral("one"),
+                     QStringLiteral("two"), QStringLiteral("three")});
+        QVERIFY(probe.waitForFinished(20000));
+        QCOMPARE(probe.exitCode(), 0);
+        const QStringList said = QString::fromLocal8Bit(probe.readAllStandardError())
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said[0].startsWith(QStringLiteral("VoxmiraIntl: cannot write the log in ") + folder
+                                    + QStringLiteral(": ")),
+                 qPrintable(said[0]));
     }
 
     void threadsNeverInterleave()

@@ -4,12 +4,14 @@
 #include "Platform/AppPaths.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QSettings>
 
 namespace {
@@ -30,6 +32,12 @@ QByteArray fileBytes()
     return file.readAll();
 }
 
+int nextSerial()
+{
+    static int serial = 0;
+    return ++serial;
+}
+
 void writeRaw(const QByteArray &text)
 {
     QDir().mkpath(QFileInfo(PreferencesUtils::preferencesFilePath()).path());
@@ -39,8 +47,18 @@ void writeRaw(const QByteArray &text)
     // QSettings keeps a parsed copy per file and re-reads it only when size
     // or time change; an edit of the same size within one tick would be
     // missed, so every raw write gets a size of its own.
-    static int serial = 0;
-    file.write(QByteArray(++serial, '\n'));
+    file.write(QByteArray(nextSerial(), '\n'));
+}
+
+// Writes the bytes as they are, last line end or not; the size is made a
+// file's own by blank lines in front.
+void writeRawTorn(const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(PreferencesUtils::preferencesFilePath()).path());
+    QFile file(PreferencesUtils::preferencesFilePath());
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(QByteArray(nextSerial(), '\n'));
+    file.write(text);
 }
 
 // Every field changed from its default.
@@ -115,7 +133,13 @@ class TestPreferencesUtils : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { Sandbox::reset(); }
+    void init()
+    {
+        // Broadcasts that earlier tests left queued.
+        QCoreApplication::sendPostedEvents();
+        Sandbox::reset();
+        PreferencesUtils::setRetryIntervalForTest(10000);
+    }
 
     void defaults()
     {
@@ -266,30 +290,74 @@ private slots:
         QVERIFY(QFileInfo(PreferencesUtils::preferencesFilePath()).isDir());
     }
 
-    void corruptFileGivesDefaultsAndIsKeptAside_data()
+    // A file that breaks off, or holds junk: every line that parses is
+    // believed, the settings on the others load as their defaults.
+    void damagedFileKeepsItsSoundLines_data()
     {
-        QTest::addColumn<QByteArray>("garbage");
-        QTest::newRow("binary") << QByteArray("[config]\ndpiValue=1\n\x00\x01\x02\xff\xfe", 25);
-        QTest::newRow("broken group") << QByteArray("[config\ndpiValue=1\n");
-        QTest::newRow("line without value")
-            << QByteArray("[config]\ndpiValue=1\nrecognitionLanguage\n");
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<QString>("fellBack");  // the key whose line is lost, or empty
+        QTest::newRow("cut mid-key")
+            << QByteArray("lastVoiceTrans") << "lastVoiceTranslateTargetLanguage";
+        QTest::newRow("cut mid-value") << QByteArray("workTime=72") << "workTime";
+        QTest::newRow("cut after the equals sign") << QByteArray("workTime=") << "workTime";
+        QTest::newRow("cut mid-credential") << QByteArray("httpPw=!dpapi!AAAA") << "httpPw";
+        QTest::newRow("stray binary tail")
+            << QByteArray("\x00\x00\x00\x00\n\x8f\xff=\x01\x02\n\x00\x00", 14) << "";
+        QTest::newRow("binary line before a sound one")
+            << QByteArray("\x01\x02junk\nworkTime=60000\n") << "";
+        QTest::newRow("unterminated group") << QByteArray("[extr") << "";
+        QTest::newRow("broken group, keys after it")
+            << QByteArray("[config\nworkTime=60000\n") << "workTime";
+        QTest::newRow("line without a value") << QByteArray("pronPerson\n") << "pronPerson";
         QTest::newRow("bad utf-8")
-            << QByteArray("[config]\ndpiValue=1\nsaveCustomerName=\xc3\x28\n");
+            << QByteArray("saveCustomerName=\xc3\x28\n") << "saveCustomerName";
     }
-    void corruptFileGivesDefaultsAndIsKeptAside()
+    void damagedFileKeepsItsSoundLines()
     {
-        QFETCH(QByteArray, garbage);
-        writeRaw(garbage);
+        QFETCH(QByteArray, tail);
+        QFETCH(QString, fellBack);
+        const QByteArray sound = "[config]\ndpiValue=1\nhttpHost=proxy.local\n"
+                                 "recognitionLanguage=5\n";
+        const QByteArray damaged = sound + tail;
+        writeRawTorn(damaged);
         PreferencesUtils *store = PreferencesUtils::getInstance();
-        const UserPreferences loaded = store->getUserPreferences();
-        QCOMPARE(loaded.recognitionLanguage, 31);
-        QCOMPARE(loaded.dpiValue, 3);
-        store->setUserPreferences(everyFieldChanged());
-        // The damaged file is kept aside and a sound one written.
+        UserPreferences expected;
+        expected.dpiValue = 1;
+        expected.httpHost = QStringLiteral("proxy.local");
+        expected.recognitionLanguage = 5;
+        if (tail.contains("\nworkTime=60000\n") && fellBack.isEmpty())
+            expected.workTime = 60000;
+
+        LogCapture log;
+        bool readable = false;
+        const UserPreferences loaded = store->getUserPreferences(&readable);
+        QVERIFY2(loaded == expected, fileBytes().toPercentEncoding().constData());
+        QVERIFY(readable);  // what it holds may be stored again
+        QCOMPARE(store->getUserPreferences().recognitionLanguage, 5);
+        const QStringList reports = log.lines().filter(QStringLiteral(" is damaged, "));
+        QCOMPARE(reports.size(), 1);  // once, not with every load
+        QVERIFY2(fellBack.isEmpty() || reports[0].endsWith(fellBack), qPrintable(reports[0]));
+
+        // The next store keeps the damaged file aside and writes a sound one
+        // with what the damaged one held.
+        UserPreferences changed = loaded;
+        changed.pronPerson = 2;
+        store->setUserPreferences(changed);
         QFile aside(PreferencesUtils::preferencesFilePath() + QStringLiteral(".corrupt"));
         QVERIFY(aside.open(QIODevice::ReadOnly));
-        QVERIFY(aside.readAll().startsWith(garbage));
-        QVERIFY(store->getUserPreferences() == everyFieldChanged());
+        QVERIFY(aside.readAll().endsWith(damaged));
+        QVERIFY(store->getUserPreferences() == changed);
+        const QStringList kept =
+            log.lines().filter(QStringLiteral(".corrupt, the defaults stand in for"));
+        QCOMPARE(kept.size(), 1);
+        QVERIFY2(fellBack.isEmpty() || kept[0].endsWith(fellBack), qPrintable(kept[0]));
+        QVERIFY(!fileBytes().contains(tail));
+        QCOMPARE(log.lines().filter(QStringLiteral(" is damaged, ")).size(), 2);
+
+        // The sound file takes the log's day like any other.
+        QString error;
+        QVERIFY(store->storeLogDay(QStringLiteral("2026-12-16"), &error));
+        QCOMPARE(store->getUserPreferences().pronPerson, 2);
     }
 
     void failedStoreIsReportedAndChangesNothing_data()
@@ -359,6 +427,144 @@ private slots:
         // No half-written copy is left behind.
         QCOMPARE(QDir(data).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("preferences.ini")});
+    }
+
+    // A store that fails keeps the change and says so once; the change is
+    // stored as soon as the disk takes it, with no store asked for.
+    void failedStoreToldOnceAndStoredLater_data()
+    {
+        QTest::addColumn<bool>("fullDisk");  // else writes fail past a size
+        QTest::newRow("writes fail") << false;
+        QTest::newRow("full disk") << true;
+    }
+    void failedStoreToldOnceAndStoredLater()
+    {
+        QFETCH(bool, fullDisk);
+        const QString data = AppPaths::dataDir();
+        QVERIFY(QDir().mkpath(data));
+        QScopedPointer<ScopedSmallFilesystem> disk;
+        if (fullDisk) {
+            disk.reset(new ScopedSmallFilesystem(data, 64));
+            if (!disk->isMounted())
+                QSKIP(qPrintable(disk->reason()));
+        }
+        PreferencesUtils::setRetryIntervalForTest(20);
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->setUserPreferences(usersOwn());
+        QSignalSpy failed(store, &PreferencesUtils::signalStoreFailed);
+        QSignalSpy broadcasts(store, &PreferencesUtils::signalPreferencesChange);
+        UserPreferences changed = usersOwn();
+        changed.recognitionLanguage = 7;
+        UserPreferences changedAgain = changed;
+        changedAgain.dpiValue = 1;
+        const QString filler = data + QStringLiteral("/filler");
+        {
+            QScopedPointer<ScopedFileSizeLimit> noWrites;
+            if (fullDisk) {
+                QVERIFY(disk->fill(filler) > 0);
+            } else {
+                noWrites.reset(new ScopedFileSizeLimit(0));
+                QVERIFY(noWrites->isActive());
+            }
+            store->setUserPreferences(changed);
+            QCOMPARE(failed.size(), 1);
+            store->setUserPreferences(changedAgain);
+            // Tries go on while the disk is full, and say nothing more.
+            QTest::qWait(TestTiming::ms(100));
+            QCOMPARE(failed.size(), 1);
+            QVERIFY(store->getUserPreferences() == usersOwn());
+            if (fullDisk)
+                QVERIFY(QFile::remove(filler));
+        }
+        QTRY_VERIFY(store->getUserPreferences() == changedAgain);
+        QCOMPARE(broadcasts.size(), 2);  // the later store broadcasts nothing new
+        QCOMPARE(failed.size(), 1);
+        QVERIFY(
+            QDir(data).entryList({QStringLiteral("*.tmp*")}, QDir::Files | QDir::Hidden).isEmpty());
+
+        // A failure after a store that went well is said again.
+        {
+            ScopedFileSizeLimit noWrites(0);
+            store->setUserPreferences(usersOwn());
+        }
+        QCOMPARE(failed.size(), 2);
+        QTRY_VERIFY(store->getUserPreferences() == usersOwn());
+    }
+
+    // A change that waits takes the day the log stores meanwhile.
+    void waitingChangeKeepsTheLogDay()
+    {
+        PreferencesUtils::setRetryIntervalForTest(60000);
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        store->setUserPreferences(usersOwn());
+        UserPreferences changed = usersOwn();
+        changed.recognitionLanguage = 7;
+        {
+            ScopedFileSizeLimit noWrites(0);
+            store->setUserPreferences(changed);
+        }
+        QString error;
+        QVERIFY(store->storeLogDay(QStringLiteral("2026-12-17"), &error));
+        changed.dataLog = QStringLiteral("2026-12-17");
+        QTRY_VERIFY(store->getUserPreferences() == changed);
+    }
+
+    // A store killed half-way leaves its copy of the file and the copy's
+    // lock; the next start removes those of processes that are gone, never
+    // those of a running one.
+    void leftoversOfKilledStoresRemovedAtStart()
+    {
+        const QString data = AppPaths::dataDir();
+        QVERIFY(QDir().mkpath(data));
+        auto leftovers = [&] {
+            return QDir(data).entryList({QStringLiteral("preferences.ini.*.tmp*")},
+                                        QDir::Files | QDir::Hidden);
+        };
+        for (int kill = 0; kill < 30; ++kill) {
+            QProcess probe;
+            probe.start(QStringLiteral(PREFERENCES_PROBE), {QStringLiteral("store")});
+            // Killed as soon as it stores, wherever in a store it is then.
+            QVERIFY(probe.waitForReadyRead(TestTiming::ms(20000)));
+            probe.kill();
+            QVERIFY(probe.waitForFinished());
+        }
+        const int killed = leftovers().size();
+        qInfo().noquote() << "leftovers after 30 kills:" << killed;
+
+        // Planted as well, so the start has both kinds to tell apart.
+        QProcess gone;
+        gone.start(QStringLiteral(PREFERENCES_PROBE), QStringList());
+        QVERIFY(gone.waitForStarted());
+        const qint64 gonePid = gone.processId();
+        QVERIFY(gone.waitForFinished());
+        const QString running = data + QStringLiteral("/preferences.ini.")
+                                + QString::number(QCoreApplication::applicationPid())
+                                + QStringLiteral("-3.tmp");
+        const QString ended = data + QStringLiteral("/preferences.ini.") + QString::number(gonePid)
+                              + QStringLiteral("-1.tmp");
+        for (const QString &path :
+             {running, running + QStringLiteral(".lock"), ended, ended + QStringLiteral(".lock")}) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        QCOMPARE(leftovers().size(), killed + 4);
+
+        QProcess start;
+        start.start(QStringLiteral(PREFERENCES_PROBE), {QStringLiteral("start")});
+        QVERIFY(start.waitForFinished());
+        QCOMPARE(start.exitCode(), 0);
+        const QString said = QString::fromLocal8Bit(start.readAllStandardOutput());
+        QVERIFY2(said.contains(QStringLiteral("preferences: removed ") + QString::number(killed + 2)
+                               + QStringLiteral(" files left by interrupted stores")),
+                 qPrintable(said));
+        QCOMPARE(leftovers(),
+                 (QStringList{QFileInfo(running).fileName(),
+                              QFileInfo(running).fileName() + QStringLiteral(".lock")}));
+        // No kill tore the file itself.
+        LogCapture log;
+        const int dpi = PreferencesUtils::getInstance()->getUserPreferences().dpiValue;
+        QVERIFY(log.lines().filter(QStringLiteral(" is damaged")).isEmpty());
+        QVERIFY2(dpi == 0 || dpi == 1, qPrintable(QString::number(dpi)));
     }
 
     void whatQtWritesIsAccepted_data()

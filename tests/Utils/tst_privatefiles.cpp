@@ -1,8 +1,9 @@
 // What the data folders hold (dictated text in the log, command words,
-// settings, habits) is readable by the user alone, whether the files are
+// settings, habits, the registry's stand-in) is readable by the user alone, whether the files are
 // made now or were left open to others by an older run.
 #include "Database/DBManager.h"
 #include "Platform/AppPaths.h"
+#include "Platform/Registry.h"
 #include "TestMain.h"
 #include "Utils/LogHandler.h"
 #include "Utils/PreferencesUtils.h"
@@ -36,11 +37,13 @@ QList<Place> places()
             {LogHandler::logFilePath(), false},
             {PreferencesUtils::preferencesFilePath(), false},
             {PreferencesUtils::habitFilePath(), false},
-            {DBManager::databaseFilePath(), false}};
+            {DBManager::databaseFilePath(), false},
+            {AppPaths::root() + QStringLiteral("/registry"), true},
+            {Registry::hiveFile(QStringLiteral("HKEY_CURRENT_USER")), false}};
 }
 
 // The program's own work on each file: settings and habit stored, command
-// words opened, one line logged.
+// words opened, one line logged, a registry value written.
 void useEveryFile()
 {
     UserPreferences preferences = PreferencesUtils::getInstance()->getUserPreferences();
@@ -50,6 +53,10 @@ void useEveryFile()
                                                      QStringLiteral("https://a.test/?q=*"));
     QVERIFY(DBManager::getInstance()->open());
     messageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("dictated words"));
+    Registry run(
+        QStringLiteral("HKEY_CURRENT_USER\\SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Run"));
+    run.setValue(QStringLiteral("VoxmiraIntl"), QStringLiteral("\"/opt/voxmira\""));
+    QVERIFY(run.sync());
 }
 
 void verifyPrivate()

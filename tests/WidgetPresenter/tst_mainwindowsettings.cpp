@@ -2,6 +2,7 @@
 // through a recording main window; the stored file is the sandbox's.
 #include "FakeMainWindowView.h"
 #include "FakeMenuView.h"
+#include "FileSystemFaults.h"
 #include "MainWindowPresenterProbe.h"
 #include "Platform/DesktopEntries.h"
 #include "Platform/HidApiFake.h"
@@ -160,6 +161,7 @@ private slots:
     void updateHintDrivesVersionTimer_data();
     void updateHintDrivesVersionTimer();
     void autoRunFailureRevertsCheckBox();
+    void failedStoreToldOnce();
 
 private:
     void start(const UserPreferences &prefs = UserPreferences(),
@@ -652,6 +654,26 @@ void TestMainWindowSettings::autoRunFailureRevertsCheckBox()
     QCOMPARE(storedInt(QStringLiteral("checkAppAutoRun")), 1);
     QVERIFY(!mP->isAppAutoRun());
     QFile::remove(folder);
+}
+
+// The log that would hear of a failed store is on the same full disk: the
+// window tells the user, once, and the change is stored when it can be.
+void TestMainWindowSettings::failedStoreToldOnce()
+{
+    start();
+    PreferencesUtils::setRetryIntervalForTest(20);
+    const QString told = MainWindowPresenter::storeFailedText();
+    {
+        ScopedFileSizeLimit noWrites(0);
+        QVERIFY(noWrites.isActive());
+        mP->onComboChangeSearchEngine(2);
+        mP->onComboChangeTextTranslateLanguage(3);
+    }
+    QCOMPARE(mView->messages(), QStringList{told});
+    QTRY_COMPARE(storedInt(QStringLiteral("textTranslateLanguage")), 3);
+    QCOMPARE(storedInt(QStringLiteral("searchEngines")), 2);
+    QCOMPARE(mView->messages(), QStringList{told});
+    PreferencesUtils::setRetryIntervalForTest(10000);
 }
 
 VOXMIRA_TEST_MAIN(TestMainWindowSettings)

@@ -14,6 +14,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <sys/stat.h>
+
 using namespace InputHook;
 
 namespace {
@@ -52,6 +54,7 @@ class TestSelectionTranslation : public QObject
 private slots:
     void initTestCase()
     {
+        ::umask(022);
         QVERIFY(mBaidu.listen());
         QVERIFY(mRig.setUp(
             {}, {{QStringLiteral("baiduTranslateHost"), mBaidu.host()},
@@ -227,6 +230,11 @@ private slots:
             QFile file(AppPaths::programDir() + QStringLiteral("/text.txt"));
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(file.readAll()), QStringLiteral("hello world\n"));
+            // The selected text is the user's alone, whatever the umask lets
+            // a new file be.
+            QCOMPARE(int(file.permissions() & 0x00ff), 0);
+            QCOMPARE(int(file.permissions() & 0xf000),
+                     int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
         }
     }
 

@@ -18,7 +18,8 @@ QString programDir();  // VOXMIRA_PROGRAM_DIR
 void clear();
 
 // Tests above the platform layer (voxmira_testsupport_core):
-// clear(), and the service settings read again from the emptied folder.
+// clear(), the service settings read again from the emptied folder, and a
+// settings change that waits to be stored forgotten.
 void reset();
 // Writes "services.ini" with the given key/value pairs and reloads it.
 void writeServices(const QList<QPair<QString, QString>> &values);

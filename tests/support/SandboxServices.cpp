@@ -1,6 +1,7 @@
 // The parts of the sandbox that reach the service settings of the core.
 #include "Sandbox.h"
 
+#include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@ namespace Sandbox {
 
 void reset()
 {
+    PreferencesUtils::discardPendingForTest();
     clear();
     ServiceSettings::getInstance()->reload();
 }

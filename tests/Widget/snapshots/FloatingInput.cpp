@@ -7,6 +7,7 @@
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
+#include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_FocusFollowDialog1600.h"
 #include "ui_NoFocusFollowDialog1600.h"
 
@@ -92,5 +93,13 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600)
 {
     VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
     toast->showMessage(QString::fromUtf8("Copied to the clipboard 已复制到剪贴板"));
+    return toast;
+}
+
+// The longest text the toast shows.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_settingsNotSaved)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(MainWindowPresenter::storeFailedText());
     return toast;
 }
