@@ -10,6 +10,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMutexLocker>
 #include <QTcpSocket>
 #include <QUuid>
 #include <QtEndian>
@@ -213,7 +214,16 @@ void BaiduSpeech::setDeviceType(int type)
 
 int BaiduSpeech::getDeviceType() const
 {
+    QMutexLocker locker(&mDeviceTypeMutex);
+    if (mDeviceTypeSource)
+        return mDeviceTypeSource();
     return mDeviceType.load();
+}
+
+void BaiduSpeech::setDeviceTypeSource(std::function<int()> source)
+{
+    QMutexLocker locker(&mDeviceTypeMutex);
+    mDeviceTypeSource = std::move(source);
 }
 
 void BaiduSpeech::setProxy(const QNetworkProxy &proxy)

@@ -7,12 +7,14 @@
 #include <QAbstractSocket>
 #include <QByteArray>
 #include <QList>
+#include <QMutex>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QString>
 #include <QTimer>
 
 #include <atomic>
+#include <functional>
 
 class QTcpSocket;
 class RecordManager;
@@ -63,7 +65,10 @@ public:
     bool isRunning();
     // DeviceType::Receiver or DeviceType::BleMouse.
     void setDeviceType(int type);
+    // The device controller's link type once its owner hands it in (the
+    // stored type until then); nullptr goes back to the stored type.
     int getDeviceType() const;
+    void setDeviceTypeSource(std::function<int()> source);
     void setProxy(const QNetworkProxy &proxy);
 
     // Readers of what the servers send.
@@ -165,6 +170,8 @@ private:
     QList<QByteArray> mAnalysisAudio;
     VolumeAdjust mVolumeAdjust;
     std::atomic<int> mDeviceType{DeviceType::Receiver};
+    mutable QMutex mDeviceTypeMutex;
+    std::function<int()> mDeviceTypeSource;  // under mDeviceTypeMutex
 
     struct ReplyScan
     {

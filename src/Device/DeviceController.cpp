@@ -6,11 +6,14 @@
 #include "Utils/CommonUtils.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QMutexLocker>
+#include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 
 namespace {
@@ -38,6 +41,66 @@ constexpr int kChargeRiseMv = 199;        // a rise above this over the baseline
 constexpr int kChargeSamples = 6;         // readings between two checks of the peak
 // Receiver firmware from this number on sends the charger notice.
 constexpr int kChargerNoticeFirmware = 190000;
+// The gain the receiver's microphone is kept at.
+constexpr int kReceiverVolume = 32;
+constexpr int kReceiverVolumeWrites = 10;
+
+using LinkFace = DeviceMessageHandler;
+using Status = DeviceController::DeviceStatus;
+
+// Connects a link's report of one switch to the controller.
+template <typename Arg, void (LinkFace::*Signal)(Arg)>
+void listenSwitch(LinkFace *link, DeviceController *controller, DeviceController::SwitchId id)
+{
+    QObject::connect(link, Signal, controller,
+                     [controller, id](Arg value) { controller->switchAnswered(id, int(value)); });
+}
+
+// The switches of the mouse. The query chain asks for them in this order once
+// the DPI is known, the settings loop visits them in this order after its DPI
+// step (one a step), and both leave out a switch whose model flag says the
+// mouse lacks it. A new switch is a row here (with its SwitchId and
+// DeviceStatus member) and its lines on the settings page.
+struct SwitchRow
+{
+    DeviceController::SwitchId id;
+    Status::Switch Status::*status;
+    void (LinkFace::*ask)();
+    void (LinkFace::*write)(bool);
+    void (*listen)(LinkFace *, DeviceController *, DeviceController::SwitchId);
+    // The model report's field that says whether the mouse has it:
+    // 0 lamplight, 1 shake, 2 sound effect; -1 when every mouse has it.
+    int module;
+    const char *name;       // in the log
+    const char *answerLog;  // the report's log line, then its value
+    bool numberInLog;       // the value logged as the number it came as
+};
+
+const SwitchRow kSwitchRows[] = {
+    {DeviceController::LowbatReport, &Status::lowbatReport, &LinkFace::getLowbatReport,
+     &LinkFace::setLowbatReport, &listenSwitch<bool, &LinkFace::signalLowbatReport>, -1,
+     "low-battery report", "onDeviceLowbatReport enable:", false},
+    {DeviceController::Shake, &Status::shake, &LinkFace::getShake, &LinkFace::setShake,
+     &listenSwitch<bool, &LinkFace::signalShake>, 1, "shake", "onDeviceShake enable:", false},
+    {DeviceController::Lamplight, &Status::lamplight, &LinkFace::getLamplight,
+     &LinkFace::setLamplight, &listenSwitch<int, &LinkFace::signalLamplight>, 0, "lamplight",
+     "onDeviceLamplight enable:", true},
+    {DeviceController::SoundEffect, &Status::soundEffect, &LinkFace::getSoundEffect,
+     &LinkFace::setSoundEffect, &listenSwitch<bool, &LinkFace::signalSoundEffect>, 2,
+     "sound effect", "onDeviceSoundEffect enable:", false},
+};
+constexpr int kSwitchCount = int(std::size(kSwitchRows));
+// The settings loop's steps: the DPI, then one a switch.
+constexpr int kSettingsLoopSlots = 1 + kSwitchCount;
+
+const SwitchRow &rowOf(DeviceController::SwitchId id)
+{
+    for (const SwitchRow &row : kSwitchRows) {
+        if (row.id == id)
+            return row;
+    }
+    Q_UNREACHABLE();
+}
 
 }  // namespace
 
@@ -47,6 +110,10 @@ DeviceController::DeviceController(QObject *parent) : QObject(parent)
     mClock.start();
     mDeviceManager = DeviceManager::getInstance();
     mBLEManager = BLEManager::getInstance();
+    listenTo(mDeviceManager);
+    listenTo(mBLEManager);
+    connect(mDeviceManager, &DeviceManager::signalDongleVersion, this,
+            &DeviceController::onDeviceDongleVersion);
 
     mTimerDeviceController = new CustomTimer(kDeviceTickMs, [this] { onTimerDeviceController(); });
 
@@ -71,6 +138,28 @@ DeviceController::~DeviceController()
     // The tick calls into this object; it must be out of the callback first.
     mTimerDeviceController->stop();
     delete mTimerDeviceController;
+}
+
+void DeviceController::listenTo(DeviceMessageHandler *link)
+{
+    // Emitted on the link's own thread; each arrives queued on the GUI thread.
+    connect(link, &LinkFace::signalAuthResult, this, &DeviceController::onDeviceAuthResult);
+    connect(link, &LinkFace::signalDongleFlashID, this, &DeviceController::onDeviceDongleFlashID);
+    connect(link, &LinkFace::signalRemoteFlashID, this, &DeviceController::onDeviceRemoteFlashID);
+    connect(link, &LinkFace::signalRemoteVersion, this, &DeviceController::onDeviceRemoteVersion);
+    connect(link, &LinkFace::signalMouseActive, this, &DeviceController::onDeviceMouseActive);
+    connect(link, &LinkFace::signalModule, this, &DeviceController::onDeviceModule);
+    connect(link, &LinkFace::signalDpi, this, &DeviceController::onDeviceDpi);
+    connect(link, &LinkFace::signalChangeMouseDpiKey, this, &DeviceController::onChangeMouseDpiKey);
+    connect(link, &LinkFace::signalDpiLevelValue, this, &DeviceController::onDeviceDpiLevelValue);
+    connect(link, &LinkFace::signalCpi, this, &DeviceController::onDeviceCpi);
+    for (const SwitchRow &row : kSwitchRows)
+        row.listen(link, this, row.id);
+    connect(link, &LinkFace::signalLowbat, this, &DeviceController::lowbatReported);
+    connect(link, &LinkFace::signalMinLowbat, this, &DeviceController::minLowbatReported);
+    connect(link, &LinkFace::signalDevicePowerPlugIn, this, &DeviceController::powerPlugInReported);
+    connect(link, &LinkFace::signalMouseShutdown, this, &DeviceController::shutdownReported);
+    connect(link, &LinkFace::signalBatteryValue, this, &DeviceController::batteryReported);
 }
 
 template <typename F>
@@ -112,6 +201,26 @@ int DeviceController::deviceType() const
 {
     QMutexLocker locker(&mMutex);
     return mLink.deviceType;
+}
+
+int DeviceController::openedLinkType() const
+{
+    QMutexLocker locker(&mMutex);
+    return mLink.openedLinkType;
+}
+
+DeviceMessageHandler *DeviceController::openLink() const
+{
+    return link(deviceType());
+}
+
+DeviceMessageHandler *DeviceController::link(int type) const
+{
+    if (type == DeviceType::Receiver)
+        return mDeviceManager;
+    if (type == DeviceType::BleMouse)
+        return mBLEManager;
+    return nullptr;
 }
 
 bool DeviceController::isOpened() const
@@ -305,6 +414,7 @@ void DeviceController::openDevice()
                 mLink.current.explainImage = saved.saveExplainImage;
                 mLink.status.opened = true;
                 mLink.deviceType = DeviceType::Receiver;
+                mLink.openedLinkType = DeviceType::Receiver;
                 mLink.insertSeen = true;  // plugged in, so its removal counts
             }
             emit signalDeviceOpened(DeviceType::Receiver, false);
@@ -325,6 +435,7 @@ void DeviceController::openDevice()
                 mLink.current = info;
                 mLink.status.opened = true;
                 mLink.deviceType = DeviceType::Receiver;
+                mLink.openedLinkType = DeviceType::Receiver;
                 mLink.insertSeen = true;
             }
             emit signalDeviceOpened(DeviceType::Receiver, true);
@@ -341,6 +452,7 @@ void DeviceController::openDevice()
                 QMutexLocker locker(&mMutex);
                 mLink.status.opened = true;
                 mLink.deviceType = DeviceType::BleMouse;
+                mLink.openedLinkType = DeviceType::BleMouse;
                 mLink.bleMouseOnline = true;
                 mLink.tryBle = false;
             }
@@ -468,15 +580,213 @@ bool DeviceController::showConnection(bool connected)
 
 // ---- answers of the mouse ------------------------------------------------------------------
 
+void DeviceController::onDeviceAuthResult(bool success)
+{
+    qDebug().noquote().nospace() << "onDeviceAuthResult:" << boolText(success);
+    authDone();  // a failed handshake does not stop the chain
+    emit signalHandshakeDone();
+    startSettingsLoop();
+}
+
+void DeviceController::onDeviceDongleFlashID(QString id)
+{
+    qDebug().noquote().nospace() << "onDeviceDongleFlashID";
+    dongleFlashIDReceived();
+    emit signalDongleFlashID(id);
+}
+
+void DeviceController::onDeviceRemoteFlashID(QString id)
+{
+    qDebug().noquote().nospace() << "onDeviceRemoteFlashID";
+    remoteFlashIDReceived();
+    emit signalRemoteFlashID(id);
+}
+
+void DeviceController::onDeviceDongleVersion(QString dongleVersion)
+{
+    qDebug().noquote().nospace() << "onDeviceDongleVersion";
+    dongleVersionReceived();
+    dongleFirmwareReported(dongleVersion);
+}
+
+void DeviceController::onDeviceRemoteVersion(QString)
+{
+    qDebug().noquote().nospace() << "onDeviceRemoteVersion";
+    remoteVersionReceived();
+}
+
+void DeviceController::onDeviceMouseActive(bool active)
+{
+    qDebug().noquote().nospace() << "onDeviceMouseActive:" << boolText(active);
+    mouseActive(active);
+    emit signalMouseActive(active);
+}
+
+void DeviceController::onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule,
+                                      int keyType)
+{
+    // A model the server's list did not know is asked for again and again;
+    // the same answer is logged, saved and acted on once.
+    const bool news = moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
+    if (news) {
+        qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
+        qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
+    }
+    DeviceInfo current;
+    QList<DeviceInfo> list;
+    int type = DeviceType::None;
+    {
+        QMutexLocker locker(&mMutex);
+        current = mLink.current;
+        list = mLink.infoList;
+        type = mLink.deviceType;
+    }
+    emit signalModuleReported(lamplightModule, shakeModule, soundEffectModule, keyType, news);
+
+    UserPreferences preferences;
+    {
+        QMutexLocker locker(&mMutex);
+        preferences = mLink.preferences;
+    }
+    const bool audioOn = preferences.audioOnOff != 0;
+    auto findEntry = [&list](int vid, int pid, DeviceInfo *found) {
+        for (const DeviceInfo &entry : list) {
+            int entryVid = 0;
+            int entryPid = 0;
+            if (parseId(entry.vid, &entryVid) && parseId(entry.pid, &entryPid) && entryVid == vid
+                && entryPid == pid) {
+                *found = entry;
+                return true;
+            }
+        }
+        return false;
+    };
+
+    DeviceInfo entry;
+    if (type == DeviceType::Receiver) {
+        if (news) {
+            mDeviceManager->setAudioEnableKeepAlive(false);
+            mDeviceManager->setLowbatReport(true);
+            qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
+            qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
+        }
+        int vid = 0;
+        int pid = 0;
+        if (!parseId(current.vid, &vid) || !parseId(current.pid, &pid)
+            || !findEntry(vid, pid, &entry)) {
+            moduleNotListed();
+            return;  // asked again until the server's list knows the model
+        }
+        matchModel(entry);
+        mDeviceManager->setLowbatReport(true);
+        mDeviceManager->setAudioEnableKeepAlive(audioOn);
+        mDeviceManager->getDevicePowerPlugIn();
+        return;
+    }
+
+    // The BLE model report names no ids: the mouse is the one last matched.
+    if (!findEntry(preferences.saveVid, preferences.savePid, &entry)) {
+        moduleNotListed();
+        return;
+    }
+    matchModel(entry);
+    mBLEManager->setLowbatReport(true);
+    mBLEManager->setAudioEnableKeepAlive(audioOn);
+    noDongleFirmware();
+    mBLEManager->getDevicePowerPlugIn();
+}
+
+void DeviceController::matchModel(const DeviceInfo &entry)
+{
+    setCurrentDevice(entry);
+    emit signalModelMatched(entry);
+    moduleMatched();
+}
+
+void DeviceController::onDeviceDpi(int level)
+{
+    qDebug().noquote().nospace() << "onDeviceDpi:" << level;
+    int preferred = 0;
+    {
+        QMutexLocker locker(&mMutex);
+        preferred = mLink.preferences.dpiValue;
+    }
+    if (dpiReported(level, preferred))
+        emit signalDpiShown(level);
+}
+
+void DeviceController::onChangeMouseDpiKey(int level)
+{
+    dpiKeyPressed(level);
+    emit signalDpiKeyPressed(level);
+}
+
+void DeviceController::onDeviceCpi(int value)
+{
+    qDebug().noquote().nospace() << "MainWindowPresenter::onDeviceCpi:" << value;
+    bool confirmed = false;
+    const bool shown = cpiReported(value, &confirmed);
+    if (shown || confirmed)
+        emit signalCpiReported(value, shown, confirmed);
+}
+
+int DeviceController::optimalCpi(int value1, int value2, int value3, int screenWidth)
+{
+    const double ratio = (value1 / 1000.0 + value2 / 1200.0 + value3 / 1600.0) / 3.0;
+    return static_cast<int>(std::trunc(ratio * (screenWidth / 1.2)));
+}
+
+void DeviceController::onDeviceDpiLevelValue(int value1, int value2, int value3)
+{
+    qDebug().noquote().nospace() << "Dpi value: v1:" << value1 << " v2: " << value2
+                                 << " v3: " << value3;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const int width = screen ? screen->geometry().width() : 0;
+    const int best = optimalCpi(value1, value2, value3, width);
+    qDebug().noquote().nospace() << "====bestCpiValue: " << best;
+    dpiLevelValues(best);
+    emit signalDpiLevelValues(width);
+}
+
+void DeviceController::switchAnswered(SwitchId id, int value)
+{
+    const SwitchRow &row = rowOf(id);
+    const bool on = value != 0;
+    if (row.numberInLog)
+        qDebug().noquote().nospace() << row.answerLog << value;
+    else
+        qDebug().noquote().nospace() << row.answerLog << boolText(on);
+    const bool first = switchReported(id, on);
+    if (id == LowbatReport)
+        qDebug().noquote().nospace() << "mDeviceStatus.lowbatReport.status: " << boolText(on);
+    if (first)
+        emit signalSwitchReported(id, on);
+}
+
+void DeviceController::onDeviceAudioVolume(int volume)
+{
+    qDebug().noquote().nospace() << "setAudioVolume: " << volume;
+    if (volume == kReceiverVolume)
+        return;
+    for (int i = 0; i < kReceiverVolumeWrites && deviceType() == DeviceType::Receiver; ++i)
+        mDeviceManager->setAudioVolume(kReceiverVolume);
+}
+
 DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchId id)
 {
-    switch (id) {
-    case LowbatReport: return mLink.status.lowbatReport;
-    case Shake: return mLink.status.shake;
-    case Lamplight: return mLink.status.lamplight;
-    case SoundEffect: break;
-    }
-    return mLink.status.soundEffect;
+    return mLink.status.*rowOf(id).status;
+}
+
+const DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchId id,
+                                                                         const DeviceStatus &st)
+{
+    return st.*rowOf(id).status;
+}
+
+bool DeviceController::switchUsable(SwitchId id, const DeviceStatus &st)
+{
+    // The low-battery report is there on every mouse; its supported flag is not used.
+    return rowOf(id).module < 0 || switchOf(id, st).supported;
 }
 
 void DeviceController::authDone()
@@ -600,11 +910,12 @@ bool DeviceController::moduleReported(int lamplightModule, int shakeModule, int 
     const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     mLink.status.keyType = keyType;
-    mLink.status.lamplight.supported = lamplightModule != 0;
-    mLink.status.shake.supported = shakeModule != 0;
-    mLink.status.soundEffect.supported = soundEffectModule != 0;
-    auto &model = mLink.status.model;
     const int report[4] = {lamplightModule, shakeModule, soundEffectModule, keyType};
+    for (const SwitchRow &row : kSwitchRows) {
+        if (row.module >= 0)
+            (mLink.status.*row.status).supported = report[row.module] != 0;
+    }
+    auto &model = mLink.status.model;
     const bool same = std::equal(std::begin(report), std::end(report), std::begin(model.report));
     std::copy(std::begin(report), std::end(report), std::begin(model.report));
     return !(same && model.unlisted);
@@ -662,6 +973,15 @@ void DeviceController::switchWritten(SwitchId id)
     DeviceStatus::Switch &s = switchOf(id);
     ++s.writes;
     s.readBack = true;
+}
+
+void DeviceController::writeSwitchAtOnce(SwitchId id, bool wanted)
+{
+    setWantedSwitch(id, wanted);
+    if (DeviceMessageHandler *l = openLink()) {
+        (l->*rowOf(id).write)(wanted);
+        switchWritten(id);
+    }
 }
 
 // ---- battery and charger ---------------------------------------------------------------
@@ -819,23 +1139,17 @@ void DeviceController::powerPlugInReported(bool pluggedIn)
 
 // ---- the query chain -----------------------------------------------------------------------
 
-void DeviceController::ask(int type, void (DeviceManager::*receiver)(),
-                           void (BLEManager::*ble)())
+void DeviceController::ask(int type, void (DeviceMessageHandler::*command)())
 {
-    if (type == DeviceType::Receiver && receiver)
-        (mDeviceManager->*receiver)();
-    else if (type == DeviceType::BleMouse && ble)
-        (mBLEManager->*ble)();
+    if (DeviceMessageHandler *l = link(type))
+        (l->*command)();
 }
 
 template <typename T>
-void DeviceController::write(int type, void (DeviceManager::*receiver)(T),
-                             void (BLEManager::*ble)(T), T value)
+void DeviceController::write(int type, void (DeviceMessageHandler::*command)(T), T value)
 {
-    if (type == DeviceType::Receiver)
-        (mDeviceManager->*receiver)(value);
-    else if (type == DeviceType::BleMouse)
-        (mBLEManager->*ble)(value);
+    if (DeviceMessageHandler *l = link(type))
+        (l->*command)(value);
 }
 
 void DeviceController::onTimerDeviceController()
@@ -872,8 +1186,6 @@ void DeviceController::onTimerDeviceController()
             emit signalUsbNotificationStatus(true);
     }
 
-    using DM = DeviceManager;
-    using BM = BLEManager;
     if (!st.auth) {
         const bool open =
             type == DeviceType::BleMouse ? mBLEManager->isOpen() : mDeviceManager->isOpen();
@@ -881,62 +1193,51 @@ void DeviceController::onTimerDeviceController()
                                      << (type == DeviceType::BleMouse ? ", mBLEManager state():"
                                                                       : ", mDeviceManager state():")
                                      << boolText(open);
-        ask(type, &DM::deviceAuth, &BM::deviceAuth);
+        ask(type, &LinkFace::deviceAuth);
         return;
     }
     if (!st.active.received) {
-        ask(type, &DM::getActive, &BM::getActive);
+        ask(type, &LinkFace::getActive);
         return;
     }
     if (type == DeviceType::Receiver && !st.active.status)
         return;  // the receiver waits until the mouse reports itself
     // Receiver-only steps: a BLE mouse has no receiver to answer them.
     if (!st.dongleVersionReceived && type != DeviceType::BleMouse) {
-        ask(type, &DM::getDongleVersion, nullptr);
+        ask(type, &LinkFace::getDongleVersion);
         return;
     }
     if (!st.module && type != DeviceType::None && takeModelAsk())
-        ask(type, &DM::getModule, &BM::getModule);
+        ask(type, &LinkFace::getModule);
     if (!st.dongleFlashIDReceived && type != DeviceType::BleMouse) {
-        ask(type, &DM::getDongleFlashID, nullptr);
+        ask(type, &LinkFace::getDongleFlashID);
         return;
     }
     if (!st.remoteFlashIDReceived) {
-        ask(type, &DM::getRemoteFlashID, &BM::getRemoteFlashID);
+        ask(type, &LinkFace::getRemoteFlashID);
         return;
     }
     if (!st.remoteVersionReceived) {
-        ask(type, &DM::getRemoteVersion, &BM::getRemoteVersion);
+        ask(type, &LinkFace::getRemoteVersion);
         return;
     }
     if (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries) {
-        ask(type, &DM::getDPILevelValue, &BM::getDPILevelValue);
+        ask(type, &LinkFace::getDPILevelValue);
         QMutexLocker locker(&mMutex);
         ++mLink.status.dpiLevels.tries;
         return;
     }
     if (!st.dpi.received) {
         if (dpiValue > 2 && st.dpiLevels.received)
-            ask(type, &DM::getCpi, &BM::getCpi);
+            ask(type, &LinkFace::getCpi);
         else
-            ask(type, &DM::getDpi, &BM::getDpi);
+            ask(type, &LinkFace::getDpi);
         return;
     }
-    if (askOrWriteSwitch(type, LowbatReport, st.lowbatReport, &DM::getLowbatReport,
-                         &BM::getLowbatReport, &DM::setLowbatReport, &BM::setLowbatReport))
-        return;
-    if (st.shake.supported
-        && askOrWriteSwitch(type, Shake, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
-                            &BM::setShake))
-        return;
-    if (st.lamplight.supported
-        && askOrWriteSwitch(type, Lamplight, st.lamplight, &DM::getLamplight, &BM::getLamplight,
-                            &DM::setLamplight, &BM::setLamplight))
-        return;
-    if (st.soundEffect.supported
-        && askOrWriteSwitch(type, SoundEffect, st.soundEffect, &DM::getSoundEffect,
-                            &BM::getSoundEffect, &DM::setSoundEffect, &BM::setSoundEffect))
-        return;
+    for (const SwitchRow &row : kSwitchRows) {
+        if (switchUsable(row.id, st) && askOrWriteSwitch(type, row.id, st.*row.status))
+            return;
+    }
     {
         QMutexLocker locker(&mMutex);
         if (mLink.readyPosted && !mLink.readyNoticeWanted)
@@ -1014,28 +1315,29 @@ bool DeviceController::settingsLoopHasWork() const
     const bool dpiWork = (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries)
                          || !st.dpi.received
                          || (st.dpi.wanted != st.dpi.status && (st.dpi.readBack || !st.dpi.givenUp));
-    return dpiWork || differs(st.lowbatReport) || (st.shake.supported && differs(st.shake))
-           || (st.lamplight.supported && differs(st.lamplight))
-           || (st.soundEffect.supported && differs(st.soundEffect));
+    if (dpiWork)
+        return true;
+    for (const SwitchRow &row : kSwitchRows) {
+        if (switchUsable(row.id, st) && differs(st.*row.status))
+            return true;
+    }
+    return false;
 }
 
 // Like the DPI: every write is followed by a read-back, and a value still not
 // confirmed after a few writes is logged once and left alone, so the chain
 // goes on past it and the loop comes to rest.
-bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s,
-                                        void (DeviceManager::*askReceiver)(),
-                                        void (BLEManager::*askBle)(),
-                                        void (DeviceManager::*setReceiver)(bool),
-                                        void (BLEManager::*setBle)(bool))
+bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s)
 {
+    const SwitchRow &row = rowOf(id);
     if (!s.received) {
-        ask(type, askReceiver, askBle);
+        ask(type, row.ask);
         return true;
     }
     if (s.wanted == s.status)
         return false;
     if (s.readBack) {
-        ask(type, askReceiver, askBle);
+        ask(type, row.ask);
         QMutexLocker locker(&mMutex);
         DeviceStatus::Switch &now = switchOf(id);
         if (now.wanted == s.wanted)
@@ -1052,15 +1354,13 @@ bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatu
                 now.givenUp = true;
         }
         if (report) {
-            static const char *const names[] = {"low-battery report", "shake", "lamplight",
-                                                "sound effect"};
             qDebug().noquote().nospace()
-                << "the mouse did not take the " << names[id] << " setting " << boolText(s.wanted)
+                << "the mouse did not take the " << row.name << " setting " << boolText(s.wanted)
                 << " after " << kSwitchWriteTries << " writes, it keeps " << boolText(s.status);
         }
         return false;
     }
-    write(type, setReceiver, setBle, s.wanted);
+    write(type, row.write, s.wanted);
     QMutexLocker locker(&mMutex);
     DeviceStatus::Switch &now = switchOf(id);
     if (now.wanted == s.wanted) {
@@ -1100,14 +1400,12 @@ void DeviceController::setClockForTest(std::function<qint64()> clock)
 // logged once and no longer written until another value is wanted.
 void DeviceController::writeWantedDpi(int type, const DeviceStatus &st)
 {
-    using DM = DeviceManager;
-    using BM = BLEManager;
     const int wanted = st.dpi.wanted;
     if (st.dpi.readBack) {
         if (wanted > 2)
-            ask(type, &DM::getCpi, &BM::getCpi);
+            ask(type, &LinkFace::getCpi);
         else
-            ask(type, &DM::getDpi, &BM::getDpi);
+            ask(type, &LinkFace::getDpi);
         QMutexLocker locker(&mMutex);
         if (mLink.status.dpi.wanted == wanted)
             mLink.status.dpi.readBack = false;
@@ -1128,9 +1426,9 @@ void DeviceController::writeWantedDpi(int type, const DeviceStatus &st)
         return;
     }
     if (wanted > 2)
-        write(type, &DM::setCpi, &BM::setCpi, wanted);
+        write(type, &LinkFace::setCpi, wanted);
     else
-        write(type, &DM::setDpi, &BM::setDpi, wanted);
+        write(type, &LinkFace::setDpi, wanted);
     QMutexLocker locker(&mMutex);
     if (mLink.status.dpi.wanted == wanted) {
         ++mLink.status.dpi.writes;
@@ -1149,8 +1447,6 @@ void DeviceController::onTimerDeviceMessage()
         type = mLink.deviceType;
         dpiValue = mLink.preferences.dpiValue;
     }
-    using DM = DeviceManager;
-    using BM = BLEManager;
     if (type == DeviceType::Receiver && !mDeviceManager->isOpen())
         return;
     if (type == DeviceType::BleMouse && !mBLEManager->isOpen())
@@ -1161,11 +1457,11 @@ void DeviceController::onTimerDeviceMessage()
     } else {
         if (!st.module) {
             if (takeModelAsk())
-                ask(type, &DM::getModule, &BM::getModule);
+                ask(type, &LinkFace::getModule);
             return;
         }
         if (!st.active.received) {
-            ask(type, &DM::getActive, &BM::getActive);
+            ask(type, &LinkFace::getActive);
             return;
         }
     }
@@ -1178,49 +1474,34 @@ void DeviceController::onTimerDeviceMessage()
     }
 
     bool advance = true;
-    int position = st.messageIndex % 5;
-    if (position == 2 && !st.shake.supported)
-        position = 3;
-    if (position == 3 && !st.lamplight.supported)
-        position = 4;
-    switch (position) {
-    case 0:
+    int position = st.messageIndex % kSettingsLoopSlots;
+    if (position == 0) {
         if (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries) {
-            ask(type, &DM::getDPILevelValue, &BM::getDPILevelValue);
+            ask(type, &LinkFace::getDPILevelValue);
             advance = false;
             QMutexLocker locker(&mMutex);
             ++mLink.status.dpiLevels.tries;
         } else if (!st.dpi.received) {
             if (dpiValue > 2) {
                 if (st.dpiLevels.received)
-                    ask(type, &DM::getCpi, &BM::getCpi);
+                    ask(type, &LinkFace::getCpi);
                 else
-                    ask(type, &DM::getDpi, &BM::getDpi);
+                    ask(type, &LinkFace::getDpi);
                 advance = false;
             } else {
-                ask(type, &DM::getDpi, &BM::getDpi);
+                ask(type, &LinkFace::getDpi);
             }
         } else if (st.dpi.wanted != st.dpi.status) {
             writeWantedDpi(type, st);
         }
-        break;
-    case 1:
-        askOrWriteSwitch(type, LowbatReport, st.lowbatReport, &DM::getLowbatReport,
-                         &BM::getLowbatReport, &DM::setLowbatReport, &BM::setLowbatReport);
-        break;
-    case 2:
-        askOrWriteSwitch(type, Shake, st.shake, &DM::getShake, &BM::getShake, &DM::setShake,
-                         &BM::setShake);
-        break;
-    case 3:
-        askOrWriteSwitch(type, Lamplight, st.lamplight, &DM::getLamplight, &BM::getLamplight,
-                         &DM::setLamplight, &BM::setLamplight);
-        break;
-    default:
-        if (st.soundEffect.supported)
-            askOrWriteSwitch(type, SoundEffect, st.soundEffect, &DM::getSoundEffect,
-                             &BM::getSoundEffect, &DM::setSoundEffect, &BM::setSoundEffect);
-        break;
+    } else {
+        // A switch the mouse lacks gives its step to the next one.
+        while (position <= kSwitchCount && !switchUsable(kSwitchRows[position - 1].id, st))
+            ++position;
+        if (position <= kSwitchCount) {
+            const SwitchRow &row = kSwitchRows[position - 1];
+            askOrWriteSwitch(type, row.id, st.*row.status);
+        }
     }
     if (advance) {
         QMutexLocker locker(&mMutex);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Hid/DeviceType.h"
-#include "Http/DeviceInfo.h"
-#include "Http/HttpRecords.h"
+#include "Records/DeviceInfo.h"
+#include "Records/HttpRecords.h"
 #include "Utils/UserPreferences.h"
 
 #include <QElapsedTimer>
@@ -16,12 +16,15 @@
 class BLEManager;
 class CustomTimer;
 class DeviceManager;
+class DeviceMessageHandler;
 class QTimer;
 
 // The device side of the main controller: the 200 ms device tick that opens
 // the mouse over its receiver or over BLE within a window of attempts, walks
 // it through the handshake and the query chain, and the settings loop that
-// keeps its switches and DPI in line with what is wanted.
+// keeps its switches and DPI in line with what is wanted. It listens to both
+// links itself: the device part of every answer is taken here, and what the
+// settings page and the tray show of it leaves through the signals below.
 //
 // Threads: the object lives on the GUI thread. The tick (a CustomTimer) runs
 // on a thread of its own and does only device input and output; what it
@@ -34,6 +37,7 @@ class DeviceController : public QObject
     Q_OBJECT
 
     friend class MainWindowPresenterProbe;
+    friend class DeviceControllerProbe;
 
 public:
     // What the query chain has learnt of the open mouse; cleared by an arrival.
@@ -101,8 +105,10 @@ public:
         Switch soundEffect;
         int keyType = 0;
     };
-    // The switches of the mouse, by name.
+    // The switches of the mouse, by name; what the controller does with each
+    // is a row of the switch table in DeviceController.cpp.
     enum SwitchId { LowbatReport, Shake, Lamplight, SoundEffect };
+    Q_ENUM(SwitchId)
 
     explicit DeviceController(QObject *parent = nullptr);
     ~DeviceController() override;
@@ -119,6 +125,11 @@ public:
 
     // 0 no mouse open, 1 the receiver, 2 the BLE mouse; 1 before any opening.
     int deviceType() const;
+    // The link opened last, kept over an arrival or removal: 1 the receiver
+    // (also before any opening), 2 the BLE mouse.
+    int openedLinkType() const;
+    // The link of deviceType(); none while no mouse is open.
+    DeviceMessageHandler *openLink() const;
     bool isOpened() const;
     bool isDeviceInfoReady() const;
     DeviceStatus status() const;
@@ -157,6 +168,28 @@ public:
     // The connection notice shown; false when it is shown already.
     bool showConnection(bool connected);
 
+    // The answers of both links, on the GUI thread; each is connected to its
+    // link's signal, and the main controller's slots of the same names hand
+    // theirs on here. What the page shows of one leaves as a signal.
+    void onDeviceAuthResult(bool success);
+    void onDeviceDongleFlashID(QString id);
+    void onDeviceRemoteFlashID(QString id);
+    void onDeviceDongleVersion(QString dongleVersion);
+    void onDeviceRemoteVersion(QString remoteVersion);
+    void onDeviceMouseActive(bool active);
+    void onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
+    void onDeviceDpi(int level);
+    void onChangeMouseDpiKey(int level);
+    void onDeviceCpi(int value);
+    void onDeviceDpiLevelValue(int value1, int value2, int value3);
+    // A switch's report as the link gave it (the lamplight's is a number).
+    void switchAnswered(SwitchId id, int value);
+    // The microphone gain the receiver reported: anything but 32 is set back
+    // to 32. No link signal is connected to it.
+    void onDeviceAudioVolume(int volume);
+    // The optimal CPI for the three DPI level values on a screen this wide.
+    static int optimalCpi(int value1, int value2, int value3, int screenWidth);
+
     // What the mouse answered, on the GUI thread.
     void authDone();
     void dongleFlashIDReceived();
@@ -185,6 +218,9 @@ public:
     void setWantedSwitch(SwitchId id, bool wanted);
     // The wanted value of a switch was written at once by the caller.
     void switchWritten(SwitchId id);
+    // The user's choice for a switch, written to the open link at once (the
+    // first of the writes the mouse has to confirm).
+    void writeSwitchAtOnce(SwitchId id, bool wanted);
 
     // Battery and charger; the presenter hears the outcome through the signals
     // below and reads what it shows in the tray from the getters.
@@ -233,6 +269,30 @@ signals:
     // The query chain is through; on the GUI thread.
     void signalDeviceInfoReady();
 
+    // What the page shows of the answers, on the GUI thread.
+    // The handshake answered; the settings loop starts right after.
+    void signalHandshakeDone();
+    void signalDongleFlashID(QString id);
+    void signalRemoteFlashID(QString id);
+    void signalMouseActive(bool active);
+    // Every model report; news is false for one the server's list did not
+    // know last time either.
+    void signalModuleReported(int lamplightModule, int shakeModule, int soundEffectModule,
+                              int keyType, bool news);
+    // The server's list knows the reported model: the entry is the current device now.
+    void signalModelMatched(DeviceInfo entry);
+    // A DPI level to show.
+    void signalDpiShown(int level);
+    // The mouse's DPI key chose this level.
+    void signalDpiKeyPressed(int level);
+    // A CPI report: shown when the page shows the CPI choice, confirmed when
+    // it is the value wanted.
+    void signalCpiReported(int value, bool shown, bool confirmed);
+    // The DPI level values arrived; the optimal CPI is known.
+    void signalDpiLevelValues(int screenWidth);
+    // The first report of a switch, which the page also shows as the user's choice.
+    void signalSwitchReported(DeviceController::SwitchId id, bool on);
+
     // Battery and charger, on the GUI thread; each is emitted once the state
     // it tells of is set.
     // A reading above the low levels: low, severe low, shutdown and charging are over.
@@ -256,6 +316,7 @@ private:
     struct Link
     {
         int deviceType = DeviceType::Receiver;
+        int openedLinkType = DeviceType::Receiver;
         DeviceInfo current;
         QList<DeviceInfo> infoList;
         DeviceOpenTime openTime;
@@ -296,16 +357,20 @@ private:
     // Whether a reading at this voltage looks for a rise, after clearing what it clears.
     bool lookForRise(int millivolts);
     DeviceStatus::Switch &switchOf(SwitchId id);
+    static const DeviceStatus::Switch &switchOf(SwitchId id, const DeviceStatus &st);
     void openDevice();
-    void ask(int type, void (DeviceManager::*receiver)(), void (BLEManager::*ble)());
+    // Both links' answers to this object.
+    void listenTo(DeviceMessageHandler *link);
+    void matchModel(const DeviceInfo &entry);
+    DeviceMessageHandler *link(int type) const;
+    void ask(int type, void (DeviceMessageHandler::*command)());
     template <typename T>
-    void write(int type, void (DeviceManager::*receiver)(T), void (BLEManager::*ble)(T), T value);
+    void write(int type, void (DeviceMessageHandler::*command)(T), T value);
     // Asks for a switch not reported yet, or writes the wanted value; false
     // when there was nothing to do.
-    bool askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s,
-                          void (DeviceManager::*askReceiver)(), void (BLEManager::*askBle)(),
-                          void (DeviceManager::*setReceiver)(bool),
-                          void (BLEManager::*setBle)(bool));
+    bool askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s);
+    // Whether the model report said the mouse has the switch.
+    static bool switchUsable(SwitchId id, const DeviceStatus &st);
     void writeWantedDpi(int type, const DeviceStatus &st);
     // Whether the model may be asked for now; counts the ask.
     bool takeModelAsk();

@@ -26,39 +26,40 @@ public:
 
     bool open(int vid, int pid);
     void close();
-    bool isOpen();
+    bool isOpen() override;
+    void send(DeviceCommand command, qint64 value = 0) override;
     bool containsDev(int vid, int pid);
     bool containsDev(QList<DeviceInfo> list, DeviceInfo *dev);
 
-    void deviceAuth();
-    bool isAuth();
+    void deviceAuth() override;
+    bool isAuth() override;
 
-    void getDpi();
-    void setDpi(int level);
-    void getLowbatReport();
-    void setLowbatReport(bool enable);
-    void getShake();
-    void setShake(bool enable);
-    void getLamplight();
-    void setLamplight(bool enable);
-    void getSoundEffect();
-    void setSoundEffect(bool enable);
+    void getDpi() override;
+    void setDpi(int level) override;
+    void getLowbatReport() override;
+    void setLowbatReport(bool enable) override;
+    void getShake() override;
+    void setShake(bool enable) override;
+    void getLamplight() override;
+    void setLamplight(bool enable) override;
+    void getSoundEffect() override;
+    void setSoundEffect(bool enable) override;
     void responseAck(int type) override;
-    void getCpi();
-    void setCpi(int value);
-    void getDPILevelValue();
-    void getRemoteVersion();
-    void getModule();
-    void getRemoteFlashID();
-    void getAudioVolume();
-    void setAudioVolume(int volume);
-    void getDongleVersion();
-    void getDongleFlashID();
-    void getActive();
-    void getDevicePowerPlugIn();
+    void getCpi() override;
+    void setCpi(int value) override;
+    void getDPILevelValue() override;
+    void getRemoteVersion() override;
+    void getModule() override;
+    void getRemoteFlashID() override;
+    void getAudioVolume() override;
+    void setAudioVolume(int volume) override;
+    void getDongleVersion() override;
+    void getDongleFlashID() override;
+    void getActive() override;
+    void getDevicePowerPlugIn() override;
     void getAudioEnable();
     void setAudioEnable(bool enable);
-    void setAudioEnableKeepAlive(bool enable);
+    void setAudioEnableKeepAlive(bool enable) override;
 
     HidManager *transport() const { return mHid; }
     void setKeepAliveInterval(int ms);
@@ -68,7 +69,6 @@ signals:
     void signalDongleVersion(QString);
 
 private:
-    void send(DeviceCommand command, qint64 value = 0);
     void onReceiveMessage(void *msg, int length);
     void handleLinkOnlyEvent(const DeviceEvent &event) override;
     void onAudioEnableReport(bool enable);

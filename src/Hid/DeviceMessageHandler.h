@@ -12,16 +12,48 @@
 
 class QTimer;
 
-// What the receiver link and the BLE link share: the signals of the mouse's
-// replies and notices, and the dispatch of decoded events to them. The events
-// arrive on the link's reader thread; state is changed under mMutex and the
-// signals are emitted after it is released.
+// What the receiver link and the BLE link share: the face the device
+// controller drives the open link through (send a command, open and
+// authorised state, the asks and writes of the query chain and the settings
+// loop), the signals of the mouse's replies and notices, and the dispatch of
+// decoded events to them. The events arrive on the link's reader thread;
+// state is changed under mMutex and the signals are emitted after it is
+// released.
 class DeviceMessageHandler : public QObject
 {
     Q_OBJECT
 
 public:
+    virtual void send(DeviceCommand command, qint64 value = 0) = 0;
+    virtual bool isOpen() = 0;
+    virtual bool isAuth() = 0;
+    virtual void deviceAuth() = 0;
     virtual void responseAck(int type) = 0;
+
+    virtual void getActive() = 0;
+    virtual void getModule() = 0;
+    virtual void getRemoteFlashID() = 0;
+    virtual void getRemoteVersion() = 0;
+    virtual void getDPILevelValue() = 0;
+    virtual void getDpi() = 0;
+    virtual void setDpi(int level) = 0;
+    virtual void getCpi() = 0;
+    virtual void setCpi(int value) = 0;
+    virtual void getLowbatReport() = 0;
+    virtual void setLowbatReport(bool enable) = 0;
+    virtual void getShake() = 0;
+    virtual void setShake(bool enable) = 0;
+    virtual void getLamplight() = 0;
+    virtual void setLamplight(bool enable) = 0;
+    virtual void getSoundEffect() = 0;
+    virtual void setSoundEffect(bool enable) = 0;
+    virtual void getDevicePowerPlugIn() = 0;
+    virtual void getAudioVolume() = 0;
+    virtual void setAudioVolume(int volume) = 0;
+    virtual void setAudioEnableKeepAlive(bool enable) = 0;
+    // Receiver only: a BLE mouse has no receiver to answer them.
+    virtual void getDongleVersion() {}
+    virtual void getDongleFlashID() {}
 
 signals:
     void signalForeFinishKeyEvent(int key, int status);

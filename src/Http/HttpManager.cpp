@@ -1,11 +1,11 @@
 #include "Http/HttpManager.h"
 
 #include "Http/BaiduTranslate.h"
+#include "Http/ZevazoVivTranslateBody.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/JsonUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "Utils/SignUtils.h"
-#include "ZevazoViv/ZevazoVivTranslate.h"
 
 #include <QDebug>
 #include <QJsonDocument>
@@ -316,14 +316,13 @@ void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString 
                                      ZevazovivTranslateCallback callback,
                                      HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
-    ZevazoVivTranslate *client = ZevazoVivTranslate::getInstance();
-    const QString url = ZevazoVivTranslate::translateUrl();
+    const QString url = ZevazoVivTranslateBody::url();
     mHttpRequest->post(
-        url, client->getParams(text, from, to), context,
+        url, ZevazoVivTranslateBody::params(text, from, to), context,
         checked(url,
-                [this, client, ip, from, to, text, callback](const QByteArray &body) {
+                [this, ip, from, to, text, callback](const QByteArray &body) {
                     QString translation;
-                    const bool ok = client->parseResult(body, &translation);
+                    const bool ok = ZevazoVivTranslateBody::parseResult(body, &translation);
                     callback(ok, translation);
                     // A reply without a translation (a service error) leaves no record.
                     if (ok && !translation.isEmpty())

@@ -7,7 +7,7 @@
 #include "Http/HttpManager.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
-#include "ZevazoViv/ZevazovivWSSpeech.h"
+#include "WidgetPresenter/SpeechEngines.h"
 
 #include <QDebug>
 #include <QMetaEnum>
@@ -74,10 +74,8 @@ void FloatingBoxPresenter::start()
     onChangePreferences(mPreferences);
     connect(settings, &PreferencesUtils::signalPreferencesChange, this,
             &FloatingBoxPresenter::onChangePreferences);
-    connect(BaiduSpeech::getInstance(), &BaiduSpeech::signalVolume, this,
-            &FloatingBoxPresenter::onRecVolume);
-    connect(ZevazovivWSSpeech::getInstance(), &ZevazovivWSSpeech::signalVolume, this,
-            &FloatingBoxPresenter::onRecVolume);
+    for (SpeechEngine *engine : SpeechEngines::all())
+        connect(engine, &SpeechEngine::signalVolume, this, &FloatingBoxPresenter::onRecVolume);
     mTimerTranslate = new QTimer(this);
     mTimerTranslate->setInterval(1000);
     mTimerTranslate->setSingleShot(true);

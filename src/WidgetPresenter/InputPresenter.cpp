@@ -11,6 +11,7 @@
 #include "Utils/ServiceSettings.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
+#include "WidgetPresenter/SpeechEngines.h"
 #include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
@@ -143,8 +144,7 @@ void InputPresenter::initDatas()
 
     mZevazovivWSSpeech = ZevazovivWSSpeech::getInstance();
     mBaiduSpeech = BaiduSpeech::getInstance();
-    for (SpeechEngine *engine : {static_cast<SpeechEngine *>(mZevazovivWSSpeech),
-                                 static_cast<SpeechEngine *>(mBaiduSpeech)}) {
+    for (SpeechEngine *engine : SpeechEngines::all()) {
         connect(engine, &SpeechEngine::signalBegin, this, &InputPresenter::onRecBegin);
         connect(engine, &SpeechEngine::signalResult, this, &InputPresenter::onRecResult);
         connect(engine, &SpeechEngine::signalFlushResult, this,
@@ -702,11 +702,7 @@ bool InputPresenter::isFocusFollow()
 
 SpeechEngine *InputPresenter::recognitionEngine() const
 {
-    // The language's row names its engine: 0 the speech servers, else the
-    // streaming service.
-    if (recognitionRow().engine == 0)
-        return mBaiduSpeech;
-    return mZevazovivWSSpeech;
+    return SpeechEngines::forEngine(recognitionRow().engine);
 }
 
 void InputPresenter::startEngine()

@@ -76,6 +76,7 @@ MainWindowPresenter::~MainWindowPresenter()
 {
     // The tick emits to this object; it must be out of the callback first.
     mDeviceController->stopTick();
+    BaiduSpeech::getInstance()->setDeviceTypeSource(nullptr);
 }
 
 QString MainWindowPresenter::storeFailedText()
@@ -87,6 +88,9 @@ void MainWindowPresenter::initDatas()
 {
     mDeviceController = new DeviceController(this);
     connectDeviceController();
+    // The voice input asks the speech-server engine which link is open.
+    BaiduSpeech::getInstance()->setDeviceTypeSource(
+        [controller = mDeviceController] { return controller->openedLinkType(); });
 
     connect(InternetUtils::getInstance(), &InternetUtils::signalInternetStateChange, this,
             &MainWindowPresenter::onInternetStateChange);
@@ -101,9 +105,6 @@ void MainWindowPresenter::initDatas()
             [this] { mView->showMessage(storeFailedText()); });
 
     mDeviceManager = DeviceManager::getInstance();
-    connectDeviceSignals(mDeviceManager);
-    connect(mDeviceManager, &DeviceManager::signalDongleVersion, this,
-            &MainWindowPresenter::onDeviceDongleVersion);
 
     connect(AudioRecorder::getInstance(), &AudioRecorder::openStatus, this, [this](int res) {
         if (res != 0)
@@ -118,7 +119,6 @@ void MainWindowPresenter::initDatas()
     connect(mTimerBleOnline, &QTimer::timeout, this, &MainWindowPresenter::onCheckBleMouseIsOnline);
 
     mBLEManager = BLEManager::getInstance();
-    connectDeviceSignals(mBLEManager);
     connect(mBLEManager, &BLEManager::signalBLEAudioMode, this,
             &MainWindowPresenter::onDeviceBLEAudioMode);
     connect(mBLEManager, &BLEManager::signalMouseOnline, this, &MainWindowPresenter::onMouseOnline);
@@ -185,44 +185,6 @@ void MainWindowPresenter::initDatas()
             &MainWindowPresenter::onShowUsbNotificationStatusView);
 }
 
-void MainWindowPresenter::connectDeviceSignals(DeviceMessageHandler *link)
-{
-    // Emitted on the link's own thread; each arrives queued on the GUI thread.
-    connect(link, &DeviceMessageHandler::signalAuthResult, this,
-            &MainWindowPresenter::onDeviceAuthResult);
-    connect(link, &DeviceMessageHandler::signalDongleFlashID, this,
-            &MainWindowPresenter::onDeviceDongleFlashID);
-    connect(link, &DeviceMessageHandler::signalRemoteFlashID, this,
-            &MainWindowPresenter::onDeviceRemoteFlashID);
-    connect(link, &DeviceMessageHandler::signalRemoteVersion, this,
-            &MainWindowPresenter::onDeviceRemoteVersion);
-    connect(link, &DeviceMessageHandler::signalMouseActive, this,
-            &MainWindowPresenter::onDeviceMouseActive);
-    connect(link, &DeviceMessageHandler::signalModule, this, &MainWindowPresenter::onDeviceModule);
-    connect(link, &DeviceMessageHandler::signalDpi, this, &MainWindowPresenter::onDeviceDpi);
-    connect(link, &DeviceMessageHandler::signalChangeMouseDpiKey, this,
-            &MainWindowPresenter::onChangeMouseDpiKey);
-    connect(link, &DeviceMessageHandler::signalDpiLevelValue, this,
-            &MainWindowPresenter::onDeviceDpiLevelValue);
-    connect(link, &DeviceMessageHandler::signalCpi, this, &MainWindowPresenter::onDeviceCpi);
-    connect(link, &DeviceMessageHandler::signalLamplight, this,
-            &MainWindowPresenter::onDeviceLamplight);
-    connect(link, &DeviceMessageHandler::signalLowbatReport, this,
-            &MainWindowPresenter::onDeviceLowbatReport);
-    connect(link, &DeviceMessageHandler::signalLowbat, this, &MainWindowPresenter::onDeviceLowbat);
-    connect(link, &DeviceMessageHandler::signalMinLowbat, this,
-            &MainWindowPresenter::onDeviceMinLowbat);
-    connect(link, &DeviceMessageHandler::signalDevicePowerPlugIn, this,
-            &MainWindowPresenter::onDevicePowerPlusIn);
-    connect(link, &DeviceMessageHandler::signalShake, this, &MainWindowPresenter::onDeviceShake);
-    connect(link, &DeviceMessageHandler::signalSoundEffect, this,
-            &MainWindowPresenter::onDeviceSoundEffect);
-    connect(link, &DeviceMessageHandler::signalMouseShutdown, this,
-            &MainWindowPresenter::onMouseShutdown);
-    connect(link, &DeviceMessageHandler::signalBatteryValue, this,
-            &MainWindowPresenter::onDeviceBatteryValue);
-}
-
 void MainWindowPresenter::connectDeviceController()
 {
     // Emitted on the tick thread.
@@ -256,6 +218,47 @@ void MainWindowPresenter::connectDeviceController()
             &MainWindowPresenter::onShutdownNotice);
     connect(c, &DeviceController::signalShutdownOver, this, &MainWindowPresenter::onShutdownOver);
     connect(c, &DeviceController::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
+
+    // What the page shows of the mouse's answers, which the device side hears.
+    connect(c, &DeviceController::signalHandshakeDone, this, [this] {
+        if (mIsInternet)
+            removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING
+                                                            : MainWindowView::STATUS_NORMAL);
+    });
+    connect(c, &DeviceController::signalDongleFlashID, this,
+            [this](const QString &id) { mDevice.dongleFlashID = trimFlashId(id); });
+    connect(c, &DeviceController::signalRemoteFlashID, this,
+            [this](const QString &id) { mDevice.remoteFlashID = trimFlashId(id); });
+    connect(c, &DeviceController::signalMouseActive, this, [this](bool active) {
+        if (active)
+            onShutdownOver();
+    });
+    connect(c, &DeviceController::signalModuleReported, this,
+            &MainWindowPresenter::showModelReport);
+    connect(c, &DeviceController::signalModelMatched, this, &MainWindowPresenter::applyModelMatch);
+    connect(c, &DeviceController::signalDpiShown, this, &MainWindowPresenter::showDpiRadio);
+    connect(c, &DeviceController::signalDpiKeyPressed, this, [this](int level) {
+        mUserPreferences.dpiValue = level;
+        qDebug().noquote().nospace() << "onChangeMouseDpiKey: " << level;
+        showDpiRadio(level);
+        savePreferences(mUserPreferences);
+    });
+    connect(c, &DeviceController::signalCpiReported, this,
+            [this](int value, bool shown, bool confirmed) {
+                if (shown)
+                    mView->setRadioDpiLevel3(true);
+                if (confirmed) {
+                    mUserPreferences.dpiValue = value;
+                    savePreferences(mUserPreferences);
+                }
+            });
+    connect(c, &DeviceController::signalDpiLevelValues, this, [this](int screenWidth) {
+        mView->setOptimalDpiValue(static_cast<int>(screenWidth / 1.2));
+        mOptimalDpiShown = true;
+        mView->setOptimalDpiVisible(true);
+    });
+    connect(c, &DeviceController::signalSwitchReported, this,
+            &MainWindowPresenter::showSwitchReport);
 }
 
 void MainWindowPresenter::onDeviceOpened(int type, bool listed)
@@ -315,8 +318,7 @@ int MainWindowPresenter::batteryPercent(int millivolts)
 
 int MainWindowPresenter::bestCpiValue(int value1, int value2, int value3, int screenWidth)
 {
-    const double ratio = (value1 / 1000.0 + value2 / 1200.0 + value3 / 1600.0) / 3.0;
-    return static_cast<int>(std::trunc(ratio * (screenWidth / 1.2)));
+    return DeviceController::optimalCpi(value1, value2, value3, screenWidth);
 }
 
 QString MainWindowPresenter::trimFlashId(const QString &id)
@@ -559,31 +561,24 @@ void MainWindowPresenter::onTimerDeviceMessage()
     mDeviceController->onTimerDeviceMessage();
 }
 
+// The mouse's answers reach the device side from the links themselves; these
+// slots hand one on to it the same way.
 void MainWindowPresenter::onDeviceAuthResult(bool success)
 {
-    qDebug().noquote().nospace() << "onDeviceAuthResult:" << boolText(success);
-    mDeviceController->authDone();  // a failed handshake does not stop the chain
-    if (mIsInternet)
-        removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING
-                                                        : MainWindowView::STATUS_NORMAL);
-    mDeviceController->startSettingsLoop();
+    mDeviceController->onDeviceAuthResult(success);
 }
 
 void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
                                          int soundEffectModule, int keyType)
 {
-    // A model the server's list did not know is asked for again and again;
-    // the same answer is logged, saved and acted on once.
-    const bool news =
-        mDeviceController->moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
-    if (news) {
-        qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
-        qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
-    }
+    mDeviceController->onDeviceModule(lamplightModule, shakeModule, soundEffectModule, keyType);
+}
+
+void MainWindowPresenter::showModelReport(int lamplightModule, int shakeModule,
+                                          int soundEffectModule, int keyType, bool news)
+{
     mUserPreferences.keyType = keyType;
     const UserPreferences preferences = mUserPreferences;
-    const DeviceInfo current = mDeviceController->currentDevice();
-    const QList<DeviceInfo> list = mDeviceController->deviceInfoList();
     const int type = mDeviceController->deviceType();
     if (news)
         savePreferences(preferences);
@@ -599,63 +594,19 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
     mView->showExplainButton(true);
 
     const bool audioOn = preferences.audioOnOff != 0;
-    auto findEntry = [&list](int vid, int pid, DeviceInfo *found) {
-        for (const DeviceInfo &entry : list) {
-            int entryVid = 0;
-            int entryPid = 0;
-            if (parseId(entry.vid, &entryVid) && parseId(entry.pid, &entryPid) && entryVid == vid
-                && entryPid == pid) {
-                *found = entry;
-                return true;
-            }
-        }
-        return false;
-    };
-
-    DeviceInfo entry;
     if (type == DeviceType::Receiver) {
         mView->setBleDataSizeEnabled(false);
         mView->resetAudioOnOff(audioOn);
         mView->setCheckAudioOnOffStatus(audioOn);
         mView->showAudioOnOff(false);
-        if (news) {
-            mDeviceManager->setAudioEnableKeepAlive(false);
-            mDeviceManager->setLowbatReport(true);
-            qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
-            qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
-        }
-        int vid = 0;
-        int pid = 0;
-        if (!parseId(current.vid, &vid) || !parseId(current.pid, &pid)
-            || !findEntry(vid, pid, &entry)) {
-            mDeviceController->moduleNotListed();
-            return;  // asked again until the server's list knows the model
-        }
-        applyModelMatch(entry);
-        mDeviceManager->setLowbatReport(true);
-        mDeviceManager->setAudioEnableKeepAlive(audioOn);
-        mDeviceManager->getDevicePowerPlugIn();
-        mView->setMenuDeviceName(entry.customerName);
-        mView->setMenuWebsite(entry.url);
         return;
     }
-
     if (preferences.bleDataSize == 1)
         mView->setRadioBleLongDataSize(true);
     else
         mView->setRadioBleShortDataSize(true);
     mView->showAudioOnOff(true);
     mView->setBleDataSizeEnabled(true);
-    // The BLE model report names no ids: the mouse is the one last matched.
-    if (!findEntry(preferences.saveVid, preferences.savePid, &entry)) {
-        mDeviceController->moduleNotListed();
-        return;
-    }
-    applyModelMatch(entry);
-    mBLEManager->setLowbatReport(true);
-    mBLEManager->setAudioEnableKeepAlive(audioOn);
-    mDeviceController->noDongleFirmware();
-    mBLEManager->getDevicePowerPlugIn();
 }
 
 void MainWindowPresenter::applyModelMatch(const DeviceInfo &entry)
@@ -664,7 +615,6 @@ void MainWindowPresenter::applyModelMatch(const DeviceInfo &entry)
     int pid = 0;
     parseId(entry.vid, &vid);
     parseId(entry.pid, &pid);
-    mDeviceController->setCurrentDevice(entry);
     mUserPreferences.savePid = pid;
     mUserPreferences.saveVid = vid;
     mUserPreferences.saveCustomerName = entry.customerName;
@@ -674,9 +624,12 @@ void MainWindowPresenter::applyModelMatch(const DeviceInfo &entry)
     qDebug().noquote().nospace() << "mUserPreferences.saveVid: " << vid;
     savePreferences(mUserPreferences);
     emit signalGetDeviceInfo(entry);
-    mDeviceController->moduleMatched();
     showDevicePictures(entry);
     mView->showExplainButton(true);
+    if (mDeviceController->deviceType() == DeviceType::Receiver) {
+        mView->setMenuDeviceName(entry.customerName);
+        mView->setMenuWebsite(entry.url);
+    }
 }
 
 void MainWindowPresenter::showDevicePictures(const DeviceInfo &info)
@@ -734,37 +687,27 @@ void MainWindowPresenter::savePreferences(const UserPreferences &preferences)
 
 void MainWindowPresenter::onDeviceDongleFlashID(QString id)
 {
-    qDebug().noquote().nospace() << "onDeviceDongleFlashID";
-    mDeviceController->dongleFlashIDReceived();
-    mDevice.dongleFlashID = trimFlashId(id);
+    mDeviceController->onDeviceDongleFlashID(id);
 }
 
 void MainWindowPresenter::onDeviceRemoteFlashID(QString id)
 {
-    qDebug().noquote().nospace() << "onDeviceRemoteFlashID";
-    mDeviceController->remoteFlashIDReceived();
-    mDevice.remoteFlashID = trimFlashId(id);
+    mDeviceController->onDeviceRemoteFlashID(id);
 }
 
 void MainWindowPresenter::onDeviceDongleVersion(QString dongleVersion)
 {
-    qDebug().noquote().nospace() << "onDeviceDongleVersion";
-    mDeviceController->dongleVersionReceived();
-    mDeviceController->dongleFirmwareReported(dongleVersion);
+    mDeviceController->onDeviceDongleVersion(dongleVersion);
 }
 
 void MainWindowPresenter::onDeviceRemoteVersion(QString remoteVersion)
 {
-    qDebug().noquote().nospace() << "onDeviceRemoteVersion";
-    mDeviceController->remoteVersionReceived();
+    mDeviceController->onDeviceRemoteVersion(remoteVersion);
 }
 
 void MainWindowPresenter::onDeviceMouseActive(bool active)
 {
-    qDebug().noquote().nospace() << "onDeviceMouseActive:" << boolText(active);
-    mDeviceController->mouseActive(active);
-    if (active)
-        onShutdownOver();
+    mDeviceController->onDeviceMouseActive(active);
 }
 
 void MainWindowPresenter::showDpiRadio(int level)
@@ -779,82 +722,68 @@ void MainWindowPresenter::showDpiRadio(int level)
 
 void MainWindowPresenter::onDeviceDpi(int level)
 {
-    qDebug().noquote().nospace() << "onDeviceDpi:" << level;
-    if (mDeviceController->dpiReported(level, mUserPreferences.dpiValue))
-        showDpiRadio(level);
+    mDeviceController->onDeviceDpi(level);
 }
 
 void MainWindowPresenter::onChangeMouseDpiKey(int level)
 {
-    mDeviceController->dpiKeyPressed(level);
-    mUserPreferences.dpiValue = level;
-    qDebug().noquote().nospace() << "onChangeMouseDpiKey: " << level;
-    showDpiRadio(level);
-    savePreferences(mUserPreferences);
+    mDeviceController->onChangeMouseDpiKey(level);
 }
 
 void MainWindowPresenter::onDeviceCpi(int value)
 {
-    qDebug().noquote().nospace() << "MainWindowPresenter::onDeviceCpi:" << value;
-    bool matches = false;
-    if (mDeviceController->cpiReported(value, &matches))
-        mView->setRadioDpiLevel3(true);
-    if (matches) {
-        mUserPreferences.dpiValue = value;
-        savePreferences(mUserPreferences);
-    }
+    mDeviceController->onDeviceCpi(value);
 }
 
 void MainWindowPresenter::onDeviceDpiLevelValue(int value1, int value2, int value3)
 {
-    qDebug().noquote().nospace() << "Dpi value: v1:" << value1 << " v2: " << value2
-                                 << " v3: " << value3;
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    const int width = screen ? screen->geometry().width() : 0;
-    mView->setOptimalDpiValue(static_cast<int>(width / 1.2));
-    const int best = bestCpiValue(value1, value2, value3, width);
-    qDebug().noquote().nospace() << "====bestCpiValue: " << best;
-    mDeviceController->dpiLevelValues(best);
-    mOptimalDpiShown = true;
-    mView->setOptimalDpiVisible(true);
+    mDeviceController->onDeviceDpiLevelValue(value1, value2, value3);
 }
 
 void MainWindowPresenter::onDeviceLowbatReport(bool enable)
 {
-    qDebug().noquote().nospace() << "onDeviceLowbatReport enable:" << boolText(enable);
-    const bool first = mDeviceController->switchReported(DeviceController::LowbatReport, enable);
-    qDebug().noquote().nospace() << "mDeviceStatus.lowbatReport.status: " << boolText(enable);
-    if (first) {
-        mView->setCheckLowbatOnOff(enable);
-        mView->setCheckLowbatStatus(enable);
-    }
+    mDeviceController->switchAnswered(DeviceController::LowbatReport, enable);
 }
 
 void MainWindowPresenter::onDeviceShake(bool enable)
 {
-    qDebug().noquote().nospace() << "onDeviceShake enable:" << boolText(enable);
-    if (mDeviceController->switchReported(DeviceController::Shake, enable)) {
-        mView->setCheckShakeOnOff(enable);
-        mView->setCheckShakeStatus(enable);
-    }
+    mDeviceController->switchAnswered(DeviceController::Shake, enable);
 }
 
 void MainWindowPresenter::onDeviceLamplight(int enable)
 {
-    qDebug().noquote().nospace() << "onDeviceLamplight enable:" << enable;
-    const bool on = enable != 0;
-    if (mDeviceController->switchReported(DeviceController::Lamplight, on)) {
-        mView->setCheckLightingEffectOnOff(on);
-        mView->setCheckLightingEffectStatus(on);
-    }
+    mDeviceController->switchAnswered(DeviceController::Lamplight, enable);
 }
 
 void MainWindowPresenter::onDeviceSoundEffect(bool enable)
 {
-    qDebug().noquote().nospace() << "onDeviceSoundEffect enable:" << boolText(enable);
-    if (mDeviceController->switchReported(DeviceController::SoundEffect, enable)) {
-        mView->setCheckSoundEffectOnOff(enable);
-        mView->setCheckSoundEffectStatus(enable);
+    mDeviceController->switchAnswered(DeviceController::SoundEffect, enable);
+}
+
+// The page's two controls of each switch, set from its first report.
+void MainWindowPresenter::showSwitchReport(DeviceController::SwitchId id, bool on)
+{
+    struct Controls
+    {
+        DeviceController::SwitchId id;
+        void (MainWindowView::*onOff)(bool);
+        void (MainWindowView::*status)(bool);
+    };
+    static const Controls kControls[] = {
+        {DeviceController::LowbatReport, &MainWindowView::setCheckLowbatOnOff,
+         &MainWindowView::setCheckLowbatStatus},
+        {DeviceController::Shake, &MainWindowView::setCheckShakeOnOff,
+         &MainWindowView::setCheckShakeStatus},
+        {DeviceController::Lamplight, &MainWindowView::setCheckLightingEffectOnOff,
+         &MainWindowView::setCheckLightingEffectStatus},
+        {DeviceController::SoundEffect, &MainWindowView::setCheckSoundEffectOnOff,
+         &MainWindowView::setCheckSoundEffectStatus},
+    };
+    for (const Controls &controls : kControls) {
+        if (controls.id == id) {
+            (mView->*controls.onOff)(on);
+            (mView->*controls.status)(on);
+        }
     }
 }
 
@@ -873,11 +802,7 @@ void MainWindowPresenter::onDeviceBLEAudioMode(int type)
 
 void MainWindowPresenter::onDeviceAudioVolume(int volume)
 {
-    qDebug().noquote().nospace() << "setAudioVolume: " << volume;
-    if (volume == 32)
-        return;
-    for (int i = 0; i < 10 && getDeviceType() == DeviceType::Receiver; ++i)
-        mDeviceManager->setAudioVolume(32);
+    mDeviceController->onDeviceAudioVolume(volume);
 }
 
 // ---- battery and tray status ----------------------------------------------------------------
@@ -887,8 +812,8 @@ bool MainWindowPresenter::foregroundFullScreen()
     return WinUtils::getInstance()->isForegroundFullScreen();
 }
 
-// The battery reports go to the device side; what it makes of them comes back
-// to the handlers below it.
+// The battery reports reach the device side from the links; what it makes of
+// them comes back to the handlers below.
 void MainWindowPresenter::onDeviceBatteryValue(int value)
 {
     mDeviceController->batteryReported(value);

@@ -17,7 +17,6 @@
 
 class BLEManager;
 class DeviceManager;
-class DeviceMessageHandler;
 class HttpManager;
 class MainWindowView;
 class PathPicker;
@@ -192,7 +191,6 @@ private:
     using DeviceStatus = DeviceController::DeviceStatus;
 
     void initDatas();
-    void connectDeviceSignals(DeviceMessageHandler *link);
     void connectDeviceController();
     // The tick opened the mouse; listed when it was found in the server's list.
     void onDeviceOpened(int type, bool listed);
@@ -205,7 +203,11 @@ private:
     void onMouseOnlineMes(bool isOnline);
     void showConnectionCode(int code);
 
+    // What the page shows of a model report and of the model's match.
+    void showModelReport(int lamplightModule, int shakeModule, int soundEffectModule, int keyType,
+                         bool news);
     void applyModelMatch(const DeviceInfo &entry);
+    void showSwitchReport(DeviceController::SwitchId id, bool on);
     void showDevicePictures(const DeviceInfo &info);
     void showDevicePicture(const QString &address, void (MainWindowView::*show)(QString));
     void showDpiRadio(int level);

@@ -274,15 +274,7 @@ void MainWindowPresenter::onRadioBleSelectLongDataSize(bool checked)
 
 void MainWindowPresenter::onCheckLowbatReport(bool checked)
 {
-    mDeviceController->setWantedSwitch(DeviceController::LowbatReport, checked);
-    const int type = getDeviceType();
-    if (type == DeviceType::Receiver)
-        mDeviceManager->setLowbatReport(checked);
-    else if (type == DeviceType::BleMouse)
-        mBLEManager->setLowbatReport(checked);
-    // The first of the writes the mouse has to confirm.
-    if (type == DeviceType::Receiver || type == DeviceType::BleMouse)
-        mDeviceController->switchWritten(DeviceController::LowbatReport);
+    mDeviceController->writeSwitchAtOnce(DeviceController::LowbatReport, checked);
     mView->setCheckLowbatStatus(checked);
 }
 

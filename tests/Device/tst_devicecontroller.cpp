@@ -1,9 +1,9 @@
 // The device controller: its opening, query chain and settings loop against
-// the fake HID backend with a scripted receiver. The main controller of
-// MainWindowDeviceRig relays the receiver's answers to it; the test steps the
-// device tick and the settings loop.
-#include "../WidgetPresenter/MainWindowDeviceRig.h"
+// the fake HID backend with a scripted receiver, with no main controller: it
+// hears the receiver's answers itself; the test steps the device tick and the
+// settings loop.
 #include "Device/DeviceController.h"
+#include "DeviceControllerRig.h"
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "TestMain.h"
@@ -17,7 +17,7 @@
 
 #include <functional>
 
-using StatusEdit = std::function<void(MainWindowPresenterProbe::DeviceStatus &)>;
+using StatusEdit = std::function<void(Probe::DeviceStatus &)>;
 Q_DECLARE_METATYPE(StatusEdit)
 class TestDeviceController;
 using FixtureStep = std::function<void(TestDeviceController *)>;
@@ -32,19 +32,24 @@ struct SwitchCase
     DeviceController::SwitchId id;
     DeviceCommand set;
     const char *setName;
-    void (MainWindowPresenter::*choose)(bool);
+    void (*choose)(DeviceController *, bool);
     bool ReceiverProfile::*kept;
 };
 
 const SwitchCase kSwitches[] = {
     {"low-battery report", DeviceController::LowbatReport, DeviceCommand::SetLowbatReport,
-     "SetLowbatReport", &MainWindowPresenter::onCheckLowbatReport, &ReceiverProfile::lowbatReport},
+     "SetLowbatReport",
+     [](DeviceController *c, bool on) { c->writeSwitchAtOnce(DeviceController::LowbatReport, on); },
+     &ReceiverProfile::lowbatReport},
     {"shake", DeviceController::Shake, DeviceCommand::SetShake, "SetShake",
-     &MainWindowPresenter::onCheckShake, &ReceiverProfile::shake},
+     [](DeviceController *c, bool on) { c->setWantedSwitch(DeviceController::Shake, on); },
+     &ReceiverProfile::shake},
     {"lamplight", DeviceController::Lamplight, DeviceCommand::SetLamplight, "SetLamplight",
-     &MainWindowPresenter::onCheckLamplight, &ReceiverProfile::lamplight},
+     [](DeviceController *c, bool on) { c->setWantedSwitch(DeviceController::Lamplight, on); },
+     &ReceiverProfile::lamplight},
     {"sound effect", DeviceController::SoundEffect, DeviceCommand::SetSoundEffect, "SetSoundEffect",
-     &MainWindowPresenter::onCheckSoundEffect, &ReceiverProfile::soundEffect},
+     [](DeviceController *c, bool on) { c->setWantedSwitch(DeviceController::SoundEffect, on); },
+     &ReceiverProfile::soundEffect},
 };
 
 const Probe::DeviceStatus::Switch &switchIn(const Probe::DeviceStatus &st,
@@ -61,7 +66,7 @@ const Probe::DeviceStatus::Switch &switchIn(const Probe::DeviceStatus &st,
 
 }  // namespace
 
-class TestDeviceController : public MainWindowDeviceRig
+class TestDeviceController : public DeviceControllerRig
 {
     Q_OBJECT
 
@@ -92,10 +97,10 @@ void TestDeviceController::inactiveMouseHoldsTheChain()
     start();
     QVERIFY(tickUntil([this] { return receiverRequests().contains(QStringLiteral("GetActive")); }));
     mHid.pushReport(mReceiver->linkNotice(false));
-    QVERIFY(tickUntil([this] { return Probe::status(mP).active.received; }));
+    QVERIFY(tickUntil([this] { return Probe::status(mC).active.received; }));
     mReceiver->clearRequests();
     for (int i = 0; i < 10; ++i)
-        Probe::tick(mP);
+        Probe::tick(mC);
     QTest::qWait(20);
     QCOMPARE(receiverRequests(), QStringList());
 
@@ -154,14 +159,14 @@ void TestDeviceController::settingsLoop()
     QVERIFY(readyWithLevelWanted());
     QTest::qWait(20);
     mReceiver->clearRequests();
-    Probe::editStatus(mP, [&](Probe::DeviceStatus &s) {
+    Probe::editStatus(mC, [&](Probe::DeviceStatus &s) {
         s.messageIndex = index;
         edit(s);
     });
-    Probe::settingsLoop(mP);
+    Probe::settingsLoop(mC);
     QTest::qWait(30);
     QCOMPARE(receiverRequests(), sent);
-    QCOMPARE(Probe::status(mP).messageIndex, nextIndex);
+    QCOMPARE(Probe::status(mC).messageIndex, nextIndex);
 }
 
 void TestDeviceController::settingsLoopRests_data()
@@ -170,37 +175,40 @@ void TestDeviceController::settingsLoopRests_data()
     QTest::addColumn<FixtureStep>("act");
     QTest::addColumn<QString>("sent");  // by the loop after it
     QTest::addColumn<FixtureStep>("confirm");  // the mouse's report once it has it
-    QTest::newRow("the user turns the shake the other way")
-        << FixtureStep([](T *t) { t->mP->onCheckShake(!Probe::status(t->mP).shake.status); })
-        << "SetShake"
-        << FixtureStep([](T *t) { t->mP->onDeviceShake(Probe::status(t->mP).shake.wanted); });
-    QTest::newRow("the mouse reports a lamplight other than wanted")
-        << FixtureStep([](T *t) {
-               t->mP->onDeviceLamplight(Probe::status(t->mP).lamplight.wanted ? 0 : 1);
-           })
-        << "SetLamplight" << FixtureStep([](T *t) {
-               t->mP->onDeviceLamplight(Probe::status(t->mP).lamplight.wanted ? 1 : 0);
-           });
+    QTest::newRow("the user turns the shake the other way") << FixtureStep([](T *t) {
+        t->mC->setWantedSwitch(DeviceController::Shake, !Probe::status(t->mC).shake.status);
+    }) << "SetShake" << FixtureStep([](T *t) {
+        t->mC->switchAnswered(DeviceController::Shake, Probe::status(t->mC).shake.wanted);
+    });
+    QTest::newRow("the mouse reports a lamplight other than wanted") << FixtureStep([](T *t) {
+        t->mC->switchAnswered(DeviceController::Lamplight,
+                              Probe::status(t->mC).lamplight.wanted ? 0 : 1);
+    }) << "SetLamplight" << FixtureStep([](T *t) {
+        t->mC->switchAnswered(DeviceController::Lamplight,
+                              Probe::status(t->mC).lamplight.wanted ? 1 : 0);
+    });
     // The loop reads the level back itself.
     QTest::newRow("another DPI level chosen")
-        << FixtureStep([](T *t) { t->mP->onRadioSelectDpi0(true); }) << "SetDpi" << FixtureStep();
+        << FixtureStep([](T *t) { t->selectDpi(0); }) << "SetDpi" << FixtureStep();
     QTest::newRow("the mouse links again after a change made while it was away")
         << FixtureStep([](T *t) {
-               t->mP->onDeviceMouseActive(false);
-               t->mP->onCheckSoundEffect(!Probe::status(t->mP).soundEffect.status);
+               t->mC->onDeviceMouseActive(false);
+               t->mC->setWantedSwitch(DeviceController::SoundEffect,
+                                      !Probe::status(t->mC).soundEffect.status);
                QTest::qWait(30);
-               QVERIFY(!Probe::deviceMessageTimer(t->mP)->isActive());
-               t->mP->onDeviceMouseActive(true);
+               QVERIFY(!Probe::deviceMessageTimer(t->mC)->isActive());
+               t->mC->onDeviceMouseActive(true);
            })
         << "SetSoundEffect" << FixtureStep([](T *t) {
-               t->mP->onDeviceSoundEffect(Probe::status(t->mP).soundEffect.wanted);
+               t->mC->switchAnswered(DeviceController::SoundEffect,
+                                     Probe::status(t->mC).soundEffect.wanted);
            });
     // The arrival alone starts nothing; the new handshake does.
     QTest::newRow("the receiver plugged in again")
         << FixtureStep([](T *t) {
                t->replug();
-               QVERIFY(!Probe::deviceMessageTimer(t->mP)->isActive());
-               QVERIFY(t->tickUntil([t] { return Probe::status(t->mP).auth; }));
+               QVERIFY(!Probe::deviceMessageTimer(t->mC)->isActive());
+               QVERIFY(t->tickUntil([t] { return Probe::status(t->mC).auth; }));
            })
         << "GetModule" << FixtureStep();
 }
@@ -213,7 +221,7 @@ void TestDeviceController::settingsLoopRests()
     QFETCH(QString, sent);
     QFETCH(FixtureStep, confirm);
     QVERIFY(readyWithLevelWanted());
-    QTimer *loop = Probe::deviceMessageTimer(mP);
+    QTimer *loop = Probe::deviceMessageTimer(mC);
     QVERIFY(loop->isActive());
     loop->setInterval(10);
     QTRY_VERIFY(!loop->isActive());
@@ -248,14 +256,14 @@ void TestDeviceController::readyNotice()
     QFETCH(bool, reopened);
     QFETCH(int, notices);
     start();
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    mC->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
     QVERIFY(runChainToReady());
     if (heartbeat) {
-        emit mP->signalStartHeartbeat();
-        Probe::tick(mP);  // the news the GUI thread waited on, once more
+        mHeartbeat = true;
+        Probe::tick(mC);  // the news the GUI thread waited on, once more
         QTest::qWait(20);
     }
-    QSignalSpy ready(Probe::controller(mP), &DeviceController::signalDeviceInfoReady);
+    QSignalSpy ready(mC, &DeviceController::signalDeviceInfoReady);
     if (reopened) {
         replug();
         QVERIFY(tickUntil([&ready] { return !ready.isEmpty(); }));
@@ -263,7 +271,7 @@ void TestDeviceController::readyNotice()
     tickUntil([] { return false; }, 10);
     QTest::qWait(20);
     QCOMPARE(ready.size(), notices);
-    QVERIFY(mP->isDeviceInfoReady());
+    QVERIFY(mC->isDeviceInfoReady());
 }
 
 void TestDeviceController::dpiWrites_data()
@@ -297,19 +305,19 @@ void TestDeviceController::dpiWrites()
     UserPreferences prefs = quickPrefs();
     prefs.dpiValue = dpiValue;
     start(prefs);
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    mC->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
     QVERIFY(runChainToReady());
-    QTRY_VERIFY(Probe::status(mP).module && Probe::status(mP).dpi.received);
+    QTRY_VERIFY(Probe::status(mC).module && Probe::status(mC).dpi.received);
     LogCapture log;
     // Twelve rounds of the loop's five positions: twelve chances at the DPI.
     for (int i = 0; i < 60; ++i) {
-        Probe::settingsLoop(mP);
+        Probe::settingsLoop(mC);
         QTest::qWait(TestTiming::ms(10));
     }
     const QStringList sent = receiverRequests();
     QCOMPARE(sent.count(QStringLiteral("SetDpi")) + sent.count(QStringLiteral("SetCpi")), writes);
     QCOMPARE(mReceiver->profile().dpi, status);
-    QCOMPARE(Probe::status(mP).dpi.status, status);
+    QCOMPARE(Probe::status(mC).dpi.status, status);
     QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the DPI value")).size(),
              givenUp);
 }
@@ -361,12 +369,12 @@ void TestDeviceController::switchWrites()
     };
     int readsBefore = allReads();  // the chain has them all
     const auto reads = [&] { return allReads() - readsBefore; };
-    QTimer *loop = Probe::deviceMessageTimer(mP);
+    QTimer *loop = Probe::deviceMessageTimer(mC);
     const auto step = [&] {
-        Probe::tick(mP);
+        Probe::tick(mC);
         QVERIFY(QTest::qWaitFor([&] { return replies >= reads(); }, TestTiming::ms(5000)));
         if (loop->isActive())
-            Probe::settingsLoopStep(mP);
+            Probe::settingsLoopStep(mC);
         QVERIFY(QTest::qWaitFor([&] { return replies >= reads(); }, TestTiming::ms(5000)));
     };
     for (int i = 0; i < 30 && loop->isActive() && !QTest::currentTestFailed(); ++i)
@@ -376,9 +384,9 @@ void TestDeviceController::switchWrites()
     readsBefore = allReads();  // all answered before the change
 
     LogCapture log;
-    const bool wanted = !switchIn(Probe::status(mP), c.id).status;
+    const bool wanted = !switchIn(Probe::status(mC), c.id).status;
     const int writesBefore = receiverRequests().count(QLatin1String(c.setName));
-    (mP->*c.choose)(wanted);
+    c.choose(mC, wanted);
     QVERIFY(loop->isActive());
     for (int i = 0; i < 30 && loop->isActive() && !QTest::currentTestFailed(); ++i)
         step();
@@ -402,9 +410,9 @@ void TestDeviceController::unknownModelBacksOff()
 {
     start();
     qint64 now = 0;
-    Probe::controller(mP)->setClockForTest([&now] { return now; });
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"))});
-    QSignalSpy deviceInfo(mP, &MainWindowPresenter::signalGetDeviceInfo);
+    mC->setClockForTest([&now] { return now; });
+    mC->setDeviceInfoList({deviceModel(QStringLiteral("1111"), QStringLiteral("2222"))});
+    QSignalSpy deviceInfo(mC, &DeviceController::signalModelMatched);
     int replies = 0;
     QObject context;
     connect(
@@ -420,9 +428,9 @@ void TestDeviceController::unknownModelBacksOff()
         ++step;
         now += 100;
         if (step % 2 == 0)
-            Probe::tick(mP);
+            Probe::tick(mC);
         if (step % 3 == 0)
-            Probe::settingsLoop(mP);
+            Probe::settingsLoop(mC);
         QCoreApplication::processEvents();
         return answered();
     };
@@ -441,14 +449,14 @@ void TestDeviceController::unknownModelBacksOff()
     const qint64 grown = QFileInfo(path).size() - logBefore;
     QVERIFY2(asks() < 50, qPrintable(QString::number(asks()) + " asks"));
     QVERIFY2(grown < 10 * 1024, qPrintable(QString::number(grown) + " bytes"));
-    QVERIFY(!Probe::status(mP).module);
+    QVERIFY(!Probe::status(mC).module);
     QCOMPARE(deviceInfo.size(), 0);
 
-    mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    mC->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
     const qint64 listed = now;
-    while (!Probe::status(mP).module && now - listed < 1000)
+    while (!Probe::status(mC).module && now - listed < 1000)
         QVERIFY(advance());
-    QVERIFY(Probe::status(mP).module);
+    QVERIFY(Probe::status(mC).module);
     QCOMPARE(deviceInfo.size(), 1);
 }
 
@@ -456,14 +464,14 @@ void TestDeviceController::deviceListArrivingLater()
 {
     start(quickPrefs(), false);  // first start: no saved ids, no list yet
     LogCapture log;
-    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
+    QVERIFY(tickUntil([this] { return Probe::openGivenUp(mC); }, 80));
     QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
-    mP->setDeviceInfoList(
+    mC->setDeviceInfoList(
         {deviceModel(QStringLiteral("3554"), QStringLiteral("f50d"), QStringLiteral("M1"))});
-    QVERIFY(!Probe::openGivenUp(mP));
+    QVERIFY(!Probe::openGivenUp(mC));
     QVERIFY(openReceiver());
     QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
-    QCOMPARE(mP->getDeviceType(), 1);
+    QCOMPARE(mC->deviceType(), 1);
 }
 
 VOXMIRA_TEST_MAIN(TestDeviceController)

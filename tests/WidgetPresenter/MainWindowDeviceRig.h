@@ -44,11 +44,11 @@ inline UserPreferences quickPrefs()
     return prefs;
 }
 
-// The main controller's device side on fakes, shared by the tests of the
-// device controller and of the main controller: a recording main window, the
-// fake HID backend with a scripted receiver, the fake BLE library, a fake USB
-// notifier and a loopback application server. The main controller relays the
-// links' answers to its DeviceController; the test steps the device tick.
+// The main controller's device side on fakes, for the tests of the main
+// controller: a recording main window, the fake HID backend with a scripted
+// receiver, the fake BLE library, a fake USB notifier and a loopback
+// application server. Its DeviceController hears the links' answers and tells
+// the main controller what to show; the test steps the device tick.
 class MainWindowDeviceRig : public QObject
 {
 protected:

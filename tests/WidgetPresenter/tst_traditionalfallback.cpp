@@ -2,13 +2,12 @@
 // library is tried once per process, hence a test program of its own).
 #include "PresenterRig.h"
 
+#include "FakeSpeechEngine.h"
 #include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "WidgetPresenter/InputPresenter.h"
-#include "ZevazoViv/ZevazovivWSSpeech.h"
-
-#include <QSignalSpy>
+#include "WidgetPresenter/SpeechEngines.h"
 
 class TestTraditionalFallback : public QObject
 {
@@ -17,25 +16,23 @@ class TestTraditionalFallback : public QObject
 private slots:
     void initTestCase()
     {
+        // What is tested is the conversion of the results, not the engine's protocol.
+        SpeechEngines::setForTest(&mEngine, &mEngine);
         QVERIFY(mRig.setUp());
         Sandbox::writeServices(
             {{QStringLiteral("openccLibrary"), Sandbox::root() + QStringLiteral("/no-opencc.so")}});
-        ZevazovivWSSpeech *engine = ZevazovivWSSpeech::getInstance();
-        engine->onMouseActiveState(true);
-        QTRY_COMPARE(engine->socketState(), QAbstractSocket::ConnectedState);
     }
+    void cleanupTestCase() { SpeechEngines::setForTest(nullptr, nullptr); }
 
     void typesTheRecognisedText()
     {
         mRig.newPresenter([](UserPreferences &p) { p.recognitionLanguage = 18; });
-        ZevazovivWSSpeech *engine = ZevazovivWSSpeech::getInstance();
-        QSignalSpy begin(engine, &ZevazovivWSSpeech::signalBegin);
         mRig.presenter->startDictation();
-        QVERIFY(begin.wait(3000));
+        QTRY_VERIFY(mEngine.running);
+        emit mEngine.signalBegin();
         LogCapture log;
-        emit engine->signalFlushResult(QStringLiteral("简体"));
-        emit engine->signalFlushResult(QStringLiteral("简体中文"));
-        emit engine->signalResult(QStringLiteral("简体中文。"));
+        mEngine.say({QStringLiteral("简体"), QStringLiteral("简体中文")},
+                    QStringLiteral("简体中文。"));
         QVERIFY(mRig.waitTyped());
         QCOMPARE(mRig.screen(), QStringLiteral("简体中文。"));
         QCOMPARE(log.lines().filter(QStringLiteral("no Traditional Chinese conversion")).size(), 1);
@@ -44,6 +41,7 @@ private slots:
     }
 
 private:
+    FakeSpeechEngine mEngine;
     PresenterRig mRig;
 };
 

@@ -1,4 +1,4 @@
-#include "ZevazoViv/ZevazoVivSign.h"
+#include "Utils/ZevazoVivSign.h"
 
 #include "Utils/ServiceSettings.h"
 #include "Utils/SignUtils.h"
