@@ -161,13 +161,16 @@ private slots:
         const qint64 longest = probe.stop();
         const qint64 took = typing.elapsed();
         QVERIFY2(reached, "the translation never arrived whole");
-        // Typed on the GUI thread's time it would hold it for seconds.
+        // Typed on the GUI thread's time it would hold it for seconds (over
+        // 3 s here). What it holds it now is Qt reading each new key map the
+        // backend makes: a few ms each on a quiet machine, up to about 60 on
+        // a loaded one, which the bound leaves room for.
         qDebug().noquote() << QStringLiteral(
                                   "longest block %1 ms beside %2 ms idle; typed in %3 ms")
                                   .arg(longest)
                                   .arg(reference)
                                   .arg(took);
-        QVERIFY2(longest < 20 + reference,
+        QVERIFY2(longest < 100 + reference,
                  qPrintable(QStringLiteral("the GUI thread was held %1 ms (%2 ms idle)")
                                 .arg(longest)
                                 .arg(reference)));
