@@ -2,9 +2,9 @@
 
 #include "Platform/InputSynth.h"
 #include "Platform/NativeWindowStyle.h"
-#include "Utils/WinUtils.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/SoftKeyboardKeys.h"
+#include "WidgetPresenter/TypingQueue.h"
 
 #include "ui_SoftKeyboardDialog1600.h"
 
@@ -25,7 +25,9 @@ SoftKeyboardDialog1600 *SoftKeyboardDialog1600::getInstance(QWidget *parent)
 }
 
 SoftKeyboardDialog1600::SoftKeyboardDialog1600(QWidget *parent)
-    : QDialog(parent, Qt::WindowFlags()), ui(new Ui::SoftKeyboardDialog1600)
+    : QDialog(parent, Qt::WindowFlags())
+    , ui(new Ui::SoftKeyboardDialog1600)
+    , mTyping(new TypingQueue(this))
 {
     ui->setupUi(this);
     // Opaque: the form's background picture covers the whole window.
@@ -62,7 +64,12 @@ void SoftKeyboardDialog1600::setListener()
     mTimerRepeat->setInterval(kRepeatMilliseconds);
     // Precise: the repeat rate is what the user feels while holding a key.
     mTimerRepeat->setTimerType(Qt::PreciseTimer);
-    connect(mTimerRepeat, &QTimer::timeout, this, &SoftKeyboardDialog1600::onButtonEvent);
+    // A repeat never runs ahead of the typing: while keys hit before still
+    // go out, a tick adds none.
+    connect(mTimerRepeat, &QTimer::timeout, this, [this] {
+        if (mTyping->isIdle())
+            onButtonEvent();
+    });
 
     mIsButtonPressed = false;
     mTimerLongPress = new QTimer(this);
@@ -128,9 +135,9 @@ void SoftKeyboardDialog1600::onButtonEvent()
     if (key->virtualKey == 0)
         sendSign(mIsEnglishSign ? key->english : key->chinese);
     else if (key->withControl)
-        ctrlKeyClick(quint8(key->virtualKey));
+        mTyping->afterTyped(this, [this, key] { ctrlKeyClick(quint8(key->virtualKey)); });
     else
-        keyClick(quint8(key->virtualKey));
+        mTyping->afterTyped(this, [this, key] { keyClick(quint8(key->virtualKey)); });
 }
 
 void SoftKeyboardDialog1600::keyClick(quint8 virtualKey)
@@ -151,7 +158,7 @@ void SoftKeyboardDialog1600::ctrlKeyClick(quint8 virtualKey)
 
 void SoftKeyboardDialog1600::sendSign(const QString &text)
 {
-    WinUtils::getInstance()->sendUnicodeString(text);
+    mTyping->typeText(text);
 }
 
 bool SoftKeyboardDialog1600::eventFilter(QObject *watched, QEvent *event)

@@ -7,6 +7,7 @@
 #include <QString>
 
 class QTimer;
+class TypingQueue;
 
 namespace Ui {
 class SoftKeyboardDialog1600;
@@ -60,4 +61,6 @@ private:
     QTimer *mTimerLongPress = nullptr;
     QTimer *mTimerRepeat = nullptr;
     QString mButtonName;
+    // Signs and editing keys go out through it, in the order they were hit.
+    TypingQueue *mTyping = nullptr;
 };

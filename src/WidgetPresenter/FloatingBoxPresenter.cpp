@@ -8,6 +8,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/SpeechEngines.h"
+#include "WidgetPresenter/TypingQueue.h"
 
 #include <QDebug>
 #include <QMetaEnum>
@@ -57,7 +58,7 @@ TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechL
 
 FloatingBoxPresenter::FloatingBoxPresenter(const QString &name, FloatingBoxViewCalls *view,
                                            bool googleHintFirst)
-    : mName(name), mView(view), mGoogleHintFirst(googleHintFirst)
+    : mName(name), mView(view), mGoogleHintFirst(googleHintFirst), mTyping(new TypingQueue(this))
 {
 }
 
@@ -183,7 +184,10 @@ void FloatingBoxPresenter::outputResult()
                                  << mTranslateResult;
     if (isDelAllSign())
         mTranslateResult = removeSigns(mTranslateResult, {"。", "？", "?", ",", "，"});
-    WinUtils::getInstance()->sendUnicodeString(mTranslateResult);
+    // Typed on the clock, never on this thread's time; the box that sends
+    // it hides first, so the text goes where the focus goes then. Nothing
+    // after a NUL unit is typed.
+    mTyping->typeTextElsewhere(mTranslateResult.left(mTranslateResult.indexOf(QChar())));
     mTranslateResult.clear();
     mView->clearVoiceTranslateText();
 }

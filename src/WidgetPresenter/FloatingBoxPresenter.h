@@ -9,6 +9,7 @@
 #include <memory>
 
 class QTimer;
+class TypingQueue;
 
 // Which service translates into a target row, and the codes it is sent.
 struct TranslationRoute
@@ -118,6 +119,8 @@ public:
 
     // The text outputResult would type now.
     QString translateResult() const { return mTranslateResult; }
+    // Where outputResult's text waits for its turn to be typed.
+    TypingQueue *typingQueue() const { return mTyping; }
     // A character outside the BMP goes as a whole.
     void removeLastCharacter();
     void resetVolume() { mVolume = 0; }
@@ -156,6 +159,7 @@ private:
     int mLocalIpId = 0;
     int mVolume = 0;
     QTimer *mTimerTranslate = nullptr;
+    TypingQueue *mTyping = nullptr;
     // The identity of the text to translate, and of the last one answered.
     quint64 mRequestId = 0;
     quint64 mAnsweredId = 0;

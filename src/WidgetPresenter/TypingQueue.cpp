@@ -1,15 +1,20 @@
 #include "WidgetPresenter/TypingQueue.h"
 
+#include "Platform/DesktopWindows.h"
 #include "Utils/WinUtils.h"
 
 #include <QDebug>
+#include <QGuiApplication>
 #include <QTimer>
+#include <QWindow>
 
 namespace {
 // Backspaces sent in one go before the event loop gets its turn again.
 constexpr int kBackspaceBurst = 32;
 // How long units type without asking whether the focus has moved.
 constexpr int kFocusRecheckMs = 100;
+// How often a text waiting for the focus to leave the program asks.
+constexpr int kOwnFocusPollMs = 10;
 
 void chopCharacter(QString *text)
 {
@@ -115,6 +120,35 @@ void TypingQueue::typeText(const QString &text)
     schedule(0);
 }
 
+void TypingQueue::typeTextElsewhere(const QString &text)
+{
+    typeText(text);
+    Segment &segment = mSegments.last();
+    if (!isOwnWindow(segment.window))
+        return;
+    segment.window = 0;
+    segment.awaitingFocus = true;
+    segment.sinceAsked.start();
+}
+
+void TypingQueue::afterTyped(QObject *receiver, const std::function<void()> &call)
+{
+    if (isIdle()) {
+        call();
+        return;
+    }
+    endSegment();
+    Step step;
+    step.kind = Step::Call;
+    step.receiver = receiver;
+    step.put = [call](const QString &) { call(); };
+    Segment segment;
+    segment.pending.append(step);
+    segment.closed = true;
+    mSegments.append(segment);
+    schedule(0);
+}
+
 QString TypingQueue::eraseTo(const QString &content, QObject *receiver,
                              const std::function<void(const QString &)> &put)
 {
@@ -187,6 +221,37 @@ bool TypingQueue::focusMoved(const Segment &segment)
         return false;
     mSinceFocusCheck.start();
     return WinUtils::getInstance()->getForegroundWindowId() != segment.window;
+}
+
+bool TypingQueue::isOwnWindow(quint64 window)
+{
+    if (window == 0)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (const QWindow *own : windows) {
+        // Only windows that exist on the display: winId() would make one.
+        if (own->handle() && quint64(own->winId()) == window)
+            return true;
+    }
+    return false;
+}
+
+bool TypingQueue::focusSettled(Segment *segment)
+{
+    if (!segment->awaitingFocus)
+        return true;
+    // Between the box and the application the focus may rest on nothing
+    // or on the desktop: that is not where the text goes either.
+    DesktopWindows::Window window;
+    const bool found = DesktopWindows::instance()->foregroundWindow(&window);
+    const quint64 id = found ? window.handle : 0;
+    const bool elsewhere = found && !window.isDesktopOrShell && !isOwnWindow(id);
+    if (!elsewhere && segment->sinceAsked.elapsed() < kOwnFocusWaitMs)
+        return false;
+    segment->awaitingFocus = false;
+    segment->window = id;
+    mSinceFocusCheck.start();
+    return true;
 }
 
 void TypingQueue::drop(Segment *segment)
@@ -263,6 +328,10 @@ void TypingQueue::runStep()
         return;
     }
     Segment &segment = mSegments.first();
+    if (!focusSettled(&segment)) {
+        schedule(kOwnFocusPollMs);
+        return;
+    }
     WinUtils *win = WinUtils::getInstance();
     const qint64 wait = TypingClock::atLeast(
         mPace.remainingNs(), win->unicodeDelayMs(wchar_t(segment.pending.first().unit)));

@@ -28,6 +28,11 @@ class QTimer;
 // Text the program puts into its own edited box goes through the queue too
 // (eraseTo): only its Backspaces are keys, the tail is handed to a call that
 // runs once everything asked for before it has been typed or dropped.
+//
+// Text a window of the program hands to the application it came from
+// (typeTextElsewhere) belongs to the window that has the focus once none of
+// the program's own windows has it: a box that hides to send its text may
+// hold the focus still when it asks.
 class TypingQueue : public QObject
 {
     Q_OBJECT
@@ -41,6 +46,15 @@ public:
     void endSegment();
     // Types text as a closed segment of its own.
     void typeText(const QString &text);
+    // typeText for text a window of the program sends: while one of its own
+    // windows has the focus, the text waits for the focus to reach another
+    // application's window, at most kOwnFocusWaitMs, and belongs to the
+    // window that has it then.
+    void typeTextElsewhere(const QString &text);
+    // Runs call, bound to receiver, once everything asked for before it has
+    // been typed or dropped (at once when nothing waits): keys the caller
+    // presses itself keep their place among the typed text.
+    void afterTyped(QObject *receiver, const std::function<void()> &call);
     // Takes the open segment back to where it and content agree, for text
     // the caller puts in itself: the Backspaces wait for everything asked for
     // before them, then put runs with the tail, bound to receiver. Corrections
@@ -59,6 +73,8 @@ public:
     static int commonPrefix(const QString &a, const QString &b);
     // Characters (code points) of text.
     static int characterCount(const QString &text);
+
+    static constexpr int kOwnFocusWaitMs = 500;
 
 signals:
     // Everything asked for has been typed or dropped.
@@ -96,6 +112,8 @@ private:
         bool closed = false;
         bool dropped = false;
         bool byCaller = false;  // the tails are put in by calls, not typed
+        bool awaitingFocus = false;  // the window is the one the focus goes to
+        QElapsedTimer sinceAsked;
     };
 
     Segment &openSegment(bool byCaller);
@@ -105,6 +123,8 @@ private:
     bool runReady();
     void drop(Segment *segment);
     bool focusMoved(const Segment &segment);
+    bool focusSettled(Segment *segment);
+    static bool isOwnWindow(quint64 window);
     static bool isSticky(const Segment &segment);
 
     QList<Segment> mSegments;  // typed front to back; only the last may be open

@@ -517,7 +517,7 @@ void TestFloatingBoxes::failedReadAloudEnds()
     QVERIFY(!fo->isFollowSpeak());
     QVERIFY(speak->styleSheet().contains("gendu_l0001"));
     QTRY_VERIFY_WITH_TIMEOUT(fo->isHidden(), 3000);
-    QCOMPARE(typed(), QStringLiteral("bonjour"));
+    QTRY_COMPARE(typed(), QStringLiteral("bonjour"));
 }
 
 void TestFloatingBoxes::textBeforeShown_data()
@@ -557,7 +557,7 @@ void TestFloatingBoxes::textBeforeShown()
     QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
     fo ? fo->toHide() : nofo->toHide();
     QVERIFY(b->isHidden());
-    QCOMPARE(typed(), QStringLiteral("bonjour"));
+    QTRY_COMPARE(typed(), QStringLiteral("bonjour"));
 }
 
 // A hidden box's last place counts, and so does the place a box about to show

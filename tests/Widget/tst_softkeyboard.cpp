@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QSet>
 #include <QTranslator>
 
 namespace {
@@ -27,10 +28,28 @@ public:
     int sendUnicode(ushort unit) override
     {
         mTimes << mClock.elapsed();
+        mSent.insert(unit);
         return JournalInputSynth::sendUnicode(unit);
+    }
+    // A character not typed before waits settleMs for its key code, as a
+    // borrowed code of the X11 backend does.
+    int unicodeDelayMs(ushort unit) override
+    {
+        if (settleMs == 0 || mSent.contains(unit))
+            return 0;
+        if (!mWaiting.isValid())
+            mWaiting.start();
+        const qint64 left = settleMs - mWaiting.elapsed();
+        if (left > 0)
+            return int(left);
+        mWaiting.invalidate();
+        return 0;
     }
     QList<qint64> mTimes;
     QElapsedTimer mClock;
+    int settleMs = 0;
+    QSet<ushort> mSent;
+    QElapsedTimer mWaiting;
 };
 
 // The Qt stand-in, counting what the keyboard asks of it.
@@ -132,6 +151,8 @@ private slots:
     {
         mJournal.clear();
         mJournal.mTimes.clear();
+        mJournal.mSent.clear();
+        mJournal.settleMs = 0;
         mKeyboard = new SoftKeyboardDialog1600;
     }
     void cleanup()
@@ -230,7 +251,36 @@ private slots:
         QTest::mousePress(key, Qt::LeftButton);
         QVERIFY(mJournal.events().isEmpty());
         QTest::mouseRelease(key, Qt::LeftButton);
-        QCOMPARE(mJournal.describe(), events);
+        QTRY_COMPARE(mJournal.describe(), events);
+    }
+
+    // A sign whose key code must settle first holds nothing up: the click
+    // returns at once, and keys hit after it still follow it, a held key's
+    // repeats included.
+    void keysFollowAWaitingSign()
+    {
+        mJournal.settleMs = 300;
+        QElapsedTimer click;
+        click.start();
+        QTest::mouseClick(button(QStringLiteral("mButton12")), Qt::LeftButton);
+        QVERIFY2(click.elapsed() < 100, qPrintable(QString::number(click.elapsed())));
+        QTest::mouseClick(button(QStringLiteral("mButtonBackspace")), Qt::LeftButton);
+        QTest::mouseClick(button(QStringLiteral("mButton01")), Qt::LeftButton);
+        QTest::mousePress(button(QStringLiteral("mButtonDelete")), Qt::LeftButton);
+        // Held past the two waits.
+        QTest::qWait(SoftKeyboardDialog1600::kLongPressMilliseconds + 700);
+        QTest::mouseRelease(button(QStringLiteral("mButtonDelete")), Qt::LeftButton);
+        const QStringList first = typed(QString::fromUtf8("【")) + key("0x08");
+        QTRY_VERIFY_WITH_TIMEOUT(mJournal.describe().size() >= first.size() + 2,
+                                 TestTiming::ms(3000));
+        QCOMPARE(mJournal.describe().mid(0, first.size()), first);
+        QTRY_COMPARE_WITH_TIMEOUT(mJournal.describe().mid(first.size(), 2),
+                                  typed(QString::fromUtf8("。")), TestTiming::ms(3000));
+        // Every repeat of the held Delete came after the waiting signs.
+        const QStringList rest = mJournal.describe().mid(first.size() + 2);
+        QVERIFY(!rest.isEmpty());
+        for (int i = 0; i < rest.size(); i += 2)
+            QCOMPARE(rest.mid(i, 2), key("0x2E"));
     }
 
     // A press shorter than the repeat delay types at the release and never again.
@@ -336,9 +386,8 @@ private slots:
         const int switched = mJournal.events().size();
         QTRY_VERIFY_WITH_TIMEOUT(mJournal.events().size() >= switched + 4, TestTiming::ms(2000));
         QTest::mouseRelease(key, Qt::LeftButton);
-        const QStringList lines = mJournal.describe();
-        QCOMPARE(lines.first(), typed(QStringLiteral("\u3002")).first());
-        QCOMPARE(lines.last(), typed(QStringLiteral(".")).last());
+        QCOMPARE(mJournal.describe().first(), typed(QStringLiteral("\u3002")).first());
+        QTRY_COMPARE(mJournal.describe().last(), typed(QStringLiteral(".")).last());
     }
 
     // The style goes on at the first Enter that finds the window, once; the
@@ -406,7 +455,10 @@ private slots:
         // After the release moves no longer drag.
         sendMouse(widget, QEvent::MouseMove, Qt::NoButton, at + QPoint(90, 90));
         QCOMPARE(mKeyboard->pos(), moves ? start + QPoint(57, 24) : start);
-        QCOMPARE(mJournal.describe(), moves ? QStringList() : typed(QStringLiteral("\u3002")));
+        // The sign types on the clock; a drag types nothing, then or later.
+        if (moves)
+            QTest::qWait(100);
+        QTRY_COMPARE(mJournal.describe(), moves ? QStringList() : typed(QStringLiteral("\u3002")));
     }
 };
 

@@ -296,7 +296,7 @@ void TestVoiceTranslationRoad::voiceBeforeBoxShows()
     presenter->stopLongTranslate();
     nofo->toHide();
     QVERIFY(nofo->isHidden());
-    QCOMPARE(mRig.screen(), QStringLiteral("salut"));
+    QTRY_COMPARE(mRig.screen(), QStringLiteral("salut"));
 }
 
 // Without automatic sending the box keeps its translation after the release;

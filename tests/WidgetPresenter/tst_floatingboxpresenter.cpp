@@ -5,14 +5,14 @@
 #include "FakeHttpServer.h"
 #include "Http/HttpManager.h"
 #include "Platform/InputSynthJournal.h"
+#include "RecordingBoxView.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
-#include "WidgetPresenter/FocusFollowView.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
-#include "WidgetPresenter/NoFocusFollowView.h"
+#include "WidgetPresenter/TypingQueue.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -22,80 +22,6 @@
 Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
-
-// Both view interfaces at once; every call is logged, queries answer from
-// the fields.
-class RecordingBoxView final : public FocusFollowView, public NoFocusFollowView
-{
-public:
-    QStringList calls;
-    bool hidden = false;
-
-    void toShow() override { calls << "toShow"; }
-    void toHide() override { calls << "toHide"; }
-    void toWaitingHide() override { calls << "toWaitingHide"; }
-    bool isViewHidden() override { return hidden; }
-    void changeView(int page) override { calls << QStringLiteral("changeView(%1)").arg(page); }
-    int currentView() override { return 1; }
-    void updateVolume() override { calls << "updateVolume"; }
-    void followCaret() override { calls << "followCaret"; }
-    void setDictationLanguage(const QString &n) override
-    {
-        calls << "setDictationLanguage(" + n + ")";
-    }
-    void setTranslateSourceLanguage(const QString &n) override
-    {
-        calls << "setTranslateSourceLanguage(" + n + ")";
-    }
-    void setTranslateTargetLanguage(const QString &n) override
-    {
-        calls << "setTranslateTargetLanguage(" + n + ")";
-    }
-    void setChangeSourceLanguage(const QString &n) override
-    {
-        calls << "setChangeSourceLanguage(" + n + ")";
-    }
-    void setChangeTargetLanguage(const QString &n) override
-    {
-        calls << "setChangeTargetLanguage(" + n + ")";
-    }
-    int getTimeInterval() override { return 30; }
-    void setVoiceTranslateSourceText(const QString &t) override
-    {
-        calls << "setVoiceTranslateSourceText(" + t + ")";
-    }
-    void setVoiceTranslateTargetText(const QString &t) override
-    {
-        calls << "setVoiceTranslateTargetText(" + t + ")";
-    }
-    void clearVoiceTranslateText() override { calls << "clearVoiceTranslateText"; }
-    void setInitDictationView() override { calls << "setInitDictationView"; }
-    void startDictationAnimation() override { calls << "startDictationAnimation"; }
-    void setInitTranslateView() override { calls << "setInitTranslateView"; }
-    void startTranslateAnimation() override { calls << "startTranslateAnimation"; }
-    void setMicImage(bool a) override { calls << QStringLiteral("setMicImage(%1)").arg(a); }
-    void showHint(int code) override { calls << QStringLiteral("showHint(%1)").arg(code); }
-    void setEnterSendChecked(bool on) override
-    {
-        calls << QStringLiteral("setEnterSendChecked(%1)").arg(on);
-    }
-    void setSpaceSendChecked(bool on) override
-    {
-        calls << QStringLiteral("setSpaceSendChecked(%1)").arg(on);
-    }
-    void setAutoSendChecked(bool on) override
-    {
-        calls << QStringLiteral("setAutoSendChecked(%1)").arg(on);
-    }
-    void setLocalIpId(int) override {}
-
-    // The calls after the last "showHint(3)" of a translate.
-    QStringList afterRequest() const
-    {
-        const int at = calls.lastIndexOf(QStringLiteral("showHint(3)"));
-        return at < 0 ? calls : QStringList(calls.mid(at + 1));
-    }
-};
 
 const QString kGooglePath = QStringLiteral("/translate_a/single");
 const QString kBaiduPath = QStringLiteral("/api/trans/vip/translate");
@@ -337,6 +263,7 @@ void TestFloatingBoxPresenter::replyAfterClear()
     QVERIFY(mView->calls.isEmpty());
     QVERIFY(mPresenter->isTranslateFinish());
     mPresenter->outputResult();
+    QTRY_VERIFY(mPresenter->typingQueue()->isIdle());
     QVERIFY(mJournal.events().isEmpty());
 
     // Cleared during the wait: no request at all.
@@ -445,6 +372,7 @@ void TestFloatingBoxPresenter::failureWhileWaitingHide()
     QVERIFY(mPresenter->isTranslateFinish());
     // Nothing of the failed text is typed, nor the older translation.
     mPresenter->outputResult();
+    QTRY_VERIFY(mPresenter->typingQueue()->isIdle());
     QVERIFY(mJournal.events().isEmpty());
     QCOMPARE(mView->calls.count("toWaitingHide"), 1);
 }
@@ -459,13 +387,15 @@ void TestFloatingBoxPresenter::outputResult()
     mPresenter->setDelAllSign(true);
     mView->calls.clear();
     mPresenter->outputResult();
+    // The box is emptied at once; the text types on the clock after it.
+    QCOMPARE(mPresenter->translateResult(), QString());
+    QCOMPARE(mView->calls, QStringList{"clearVoiceTranslateText"});
+    QTRY_VERIFY(mPresenter->typingQueue()->isIdle());
     QString typed;
     for (const JournalInputSynth::Event &e : mJournal.events())
         if (!e.up && e.kind == JournalInputSynth::Event::Unicode)
             typed.append(QChar(ushort(e.code)));
     QCOMPARE(typed, QString::fromUtf8("你好好吗好!"));
-    QCOMPARE(mPresenter->translateResult(), QString());
-    QCOMPARE(mView->calls, QStringList{"clearVoiceTranslateText"});
 }
 
 void TestFloatingBoxPresenter::labels_data()

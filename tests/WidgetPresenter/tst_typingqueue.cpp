@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QThread>
 #include <QVector>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -169,6 +170,76 @@ private slots:
         QCOMPARE(puts, (QStringList{"abc", "", ""}));
         QCOMPARE(typed(), QStringLiteral("abc"));
         QTRY_VERIFY(queue.isIdle());
+    }
+
+    // A box that sends its text may hold the focus as it hides: the text
+    // waits until another application's window has it (not the desktop in
+    // between), or types after a bounded wait.
+    void elsewhereWaitsForTheFocusToLeave_data()
+    {
+        QTest::addColumn<bool>("leaves");
+        QTest::newRow("to an application") << true;
+        QTest::newRow("never: after the bound") << false;
+    }
+    void elsewhereWaitsForTheFocusToLeave()
+    {
+        QFETCH(bool, leaves);
+        QWindow box;
+        box.create();
+        mDesktop.hasForeground = true;
+        mDesktop.foreground = DesktopWindows::Window();
+        mDesktop.foreground.handle = quint64(box.winId());
+        TypingQueue queue;
+        QElapsedTimer clock;
+        clock.start();
+        queue.typeTextElsewhere(QStringLiteral("ab"));
+        QTest::qWait(60);
+        QVERIFY(mJournal.events().isEmpty());
+        mDesktop.foreground.handle = 1;
+        mDesktop.foreground.isDesktopOrShell = true;
+        QTest::qWait(60);
+        QVERIFY(mJournal.events().isEmpty());
+        if (leaves) {
+            mDesktop.foreground.handle = 7;
+            mDesktop.foreground.isDesktopOrShell = false;
+        }
+        QTRY_COMPARE(typed(), QStringLiteral("ab"));
+        if (!leaves)
+            QVERIFY(clock.elapsed() >= TypingQueue::kOwnFocusWaitMs);
+
+        // With another application's window in front it goes at once.
+        mJournal.clear();
+        mDesktop.foreground = DesktopWindows::Window();
+        mDesktop.foreground.handle = 7;
+        clock.start();
+        queue.typeTextElsewhere(QStringLiteral("c"));
+        QTRY_COMPARE(typed(), QStringLiteral("c"));
+        QVERIFY(clock.elapsed() < TypingQueue::kOwnFocusWaitMs);
+    }
+
+    // Keys the caller presses itself wait for the text asked for before
+    // them and go before the text asked for after them; with nothing
+    // waiting they go at once; a receiver gone takes its keys with it.
+    void callerKeysKeepTheirPlace()
+    {
+        WinUtils::setTypingPauseForTest(20);
+        TypingQueue queue;
+        QObject keyboard;
+        const auto enter = [] { WinUtils::getInstance()->pressEnter(); };
+        queue.afterTyped(&keyboard, enter);
+        QCOMPARE(mJournal.describe(), (QStringList{"key 0x0D down", "key 0x0D up"}));
+        mJournal.clear();
+        queue.typeText(QStringLiteral("ab"));
+        queue.afterTyped(&keyboard, [] { WinUtils::getInstance()->pressBackspace(); });
+        {
+            QObject gone;
+            queue.afterTyped(&gone, enter);
+        }
+        queue.typeText(QStringLiteral("c"));
+        QVERIFY(mJournal.events().isEmpty());
+        QTRY_VERIFY(queue.isIdle());
+        QCOMPARE(typed(), QStringLiteral("ab\bc"));
+        QVERIFY(!mJournal.describe().contains(QStringLiteral("key 0x0D down")));
     }
 
     // The focus is not asked for every unit.

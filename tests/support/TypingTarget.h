@@ -8,11 +8,13 @@
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QVector>
 
 namespace TypingTarget {
@@ -97,6 +99,31 @@ inline bool waitForText(QProcess &target, const QString &text, int limitMs = 300
         target.waitForReadyRead(int(qMax<qint64>(1, limit - clock.elapsed())));
     }
     return false;
+}
+
+// waitForText for a test whose own event loop must keep running meanwhile:
+// it waits in the loop, never blocked on the target.
+inline bool waitForTextInLoop(QProcess &target, const QString &text, int limitMs = 30000)
+{
+    target.write("until:" + text.toUtf8().toHex() + "\n");
+    QEventLoop loop;
+    bool reached = false;
+    const auto read = [&] {
+        while (target.canReadLine()) {
+            if (target.readLine().trimmed() == "reached") {
+                reached = true;
+                loop.quit();
+            }
+        }
+    };
+    const QMetaObject::Connection connection =
+        QObject::connect(&target, &QProcess::readyReadStandardOutput, &loop, read);
+    QTimer::singleShot(TestTiming::ms(limitMs), &loop, &QEventLoop::quit);
+    read();
+    if (!reached)
+        loop.exec();
+    QObject::disconnect(connection);
+    return reached;
 }
 
 // Asks the target to quit and returns all it saw.
