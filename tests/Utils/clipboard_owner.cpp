@@ -215,6 +215,8 @@ int main(int argc, char *argv[])
     display = XOpenDisplay(nullptr);
     if (!display)
         return 1;
+    // A requestor that went away mid-transfer is no reason to end.
+    XSetErrorHandler([](Display *, XErrorEvent *) { return 0; });
     window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
     XSelectInput(display, window, PropertyChangeMask);
     clipboardAtom = atom("CLIPBOARD");
