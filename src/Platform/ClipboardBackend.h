@@ -27,10 +27,12 @@ public:
 
     // The calls below need the clipboard open.
     virtual QList<Entry> readAll() = 0;
-    // readAll within boundMs, without holding the GUI thread on an owner
-    // that is slow to answer; false when the owner did not answer at all.
-    virtual bool readAllWithin(int boundMs, QList<Entry> *entries)
+    // readAll without holding the GUI thread on an owner that is slow to
+    // answer: answerBoundMs for each answer, boundMs for all of them. False
+    // when not every format came whole in time.
+    virtual bool readAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries)
     {
+        Q_UNUSED(answerBoundMs)
         Q_UNUSED(boundMs)
         *entries = readAll();
         return true;
@@ -40,6 +42,14 @@ public:
     virtual void writeAll(const QList<Entry> &entries) = 0;
     virtual bool hasText() = 0;
     virtual QString text() = 0;
+    // The plain text (empty when there is none) the same way, within
+    // boundMs; false when the owner did not hand it over in time.
+    virtual bool textWithin(int boundMs, QString *text)
+    {
+        Q_UNUSED(boundMs)
+        *text = hasText() ? this->text() : QString();
+        return true;
+    }
 
     // Qt's clipboard unless a test put another in place (ownership stays
     // with the caller, nullptr restores the default).

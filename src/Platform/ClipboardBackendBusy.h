@@ -30,14 +30,18 @@ public:
     }
     void close() override { mInner->close(); }
     QList<Entry> readAll() override { return mInner->readAll(); }
-    bool readAllWithin(int boundMs, QList<Entry> *entries) override
+    bool readAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries) override
     {
-        return mInner->readAllWithin(boundMs, entries);
+        return mInner->readAllWithin(answerBoundMs, boundMs, entries);
     }
     void empty() override { mInner->empty(); }
     void writeAll(const QList<Entry> &entries) override { mInner->writeAll(entries); }
     bool hasText() override { return mInner->hasText(); }
     QString text() override { return mInner->text(); }
+    bool textWithin(int boundMs, QString *text) override
+    {
+        return mInner->textWithin(boundMs, text);
+    }
 
 private:
     ClipboardBackend *mInner;

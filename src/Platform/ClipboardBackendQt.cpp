@@ -31,6 +31,16 @@ QClipboard *clipboard()
                ? QGuiApplication::clipboard()
                : nullptr;
 }
+
+// Qt asks another program for each format on the GUI thread and waits
+// seconds for an owner that does not answer; on X that clipboard is read on
+// the caller's thread instead, on a connection of its own. The program's own
+// clipboard is at hand: it is read on the GUI thread while it is still ours.
+bool foreignClipboard()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard()
+           && !clipboard()->ownsClipboard();
+}
 }  // namespace
 
 bool QtClipboardBackend::open()
@@ -55,20 +65,14 @@ QList<ClipboardBackend::Entry> QtClipboardBackend::readAll()
     });
 }
 
-bool QtClipboardBackend::readAllWithin(int boundMs, QList<Entry> *entries)
+bool QtClipboardBackend::readAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries)
 {
-    // Qt asks another program for each format on the GUI thread and waits
-    // seconds for an owner that does not answer; on X that clipboard is read
-    // here instead, on a connection of its own. The program's own clipboard
-    // is at hand.
-    const bool foreign = onGuiThread([] {
-        return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard()
-               && !clipboard()->ownsClipboard();
+    bool foreign = false;
+    *entries = onGuiThread([this, &foreign] {
+        foreign = foreignClipboard();
+        return foreign ? QList<Entry>() : readAll();
     });
-    if (foreign)
-        return ClipboardX11::readAll(boundMs, entries);
-    *entries = readAll();
-    return true;
+    return foreign ? ClipboardX11::readAll(answerBoundMs, boundMs, entries) : true;
 }
 
 void QtClipboardBackend::empty()
@@ -101,4 +105,14 @@ bool QtClipboardBackend::hasText()
 QString QtClipboardBackend::text()
 {
     return onGuiThread([] { return clipboard()->text(); });
+}
+
+bool QtClipboardBackend::textWithin(int boundMs, QString *text)
+{
+    bool foreign = false;
+    *text = onGuiThread([this, &foreign] {
+        foreign = foreignClipboard();
+        return foreign || !hasText() ? QString() : this->text();
+    });
+    return foreign ? ClipboardX11::readText(boundMs, text) : true;
 }

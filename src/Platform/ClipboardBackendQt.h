@@ -10,9 +10,10 @@ public:
     bool open() override;
     void close() override {}
     QList<Entry> readAll() override;
-    bool readAllWithin(int boundMs, QList<Entry> *entries) override;
+    bool readAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries) override;
     void empty() override;
     void writeAll(const QList<Entry> &entries) override;
     bool hasText() override;
     QString text() override;
+    bool textWithin(int boundMs, QString *text) override;
 };

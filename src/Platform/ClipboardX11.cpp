@@ -1,9 +1,10 @@
 #include "Platform/ClipboardX11.h"
 
 #include <QByteArray>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -21,53 +22,63 @@ struct DisplayCloser
     void operator()(Display *display) const { XCloseDisplay(display); }
 };
 
+enum class Answer { Data, Refused, Failed };
+
 class Reader
 {
 public:
-    Reader(Display *display, int boundMs) : mDisplay(display), mBoundMs(boundMs)
+    Reader(Display *display, int answerBoundMs, int boundMs)
+        : mDisplay(display), mAnswerBoundMs(answerBoundMs), mWhole(boundMs)
     {
         mClipboard = XInternAtom(display, "CLIPBOARD", False);
         mProperty = XInternAtom(display, "VOXMIRA_CLIPBOARD", False);
         mIncr = XInternAtom(display, "INCR", False);
         mWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
-        mClock.start();
+        // The pieces of a transfer in parts are announced as new values of
+        // the property.
+        XSelectInput(display, mWindow, PropertyChangeMask);
     }
     ~Reader() { XDestroyWindow(mDisplay, mWindow); }
 
     Atom clipboard() const { return mClipboard; }
 
-    // The owner's answer for one target: false when it refused, did not
-    // answer in time, or sent the data in pieces.
-    bool convert(Atom target, QByteArray *data, Atom *type, int *format)
+    // The owner's answer for one target, whole: Failed when it did not
+    // answer in time or stopped sending pieces.
+    Answer convert(Atom target, QByteArray *data, Atom *type)
     {
+        data->clear();
         XDeleteProperty(mDisplay, mWindow, mProperty);
         XConvertSelection(mDisplay, mClipboard, target, mProperty, mWindow, CurrentTime);
         XFlush(mDisplay);
         XEvent event;
-        if (!waitForNotify(&event) || event.xselection.property == None)
-            return false;
-        unsigned char *bytes = nullptr;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        if (XGetWindowProperty(mDisplay, mWindow, mProperty, 0, LONG_MAX / 4, True,
-                               AnyPropertyType, type, format, &items, &after, &bytes)
-                != Success
-            || !bytes)
-            return false;
-        std::unique_ptr<unsigned char, int (*)(void *)> owned(bytes, XFree);
-        if (*type == mIncr)
-            return false;
-        if (*format == 32) {
-            // Xlib hands 32-bit items over as longs.
-            const auto *longs = reinterpret_cast<const long *>(bytes);
-            for (unsigned long i = 0; i < items; ++i) {
-                const quint32 value = quint32(longs[i]);
-                data->append(reinterpret_cast<const char *>(&value), sizeof(value));
-            }
-        } else {
-            *data = QByteArray(reinterpret_cast<const char *>(bytes), int(items * (*format / 8)));
+        if (!waitFor(&event, [this, target](const XEvent &e) {
+                return e.type == SelectionNotify && e.xselection.requestor == mWindow
+                       && e.xselection.target == target;
+            }))
+            return Answer::Failed;
+        if (event.xselection.property == None)
+            return Answer::Refused;
+        // Taking the property deletes it, which tells an owner sending in
+        // pieces to put the next one there; an empty piece ends the data.
+        if (!takeProperty(data, type))
+            return Answer::Failed;
+        if (*type != mIncr)
+            return Answer::Data;
+        data->clear();
+        for (;;) {
+            if (!waitFor(&event, [this](const XEvent &e) {
+                    return e.type == PropertyNotify && e.xproperty.window == mWindow
+                           && e.xproperty.atom == mProperty
+                           && e.xproperty.state == PropertyNewValue;
+                }))
+                return Answer::Failed;
+            QByteArray piece;
+            if (!takeProperty(&piece, type))
+                return Answer::Failed;
+            if (piece.isEmpty())
+                return Answer::Data;
+            data->append(piece);
         }
-        return true;
     }
 
     QString atomName(Atom atom)
@@ -81,15 +92,43 @@ public:
     }
 
 private:
-    bool waitForNotify(XEvent *event)
+    bool takeProperty(QByteArray *data, Atom *type)
     {
+        unsigned char *bytes = nullptr;
+        unsigned long items = 0;
+        unsigned long after = 0;
+        int format = 0;
+        const int status =
+            XGetWindowProperty(mDisplay, mWindow, mProperty, 0, LONG_MAX / 4, True, AnyPropertyType,
+                               type, &format, &items, &after, &bytes);
+        std::unique_ptr<unsigned char, int (*)(void *)> owned(bytes, XFree);
+        if (status != Success || *type == None)
+            return false;
+        if (format == 32) {
+            // Xlib hands 32-bit items over as longs.
+            const auto *longs = reinterpret_cast<const long *>(bytes);
+            for (unsigned long i = 0; i < items; ++i) {
+                const quint32 value = quint32(longs[i]);
+                data->append(reinterpret_cast<const char *>(&value), sizeof(value));
+            }
+        } else if (items > 0) {
+            *data = QByteArray(reinterpret_cast<const char *>(bytes), int(items * (format / 8)));
+        }
+        return true;
+    }
+
+    // Each answer gets its own time, within the bound for the whole read.
+    template <typename Match>
+    bool waitFor(XEvent *event, Match match)
+    {
+        const QDeadlineTimer answer(mAnswerBoundMs);
         for (;;) {
             while (XPending(mDisplay) > 0) {
                 XNextEvent(mDisplay, event);
-                if (event->type == SelectionNotify && event->xselection.requestor == mWindow)
+                if (match(*event))
                     return true;
             }
-            const qint64 left = mBoundMs - mClock.elapsed();
+            const qint64 left = qMin(answer.remainingTime(), mWhole.remainingTime());
             if (left <= 0)
                 return false;
             pollfd descriptor{ConnectionNumber(mDisplay), POLLIN, 0};
@@ -99,8 +138,8 @@ private:
     }
 
     Display *mDisplay;
-    int mBoundMs;
-    QElapsedTimer mClock;
+    int mAnswerBoundMs;
+    QDeadlineTimer mWhole;
     Atom mClipboard = None;
     Atom mProperty = None;
     Atom mIncr = None;
@@ -111,6 +150,37 @@ private:
 bool isContent(const QString &name)
 {
     return !isSelectionProtocolTarget(name) && name.contains(QLatin1Char('/'));
+}
+
+// The owner's list of targets: Failed when it did not give one.
+Answer targets(Display *display, Reader *reader, QVector<Atom> *atoms)
+{
+    QByteArray list;
+    Atom type = None;
+    const Answer answer = reader->convert(XInternAtom(display, "TARGETS", False), &list, &type);
+    if (answer != Answer::Data)
+        return answer;
+    const auto *items = reinterpret_cast<const quint32 *>(list.constData());
+    for (int i = 0; i < list.size() / int(sizeof(quint32)); ++i)
+        atoms->append(Atom(items[i]));
+    return Answer::Data;
+}
+
+// The best text type offered, None for no text.
+Atom textTarget(Display *display, const QVector<Atom> &atoms)
+{
+    const Atom utf8 = XInternAtom(display, "UTF8_STRING", False);
+    Atom text = None;
+    for (Atom atom : atoms) {
+        if (atom == utf8 || (atom == XA_STRING && text == None))
+            text = atom;
+    }
+    return text;
+}
+
+QString decodeText(Atom target, const QByteArray &data)
+{
+    return target == XA_STRING ? QString::fromLatin1(data) : QString::fromUtf8(data);
 }
 
 }  // namespace
@@ -126,50 +196,79 @@ bool isSelectionProtocolTarget(const QString &format)
     return targets.contains(format);
 }
 
-bool readAll(int boundMs, QList<ClipboardBackend::Entry> *entries)
+bool readAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *entries)
 {
     entries->clear();
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display)
         return false;
-    Reader reader(display.get(), boundMs);
-    if (XGetSelectionOwner(display.get(), reader.clipboard()) == None)
+    Reader reader(display.get(), answerBoundMs, boundMs);
+    const Window owner = XGetSelectionOwner(display.get(), reader.clipboard());
+    if (owner == None)
         return true;  // nothing on the clipboard
 
-    QByteArray list;
-    Atom type = None;
-    int format = 0;
-    if (!reader.convert(XInternAtom(display.get(), "TARGETS", False), &list, &type, &format)
-        || format != 32)
+    QVector<Atom> atoms;
+    if (targets(display.get(), &reader, &atoms) != Answer::Data)
         return false;
-    const auto *atoms = reinterpret_cast<const quint32 *>(list.constData());
-    const int count = list.size() / int(sizeof(quint32));
-
-    // The text once, as UTF-8, from the best type offered.
-    const Atom utf8 = XInternAtom(display.get(), "UTF8_STRING", False);
-    Atom text = None;
-    for (int i = 0; i < count; ++i) {
-        if (atoms[i] == utf8 || (atoms[i] == XA_STRING && text == None))
-            text = atoms[i];
-    }
+    QList<ClipboardBackend::Entry> read;
     QByteArray data;
-    if (text != None && reader.convert(text, &data, &type, &format)) {
-        if (text == XA_STRING)
-            data = QString::fromLatin1(data).toUtf8();
-        entries->append({QStringLiteral("text/plain"), data, quint32(data.size())});
+    Atom type = None;
+    // The text once, as UTF-8, from the best type offered.
+    const Atom text = textTarget(display.get(), atoms);
+    if (text != None) {
+        const Answer answer = reader.convert(text, &data, &type);
+        if (answer == Answer::Failed)
+            return false;
+        if (answer == Answer::Data) {
+            data = decodeText(text, data).toUtf8();
+            read.append({QStringLiteral("text/plain"), data, quint32(data.size())});
+        }
     }
-    for (int i = 0; i < count; ++i) {
-        const QString name = reader.atomName(atoms[i]);
+    for (Atom atom : qAsConst(atoms)) {
+        const QString name = reader.atomName(atom);
         if (!isContent(name))
             continue;
         bool seen = false;
-        for (const ClipboardBackend::Entry &entry : qAsConst(*entries))
+        for (const ClipboardBackend::Entry &entry : qAsConst(read))
             seen = seen || entry.format == name;
-        data.clear();
-        if (!seen && reader.convert(atoms[i], &data, &type, &format))
-            entries->append({name, data, quint32(data.size())});
+        if (seen)
+            continue;
+        const Answer answer = reader.convert(atom, &data, &type);
+        if (answer == Answer::Failed)
+            return false;
+        if (answer == Answer::Data)
+            read.append({name, data, quint32(data.size())});
     }
+    // Formats taken while another program took the clipboard over are
+    // nobody's whole content.
+    if (XGetSelectionOwner(display.get(), reader.clipboard()) != owner)
+        return false;
+    *entries = read;
     return true;
+}
+
+bool readText(int boundMs, QString *text)
+{
+    text->clear();
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display)
+        return false;
+    Reader reader(display.get(), boundMs, boundMs);
+    if (XGetSelectionOwner(display.get(), reader.clipboard()) == None)
+        return true;
+    QVector<Atom> atoms;
+    const Answer listed = targets(display.get(), &reader, &atoms);
+    if (listed != Answer::Data)
+        return listed == Answer::Refused;
+    const Atom target = textTarget(display.get(), atoms);
+    if (target == None)
+        return true;
+    QByteArray data;
+    Atom type = None;
+    const Answer answer = reader.convert(target, &data, &type);
+    if (answer == Answer::Data)
+        *text = decodeText(target, data);
+    return answer != Answer::Failed;
 }
 
 }  // namespace ClipboardX11

@@ -3,6 +3,7 @@
 #include "Platform/ClipboardBackend.h"
 
 #include <QList>
+#include <QString>
 
 // The clipboard of another program on an X display, read through a
 // connection of its own on the calling thread, so an owner that never
@@ -10,10 +11,17 @@
 namespace ClipboardX11 {
 
 // Every format the owner offers, named as Qt names them ("text/plain" for
-// the text types). False when there is no display or the owner did not list
-// its formats within boundMs; a format whose data did not come in time (or
-// comes in pieces) is left out.
-bool readAll(int boundMs, QList<ClipboardBackend::Entry> *entries);
+// the text types), data sent in pieces (INCR) included. The owner has
+// answerBoundMs for each answer (each piece of a format too) and boundMs for
+// all of them. False when there is no display, or when a listed format did
+// not come whole in time or the clipboard changed hands meanwhile: the
+// content is then not all kept. A format the owner refuses to convert is not
+// there to keep and is left out.
+bool readAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *entries);
+
+// The owner's plain text (empty when there is none) within boundMs; false
+// when there is no display or the owner did not hand it over in time.
+bool readText(int boundMs, QString *text);
 
 // Targets of the X selection protocol itself, which Qt lists among the
 // formats of another program's clipboard: they are no content to keep (and

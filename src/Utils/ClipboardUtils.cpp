@@ -29,10 +29,12 @@ void Worker::cacheClipboard()
         qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
         return;
     }
-    // An owner that does not hand its content over in time holds the
-    // clipboard as surely as one that keeps it closed.
+    // An owner that does not hand all its content over in time holds the
+    // clipboard as surely as one that keeps it closed: emptied now, what
+    // was not read would be lost.
     QList<ClipboardBackend::Entry> entries;
-    if (!clipboard->readAllWithin(ClipboardUtils::kCacheReadBoundMs, &entries)) {
+    if (!clipboard->readAllWithin(ClipboardUtils::kCacheAnswerBoundMs,
+                                  ClipboardUtils::kCacheReadBoundMs, &entries)) {
         clipboard->close();
         emit signalCacheClipboardResult(false);
         qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
@@ -78,6 +80,22 @@ void Worker::setClipboardText(const QString &text)
     clipboard->close();
 }
 
+void Worker::readClipboardText(int request, QDeadlineTimer deadline)
+{
+    QString text;
+    bool answered = false;
+    if (!deadline.hasExpired()) {
+        ClipboardBackend *clipboard = ClipboardBackend::instance();
+        // A clipboard kept closed reads as no text, as for isNULL.
+        answered = true;
+        if (openWithRetries(clipboard, ClipboardUtils::kTextTestOpenTries, 0)) {
+            answered = clipboard->textWithin(int(qMax<qint64>(1, deadline.remainingTime())), &text);
+            clipboard->close();
+        }
+    }
+    emit signalClipboardTextResult(request, answered, text);
+}
+
 ClipboardUtils *ClipboardUtils::getInstance()
 {
     return sharedInstance([] { return new ClipboardUtils; });
@@ -90,6 +108,10 @@ ClipboardUtils::ClipboardUtils() : mWorker(new Worker)
     connect(this, &ClipboardUtils::setClipboardText, mWorker, &Worker::setClipboardText);
     connect(mWorker, &Worker::signalCacheClipboardResult, this,
             &ClipboardUtils::onWorkerCacheResult);
+    qRegisterMetaType<QDeadlineTimer>();
+    connect(this, &ClipboardUtils::readClipboardText, mWorker, &Worker::readClipboardText);
+    connect(mWorker, &Worker::signalClipboardTextResult, this,
+            &ClipboardUtils::signalClipboardTextResult);
     mWorker->moveToThread(&mThread);
     mThread.setObjectName(QStringLiteral("ClipboardWorker"));
     mThread.start(QThread::InheritPriority);
@@ -98,6 +120,13 @@ ClipboardUtils::ClipboardUtils() : mWorker(new Worker)
 void ClipboardUtils::onWorkerCacheResult(bool saved)
 {
     emit signalCacheClipboardResult(saved);
+}
+
+int ClipboardUtils::requestClipboardText(int boundMs)
+{
+    const int request = ++mLastTextRequest;
+    emit readClipboardText(request, QDeadlineTimer(boundMs));
+    return request;
 }
 
 bool ClipboardUtils::hasTextFormat()

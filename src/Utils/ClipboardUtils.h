@@ -4,6 +4,7 @@
 #include "Platform/SingleInstance.h"
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -22,11 +23,13 @@ public:
 
 signals:
     void signalCacheClipboardResult(bool saved);
+    void signalClipboardTextResult(int request, bool answered, const QString &text);
 
 public slots:
     void cacheClipboard();
     void revertClipboard();
     void setClipboardText(const QString &text);
+    void readClipboardText(int request, QDeadlineTimer deadline);
 
 private:
     QList<ClipboardBackend::Entry> mEntries;
@@ -42,20 +45,30 @@ public:
     // True when the clipboard holds no text beyond white space.
     bool isNULL();
     bool hasTextFormat();
+    // Reads the clipboard's plain text on the worker within boundMs, so the
+    // caller never waits on the program that holds it; the answer comes as
+    // signalClipboardTextResult with the number returned here (answered
+    // false: the owner did not hand the text over in time).
+    int requestClipboardText(int boundMs);
 
     // Tries and pauses against a busy clipboard.
     static constexpr int kCacheOpenTries = 35;
     static constexpr int kRevertOpenTries = 100;
     static constexpr int kTextTestOpenTries = 100;
     static constexpr int kRetryPauseMs = 5;
-    // How long a save waits for another program to hand its content over.
-    static constexpr int kCacheReadBoundMs = 500;
+    // How long a save waits for another program to hand its content over:
+    // for each answer (each piece of a format sent in parts too), and for
+    // the whole content.
+    static constexpr int kCacheAnswerBoundMs = 1500;
+    static constexpr int kCacheReadBoundMs = 6000;
 
 signals:
     void cacheClipboard();
     void signalCacheClipboardResult(bool saved);
     void revertClipboard();
     void setClipboardText(const QString &text);
+    void readClipboardText(int request, QDeadlineTimer deadline);
+    void signalClipboardTextResult(int request, bool answered, const QString &text);
 
 private:
     friend class TestClipboardUtils;
@@ -68,6 +81,7 @@ private:
 
     QThread mThread;
     Worker *mWorker;
+    int mLastTextRequest = 0;
 };
 
 QByteArray stringToUtf8(const QString &text);

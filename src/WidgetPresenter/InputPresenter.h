@@ -7,6 +7,7 @@
 #include "Utils/RegeditManager.h"
 #include "Utils/UserPreferences.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -156,11 +157,23 @@ private:
     void continueClipboardDataChange();
     void onCheckClipboard();
     void onRevertClipboardTimeout();
+    // The selection's clipboard reads, on the clipboard worker.
+    void readSelectionClipboard();
+    void onClipboardTextResult(int request, bool answered, const QString &text);
+    void firstClipboardText(const QString &text);
+    void checkedClipboardText(const QString &text);
+    void takeSelectionText(const QString &text, const char *logPrefix);
+    void stopClipboardCheck();
 
     QString mClipboardText;
     QTimer *mTimerRevertClipboard = nullptr;
     QTimer *mTimerCheckClipboard = nullptr;
     int mClipboardCheckCount = 0;
+    // The read under way (0: none), whether it is the first of the copy,
+    // and when the copy's reading gives up.
+    int mClipboardRead = 0;
+    bool mClipboardFirstRead = false;
+    QDeadlineTimer mClipboardReadDeadline;
     QNetworkAccessManager *mBaiduNetwork = nullptr;
     QNetworkAccessManager *mUploadNetwork = nullptr;
     QString baiduTargetCode() const;

@@ -9,7 +9,6 @@
 #include "Http/BaiduTranslate.h"
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
-#include "Platform/ClipboardBackend.h"
 #include "Utils/ClipboardUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/JsonUtils.h"
@@ -32,21 +31,9 @@ namespace {
 constexpr int kLeftButton = 1;
 constexpr int kClipboardWaitMs = 50;
 constexpr int kEmptyTicksBeforeGivingUp = 4;
-
-// The clipboard's plain text as it is now; empty while another program
-// holds the clipboard.
-QString clipboardText()
-{
-    ClipboardBackend *clipboard = ClipboardBackend::instance();
-    for (int i = 0; i < ClipboardUtils::kTextTestOpenTries; ++i) {
-        if (!clipboard->open())
-            continue;
-        const QString text = clipboard->hasText() ? clipboard->text() : QString();
-        clipboard->close();
-        return text;
-    }
-    return QString();
-}
+// The whole reading of one copy: past it the copy has failed, whatever the
+// program holding the clipboard is doing.
+constexpr int kClipboardReadingBoundMs = 500;
 
 }  // namespace
 
@@ -69,6 +56,8 @@ void InputPresenter::initSelection()
             &InputPresenter::onSelectionDoubleClick, Qt::QueuedConnection);
     connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalCacheClipboardResult, this,
             &InputPresenter::onCacheClipboardResult, Qt::QueuedConnection);
+    connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalClipboardTextResult, this,
+            &InputPresenter::onClipboardTextResult, Qt::QueuedConnection);
 }
 
 void InputPresenter::onPaddleWords(int status)
@@ -129,10 +118,43 @@ void InputPresenter::onClipboardDataChange()
     QTimer::singleShot(kClipboardWaitMs, this, &InputPresenter::continueClipboardDataChange);
 }
 
+// Every read of the copy goes to the clipboard worker, and all of them
+// together end within the bound: the program that holds the clipboard may not
+// answer at all.
 void InputPresenter::continueClipboardDataChange()
 {
+    mClipboardReadDeadline.setRemainingTime(kClipboardReadingBoundMs);
+    mClipboardFirstRead = true;
+    readSelectionClipboard();
+}
+
+void InputPresenter::readSelectionClipboard()
+{
+    mClipboardRead = ClipboardUtils::getInstance()->requestClipboardText(
+        int(qMax<qint64>(0, mClipboardReadDeadline.remainingTime())));
+}
+
+void InputPresenter::onClipboardTextResult(int request, bool answered, const QString &text)
+{
+    if (request != mClipboardRead)
+        return;
+    mClipboardRead = 0;
+    if (!answered) {
+        stopClipboardCheck();
+        return;
+    }
+    if (mClipboardFirstRead) {
+        mClipboardFirstRead = false;
+        firstClipboardText(text);
+    } else {
+        checkedClipboardText(text);
+    }
+}
+
+void InputPresenter::firstClipboardText(const QString &text)
+{
     ClipboardUtils *clipboard = ClipboardUtils::getInstance();
-    const bool empty = clipboard->isNULL();
+    const bool empty = text.trimmed().isEmpty();
     qDebug().noquote().nospace() << "ClipboardUtils::getInstance()->isNULL(): "
                                  << (empty ? "true" : "false");
     if (!mInputView->canShowPaddleWordsView()) {
@@ -140,51 +162,64 @@ void InputPresenter::continueClipboardDataChange()
         return;
     }
     if (empty) {
-        qDebug().noquote().nospace()
-            << "onClipboardDataChange is NULL: " << (clipboard->isNULL() ? "true" : "false");
+        qDebug().noquote().nospace() << "onClipboardDataChange is NULL: true";
         if (mTimerCheckClipboard->isActive())
             mTimerCheckClipboard->stop();
         mClipboardCheckCount = 0;
         mTimerCheckClipboard->start();
         return;
     }
-    mClipboardText = clipboardText();
-    emit clipboard->revertClipboard();
-    if (mClipboardText.trimmed().isEmpty()) {
-        qDebug().noquote().nospace() << "55555555555555555555555";
-        return;
-    }
-    if (!mInputView->isPaddleWordsViewHidden())
-        mInputView->hidePaddleWordsView();
-    if (mInputView->isTextTranslateViewHidden() && mInputView->isPaddleWordsViewHidden()) {
-        qDebug().noquote().nospace() << "onClipboardDataChange4: " << mClipboardText;
-        mInputView->showPaddleWordsView();
-    }
+    takeSelectionText(text, "onClipboardDataChange4: ");
 }
 
 void InputPresenter::onCheckClipboard()
 {
-    ClipboardUtils *clipboard = ClipboardUtils::getInstance();
-    if (clipboard->isNULL()) {
+    // One read at a time; the ticks meanwhile wait for it.
+    if (mClipboardRead != 0)
+        return;
+    if (mClipboardReadDeadline.hasExpired()) {
+        stopClipboardCheck();
+        return;
+    }
+    readSelectionClipboard();
+}
+
+void InputPresenter::checkedClipboardText(const QString &text)
+{
+    if (!mTimerCheckClipboard->isActive())
+        return;
+    if (text.trimmed().isEmpty()) {
         ++mClipboardCheckCount;
-        if (mClipboardCheckCount > kEmptyTicksBeforeGivingUp) {
-            mTimerCheckClipboard->stop();
-            mClipboardCheckCount = 0;
-            emit clipboard->revertClipboard();
-            qDebug().noquote().nospace() << "mTimerCheckClipboard stop()";
-        }
+        if (mClipboardCheckCount > kEmptyTicksBeforeGivingUp)
+            stopClipboardCheck();
         return;
     }
     mTimerCheckClipboard->stop();
     mClipboardCheckCount = 0;
-    mClipboardText = clipboardText();
-    emit clipboard->revertClipboard();
+    takeSelectionText(text, "mTimerCheckClipboard  Text: ");
+}
+
+// The copy has arrived: the user's clipboard goes back and the toolbar offers
+// the text.
+void InputPresenter::takeSelectionText(const QString &text, const char *logPrefix)
+{
+    mClipboardText = text;
+    emit ClipboardUtils::getInstance()->revertClipboard();
     if (!mInputView->isPaddleWordsViewHidden())
         mInputView->hidePaddleWordsView();
     if (mInputView->isTextTranslateViewHidden() && mInputView->isPaddleWordsViewHidden()) {
-        qDebug().noquote().nospace() << "mTimerCheckClipboard  Text: " << mClipboardText;
+        qDebug().noquote().nospace() << logPrefix << mClipboardText;
         mInputView->showPaddleWordsView();
     }
+}
+
+// No text came: the copy is given up and the user's clipboard put back.
+void InputPresenter::stopClipboardCheck()
+{
+    mTimerCheckClipboard->stop();
+    mClipboardCheckCount = 0;
+    emit ClipboardUtils::getInstance()->revertClipboard();
+    qDebug().noquote().nospace() << "mTimerCheckClipboard stop()";
 }
 
 void InputPresenter::onRevertClipboardTimeout()

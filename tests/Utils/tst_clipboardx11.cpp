@@ -1,39 +1,98 @@
-// The X11 clipboard of another program, saved and put back: only the
-// program's real formats come back, none of the selection protocol's own
-// targets.
+// The X11 clipboard of another program, saved and put back: every format it
+// offers comes back, whether it answers at once, late or in pieces; when a
+// format cannot be had, the save fails and leaves the owner's clipboard alone.
+#include "LogCapture.h"
 #include "Platform/ClipboardBackend.h"
+#include "Platform/ClipboardX11.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/ClipboardUtils.h"
 
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
 #include <QSignalSpy>
-
-#include <QElapsedTimer>
 #include <QTimer>
+
+#include <X11/Xlib.h>
 
 #include <atomic>
 #include <memory>
+#include <thread>
 
 #include <signal.h>
+
+namespace {
+constexpr int kPictureBytes = 300000;  // above what GTK sends in one piece
+
+// What the owner offers with --picture.
+QByteArray picture()
+{
+    QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
+    for (int i = bytes.size(); i < kPictureBytes; ++i)
+        bytes.append(char((i * 7 + i / 251) & 0xff));
+    return bytes;
+}
+
+QByteArray entryData(const QList<ClipboardBackend::Entry> &entries, const QString &format)
+{
+    for (const ClipboardBackend::Entry &entry : entries) {
+        if (entry.format == format)
+            return entry.data;
+    }
+    return QByteArray("(missing)");
+}
+
+// The window that owns the clipboard, asked on a connection of the test's own.
+Window clipboardOwner()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return None;
+    const Window owner = XGetSelectionOwner(display, XInternAtom(display, "CLIPBOARD", False));
+    XCloseDisplay(display);
+    return owner;
+}
+}  // namespace
 
 class TestClipboardX11 : public QObject
 {
     Q_OBJECT
     QProcess mOwner;
+    QByteArray mOutput;
 
-    void startOwner()
+    void startOwner(const QStringList &arguments = {})
     {
+        mOutput.clear();
         mOwner.setProgram(QStringLiteral(CLIPBOARD_OWNER));
+        mOwner.setArguments(arguments);
         mOwner.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mOwner.start();
         QVERIFY(mOwner.waitForStarted(5000));
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mOwner.readAllStandardOutput()).contains("ready"),
-                                 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(QGuiApplication::clipboard()->text(),
-                                  QStringLiteral("from another program"), 5000);
+        QVERIFY(waitForOwner("ready"));
+    }
+    bool waitForOwner(const QByteArray &line)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (!mOutput.contains(line + '\n')) {
+            if (clock.elapsed() > TestTiming::ms(10000))
+                return false;
+            mOwner.waitForReadyRead(100);
+            mOutput += mOwner.readAllStandardOutput();
+        }
+        return true;
+    }
+    // Waits until the worker has run everything queued before this call;
+    // the GUI thread keeps serving the clipboard meanwhile.
+    void settle()
+    {
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        QMetaObject::invokeMethod(
+            ClipboardUtils::getInstance()->worker(), [done] { *done = true; },
+            Qt::QueuedConnection);
+        QTRY_VERIFY_WITH_TIMEOUT(done->load(), TestTiming::ms(15000));
     }
 
 private slots:
@@ -49,6 +108,8 @@ private slots:
             mOwner.kill();
             mOwner.waitForFinished(2000);
         }
+        emit ClipboardUtils::getInstance()->revertClipboard();  // leave nothing saved
+        settle();
     }
 
     void ownerThatNeverAnswersHoldsNoGuiThread()
@@ -80,37 +141,74 @@ private slots:
         QVERIFY2(longestGap < 2000, qPrintable(QString::number(longestGap)));
     }
 
-    void restoresOnlyRealFormats()
+    // The owner offers text, HTML, a format of its own and a picture too
+    // large for one piece from GTK programs.
+    void saveAndRestore_data()
     {
-        startOwner();
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("at once") << QStringList() << true;
+        QTest::newRow("late") << QStringList{"--delay-ms", "700"} << true;
+        QTest::newRow("in pieces") << QStringList{"--incr-chunk", "65536"} << true;
+        QTest::newRow("picture never comes") << QStringList{"--never", "image/png"} << false;
+        QTest::newRow("pieces stop coming")
+            << QStringList{"--incr-chunk", "65536", "--stall-after", "2"} << false;
+    }
+    void saveAndRestore()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, saved);
+        startOwner(QStringList{"--picture", QString::number(kPictureBytes)} + answers);
         if (QTest::currentTestFailed())
             return;
-        QClipboard *clipboard = QGuiApplication::clipboard();
+        const Window owner = clipboardOwner();
+        QVERIFY(owner != None);
 
+        LogCapture log;
         ClipboardUtils *utils = ClipboardUtils::getInstance();
-        QSignalSpy saved(utils, &ClipboardUtils::signalCacheClipboardResult);
+        QSignalSpy result(utils, &ClipboardUtils::signalCacheClipboardResult);
         emit utils->cacheClipboard();
-        QVERIFY(saved.wait(5000));
-        QCOMPARE(saved.first().first().toBool(), true);
-        mOwner.write("quit\n");  // the owner goes: what comes back is ours
+        QVERIFY(result.wait(TestTiming::ms(15000)));
+        QCOMPARE(result.first().first().toBool(), saved);
+
+        if (!saved) {
+            // The owner keeps its clipboard, and nothing is put back later.
+            QVERIFY(!log.lines()
+                         .filter(QStringLiteral("CacheClipboard :: OpenClipboard Failed!"))
+                         .isEmpty());
+            emit utils->revertClipboard();
+            settle();
+            QCOMPARE(clipboardOwner(), owner);
+            QVERIFY(!mOutput.contains("lost"));
+            return;
+        }
+        // Emptied for the copy, then the owner goes: what comes back is ours.
+        QVERIFY(waitForOwner("lost"));
+        mOwner.write("quit\n");
         QVERIFY(mOwner.waitForFinished(5000));
-
         emit utils->revertClipboard();
-        auto done = std::make_shared<std::atomic<bool>>(false);
-        QMetaObject::invokeMethod(
-            utils->worker(), [done] { *done = true; }, Qt::QueuedConnection);
-        QTRY_VERIFY_WITH_TIMEOUT(done->load(), 5000);
+        settle();
 
-        const QMimeData *mime = clipboard->mimeData();
+        const QMimeData *mime = QGuiApplication::clipboard()->mimeData();
         QVERIFY(mime);
         const QStringList formats = mime->formats();
         for (const char *pseudo : {"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"})
             QVERIFY2(!formats.contains(QLatin1String(pseudo)),
                      qPrintable(formats.join(QLatin1Char(' '))));
-        QCOMPARE(mime->text(), QStringLiteral("from another program"));
-        QCOMPARE(mime->html(), QStringLiteral("<i>from another program</i>"));
-        QCOMPARE(mime->data(QStringLiteral("application/x-voxmira-test")),
+
+        // Another X client reads the restored content as it was.
+        QList<ClipboardBackend::Entry> back;
+        std::atomic<int> read{-1};
+        std::thread reader([&] { read = ClipboardX11::readAll(2000, 10000, &back) ? 1 : 0; });
+        QTRY_VERIFY_WITH_TIMEOUT(read >= 0, TestTiming::ms(15000));
+        reader.join();
+        QCOMPARE(read.load(), 1);
+        QCOMPARE(entryData(back, QStringLiteral("text/plain")), QByteArray("from another program"));
+        QCOMPARE(entryData(back, QStringLiteral("text/html")),
+                 QByteArray("<i>from another program</i>"));
+        QCOMPARE(entryData(back, QStringLiteral("application/x-voxmira-test")),
                  QByteArray("\x01\x02", 2));
+        QVERIFY(entryData(back, QStringLiteral("image/png")) == picture());
     }
 };
 
