@@ -5,11 +5,14 @@
 #   tools/run.sh [program arguments...]
 #   tools/run.sh --sim
 #
+# It builds only the program and the simulator (tools/test.sh builds the
+# tests and benchmarks too).
 # --sim starts the receiver simulator beside the program, on a demo data root
 # of its own (build/demo, or VOXMIRA_DEMO_ROOT), laid out so that the
-# simulated receiver is opened at the first start. The lines typed here go to
-# the simulator ("press 6", "release 6", "battery 3650", "unplug", ...);
-# Ctrl+D, Ctrl+C or the program's Exit stops both.
+# simulated receiver is opened at the first start; one run per demo root.
+# The lines typed here go to the simulator ("press 6", "release 6",
+# "battery 3650", "unplug", ...); Ctrl+D, Ctrl+C or the program's Exit stops
+# both, "quit" only the simulator.
 # VOXMIRA_RUN_PREBUILT=1 skips the install and the build and takes the
 # programs from VOXMIRA_BUILD_DIR (default build; the tests use both).
 set -euo pipefail
@@ -23,14 +26,14 @@ fi
 
 if [ "${VOXMIRA_RUN_PREBUILT:-0}" != 1 ]; then
   tools/install-deps.sh
-  tools/build.sh
+  tools/build.sh --target VoxmiraIntl --target voxmira-receiver-sim
 fi
 
 build=${VOXMIRA_BUILD_DIR:-build}
 program=$build/src/VoxmiraIntl
 headless=0
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting under Xvfb." >&2
+  echo "No display found: starting under Xvfb (the windows and the tray are invisible)." >&2
   headless=1
 fi
 
@@ -47,6 +50,14 @@ fi
 root=$(realpath -m "${VOXMIRA_DEMO_ROOT:-$build/demo}")
 mkdir -p "$root/data" "$root/program" "$root/config" "$root/runtime"
 chmod 700 "$root" "$root/runtime"
+# One run per demo root: a second one would take the first one's socket and
+# pipe. The lock is held until the last of the programs started here ends.
+exec 9>>"$root/runtime/run.lock"
+if ! flock -n 9; then
+  echo "tools/run.sh --sim is already running on the demo root $root." >&2
+  echo "End that one first, or choose another demo root: VOXMIRA_DEMO_ROOT=<folder> tools/run.sh --sim" >&2
+  exit 1
+fi
 # The ids of the simulated receiver, as if the program had met it before:
 # without the maker's server no device list names it.
 if [ ! -f "$root/data/preferences.ini" ]; then
@@ -102,22 +113,43 @@ if [ "$headless" = 1 ]; then
   xvfbpid=$!
   read -r number <"$root/runtime/display"
   export DISPLAY=":$number"
+  echo "Display: $DISPLAY (xwininfo -root -tree or a screenshot tool can look at it)" >&2
 fi
 "$program" "$@" </dev/null &
 progpid=$!
-echo "Type simulator commands (press 6, release 6, battery 3650, unplug, plug, status); Ctrl+D ends." >&2
+echo "Type simulator commands (press 6, release 6, battery 3650, unplug, plug, status; the README's table); Ctrl+D ends." >&2
+
+# After "quit" (or a crash) of the simulator the program goes on without its
+# receiver; lines typed then reach nothing.
+simstopped=0
+simGone() {
+  [ "$simstopped" = 1 ] && return 0
+  kill -0 "$simpid" 2>/dev/null && return 1
+  simstopped=1
+  echo "The receiver simulator has stopped; the program goes on without its receiver." >&2
+  echo "Ctrl+D or Ctrl+C here, or Exit in the tray panel, ends the program." >&2
+  return 0
+}
+forward() {
+  [ -z "$1" ] && return 0
+  if simGone || ! printf '%s\n' "$1" >&3 2>/dev/null; then
+    simGone || true
+    echo "Not sent, the simulator has stopped: $1 (Ctrl+D ends the program)" >&2
+  fi
+}
 
 # Forward each line until the input ends or the program exits. A read that
 # times out keeps what it got of a line for the next one.
 partial=""
 while kill -0 "$progpid" 2>/dev/null; do
+  simGone || true
   if IFS= read -r -t 1 line; then
-    printf '%s\n' "$partial$line" >&3
+    forward "$partial$line"
     partial=""
   elif [ $? -gt 128 ]; then
     partial+=$line
   else
-    [ -n "$partial$line" ] && printf '%s\n' "$partial$line" >&3
+    forward "$partial$line"
     break  # end of input
   fi
 done

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # tools/run.sh --sim as a newcomer runs it, its terminal scripted: the
-# simulated receiver is opened on a fresh demo root, a typed "battery" line
-# reaches the tray, and the end of the input stops the program and the
-# simulator.
+# simulated receiver is opened on a fresh demo root, a second run on the same
+# root is refused, every row of the README's simulator table is typed in
+# order and what the row promises is checked (the quoted texts in the log or
+# on the terminal, the windows it names, what it says does not happen), a
+# line after "quit" leaves the program running, and the end of the input
+# stops everything.
 #   run-sim.sh <source dir> <build dir>
 set -euo pipefail
 src=$1
@@ -17,39 +20,140 @@ export VOXMIRA_NETWORK=fake
 unset DISPLAY WAYLAND_DISPLAY
 factor=${VOXMIRA_TEST_TIME_FACTOR:-1}
 log=$work/demo/Log/VoxmiraIntlLog.txt
+out=$work/out.txt
 
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$log" ] && tail -n 40 "$log" >&2
+  echo "--- terminal:" >&2
+  tail -n 20 "$out" >&2
   exit 1
 }
 
-# waitLog <text> <seconds>
-waitLog() {
+size() { [ -f "$1" ] && stat -c %s "$1" || echo 0; }
+# What the log and the terminal got since the marks.
+since() { tail -c +$((logMark + 1)) "$log" 2>/dev/null; tail -c +$((outMark + 1)) "$out"; }
+mark() { logMark=$(size "$log"); outMark=$(size "$out"); }
+
+# waitFor <text> <seconds>: the text in the log or on the terminal since the mark.
+waitFor() {
   local deadline=$((SECONDS + $2 * factor))
   while [ $SECONDS -lt $deadline ]; do
-    [ -f "$log" ] && grep -qF -- "$1" "$log" && return 0
-    kill -0 "$run" 2>/dev/null || fail "run.sh ended before the log showed: $1"
+    since | grep -F -- "$1" >/dev/null && return 0
+    kill -0 "$run" 2>/dev/null || fail "run.sh ended before it showed: $1"
+    pollWindows
     sleep 0.2
   done
-  fail "the log never showed: $1"
+  return 1
+}
+
+# The windows a row names, as title and size (no window manager runs, so
+# they are the program's own).
+windowOf() {
+  case "$1" in
+    "the dictation box") echo "Dialog 106x112" ;;
+    "the voice bar") echo "Dialog 700x46" ;;
+    "the battery card") echo "Voxmira 251x259" ;;
+  esac
+}
+wanted=()  # windows of the current row not seen yet
+pollWindows() {
+  [ ${#wanted[@]} -eq 0 ] && return 0
+  local tree rest=() w title geometry id
+  tree=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null || true)
+  for w in "${wanted[@]}"; do
+    title=${w% *}
+    geometry=${w#* }
+    id=$(grep -F "\"$title\": (" <<<"$tree" | grep -F " $geometry+" | awk '{print $1}' || true)
+    local seen=0 one
+    for one in $id; do
+      DISPLAY=$display xwininfo -id "$one" 2>/dev/null | grep -q IsViewable && seen=1
+    done
+    [ "$seen" = 1 ] || rest+=("$w")
+  done
+  wanted=("${rest[@]+"${rest[@]}"}")
 }
 
 mkfifo "$work/terminal"
-"$src/tools/run.sh" --sim <"$work/terminal" >"$work/out.txt" 2>&1 &
+"$src/tools/run.sh" --sim <"$work/terminal" >"$out" 2>&1 &
 run=$!
 exec 3>"$work/terminal"
 trap 'kill "$run" 2>/dev/null || true' EXIT
+logMark=0
+outMark=0
 
 # Nothing but the demo root and run.sh's own lines made the receiver known.
-waitLog "open device success00 start!" 30
-waitLog "onDeviceAuthResult:true" 20
-waitLog "tray icon: :/zh_res/res1600_900/SystemTrayIcon/VoxmiraIcon0001.png" 30
-echo "battery 3650" >&3
-waitLog 'tray tool tip: Voxmira\nOffer you quality voice service\nElectricity:50%' 20
-grep -qx "ok" "$work/out.txt" || fail "the simulator did not answer the battery line: $(cat "$work/out.txt")"
+waitFor "open device success00 start!" 30 || fail "the receiver was not opened"
+waitFor "onDeviceAuthResult:true" 20 || fail "no handshake"
+waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 30 || fail "the tray never said ready"
+waitFor "onDeviceLowbatReport enable:" 20 || fail "the device chain did not finish"
+display=$(sed -n 's/^Display: \(:[0-9]*\).*/\1/p' "$out" | head -n 1)
+[ -n "$display" ] || fail "run.sh did not tell its display"
 
-# The end of the input stops both.
+# A second run on the same demo root is refused and leaves the first alone.
+second=$("$src/tools/run.sh" --sim </dev/null 2>&1) && fail "a second run.sh on the demo root started"
+grep -qF "already running on the demo root $work/demo" <<<"$second" || fail "the second run said: $second"
+grep -qF "VOXMIRA_DEMO_ROOT" <<<"$second" || fail "the second run did not tell how to choose another root: $second"
+[ -S "$work/demo/runtime/receiver-sim" ] && [ -p "$work/demo/runtime/commands" ] ||
+  fail "the second run took the first one's socket or pipe"
+
+# The rows of the README's table, in order.
+rows=$(awk '/^Type the simulator.s commands/ {on = 1} on && /^\| `/ {print} on && /^$/ && seen {exit} on && /^\|/ {seen = 1}' "$src/README.md")
+[ "$(grep -c . <<<"$rows")" -ge 10 ] || fail "no simulator table found in README.md"
+pause=$((7 * factor))  # tenths of a second between lines: longer than a long press (0.5 s)
+while IFS= read -r row; do
+  # Cells split at the bars that are not escaped.
+  cells=$(sed 's/\\|/\x01/g' <<<"$row")
+  commands=$(cut -d'|' -f2 <<<"$cells" | tr '\001' '|')
+  shows=$(cut -d'|' -f4 <<<"$cells" | tr '\001' '|')
+  mark
+  wanted=()
+  for phrase in "the dictation box" "the voice bar" "the battery card"; do
+    grep -qF "$phrase" <<<"$shows" && wanted+=("$(windowOf "$phrase")")
+  done
+  while IFS= read -r line; do
+    [ -n "$line" ] || continue
+    echo "$line" >&3
+    for _ in $(seq "$pause"); do
+      pollWindows
+      sleep 0.1
+    done
+  done < <(grep -o '`[^`]*`' <<<"$commands" | tr -d '`')
+  while IFS= read -r text; do
+    [ -n "$text" ] || continue
+    waitFor "$text" 15 || fail "row $commands: never showed \"$text\""
+  done < <(grep -o '"[^"]*"' <<<"$shows" | sed 's/^"//; s/"$//')
+  for _ in $(seq $((20 * factor))); do
+    [ ${#wanted[@]} -eq 0 ] && break
+    pollWindows
+    sleep 0.1
+  done
+  [ ${#wanted[@]} -eq 0 ] || fail "row $commands: no window ${wanted[*]}"
+  if grep -qF "nothing starts" <<<"$shows"; then
+    since | grep "InputPresenter:start" >/dev/null && fail "row $commands: a recognition started"
+  fi
+  if grep -qF "the tray does not change" <<<"$shows"; then
+    sleep 1
+    since | grep -F "tray tool tip:" >/dev/null && fail "row $commands: the tray changed"
+  fi
+  echo "row $commands: ok ($SECONDS s)"
+done <<<"$rows"
+
+# After "quit" (the last row) a typed line ends neither run.sh nor the program.
+mark
+echo "battery 3650" >&3
+waitFor "the simulator has stopped" 10 || fail "a line after quit was not answered"
+sleep 1
+kill -0 "$run" 2>/dev/null || fail "a line after quit ended run.sh"
+program=""
+for pid in $(pgrep -f -- "VoxmiraIntl" || true); do
+  if tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "VOXMIRA_ROOT=$work/demo"; then
+    program=$pid
+  fi
+done
+[ -n "$program" ] || fail "the program did not outlive the simulator"
+
+# The end of the input stops the rest.
 exec 3>&-
 for _ in $(seq $((100 * factor))); do
   kill -0 "$run" 2>/dev/null || break
@@ -63,4 +167,4 @@ for pid in $(pgrep -f -- "voxmira-receiver-sim|VoxmiraIntl" || true); do
     fail "$(cat "/proc/$pid/comm") outlived run.sh"
   fi
 done
-echo "run.sh --sim: receiver opened, battery shown, both stopped"
+echo "run.sh --sim: every row of the README's table as it says, quit and a second run as told"

@@ -149,7 +149,7 @@ void TestDeviceManager::queries_data()
     QTest::newRow("dongle version")
         << Call([](DeviceManager *m) { m->getDongleVersion(); })
         << QByteArray(SIGNAL(signalDongleVersion(QString)))
-        << QVariantList{QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF")};
+        << QVariantList{QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDC201015")};
     QTest::newRow("module") << Call([](DeviceManager *m) { m->getModule(); })
                             << QByteArray(SIGNAL(signalModule(int, int, int, int)))
                             << QVariantList{1, 1, 1, 1};

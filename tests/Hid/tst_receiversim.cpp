@@ -9,6 +9,7 @@
 
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 class TestReceiverSim : public QObject
@@ -27,6 +28,10 @@ private slots:
     void unplugAndReplug();
     void replugAtOnceTellsRemovalFirst();
     void closeWakesTheWaitingRead();
+    void badArgumentsAnswerUsage_data();
+    void badArgumentsAnswerUsage();
+    void receiverStateCommands();
+    void secondSimulatorRefused();
 
 private:
     QString command(const QString &line);
@@ -118,7 +123,8 @@ void TestReceiverSim::queryRound()
     QTRY_COMPARE(sound.size(), 1);
     QCOMPARE(active.size(), 1);
     QCOMPARE(version[0][0].toString(), QStringLiteral("0102030405060708090A0B0C0D0E0F10"));
-    QCOMPARE(dongle[0][0].toString(), QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF"));
+    // New enough to report the charger: the last three bytes read 201015.
+    QCOMPARE(dongle[0][0].toString(), QStringLiteral("D1D2D3D4D5D6D7D8D9DADBDC201015"));
     QCOMPARE(module[0], (QVariantList{1, 1, 1, 1}));
     QCOMPARE(flash.size(), 1);
     QCOMPARE(dpi[0][0].toInt(), 2);
@@ -179,9 +185,11 @@ void TestReceiverSim::acknowledgesRemoteSet()
     QSignalSpy dpi(mManager, &DeviceManager::signalChangeMouseDpiKey);
     const QString before = command(QStringLiteral("status"));
     const int requestsBefore = before.section(QStringLiteral("requests="), 1).toInt();
-    QCOMPARE(command(QStringLiteral("remoteset dpi 3")), QStringLiteral("ok"));
+    QCOMPARE(command(QStringLiteral("remoteset dpi 0")), QStringLiteral("ok"));
     QTRY_COMPARE(dpi.size(), 1);
-    QCOMPARE(dpi[0][0].toInt(), 3);
+    QCOMPARE(dpi[0][0].toInt(), 0);
+    // The simulator's own state follows what the mouse reported.
+    QVERIFY(command(QStringLiteral("status")).contains(QStringLiteral(" dpi=0 ")));
     // The acknowledgement reaches the simulator as one more request.
     QTRY_COMPARE(command(QStringLiteral("status")).section(QStringLiteral("requests="), 1).toInt(),
                  requestsBefore + 1);
@@ -237,6 +245,113 @@ void TestReceiverSim::closeWakesTheWaitingRead()
     QVERIFY(!mHid->isRunning());
     QVERIFY2(clock.elapsed() < 5000, qPrintable(QString::number(clock.elapsed())));
     mHid->setReadTimeout(20);
+}
+
+// A typo or a value the mouse never sends is answered with the usage, and
+// nothing reaches the program.
+void TestReceiverSim::badArgumentsAnswerUsage_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("usage");
+    const QString remoteset =
+        QStringLiteral("remoteset dpi 0|1|2 | remoteset lamplight 0|1 | remoteset <n> <value>");
+    QTest::newRow("link") << "link"
+                          << "link on|off";
+    QTest::newRow("link foo") << "link foo"
+                              << "link on|off";
+    QTest::newRow("charger") << "charger"
+                             << "charger in|out";
+    QTest::newRow("charger on") << "charger on"
+                                << "charger in|out";
+    QTest::newRow("handshake") << "handshake"
+                               << "handshake good|bad";
+    QTest::newRow("handshake so-so") << "handshake so-so"
+                                     << "handshake good|bad";
+    QTest::newRow("firmware") << "firmware 3"
+                              << "firmware new|old";
+    QTest::newRow("keytype 2") << "keytype 2"
+                               << "keytype 0|1";
+    QTest::newRow("dpi 3") << "remoteset dpi 3" << remoteset;
+    QTest::newRow("dpi -1") << "remoteset dpi -1" << remoteset;
+    QTest::newRow("lamplight 2") << "remoteset lamplight 2" << remoteset;
+    QTest::newRow("remoteset 1 3") << "remoteset 1 3" << remoteset;
+    QTest::newRow("remoteset 999 1") << "remoteset 999 1" << remoteset;
+    QTest::newRow("remoteset dpi") << "remoteset dpi" << remoteset;
+    QTest::newRow("lowbat 3") << "lowbat 3"
+                              << "lowbat 1 | lowbat 2 [shutdown]";
+    QTest::newRow("lowbat 1 shutdown") << "lowbat 1 shutdown"
+                                       << "lowbat 1 | lowbat 2 [shutdown]";
+    QTest::newRow("battery") << "battery lots"
+                             << "battery <millivolts> (0 to 65535)";
+    QTest::newRow("press 300") << "press 300"
+                               << "press <code> | release <code> | key <code> <status> (0 to 255)";
+    QTest::newRow("key 6") << "key 6"
+                           << "press <code> | release <code> | key <code> <status> (0 to 255)";
+}
+
+void TestReceiverSim::badArgumentsAnswerUsage()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, usage);
+    // The open handles close on their own time.
+    const auto state = [this] {
+        return command(QStringLiteral("status"))
+            .remove(QRegularExpression(QStringLiteral(" links=\\d+")));
+    };
+    const QString before = state();
+    QCOMPARE(command(line), QStringLiteral("error: usage: ") + usage);
+    QCOMPARE(state(), before);
+}
+
+// What the program reads when it opens the receiver: the key type of the
+// model reply, the receiver's firmware version and the link state.
+void TestReceiverSim::receiverStateCommands()
+{
+    QVERIFY(mManager->open(mVid, mPid));
+    QSignalSpy module(mManager, &DeviceManager::signalModule);
+    QSignalSpy dongle(mManager, &DeviceManager::signalDongleVersion);
+    QSignalSpy active(mManager, &DeviceManager::signalMouseActive);
+    QCOMPARE(command(QStringLiteral("keytype 0; firmware old")), QStringLiteral("ok"));
+    QVERIFY(command(QStringLiteral("status")).contains(QStringLiteral(" keytype=0 firmware=old ")));
+    mManager->getModule();
+    mManager->getDongleVersion();
+    QTRY_COMPARE(dongle.size(), 1);
+    QTRY_COMPARE(module.size(), 1);
+    QCOMPARE(module[0][3].toInt(), 0);
+    QCOMPARE(dongle[0][0].toString().mid(24, 6), QStringLiteral("180601"));
+
+    QCOMPARE(command(QStringLiteral("keytype 1; firmware new; link off")), QStringLiteral("ok"));
+    QTRY_COMPARE(active.size(), 1);
+    QCOMPARE(active[0][0].toBool(), false);
+    QVERIFY(command(QStringLiteral("status"))
+                .contains(QStringLiteral(" link=0 keytype=1 firmware=new ")));
+    // Any answer to the link question means linked: a receiver without its
+    // mouse gives none.
+    mManager->getActive();
+    mManager->getModule();
+    QTRY_COMPARE(module.size(), 2);
+    QCOMPARE(active.size(), 1);
+    QCOMPARE(command(QStringLiteral("link on")), QStringLiteral("ok"));
+    mManager->getActive();
+    QTRY_COMPARE(active.size(), 3);
+    QCOMPARE(active[2][0].toBool(), true);
+    mManager->close();
+}
+
+// A second simulator on the same socket leaves the first one serving.
+void TestReceiverSim::secondSimulatorRefused()
+{
+    QProcess second;
+    second.setProgram(QStringLiteral(RECEIVER_SIM));
+    second.setArguments(
+        {QStringLiteral("--socket"), QString::fromLocal8Bit(qgetenv("VOXMIRA_HID_SIM_SOCKET"))});
+    second.setProcessChannelMode(QProcess::MergedChannels);
+    second.start();
+    QVERIFY(second.waitForFinished(5000));
+    QCOMPARE(second.exitCode(), 1);
+    QVERIFY2(second.readAll().contains("already running"), "no word of the running simulator");
+    QVERIFY(mManager->containsDev(mVid, mPid));
+    QCOMPARE(command(QStringLiteral("status")).left(9), QStringLiteral("plugged=1"));
 }
 
 VOXMIRA_TEST_MAIN(TestReceiverSim)

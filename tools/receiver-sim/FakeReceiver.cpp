@@ -149,7 +149,9 @@ void FakeReceiver::buildTable()
         p.audioVolume = rq.payload[0];
         return L{};
     });
-    set(C::GetActive, [](const ST_SMALL_BASE_COM_MSG &rq) { return L{replyTo(rq, false)}; });
+    // Any reply means the mouse is linked, so a receiver without one keeps quiet.
+    set(C::GetActive,
+        [&p](const ST_SMALL_BASE_COM_MSG &rq) { return p.linked ? L{replyTo(rq, false)} : L{}; });
     // The charger state comes back as a notice, not as a reply.
     set(C::GetDevicePowerPlugIn, [&p](const ST_SMALL_BASE_COM_MSG &) {
         return L{notice(TYPE_USB_PLUG_IN_MSG, 0, 0, p.charger ? 0x08 : 0)};

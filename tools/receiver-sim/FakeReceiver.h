@@ -19,7 +19,7 @@ struct ReceiverProfile
     int reportLength = 33;
     QByteArray remoteVersion = QByteArray::fromHex("0102030405060708090A0B0C0D0E0F10");
     QByteArray remoteFlashId = QByteArray::fromHex("A1A2A3A4A5A6A7A8A9AAABACADAEAFB0");
-    QByteArray dongleVersion = QByteArray::fromHex("D1D2D3D4D5D6D7D8D9DADBDCDDDEDF");
+    QByteArray dongleVersion = newDongleFirmware();
     QByteArray dongleFlashId = QByteArray::fromHex("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
     bool shakeModule = true;
     bool lamplightModule = true;
@@ -41,6 +41,19 @@ struct ReceiverProfile
     bool bleLongPackets = false;  // microphone packet form, asked over BLE
     bool goodHandshake = true;
     int handshakeIndex = -1;  // -1: derived from the challenge
+    bool linked = true;       // the mouse is linked to the receiver
+
+    // Receiver firmware versions on either side of the first one that
+    // reports the charger: the program reads the last three bytes' digits
+    // as a decimal number.
+    static QByteArray newDongleFirmware()
+    {
+        return QByteArray::fromHex("D1D2D3D4D5D6D7D8D9DADBDC201015");
+    }
+    static QByteArray oldDongleFirmware()
+    {
+        return QByteArray::fromHex("D1D2D3D4D5D6D7D8D9DADBDC180601");
+    }
 };
 
 // A receiver that answers the 32-byte protocol from a table of request ->

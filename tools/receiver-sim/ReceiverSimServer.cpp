@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <unistd.h>
+
 namespace {
 // As with real hardware, the removal notice follows the loss of the device
 // node, so the program sees its handles fail first.
@@ -22,6 +24,15 @@ ReceiverSimServer::ReceiverSimServer(const ReceiverProfile &profile, QObject *pa
 
 bool ReceiverSimServer::listen(const QString &path)
 {
+    mListenError.clear();
+    // A socket that still answers belongs to a simulator that runs: taking
+    // its place would cut its program off from the receiver.
+    const int probe = SimLink::connectTo(path);
+    if (probe >= 0) {
+        ::close(probe);
+        mListenError = QStringLiteral("a receiver simulator is already running on it");
+        return false;
+    }
     QLocalServer::removeServer(path);
     mServer->setSocketOptions(QLocalServer::UserAccessOption);
     return mServer->listen(path);
@@ -29,7 +40,7 @@ bool ReceiverSimServer::listen(const QString &path)
 
 QString ReceiverSimServer::errorString() const
 {
-    return mServer->errorString();
+    return mListenError.isEmpty() ? mServer->errorString() : mListenError;
 }
 
 void ReceiverSimServer::onNewConnection()
@@ -135,64 +146,125 @@ void ReceiverSimServer::dropDeviceLinks()
 
 QString ReceiverSimServer::command(const QString &line)
 {
+    const QStringList commands = line.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    QString answer;
+    for (const QString &one : commands) {
+        const QString reply = runCommand(one);
+        if (reply.isEmpty())
+            continue;
+        if (reply != QLatin1String("ok"))
+            return reply;
+        answer = reply;
+    }
+    return answer;
+}
+
+QString ReceiverSimServer::runCommand(const QString &line)
+{
     const QStringList w = line.simplified().split(QLatin1Char(' '), Qt::SkipEmptyParts);
     if (w.isEmpty())
         return QString();
     const QString cmd = w[0].toLower();
-    auto arg = [&w](int i, bool *ok) {
-        if (i >= w.size()) {
-            *ok = false;
-            return 0;
-        }
-        return w[i].startsWith(QLatin1String("0x")) ? w[i].mid(2).toInt(ok, 16) : w[i].toInt(ok);
+    const int argc = w.size() - 1;
+    // Argument i as a number from lo to hi (decimal, or hex with 0x).
+    auto number = [&w](int i, int lo, int hi, int *value) {
+        if (i >= w.size())
+            return false;
+        bool ok = false;
+        const int v =
+            w[i].startsWith(QLatin1String("0x")) ? w[i].mid(2).toInt(&ok, 16) : w[i].toInt(&ok);
+        if (!ok || v < lo || v > hi)
+            return false;
+        *value = v;
+        return true;
     };
-    bool ok = true;
-    const QString usage = QStringLiteral("error: usage: ");
+    // Argument i as one of two words: 1 the first, 0 the second, -1 neither.
+    auto either = [&w, argc](const char *yes, const char *no) {
+        if (argc != 1)
+            return -1;
+        if (w[1] == QLatin1String(yes))
+            return 1;
+        return w[1] == QLatin1String(no) ? 0 : -1;
+    };
+    auto usage = [](const char *text) {
+        return QStringLiteral("error: usage: ") + QLatin1String(text);
+    };
+    ReceiverProfile p = mReceiver.profile();
+
     if (cmd == QLatin1String("key") || cmd == QLatin1String("press")
         || cmd == QLatin1String("release")) {
-        const int key = arg(1, &ok);
+        int key = 0;
         int status = cmd == QLatin1String("press") ? 1 : 0;
-        if (ok && cmd == QLatin1String("key"))
-            status = arg(2, &ok);
+        const bool ok = cmd == QLatin1String("key")
+                            ? argc == 2 && number(1, 0, 255, &key) && number(2, 0, 255, &status)
+                            : argc == 1 && number(1, 0, 255, &key);
         if (!ok)
-            return usage + QStringLiteral("key <code> <status> | press <code> | release <code>");
+            return usage("press <code> | release <code> | key <code> <status> (0 to 255)");
         sendReport(mReceiver.keyNotice(key, status));
-    } else if (cmd == QLatin1String("link") && w.size() == 2) {
-        sendReport(mReceiver.linkNotice(w[1] == QLatin1String("on")));
+    } else if (cmd == QLatin1String("link")) {
+        const int on = either("on", "off");
+        if (on < 0)
+            return usage("link on|off");
+        p.linked = on == 1;
+        mReceiver.setProfile(p);
+        sendReport(mReceiver.linkNotice(p.linked));
     } else if (cmd == QLatin1String("battery")) {
-        const int value = arg(1, &ok);
-        if (!ok)
-            return usage + QStringLiteral("battery <value>");
+        int value = 0;
+        if (argc != 1 || !number(1, 0, 0xFFFF, &value))
+            return usage("battery <millivolts> (0 to 65535)");
         sendReport(mReceiver.batteryNotice(value));
     } else if (cmd == QLatin1String("lowbat")) {
-        const int level = arg(1, &ok);
-        if (!ok)
-            return usage + QStringLiteral("lowbat <level> [shutdown]");
-        sendReport(
-            mReceiver.lowBatteryNotice(level, w.size() > 2 && w[2] == QLatin1String("shutdown")));
-    } else if (cmd == QLatin1String("charger") && w.size() == 2) {
-        const bool in = w[1] == QLatin1String("in");
-        ReceiverProfile p = mReceiver.profile();
-        p.charger = in;
+        int level = 0;
+        const bool shutdown = argc == 2 && w[2] == QLatin1String("shutdown");
+        if (!(argc == 1 || shutdown) || !number(1, 1, 2, &level) || (shutdown && level != 2))
+            return usage("lowbat 1 | lowbat 2 [shutdown]");
+        sendReport(mReceiver.lowBatteryNotice(level, shutdown));
+    } else if (cmd == QLatin1String("charger")) {
+        const int in = either("in", "out");
+        if (in < 0)
+            return usage("charger in|out");
+        p.charger = in == 1;
         mReceiver.setProfile(p);
-        sendReport(mReceiver.chargerNotice(in));
+        sendReport(mReceiver.chargerNotice(p.charger));
+    } else if (cmd == QLatin1String("firmware")) {
+        const int fresh = either("new", "old");
+        if (fresh < 0)
+            return usage("firmware new|old");
+        p.dongleVersion =
+            fresh ? ReceiverProfile::newDongleFirmware() : ReceiverProfile::oldDongleFirmware();
+        mReceiver.setProfile(p);
+    } else if (cmd == QLatin1String("keytype")) {
+        int type = 0;
+        if (argc != 1 || !number(1, 0, 1, &type))
+            return usage("keytype 0|1");
+        p.keyType = type;
+        mReceiver.setProfile(p);
     } else if (cmd == QLatin1String("remoteset")) {
         int which = 0;
-        if (w.size() > 1 && w[1] == QLatin1String("dpi"))
+        if (argc >= 1 && w[1] == QLatin1String("dpi"))
             which = REMOTE_SET_DPI;
-        else if (w.size() > 1 && w[1] == QLatin1String("lamplight"))
+        else if (argc >= 1 && w[1] == QLatin1String("lamplight"))
             which = REMOTE_SET_LAMPLIGHT;
-        else
-            which = arg(1, &ok);
-        const int value = ok ? arg(2, &ok) : 0;
-        if (!ok)
-            return usage + QStringLiteral("remoteset dpi|lamplight|<n> <value>");
-        sendReport(mReceiver.remoteSetNotice(which, value));
-    } else if (cmd == QLatin1String("handshake") && w.size() == 2) {
-        ReceiverProfile p = mReceiver.profile();
-        p.goodHandshake = w[1] != QLatin1String("bad");
+        else if (!number(1, 0, 255, &which))
+            which = -1;
+        // The mouse has three DPI levels and a lamp that is on or off.
+        const int highest = which == REMOTE_SET_DPI ? 2 : which == REMOTE_SET_LAMPLIGHT ? 1 : 255;
+        int value = 0;
+        if (argc != 2 || which < 0 || !number(2, 0, highest, &value))
+            return usage("remoteset dpi 0|1|2 | remoteset lamplight 0|1 | remoteset <n> <value>");
+        if (which == REMOTE_SET_DPI)
+            p.dpi = value;
+        else if (which == REMOTE_SET_LAMPLIGHT)
+            p.lamplight = value != 0;
         mReceiver.setProfile(p);
-    } else if (cmd == QLatin1String("unplug")) {
+        sendReport(mReceiver.remoteSetNotice(which, value));
+    } else if (cmd == QLatin1String("handshake")) {
+        const int good = either("good", "bad");
+        if (good < 0)
+            return usage("handshake good|bad");
+        p.goodHandshake = good == 1;
+        mReceiver.setProfile(p);
+    } else if (cmd == QLatin1String("unplug") && argc == 0) {
         if (mPlugged) {
             mRemovalPending = true;
             QTimer::singleShot(kRemovalNoticeDelayMs, this, [this] {
@@ -204,7 +276,7 @@ QString ReceiverSimServer::command(const QString &line)
         }
         mPlugged = false;
         dropDeviceLinks();
-    } else if (cmd == QLatin1String("plug")) {
+    } else if (cmd == QLatin1String("plug") && argc == 0) {
         const bool wasPlugged = mPlugged;
         mPlugged = true;
         // A receiver plugged in again at once is still removed first.
@@ -214,13 +286,19 @@ QString ReceiverSimServer::command(const QString &line)
         }
         if (!wasPlugged)
             notifyWatchers(true);
-    } else if (cmd == QLatin1String("status")) {
-        const ReceiverProfile p = mReceiver.profile();
+    } else if (cmd == QLatin1String("status") && argc == 0) {
         return QStringLiteral(
-                   "plugged=%1 links=%2 dpi=%3 cpi=%4 shake=%5 lamplight=%6 soundeffect=%7 "
-                   "lowbatreport=%8 volume=%9 audio=%10 requests=%11")
+                   "plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 charger=%7 "
+                   "dpi=%8 cpi=%9 shake=%10 lamplight=%11 soundeffect=%12 lowbatreport=%13 "
+                   "volume=%14 audio=%15 requests=%16")
             .arg(mPlugged)
             .arg(mDeviceLinks.size())
+            .arg(p.linked)
+            .arg(p.keyType)
+            .arg(p.dongleVersion == ReceiverProfile::oldDongleFirmware() ? QStringLiteral("old")
+                                                                         : QStringLiteral("new"))
+            .arg(p.goodHandshake ? QStringLiteral("good") : QStringLiteral("bad"))
+            .arg(p.charger)
             .arg(p.dpi)
             .arg(p.cpi)
             .arg(p.shake)
@@ -230,10 +308,16 @@ QString ReceiverSimServer::command(const QString &line)
             .arg(p.audioVolume)
             .arg(p.audioEnable)
             .arg(mReceiver.requests().size());
-    } else if (cmd == QLatin1String("quit")) {
+    } else if (cmd == QLatin1String("quit") && argc == 0) {
         emit quitRequested();
+    } else if (QStringList{QStringLiteral("unplug"), QStringLiteral("plug"),
+                           QStringLiteral("status"), QStringLiteral("quit")}
+                   .contains(cmd)) {
+        return usage(qPrintable(cmd));
     } else {
-        return QStringLiteral("error: unknown command: ") + cmd;
+        return QStringLiteral("error: unknown command: ") + cmd
+               + QStringLiteral(" (press, release, key, battery, lowbat, charger, firmware, "
+                                "keytype, link, remoteset, handshake, unplug, plug, status, quit)");
     }
     return QStringLiteral("ok");
 }

@@ -22,6 +22,8 @@ public:
     QString errorString() const;
 
     // One command line; the answer is "ok", a status text or "error: ...".
+    // Commands separated by ";" run at once (a double press needs its
+    // presses within 0.44 s); the answer is the first that is not "ok".
     QString command(const QString &line);
 
     FakeReceiver &receiver() { return mReceiver; }
@@ -38,6 +40,7 @@ private:
     void sendReport(const QByteArray &report);
     void dropDeviceLinks();
     void notifyWatchers(bool plugged);
+    QString runCommand(const QString &line);
 
     FakeReceiver mReceiver;
     QLocalServer *mServer = nullptr;
@@ -46,4 +49,5 @@ private:
     QList<QLocalSocket *> mWatchers;             // sockets told of plug and unplug
     bool mPlugged = true;
     bool mRemovalPending = false;  // the removal notice, sent a little after the unplug
+    QString mListenError;
 };
