@@ -16,6 +16,20 @@ inline QPoint bottomRight(const QRect &area, const QSize &size)
     return area.topLeft() + QPoint(area.width() - size.width(), area.height() - size.height());
 }
 
+// Where a window of size goes to sit in the area's corner nearest the tray
+// icon, so it opens at the icon's edge; an unknown icon gives the bottom-right.
+inline QPoint nearestCorner(const QRect &area, const QSize &size, const QRect &icon)
+{
+    if (!icon.isValid())
+        return bottomRight(area, size);
+    const QPoint centre = icon.center();
+    const bool right = centre.x() - area.left() >= area.left() + area.width() - centre.x();
+    const bool bottom = centre.y() - area.top() >= area.top() + area.height() - centre.y();
+    return area.topLeft()
+           + QPoint(right ? area.width() - size.width() : 0,
+                    bottom ? area.height() - size.height() : 0);
+}
+
 // Where a window of size goes to sit in the area's middle (integer halves).
 inline QPoint centred(const QRect &area, const QSize &size)
 {
