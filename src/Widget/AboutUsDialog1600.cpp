@@ -1,6 +1,7 @@
 #include "Widget/AboutUsDialog1600.h"
 
 #include "Utils/AppVersion.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "ui_AboutUsDialog1600.h"
 
@@ -16,6 +17,7 @@ AboutUsDialog1600::AboutUsDialog1600(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     ui->mTextVersionNum->setText(tr("%1").arg(QLatin1String(kAppVersion)));
     connect(ui->mButtonClose, &QPushButton::clicked, this, [this]() { done(0); });
     connect(ui->mButtonSubmit, &QPushButton::clicked, this, [this]() { done(1); });

@@ -1,5 +1,6 @@
 #include "Widget/AppAutoRunDialog1600.h"
 
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/AppAutoRunPresenter.h"
 #include "ui_AppAutoRunDialog1600.h"
@@ -15,6 +16,7 @@ AppAutoRunDialog1600::AppAutoRunDialog1600(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));
     mPresenter = new AppAutoRunPresenter(this);
     ui->mSetupCheckAutoRun->setChecked(mPresenter->isAppAutoRun());

@@ -1,6 +1,7 @@
 #include "Widget/AppGuidanceDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/WorkArea.h"
 #include "ui_AppGuidanceDialog1600.h"
 
@@ -10,6 +11,7 @@ AppGuidanceDialog1600::AppGuidanceDialog1600(QWidget *parent)
     ui->setupUi(this);
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));
     init();
 }

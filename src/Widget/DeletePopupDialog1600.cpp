@@ -1,5 +1,6 @@
 #include "Widget/DeletePopupDialog1600.h"
 
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "ui_DeletePopupDialog1600.h"
 
@@ -15,6 +16,7 @@ DeletePopupDialog1600::DeletePopupDialog1600(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     connect(ui->mButtonSubmit, &QPushButton::clicked, this, [this]() { done(1); });
     connect(ui->mButtonCancel, &QPushButton::clicked, this, [this]() { done(0); });
 }

@@ -1,11 +1,17 @@
 #include "ElidedText.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QEvent>
 #include <QLabel>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStylePainter>
 
 #include <functional>
 
@@ -47,7 +53,154 @@ void showFitting(QWidget *widget, const QString &text, int room,
     }
 }
 
+// What QComboBox::paintEvent draws, with the closed text elided to the room
+// the style gives the label (the edit field, less the current icon).
+class ComboBoxElider : public QObject
+{
+public:
+    explicit ComboBoxElider(QComboBox *combo) : QObject(combo), mCombo(combo)
+    {
+        combo->installEventFilter(this);
+        combo->view()->window()->installEventFilter(this);
+        connect(combo, &QComboBox::currentTextChanged, this, [this] { showFittingText(); });
+        if (combo->isVisible())
+            showFittingText();
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == mCombo) {
+            switch (event->type()) {
+            case QEvent::Paint:
+                if (mCombo->isEditable())
+                    return false;
+                paint();
+                return true;
+            case QEvent::Show:
+            case QEvent::Resize:
+            case QEvent::FontChange:
+            case QEvent::StyleChange: showFittingText(); break;
+            default: break;
+            }
+        } else if (event->type() == QEvent::Show) {
+            widenList(static_cast<QWidget *>(watched));
+        }
+        return false;
+    }
+
+private:
+    QStyleOptionComboBox option() const
+    {
+        QStyleOptionComboBox opt;
+        opt.initFrom(mCombo);
+        opt.editable = mCombo->isEditable();
+        opt.frame = mCombo->hasFrame();
+        opt.subControls = QStyle::SC_All;
+        if (mCombo->hasFocus() && !opt.editable)
+            opt.state |= QStyle::State_Selected;
+        if (mCombo->view()->isVisible()) {
+            opt.state |= QStyle::State_On | QStyle::State_Sunken;
+            opt.activeSubControls = QStyle::SC_ComboBoxArrow;
+        }
+        opt.currentText = mCombo->currentText();
+        opt.currentIcon = mCombo->itemIcon(mCombo->currentIndex());
+        opt.iconSize = mCombo->iconSize();
+        return opt;
+    }
+
+    int labelRoom(const QStyleOptionComboBox &opt) const
+    {
+        int room =
+            mCombo->style()
+                ->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, mCombo)
+                .width();
+        if (!opt.currentIcon.isNull())
+            room -= opt.iconSize.width() + 4;
+        // The common style keeps a pixel clear on either side.
+        return room - 2;
+    }
+
+    QString shownText(const QStyleOptionComboBox &opt) const
+    {
+        return mCombo->fontMetrics().elidedText(opt.currentText, Qt::ElideRight, labelRoom(opt));
+    }
+
+    void showFittingText()
+    {
+        mCombo->ensurePolished();
+        const QStyleOptionComboBox opt = option();
+        const QString shown = shownText(opt);
+        const QVariant elided = mCombo->property(kElidedToolTip);
+        if (shown != opt.currentText) {
+            // The form's own tool tip comes back once the text fits again.
+            if (!elided.isValid() || mCombo->toolTip() != elided.toString())
+                mOwnToolTip = mCombo->toolTip();
+            // A tool tip of the form's own stays, the whole text under it.
+            const QString tip = mOwnToolTip.isEmpty()
+                                    ? opt.currentText
+                                    : mOwnToolTip + QLatin1Char('\n') + opt.currentText;
+            mCombo->setToolTip(tip);
+            mCombo->setProperty(kElidedToolTip, tip);
+        } else if (elided.isValid()) {
+            if (mCombo->toolTip() == elided.toString())
+                mCombo->setToolTip(mOwnToolTip);
+            mCombo->setProperty(kElidedToolTip, QVariant());
+        }
+    }
+
+    void paint()
+    {
+        QStylePainter painter(mCombo);
+        painter.setPen(mCombo->palette().color(QPalette::Text));
+        QStyleOptionComboBox opt = option();
+        painter.drawComplexControl(QStyle::CC_ComboBox, opt);
+        opt.currentText = shownText(opt);
+        painter.drawControl(QStyle::CE_ComboBoxLabel, opt);
+    }
+
+    // The list opens as wide as the box; an entry wider than that widens it,
+    // kept on the screen.
+    void widenList(QWidget *popup)
+    {
+        QAbstractItemView *view = mCombo->view();
+        int needed = view->sizeHintForColumn(mCombo->modelColumn()) + 2 * view->frameWidth()
+                     + (popup->width() - view->width());
+        if (mCombo->count() > mCombo->maxVisibleItems())
+            needed += view->verticalScrollBar()->sizeHint().width();
+        if (needed <= popup->width())
+            return;
+        QRect geometry = popup->geometry();
+        geometry.setWidth(needed);
+        if (const QScreen *screen = mCombo->screen()) {
+            const QRect room = screen->availableGeometry();
+            if (geometry.right() > room.right())
+                geometry.moveRight(room.right());
+            if (geometry.left() < room.left())
+                geometry.moveLeft(room.left());
+        }
+        popup->setGeometry(geometry);
+    }
+
+    QComboBox *mCombo;
+    QString mOwnToolTip;
+};
+
 }  // namespace
+
+void elideComboBox(QComboBox *combo)
+{
+    static const char kElider[] = "voxmiraComboBoxElider";
+    if (combo->property(kElider).toBool())
+        return;
+    combo->setProperty(kElider, true);
+    new ComboBoxElider(combo);
+}
+
+void elideComboBoxes(QWidget *root)
+{
+    for (QComboBox *combo : root->findChildren<QComboBox *>())
+        elideComboBox(combo);
+}
 
 void elideWhereCut(QWidget *root, const QStringList &objectNames)
 {

@@ -1,5 +1,6 @@
 #include "Widget/ExplainDialog1600.h"
 
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 
 #include <QFrame>
@@ -72,6 +73,7 @@ ExplainDialog1600::ExplainDialog1600(QWidget *parent) : QDialog(parent)
     retranslateUi();
     setWindowFlags(Qt::FramelessWindowHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));
 
     connect(mExplainButtonClose, &QPushButton::clicked, this, &QWidget::close);

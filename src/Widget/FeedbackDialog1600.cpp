@@ -1,8 +1,10 @@
 #include "Widget/FeedbackDialog1600.h"
 
 #include "Utils/ServiceSettings.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/MessageDialog.h"
+#include "Widget/PlaceholderColour.h"
 #include "WidgetPresenter/FeedbackPresenter.h"
 #include "ui_FeedbackDialog1600.h"
 
@@ -18,10 +20,12 @@ FeedbackDialog1600::FeedbackDialog1600(QWidget *parent)
     : QDialog(parent), ui(new Ui::FeedbackDialog1600), mMessageDialog(new MessageDialog)
 {
     ui->setupUi(this);
+    lightenPlaceholders(this);
     resetContent();
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     mPresenter = new FeedbackPresenter(this, mMessageDialog);
     connect(ui->mFeedbackButtonSubmit, &QPushButton::clicked, mPresenter,
             &FeedbackPresenter::onSubmit);

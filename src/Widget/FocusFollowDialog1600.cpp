@@ -1,5 +1,6 @@
 #include "Widget/FocusFollowDialog1600.h"
 
+#include "Widget/CompositorFallback.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
@@ -20,6 +21,7 @@ FocusFollowDialog1600::FocusFollowDialog1600(QWidget *parent)
     bindForm();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("VoxmiraFollowDialog"));
     initMenus();

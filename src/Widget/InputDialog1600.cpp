@@ -2,6 +2,7 @@
 
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
@@ -107,6 +108,7 @@ InputDialog1600::InputDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::
     ui->setupUi(this);
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("Voxmira"));
 

@@ -1,6 +1,7 @@
 #include "Widget/InputMenu1Dialog1600.h"
 
 #include "Utils/PreferencesUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "ui_InputMenu1Dialog1600.h"
@@ -33,6 +34,7 @@ InputMenu1Dialog1600::InputMenu1Dialog1600(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
                    | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));
     initDatas();
     setListener();

@@ -1,6 +1,7 @@
 #include "Widget/LowbatDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/LowbatPresenter.h"
@@ -35,6 +36,7 @@ LowbatDialog1600::LowbatDialog1600(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     mPresenter = new LowbatPresenter(this);
     mTimerAutoHide->setInterval(kAutoHideIntervalMs);
     connect(mTimerAutoHide, &QTimer::timeout, this, [this]() { autoHideCheck(QCursor::pos()); });

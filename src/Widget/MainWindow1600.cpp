@@ -5,6 +5,7 @@
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/ComboBox.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/DeletePopupDialog1600.h"
 #include "Widget/ElidedText.h"
 #include "Widget/ExplainDialog1600.h"
@@ -12,6 +13,7 @@
 #include "Widget/InputDialog1600.h"
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/MadeWindows.h"
+#include "Widget/PlaceholderColour.h"
 #include "Widget/ShownStyleSheets.h"
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
@@ -44,10 +46,13 @@ MainWindow1600::MainWindow1600(QWidget *parent) : QMainWindow(parent), ui(new Ui
 {
     ui->setupUi(this);
     ShownStyleSheets::install(this);
+    elideComboBoxes(this);
+    lightenPlaceholders(this);
     retranslateUi();
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     installEventFilter(this);
     registerNative();
     ui->mButtonExplain->hide();

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTableWidgetItem>
 #include <QTimer>
 #include <QUrl>
@@ -34,6 +35,34 @@ QString typeIcon(int type)
         return QString();
     return QStringLiteral(":/zh_res/res1600_900/AddCommand/personality_settings_icon_")
            + QLatin1String(names[type]) + QStringLiteral(".png");
+}
+
+// The keyword and content columns share the table's width by what they hold:
+// the keyword gets what it needs where the content leaves room for it, and
+// at least half the width otherwise. The content column stretches over the rest.
+void shareCommandColumns(QTableWidget *table)
+{
+    constexpr int kKeywordColumn = 1;
+    constexpr int kContentColumn = 2;
+    constexpr int kKeywordDefault = 128;
+    table->ensurePolished();
+    // The scroll bar's room is kept whether it shows or not, so the columns
+    // stay put when the list grows past a page.
+    const int room = table->width() - 2 * table->frameWidth() - table->columnWidth(0)
+                     - table->verticalScrollBar()->sizeHint().width();
+    int keyword = 0, content = 0;
+    for (int row = 0; row < table->rowCount(); ++row) {
+        const QModelIndex key = table->model()->index(row, kKeywordColumn);
+        if (key.data().isValid())
+            keyword = qMax(keyword, table->sizeHintForIndex(key).width());
+        const QModelIndex target = table->model()->index(row, kContentColumn);
+        if (target.data().isValid())
+            content = qMax(content, table->sizeHintForIndex(target).width());
+    }
+    int width = qMax(kKeywordDefault, keyword);
+    if (width + content > room)
+        width = qMax(qMin(width, room / 2), room - content);
+    table->setColumnWidth(kKeywordColumn, qMin(width, room - kKeywordDefault / 2));
 }
 
 }  // namespace
@@ -393,6 +422,7 @@ void MainWindow1600::setCommandTableItem(int row, CommandWord word)
     target->setData(Qt::TextAlignmentRole, int(Qt::AlignVCenter));
     target->setToolTip(text);
     ui->mCustomTable->setItem(row, 2, target);
+    shareCommandColumns(ui->mCustomTable);
 }
 
 void MainWindow1600::setAddCommandContent(QString text)

@@ -7,6 +7,8 @@
 #include "Widget/MenuDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
+#include <QSystemTrayIcon>
+
 void MainWindow1600::initMenuDialog()
 {
     mMenuDialog = MenuDialog1600::getInstance();
@@ -24,7 +26,8 @@ void MainWindow1600::showMenuView()
                             static_cast<QWidget *>(DeletePopupDialog1600::getInstance())})
         if (dialog->isVisible())
             dialog->hide();
-    mMenuDialog->showView();
+    // Where the tray tells where its icon is, the panel opens at that edge.
+    mMenuDialog->showAtTrayIcon(mSystemTrayIcon ? mSystemTrayIcon->geometry() : QRect());
 }
 
 void MainWindow1600::onMenuShowExplain()

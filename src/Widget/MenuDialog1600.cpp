@@ -2,6 +2,8 @@
 
 #include "Hook/HookManager.h"
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
+#include "Widget/ElidedText.h"
 #include "Widget/FeedbackDialog1600.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/PaddleWordsDialog1600.h"
@@ -25,9 +27,11 @@ MenuDialog1600::MenuDialog1600(QWidget *parent)
 {
     ui->setupUi(this);
     ShownStyleSheets::install(this);
+    elideComboBoxes(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground, true);
+    followCompositor(this);
     // The presenter pushes the stored settings in at once; the widgets are
     // wired only afterwards, so those first values store nothing.
     mMenuPresenter = new MenuPresenter(this);
@@ -180,6 +184,13 @@ bool MenuDialog1600::hideView()
 {
     hide();
     return ui->mCheckTextTranslateMode->isChecked();
+}
+
+void MenuDialog1600::showAtTrayIcon(const QRect &icon)
+{
+    if (icon.isValid())
+        move(WorkArea::nearestCorner(WinUtils::getInstance()->getScreenRect(), size(), icon));
+    showView();
 }
 
 void MenuDialog1600::showView()

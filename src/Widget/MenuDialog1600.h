@@ -55,6 +55,9 @@ public:
     void setReservedOption(int value) override;
     bool hideView() override;
     void showView() override;
+    // Opens at the work area's corner nearest the tray icon (in desktop
+    // coordinates); an invalid rectangle keeps the panel where it is.
+    void showAtTrayIcon(const QRect &icon);
     void setDeviceName(QString name) override;
     void showMessage(QString text) override;
     void setWebsite(QString url) override;

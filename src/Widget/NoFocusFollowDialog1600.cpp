@@ -1,6 +1,7 @@
 #include "Widget/NoFocusFollowDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
@@ -22,6 +23,7 @@ NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)
     bindForm();
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setFocusPolicy(Qt::NoFocus);
     setWindowTitle(QStringLiteral("VoxmiraNoFollowDialog"));
     initMenus();

@@ -1,6 +1,7 @@
 #include "Widget/PaddleWordsDialog1600.h"
 
 #include "Utils/PreferencesUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/LastGeometry.h"
 #include "Widget/MadeWindows.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
@@ -128,6 +129,7 @@ PaddleWordsDialog1600::PaddleWordsDialog1600(QWidget *parent) : QDialog(parent, 
 
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));
     setListener();
 }

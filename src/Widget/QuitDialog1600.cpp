@@ -1,5 +1,6 @@
 #include "Widget/QuitDialog1600.h"
 
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/MainWindow1600.h"
 #include "ui_QuitDialog1600.h"
@@ -17,6 +18,7 @@ QuitDialog1600::QuitDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::Qu
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     init();
 }
 

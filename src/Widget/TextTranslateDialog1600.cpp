@@ -1,5 +1,7 @@
 #include "Widget/TextTranslateDialog1600.h"
 
+#include "Widget/CompositorFallback.h"
+#include "Widget/ElidedText.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
@@ -71,10 +73,12 @@ TextTranslateDialog1600::TextTranslateDialog1600(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags()), ui(new Ui::TextTranslateDialog1600)
 {
     ui->setupUi(this);
+    elideComboBoxes(this);
     mDragPosition = QPoint(0, 0);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     mIsFollowSpeak = false;
     mIsEditFocus = false;
     mPresenter = new TextTranslatePresenter(this);

@@ -1,6 +1,7 @@
 #include "Widget/UpdateDialog1600.h"
 
 #include "Widget/AppAutoRunDialog1600.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 #include "ui_UpdateDialog1600.h"
@@ -36,6 +37,7 @@ UpdateDialog1600::UpdateDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     mPresenter = new UpdatePresenter(this);
     setListener();
 }

@@ -1,6 +1,7 @@
 #include "Widget/VoxmiraMessageDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/WorkArea.h"
 
 #include <QFrame>
@@ -55,6 +56,7 @@ VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent)
     setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
                    | Qt::WindowDoesNotAcceptFocus);
     setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));
 
     // Placed once, in the corner of the work area.

@@ -16,6 +16,25 @@ inline QPoint bottomRight(const QRect &area, const QSize &size)
     return area.topLeft() + QPoint(area.width() - size.width(), area.height() - size.height());
 }
 
+// Where a window of size goes to sit in the area's corner nearest the tray
+// icon, so it opens at the icon's edge; an unknown icon gives the bottom-right.
+inline QPoint nearestCorner(const QRect &area, const QSize &size, const QRect &icon)
+{
+    if (!icon.isValid())
+        return bottomRight(area, size);
+    const QPoint centre = icon.center();
+    const bool right = centre.x() - area.left() >= area.left() + area.width() - centre.x();
+    const bool bottom = centre.y() - area.top() >= area.top() + area.height() - centre.y();
+    QPoint at = area.topLeft()
+                + QPoint(right ? area.width() - size.width() : 0,
+                         bottom ? area.height() - size.height() : 0);
+    // A tray inside the area (no task bar reserves room for it) stays in
+    // sight: the window stands beside the icon.
+    if (QRect(at, size).intersects(icon))
+        at.setY(bottom ? icon.top() - size.height() : icon.bottom() + 1);
+    return at;
+}
+
 // Where a window of size goes to sit in the area's middle (integer halves).
 inline QPoint centred(const QRect &area, const QSize &size)
 {

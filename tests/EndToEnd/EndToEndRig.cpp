@@ -566,6 +566,30 @@ void EndToEndRig::snapshot(const QString &name)
         screen->grabWindow(0).save(dir + QStringLiteral("/e2e_") + name + QStringLiteral(".png"));
 }
 
+QImage EndToEndRig::grabArea(const QRect &area) const
+{
+    QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return QImage();
+    return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
+}
+
+bool EndToEndRig::snapshotWhenRepainted(const QString &name, const QRect &area,
+                                        const QImage &before, int ms)
+{
+    QImage last = before;
+    const bool settled = QTest::qWaitFor(
+        [&] {
+            const QImage now = grabArea(area);
+            const bool still = now == last && now != before;
+            last = now;
+            return still;
+        },
+        TestTiming::ms(ms));
+    snapshot(name);
+    return settled;
+}
+
 QStringList EndToEndRig::openedAddresses() const
 {
     QFile file(mBin + QStringLiteral("/opened.txt"));

@@ -6,6 +6,7 @@
 #include "TestCertificate.h"
 #include "Utils/UserPreferences.h"
 
+#include <QImage>
 #include <QObject>
 #include <QProcess>
 #include <QRect>
@@ -75,6 +76,13 @@ public:
     // ---- observation ----
     // A picture of the whole screen in the snapshot folder as e2e_<name>.png.
     void snapshot(const QString &name);
+    // What the screen shows of area now.
+    QImage grabArea(const QRect &area) const;
+    // Waits until area no longer shows before and has held still between
+    // two looks (the program has painted what it was asked to), then takes
+    // the snapshot; false when it never changed.
+    bool snapshotWhenRepainted(const QString &name, const QRect &area, const QImage &before,
+                               int ms = 5000);
     // Lines the fake "xdg-open" was called with (the addresses opened).
     QStringList openedAddresses() const;
     // The settings file's value of a setting; a setting at its default is

@@ -423,19 +423,22 @@ void TestEndToEnd::settings()
         return mRig.keys(keys << QStringLiteral("Return"));
     };
     const int japanese = mRig.mark();
+    const QImage english = mRig.grabArea(window);
     QVERIFY(chooseLanguage(3));
     QVERIFY(mRig.waitLog(QString::fromUtf8("language name: 日本語"), 5000, japanese));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("viewLanguage")), QStringLiteral("3"),
                               TestTiming::ms(5000));
-    mRig.snapshot(QStringLiteral("6_mainwindow_japanese"));
-    const int english = mRig.mark();
+    // The picture once the window shows its Japanese texts.
+    QVERIFY(mRig.snapshotWhenRepainted(QStringLiteral("6_mainwindow_japanese"), window, english));
+    const int backToEnglish = mRig.mark();
     QVERIFY(chooseLanguage(0));
-    QVERIFY(mRig.waitLog(QStringLiteral("language name: Enlish"), 5000, english));
+    QVERIFY(mRig.waitLog(QStringLiteral("language name: Enlish"), 5000, backToEnglish));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.preference(QStringLiteral("viewLanguage")), QStringLiteral("0"),
                               TestTiming::ms(5000));
     // Its settings page shows the switch the panel turned on.
+    const QImage home = mRig.grabArea(window);
     QVERIFY(mRig.click(window.topLeft() + QPoint(265, 575)));
-    mRig.snapshot(QStringLiteral("6_mainwindow_settings"));
+    QVERIFY(mRig.snapshotWhenRepainted(QStringLiteral("6_mainwindow_settings"), window, home));
     expectRunning();
 }
 

@@ -20,6 +20,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -129,6 +130,10 @@ private slots:
     void dropOnContent();
     void retranslateKeepsWhatWasTyped();
     void webSiteWordReachesTheDatabaseFile();
+    void columnsShareTheWidth_data();
+    void columnsShareTheWidth();
+    void emptyListShowsNoScrollBar();
+    void placeholdersLighterThanTypedText();
 
 private:
     template <typename T>
@@ -782,6 +787,100 @@ void TestCommandPages::webSiteWordReachesTheDatabaseFile()
                           encodeBase64(QStringLiteral("open news")) + QLatin1Char('|')
                               + encodeBase64(QStringLiteral("https://news.invalid/?a=1&b='2'"))
                               + QStringLiteral("|0|")}));
+}
+
+// The keyword and content columns share the width by what they hold: a
+// keyword gets its room while the content leaves it, a long content takes
+// the rest and shows the whole of itself in its tool tip.
+void TestCommandPages::columnsShareTheWidth_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<bool>("contentFits");
+    QTest::newRow("short content")
+        << QStringLiteral("phone number") << QStringLiteral("0123") << true;
+    QTest::newRow("long keyword, short content")
+        << QStringLiteral("open the quarterly report folder") << QStringLiteral("/srv/q") << true;
+    QTest::newRow("long content")
+        << QStringLiteral("phone number")
+        << QStringLiteral("https://example.invalid/a/very/long/path/that/never/fits/the/list")
+        << false;
+}
+
+void TestCommandPages::columnsShareTheWidth()
+{
+    QFETCH(QString, keyword);
+    QFETCH(QString, content);
+    QFETCH(bool, contentFits);
+    seed({word(keyword, CommandWord::Folder, content)});
+    reload();
+    QCoreApplication::processEvents();
+    const QModelIndex key = table()->model()->index(0, 1);
+    const QModelIndex target = table()->model()->index(0, 2);
+    QVERIFY2(table()->columnWidth(1) >= table()->sizeHintForIndex(key).width(),
+             qPrintable(QStringLiteral("keyword column %1, needs %2")
+                            .arg(table()->columnWidth(1))
+                            .arg(table()->sizeHintForIndex(key).width())));
+    QCOMPARE(table()->visualRect(target).width() >= table()->sizeHintForIndex(target).width(),
+             contentFits);
+    QCOMPARE(table()->item(0, 2)->toolTip(), content);
+}
+
+// Twelve empty rows fit the list: no scroll bar, whose handle would fill it.
+void TestCommandPages::emptyListShowsNoScrollBar()
+{
+    seed({});
+    reload();
+    stack()->setCurrentIndex(kList);
+    QCoreApplication::processEvents();
+    QVERIFY2(!table()->verticalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("%1 rows, scroll range %2")
+                            .arg(table()->rowCount())
+                            .arg(table()->verticalScrollBar()->maximum())));
+}
+
+namespace {
+
+// The darkest ink a field draws, as lightness 0..255.
+int darkestInk(QWidget *field)
+{
+    // Without the focus, so no text cursor is drawn.
+    field->clearFocus();
+    QImage image(field->size(), QImage::Format_RGB32);
+    image.fill(Qt::white);
+    field->render(&image);
+    int darkest = 255;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            darkest = qMin(darkest, QColor(image.pixel(x, y)).lightness());
+    return darkest;
+}
+
+}  // namespace
+
+// An empty add page shows examples, lighter than the values the edit page
+// shows of a stored word, so it does not look filled in.
+void TestCommandPages::placeholdersLighterThanTypedText()
+{
+    seed(
+        {word(QStringLiteral("my site"), CommandWord::WebSite, QStringLiteral("www.example.com"))});
+    reload();
+    stack()->setCurrentIndex(kList);
+    click("mButtonAdd");
+    QCOMPARE(stack()->currentIndex(), kAdd);
+    auto *example = pageWidget<QLineEdit>(kAdd, "EditCommand");
+    QVERIFY(example->text().isEmpty());
+    QVERIFY(!example->placeholderText().isEmpty());
+    const int placeholder = darkestInk(example);
+    pageWidget<QPushButton>(kAdd, "ButtonCancel")->click();
+
+    openEditPage(0);
+    auto *typed = pageWidget<QLineEdit>(kEdit, "EditCommand");
+    QCOMPARE(typed->text(), QStringLiteral("my site"));
+    const int value = darkestInk(typed);
+    QVERIFY2(
+        placeholder > value + 20,
+        qPrintable(QStringLiteral("placeholder %1, typed text %2").arg(placeholder).arg(value)));
 }
 
 VOXMIRA_TEST_MAIN(TestCommandPages)

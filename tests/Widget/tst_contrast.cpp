@@ -204,8 +204,8 @@ void TestContrast::wordsOnPicturesAreReadable_data()
         // The language pictures repeat windows walked here in English; the
         // resource sheet is measured picture by picture in tst_resources; the
         // boxes' bare forms stand for FocusFollowBox_* and NoFocusFollowBox_*.
-        static const QRegularExpression skipped(
-            QStringLiteral("^(Languages_.*|zh_res_images|(No)?FocusFollowDialog1600_page\\d)$"));
+        static const QRegularExpression skipped(QStringLiteral(
+            "^(Languages_.*|zh_res_images_\\d+|(No)?FocusFollowDialog1600_page\\d)$"));
         if (!skipped.match(entries.at(i).name).hasMatch())
             QTest::newRow(qPrintable(entries.at(i).name)) << i;
     }

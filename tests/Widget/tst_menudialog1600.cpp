@@ -92,6 +92,8 @@ private slots:
     void stacking();
     void placement_data();
     void placement();
+    void placementAtTrayIcon_data();
+    void placementAtTrayIcon();
     void languageListsStore_data();
     void languageListsStore();
     void switchesStore_data();
@@ -246,6 +248,39 @@ void TestMenuDialog1600::placement()
     // Placed once: a later change of resolution or task bar moves nothing.
     WinUtils::setScreenRectForTest(QRect(0, 0, 800, 600));
     panel.showView();
+    QCOMPARE(panel.pos(), position);
+    panel.hideView();
+    WinUtils::setScreenRectForTest(kWorkArea);
+}
+
+// Where the tray tells its icon's place, the panel opens at the work area's
+// corner nearest the icon; an unknown icon leaves it at the bottom right.
+void TestMenuDialog1600::placementAtTrayIcon_data()
+{
+    QTest::addColumn<QRect>("workArea");
+    QTest::addColumn<QRect>("icon");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("tray at the top right")
+        << QRect(0, 40, 1920, 1040) << QRect(1880, 8, 24, 24) << QPoint(1684, 40);
+    QTest::newRow("tray at the top left")
+        << QRect(0, 40, 1920, 1040) << QRect(12, 8, 24, 24) << QPoint(0, 40);
+    QTest::newRow("tray at the bottom right")
+        << QRect(0, 0, 1920, 1040) << QRect(1880, 1048, 24, 24) << QPoint(1684, 494);
+    QTest::newRow("tray on the left, low")
+        << QRect(62, 0, 1858, 1080) << QRect(20, 1040, 24, 24) << QPoint(62, 534);
+    QTest::newRow("screen right of another, tray at its top")
+        << QRect(1920, 330, 1280, 730) << QRect(3150, 302, 24, 24) << QPoint(3200 - 236, 330);
+    QTest::newRow("icon unknown") << QRect(0, 40, 1920, 1040) << QRect() << QPoint(1684, 534);
+}
+
+void TestMenuDialog1600::placementAtTrayIcon()
+{
+    QFETCH(QRect, workArea);
+    QFETCH(QRect, icon);
+    QFETCH(QPoint, position);
+    WinUtils::setScreenRectForTest(workArea);
+    MenuDialog1600 panel;
+    panel.showAtTrayIcon(icon);
     QCOMPARE(panel.pos(), position);
     panel.hideView();
     WinUtils::setScreenRectForTest(kWorkArea);
@@ -468,11 +503,14 @@ void TestMenuDialog1600::textsGoThroughTheTranslator()
     }
     QCOMPARE(widget<QComboBox>(QStringLiteral("mComboDictationLanguage"))->itemText(0),
              tag + QStringLiteral("Arabic(Egypt)"));
-    // The device name goes through "%1"; the title and the tool tips stay as they are.
+    // The device name goes through "%1"; the title and the tool tips stay as
+    // they are (an elided entry adds its whole text on a line of its own).
     QCOMPARE(widget<QLabel>(QStringLiteral("mTextDeviceName"))->text(),
              tag + QStringLiteral("Voxmira M5"));
     QCOMPARE(mPanel->windowTitle(), QStringLiteral("Voxmira"));
-    QCOMPARE(widget<QComboBox>(QStringLiteral("mComboTextTranslateLanguage"))->toolTip(),
+    QCOMPARE(widget<QComboBox>(QStringLiteral("mComboTextTranslateLanguage"))
+                 ->toolTip()
+                 .section(QLatin1Char('\n'), 0, 0),
              QStringLiteral("Translation language"));
     QVERIFY(widget<QPushButton>(QStringLiteral("mButtonVoxmira"))->text().isEmpty());
 

@@ -1,23 +1,30 @@
 // Every window and page the pictures show, in each of the four view languages:
-// the text of every label, button, check box, radio button, group box and
-// table header fits its widget, no part of it lies outside a parent that
-// clips it, and no two visible texts overlap. The fonts are set up through the
+// the text of every label, button, check box, radio button, group box, table
+// header, closed combo box and empty field's placeholder fits its widget, no
+// part of it lies outside a parent that clips it, and no two visible texts
+// overlap; a combo box's list, a table's cells and a menu are wide enough for
+// their entries, or (a closed combo box, a cell) show them elided with the
+// whole text as tool tip. The fonts are set up through the
 // program's own call, so this measures what a user sees.
 
 #include "MainWindow1600Probe.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/AppFonts.h"
+#include "Widget/ElidedText.h"
 #include "snapshots/Snapshot.h"
 #include "snapshots/SnapshotMainWindow.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGlyphRun>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -25,8 +32,11 @@
 #include <QRegularExpression>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTableView>
+#include <QTableWidget>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextEdit>
 #include <QTextLayout>
 
 namespace {
@@ -251,6 +261,145 @@ void measureHeader(QHeaderView *header, QList<DrawnText> &out)
     }
 }
 
+// The closed box's text where the style draws it: the edit field, less the
+// current item's icon. A text wider than that is shown elided, and then its
+// whole text must be the tool tip.
+void measureComboBox(QComboBox *combo, QList<DrawnText> &out, QStringList &problems)
+{
+    if (combo->isEditable() || combo->currentText().isEmpty())
+        return;
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    opt.frame = combo->hasFrame();
+    opt.currentText = combo->currentText();
+    opt.currentIcon = combo->itemIcon(combo->currentIndex());
+    opt.iconSize = combo->iconSize();
+    QRect room = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                QStyle::SC_ComboBoxEditField, combo);
+    if (!opt.currentIcon.isNull())
+        room.setLeft(room.left() + opt.iconSize.width() + 4);
+    room.adjust(1, 0, -1, 0);
+    QString text = opt.currentText;
+    const QFontMetrics metrics = combo->fontMetrics();
+    if (metrics.horizontalAdvance(text) > room.width()) {
+        if (!combo->toolTip().split(QLatin1Char('\n')).contains(text))
+            problems << QStringLiteral("%1 \"%2\" is cut without its whole text as tool tip")
+                            .arg(combo->objectName(), text);
+        text = metrics.elidedText(text, Qt::ElideRight, room.width());
+    }
+    out.append({combo, text,
+                plainRect(combo->font(), text, room, Qt::AlignLeft | Qt::AlignVCenter, false),
+                room});
+}
+
+// The open list: every entry as wide as its delegate asks fits the list.
+void checkComboBoxList(QComboBox *combo, QStringList &problems)
+{
+    if (combo->count() == 0)
+        return;
+    combo->showPopup();
+    QCoreApplication::processEvents();
+    QAbstractItemView *view = combo->view();
+    const int room = view->viewport()->width();
+    for (int row = 0; row < combo->count(); ++row) {
+        const QModelIndex index = view->model()->index(row, combo->modelColumn());
+        const int needed = view->sizeHintForIndex(index).width();
+        if (needed > room)
+            problems << QStringLiteral("%1's entry \"%2\" is cut: needs %3, the list has %4")
+                            .arg(combo->objectName(), combo->itemText(row))
+                            .arg(needed)
+                            .arg(room);
+    }
+    combo->hidePopup();
+    QCoreApplication::processEvents();
+}
+
+// Every cell in sight: as wide as its delegate asks, or elided with its
+// whole text as tool tip.
+void checkTableCells(QTableView *table, QStringList &problems)
+{
+    const QAbstractItemModel *model = table->model();
+    if (!model)
+        return;
+    const QRect shown = table->viewport()->rect();
+    for (int row = 0; row < model->rowCount(); ++row) {
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex index = model->index(row, column);
+            const QString text = index.data().toString();
+            if (text.isEmpty() || table->isColumnHidden(column) || table->isRowHidden(row)
+                || !shown.intersects(table->visualRect(index)))
+                continue;
+            const int needed = table->sizeHintForIndex(index).width();
+            const int room = table->visualRect(index).width();
+            if (needed > room && index.data(Qt::ToolTipRole).toString() != text)
+                problems << QStringLiteral("%1 cell \"%2\" is cut: needs %3, has %4")
+                                .arg(table->objectName(), text)
+                                .arg(needed)
+                                .arg(room);
+        }
+    }
+}
+
+// An empty field's example text, where the field draws it: a line field
+// elides it unasked, so it must fit; a text field wraps it, so its lines
+// must fit the field's height.
+void measurePlaceholder(QWidget *field, QList<DrawnText> &out)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(field)) {
+        if (!line->text().isEmpty() || line->placeholderText().isEmpty())
+            return;
+        QStyleOptionFrame opt;
+        opt.initFrom(line);
+        opt.rect = line->contentsRect();
+        opt.lineWidth = line->hasFrame()
+                            ? line->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &opt, line)
+                            : 0;
+        opt.midLineWidth = 0;
+        opt.state |= QStyle::State_Sunken;
+        QRect room = line->style()->subElementRect(QStyle::SE_LineEditContents, &opt, line);
+        const QMargins margins = line->textMargins();
+        room.adjust(margins.left() + 2, margins.top(), -margins.right() - 2, -margins.bottom());
+        const Qt::Alignment align =
+            QStyle::visualAlignment(Qt::LeftToRight, line->alignment() & Qt::AlignHorizontal_Mask)
+            | Qt::AlignVCenter;
+        out.append({line, line->placeholderText(),
+                    plainRect(line->font(), line->placeholderText(), room, align, false), room});
+    } else if (auto *edit = qobject_cast<QTextEdit *>(field)) {
+        if (!edit->toPlainText().isEmpty() || edit->placeholderText().isEmpty())
+            return;
+        const int margin = qCeil(edit->document()->documentMargin());
+        const QRect room =
+            QRect(edit->viewport()->mapTo(edit, QPoint(0, 0)), edit->viewport()->size())
+                .adjusted(margin, margin, -margin, -margin);
+        out.append({edit, edit->placeholderText(),
+                    plainRect(edit->font(), edit->placeholderText(), room,
+                              Qt::AlignLeft | Qt::AlignTop, true),
+                    room});
+    }
+}
+
+// A menu as it opens: at least as wide as its widest entry asks.
+void checkMenu(QMenu *menu, QStringList &problems)
+{
+    if (menu->actions().isEmpty())
+        return;
+    menu->popup(QPoint(0, 0));
+    QCoreApplication::processEvents();
+    const int needed = menu->sizeHint().width();
+    if (menu->width() < needed) {
+        QStringList texts;
+        for (QAction *action : menu->actions())
+            texts << action->text();
+        problems << QStringLiteral("menu %1 (%2) is cut: needs %3, has %4")
+                        .arg(menu->objectName(), texts.join(QLatin1String(", ")))
+                        .arg(needed)
+                        .arg(menu->width());
+    }
+    menu->hide();
+    QCoreApplication::processEvents();
+}
+
 // What of the widget the window shows: its rectangle, clipped by every
 // ancestor, in window coordinates.
 QRect visiblePart(QWidget *w)
@@ -280,9 +429,14 @@ QString describe(const QWidget *w, const QString &text)
 QStringList check(QWidget *top)
 {
     QList<DrawnText> texts;
+    QStringList problems;
     QList<QWidget *> widgets = top->findChildren<QWidget *>();
     widgets.prepend(top);
     for (QWidget *w : qAsConst(widgets)) {
+        if (auto *menu = qobject_cast<QMenu *>(w)) {
+            checkMenu(menu, problems);
+            continue;
+        }
         if (!shown(w) || w->window() != top)
             continue;
         if (auto *label = qobject_cast<QLabel *>(w))
@@ -293,9 +447,15 @@ QStringList check(QWidget *top)
             measureGroupBox(box, texts);
         else if (auto *header = qobject_cast<QHeaderView *>(w))
             measureHeader(header, texts);
+        else if (auto *combo = qobject_cast<QComboBox *>(w)) {
+            measureComboBox(combo, texts, problems);
+            checkComboBoxList(combo, problems);
+        } else if (auto *table = qobject_cast<QTableView *>(w))
+            checkTableCells(table, problems);
+        else if (qobject_cast<QLineEdit *>(w) || qobject_cast<QTextEdit *>(w))
+            measurePlaceholder(w, texts);
     }
 
-    QStringList problems;
     QList<QRect> visible;
     for (DrawnText &t : texts) {
         const QPoint origin = t.widget->mapTo(top, QPoint(0, 0));
@@ -315,7 +475,9 @@ QStringList check(QWidget *top)
                 problems << describe(t.widget, t.text)
                                 + QStringLiteral(" is elided without a tool tip");
         }
-        if (!exempt && t.widget->property("voxmiraElidedToolTip").isValid())
+        // A combo box elides whatever entry is current, as the data asks.
+        if (!exempt && !qobject_cast<QComboBox *>(t.widget)
+            && t.widget->property("voxmiraElidedToolTip").isValid())
             problems << describe(t.widget, t.text)
                             + QStringLiteral(" is elided but not in the table");
         if (!fits) {
@@ -357,6 +519,7 @@ private slots:
     void fits_data();
     void fits();
     void checkFindsCutAndOverlappingTexts();
+    void checkFindsCutEntries();
 
 private:
     int mLanguageRow = -1;
@@ -379,7 +542,7 @@ void TestTextFit::fits_data()
             // text; the boxes' bare forms stand for windows walked as
             // FocusFollowBox_* and NoFocusFollowBox_*.
             static const QRegularExpression skipped(QStringLiteral(
-                "^(Languages_.*|zh_res_images|(No)?FocusFollowDialog1600_page\\d)$"));
+                "^(Languages_.*|zh_res_images_\\d+|(No)?FocusFollowDialog1600_page\\d)$"));
             if (skipped.match(name).hasMatch())
                 continue;
             QTest::newRow(qPrintable(QLatin1String(language.tag) + QLatin1Char('/') + name))
@@ -455,6 +618,52 @@ void TestTextFit::checkFindsCutAndOverlappingTexts()
              qPrintable(problems));
     QVERIFY2(problems.contains(QLatin1String("overlaps over \"Over\"")), qPrintable(problems));
     QVERIFY2(!problems.contains(QLatin1String("Beside")), qPrintable(problems));
+}
+
+// The check of closed boxes, cells, examples and menus: a combo box too
+// narrow for its text, a cell, an example text and a fixed-width menu are each
+// found; elided with the whole text at hand, the combo box and the cell pass.
+void TestTextFit::checkFindsCutEntries()
+{
+    QWidget window;
+    window.resize(400, 300);
+    const QString longName = QStringLiteral("Cantonese(Traditional, HongKong)");
+    auto *combo = new QComboBox(&window);
+    combo->setObjectName(QStringLiteral("combo"));
+    combo->addItems({longName, QStringLiteral("English")});
+    combo->setGeometry(0, 0, 90, 30);
+    auto *table = new QTableWidget(1, 1, &window);
+    table->setObjectName(QStringLiteral("table"));
+    table->setGeometry(0, 40, 120, 80);
+    table->setColumnWidth(0, 60);
+    table->setItem(0, 0, new QTableWidgetItem(longName));
+    auto *field = new QLineEdit(&window);
+    field->setObjectName(QStringLiteral("field"));
+    field->setPlaceholderText(longName);
+    field->setGeometry(0, 130, 60, 30);
+    auto *menu = new QMenu(&window);
+    menu->setObjectName(QStringLiteral("menu"));
+    menu->addAction(longName);
+    menu->setFixedWidth(50);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QString problems = check(&window).join(QLatin1Char('\n'));
+    for (const char *expected :
+         {"combo \"Cantonese(Traditional, HongKong)\" is cut without its whole text as tool tip",
+          "table cell \"Cantonese(Traditional, HongKong)\" is cut",
+          "field \"Cantonese(Traditional, HongKong)\" is cut", "menu menu ("})
+        QVERIFY2(problems.contains(QLatin1String(expected)), qPrintable(problems));
+
+    elideComboBox(combo);
+    combo->update();
+    table->item(0, 0)->setToolTip(longName);
+    QTRY_COMPARE(combo->toolTip(), longName);
+    problems = check(&window).join(QLatin1Char('\n'));
+    QVERIFY2(!problems.contains(QLatin1String("combo")), qPrintable(problems));
+    QVERIFY2(!problems.contains(QLatin1String("table")), qPrintable(problems));
+    // An entry that fits again takes the tool tip away.
+    combo->setCurrentIndex(1);
+    QTRY_VERIFY(combo->toolTip().isEmpty());
 }
 
 VOXMIRA_TEST_MAIN(TestTextFit)

@@ -1,6 +1,6 @@
 // Pictures of the voice bar: waiting for speech, showing a recognised
-// command that widened the text field, and with the orange frame of a
-// recognised command.
+// command that widened the text field, and with the orange frame and face of
+// a command it did not understand (its text cleared, as the program does).
 #include "Snapshot.h"
 #include "Widget/InputDialog1600.h"
 
@@ -47,6 +47,7 @@ VOXMIRA_SNAPSHOT(InputDialog1600_orange)
     InputDialog1600 *hub = bar(shot);
     hub->setInputText(QStringLiteral("open the calculator"));
     settle(hub);
+    hub->setInputText(QString());
     hub->setInputFrameStyle(1);
     hub->showFace(0);
     return hub;

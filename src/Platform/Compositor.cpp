@@ -1,0 +1,14 @@
+#include "Platform/Compositor.h"
+
+#include <QGuiApplication>
+
+Compositor *Compositor::instance()
+{
+    return sharedInstance([]() -> Compositor * {
+        if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+            if (Compositor *x11 = createX11Compositor())
+                return x11;
+        }
+        return new CompositorFixed(true);
+    });
+}

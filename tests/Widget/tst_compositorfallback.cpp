@@ -1,0 +1,169 @@
+// Translucent windows on a display of their own where no compositing manager
+// runs: the voice bar and the caret box are cut to what they draw, so their
+// clear margins are not drawn black. A fake compositor that takes the
+// manager selection brings them back whole; when it gives up the selection,
+// or its connection ends, they are cut again.
+#include "Platform/Compositor.h"
+#include "TestMain.h"
+#include "TestTiming.h"
+#include "Widget/FocusFollowDialog1600.h"
+#include "Widget/InputDialog1600.h"
+
+#include <QSignalSpy>
+
+#include <X11/Xlib.h>
+
+#include <functional>
+
+namespace {
+
+// Another client that claims _NET_WM_CM_S<screen>, as a compositing manager
+// does when it starts.
+class FakeCompositor
+{
+public:
+    ~FakeCompositor() { quit(); }
+
+    bool start()
+    {
+        mDisplay = XOpenDisplay(nullptr);
+        if (!mDisplay)
+            return false;
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(mDisplay));
+        mSelection = XInternAtom(mDisplay, name.constData(), False);
+        mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0);
+        XSetSelectionOwner(mDisplay, mSelection, mWindow, CurrentTime);
+        XSync(mDisplay, False);
+        return XGetSelectionOwner(mDisplay, mSelection) == mWindow;
+    }
+    // Its window goes, the connection stays.
+    void dropWindow()
+    {
+        XDestroyWindow(mDisplay, mWindow);
+        XSync(mDisplay, False);
+    }
+    void quit()
+    {
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+        mDisplay = nullptr;
+    }
+
+private:
+    Display *mDisplay = nullptr;
+    Atom mSelection = None;
+    ::Window mWindow = None;
+};
+
+// A window's own point, at a place its drawing leaves clear (the margin) or
+// covers.
+struct ShownWindow
+{
+    std::function<QWidget *()> show;
+    std::function<QPoint(QWidget *)> clear;
+    std::function<QPoint(QWidget *)> covered;
+};
+
+QWidget *voiceBar()
+{
+    InputDialog1600 *bar = InputDialog1600::getInstance();
+    bar->setLanguageText(QStringLiteral("en"));
+    bar->setInputFrameStyle(0);
+    bar->showPlsSpeak();
+    // It comes up after its show delay.
+    (void)QTest::qWaitFor([bar] { return bar->isVisible(); }, TestTiming::ms(5000));
+    return bar;
+}
+
+QWidget *caretBox()
+{
+    FocusFollowDialog1600 *box = FocusFollowDialog1600::getInstance();
+    box->setDictationLanguage(QStringLiteral("en"));
+    box->setInitDictationView();
+    box->show();
+    return box;
+}
+
+QPoint centreOf(QWidget *window, const char *child)
+{
+    QWidget *w = window->findChild<QWidget *>(QLatin1String(child));
+    return w ? w->mapTo(window, w->rect().center()) : QPoint(-1, -1);
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(ShownWindow)
+
+class TestCompositorFallback : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void followsTheSelectionOwner();
+    void windowsCutWithoutCompositor_data();
+    void windowsCutWithoutCompositor();
+};
+
+void TestCompositorFallback::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY(!Compositor::instance()->isRunning());
+}
+
+void TestCompositorFallback::followsTheSelectionOwner()
+{
+    Compositor *compositor = Compositor::instance();
+    QSignalSpy changes(compositor, &Compositor::signalRunningChanged);
+    FakeCompositor fake;
+    QVERIFY(fake.start());
+    QTRY_VERIFY_WITH_TIMEOUT(compositor->isRunning(), TestTiming::ms(5000));
+    fake.dropWindow();
+    QTRY_VERIFY_WITH_TIMEOUT(!compositor->isRunning(), TestTiming::ms(5000));
+    QVERIFY(fake.start());
+    QTRY_VERIFY_WITH_TIMEOUT(compositor->isRunning(), TestTiming::ms(5000));
+    fake.quit();
+    QTRY_VERIFY_WITH_TIMEOUT(!compositor->isRunning(), TestTiming::ms(5000));
+    QCOMPARE(changes.size(), 4);
+    QCOMPARE(changes.at(0).at(0).toBool(), true);
+    QCOMPARE(changes.at(3).at(0).toBool(), false);
+}
+
+void TestCompositorFallback::windowsCutWithoutCompositor_data()
+{
+    QTest::addColumn<ShownWindow>("window");
+    // The bar's left part is clear room for its text field to grow into.
+    QTest::newRow("voice bar") << ShownWindow{
+        voiceBar, [](QWidget *w) { return QPoint(10, w->height() / 2); },
+        [](QWidget *w) { return centreOf(w, "gridFrame1"); }};
+    QTest::newRow("caret box") << ShownWindow{
+        caretBox, [](QWidget *) { return QPoint(1, 1); },
+        [](QWidget *w) { return QPoint(w->width() / 2, w->height() / 2); }};
+}
+
+void TestCompositorFallback::windowsCutWithoutCompositor()
+{
+    QFETCH(ShownWindow, window);
+    QWidget *shown = window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(shown));
+    const QPoint clear = window.clear(shown);
+    const QPoint covered = window.covered(shown);
+    QVERIFY(shown->rect().contains(covered));
+    // The clear point is clear in the window's own drawing.
+    QCOMPARE(qAlpha(shown->grab().toImage().pixel(clear)), 0);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->mask().isEmpty(), TestTiming::ms(5000));
+    QVERIFY(!shown->mask().contains(clear));
+    QVERIFY(shown->mask().contains(covered));
+
+    FakeCompositor fake;
+    QVERIFY(fake.start());
+    QTRY_VERIFY_WITH_TIMEOUT(shown->mask().isEmpty(), TestTiming::ms(5000));
+    fake.quit();
+    QTRY_VERIFY_WITH_TIMEOUT(!shown->mask().isEmpty(), TestTiming::ms(5000));
+    QVERIFY(!shown->mask().contains(clear));
+    shown->hide();
+}
+
+VOXMIRA_TEST_MAIN(TestCompositorFallback)
+#include "tst_compositorfallback.moc"
