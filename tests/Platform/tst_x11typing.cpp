@@ -40,6 +40,16 @@ class TestX11Typing : public QObject
     // Waits until the target has read every key of text (or a fault keeps
     // it from ever holding it; the checks after the wait tell which).
     void waitFor(const QString &text) { TypingTarget::waitForText(mTarget, text); }
+    // Once the target holds text: every change it saw on the way appended
+    // the next characters, so none was lost, doubled or misread.
+    void arrivedInOrder(const QString &text, TypingTarget::Report *report)
+    {
+        waitFor(text);
+        *report = TypingTarget::finishReport(mTarget);
+        QVERIFY(report->ok);
+        const QString disorder = report->firstDisorder(text);
+        QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
+    }
 
 private slots:
     void initTestCase()
@@ -294,11 +304,8 @@ private slots:
             mBusy.append(busy);
         }
         WinUtils::getInstance()->sendUnicodeString(text);
-        waitFor(text);
-        const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
-        QVERIFY(report.ok);
-        const QString disorder = report.firstDisorder(text);
-        QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
+        TypingTarget::Report report;
+        arrivedInOrder(text, &report);
     }
 
     // A target that stops reading for seconds now and then, like a large
@@ -329,15 +336,17 @@ private slots:
             sinceTurn.start();
             queue.typeText(text);
             QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), TestTiming::ms(120000));
-            QVERIFY2(longestTurnMs < 500, qPrintable(QString::number(longestTurnMs)));
+            // Waiting on the target in the backend would hold it up for
+            // the rest of a stall, a second and more.
+            QVERIFY2(longestTurnMs < 500,
+                     qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longestTurnMs)));
         } else {
             WinUtils::getInstance()->sendUnicodeString(text);
         }
-        waitFor(text);
-        const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
-        QVERIFY(report.ok);
-        const QString disorder = report.firstDisorder(text);
-        QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
+        TypingTarget::Report report;
+        arrivedInOrder(text, &report);
+        if (QTest::currentTestFailed())
+            return;
         // Its window lists the pings: they were sent, answered or not.
         QVERIFY(report.pings > 0);
     }
