@@ -3,7 +3,10 @@
 // same text: ms per unit at the sender, the median gap between the changes
 // the target saw, and whether every character arrived in order. Texts of
 // 200 and 2000 units; a second round types into a target that stalls its
-// event loop now and then, like a busy program. Then Chinese alone, which
+// event loop now and then, like a busy program, and for the long texts a
+// third into one that falls behind by 2 s every 500 units, like a large
+// editor or a browser loading a page (lent key codes then wait until it has
+// read what they typed before). Then Chinese alone, which
 // the keyboard map lacks: a dictation's mix of new and common characters,
 // and a new character on every unit, which lent key codes limit.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x800x24" bench/bench_typing
@@ -95,10 +98,15 @@ int main(int argc, char **argv)
     {
         const char *title;
         QStringList arguments;
+        int minUnits;  // shorter texts skip the round
     } rounds[] = {
-        {"idle target", {}},
+        {"idle target", {}, 0},
         {"target stalling 120 ms every 250 ms",
-         {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")}},
+         {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")},
+         0},
+        {"target falling behind 2 s every 500 units",
+         {QStringLiteral("--stall"), QStringLiteral("2000"), QStringLiteral("500")},
+         1000},
     };
     const struct
     {
@@ -115,6 +123,8 @@ int main(int argc, char **argv)
         const QString &text = entry.text;
         const int units = text.size();
         for (const auto &round : rounds) {
+            if (units < round.minUnits)
+                continue;
             std::printf("%d units of %s, %s\n", units, entry.title, round.title);
             print("X11 backend", typeInto(round.arguments, text, ours), text);
             if (xdotool.isEmpty())

@@ -24,8 +24,9 @@ public:
 
     // Milliseconds to wait before this unit can go out without risk to
     // characters typed before it (a key code lent to text shortly before may
-    // still be unread by the focused program); 0 when it can go now.
-    // sendUnicode waits out the rest itself when called earlier.
+    // still be unread by the focused program); 0 when it can go now. While
+    // the wait hangs on the focused program's answer, a short time to ask
+    // again. sendUnicode waits out the rest itself when called earlier.
     virtual int unicodeDelayMs(ushort unit)
     {
         Q_UNUSED(unit)

@@ -4,14 +4,18 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QHash>
+#include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QThread>
 #include <QVector>
+#include <QWindow>
 
 #include <atomic>
 #include <mutex>
+
+#include <poll.h>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -84,6 +88,36 @@ void noteTyped(int code, bool press)
     sent.append(now);
 }
 
+// Windows of other programs may vanish at any time: errors about them are
+// expected while a guard lives, and a round trip before it ends takes them in.
+int ignoreErrors(Display *, XErrorEvent *)
+{
+    return 0;
+}
+class ErrorsIgnored
+{
+public:
+    ErrorsIgnored() : mPrevious(XSetErrorHandler(ignoreErrors)) {}
+    ~ErrorsIgnored() { XSetErrorHandler(mPrevious); }
+    ErrorsIgnored(const ErrorsIgnored &) = delete;
+    ErrorsIgnored &operator=(const ErrorsIgnored &) = delete;
+
+private:
+    XErrorHandler mPrevious;
+};
+
+// Whether a window is one of this program's own, whose pings its own event
+// loop answers only once the caller typing returns to it.
+bool isOwnWindow(::Window window)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (const QWindow *own : windows) {
+        if (own->handle() && ::Window(own->winId()) == window)
+            return true;
+    }
+    return false;
+}
+
 class X11InputSynth;
 
 // The backends alive now. The shared one is never deleted, and the X server
@@ -101,6 +135,8 @@ public:
     explicit X11InputSynth(Display *display) : mDisplay(display)
     {
         mClock.start();
+        mProtocolsAtom = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
+        mPingAtom = XInternAtom(mDisplay, "_NET_WM_PING", False);
         int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
         mHasXkb = XkbQueryExtension(mDisplay, &opcode, &mXkbEvent, &error, &major, &minor);
         if (mHasXkb) {
@@ -201,8 +237,20 @@ public:
         readNotices();
         if (mStrokes.contains(codePoint) || mSpareFor.contains(codePoint))
             return 0;
-        const int next = nextSlot(codePoint, mLastFixedMods);
-        return next < 0 ? 0 : int((waitNs(next) + 999999) / 1000000);
+        int next = nextSlot(codePoint, mLastFixedMods);
+        if (next < 0)
+            return 0;
+        qint64 wait = waitNs(next);
+        if (wait > 0 && !mPingsOut.isEmpty()) {
+            // An answer may free a level any moment: the caller asks again
+            // shortly instead of waiting here.
+            if (checkTargetDue()) {
+                next = nextSlot(codePoint, mLastFixedMods);
+                wait = waitNs(next);
+            }
+            wait = qMin(wait, kAnswerPollNs);
+        }
+        return int((wait + 999999) / 1000000);
     }
 
 private:
@@ -230,19 +278,39 @@ private:
         uint codePoint[2] = {0, 0};          // what each level types now; 0: nothing
         qint64 usedNs[2] = {-1, -1};         // when its last key event went out
         unsigned long serial[2] = {0, 0};    // the request that sent it
+        quint32 ping[2] = {0, 0};            // the ping sent after it; 0: none
+        ::Window pinged[2] = {0, 0};         // the window that ping went to
         bool lent() const { return codePoint[0] || codePoint[1]; }
+    };
+    struct Ping
+    {
+        ::Window window;
+        qint64 sentNs;
     };
 
     // A focused program may read a key event well after the server sent
-    // it, and it looks the key up in the map as it stands when it reads
-    // the map notice before it. A lent level therefore gets a new character
-    // only once the server has handled its last key event and this long has
-    // passed; when every spare level is that fresh, typing waits. Half a
-    // second was not enough on a machine loaded many times over. A standard
-    // map leaves some 17 codes free, 34 levels: new characters on every unit
-    // then still go at about 34 a second, characters lent before at the full
-    // pace.
+    // it (seconds, when it is busy), and it looks the key up in the map as
+    // it stands when it reads the map notice before it: a lent level gets a
+    // new character only once the program has read its last key events.
+    // Right after them the focused window gets a ping ("_NET_WM_PING"),
+    // which a program that lists it in its protocols answers from its event
+    // loop once it has taken the keys before it off its queue. A level whose
+    // ping was answered still rests kSettleNs after its last use, as it
+    // always did. A window that never answered, lists no pings or has lost
+    // the focus holds the level kUnansweredNs; a window that answers is
+    // waited for while it has the focus, up to kStalledNs. When every
+    // spare level is held, typing waits. A standard map leaves some 17
+    // codes free, 34 levels: new characters on every unit then still go at
+    // about 34 a second, characters lent before at the full pace.
     static constexpr qint64 kSettleNs = 1000LL * 1000 * 1000;
+    static constexpr qint64 kUnansweredNs = 5 * kSettleNs;
+    static constexpr qint64 kStalledNs = 30 * kSettleNs;
+    // How soon a caller that waits for an answer asks again, and how often
+    // the focus is looked up meanwhile.
+    static constexpr qint64 kAnswerPollNs = 10LL * 1000 * 1000;
+    static constexpr qint64 kTargetCheckNs = 100LL * 1000 * 1000;
+    // Marks the pings of this backend apart from the window manager's.
+    static constexpr long kPingTag = 0x566d7854;
 
     // The keyboard state (one round trip); false when the server gives none.
     bool readModifiers(Modifiers *mods)
@@ -296,6 +364,20 @@ private:
                 XRefreshKeyboardMapping(&event.xmapping);
                 continue;
             }
+            if (event.type == ClientMessage) {
+                takeAnswer(event.xclient);
+                continue;
+            }
+            if (event.type == DestroyNotify) {
+                // Keys it had not read are read by nobody.
+                const ::Window gone = event.xdestroywindow.window;
+                if (gone == mTarget || gone == mFocus) {
+                    mFocus = None;
+                    mTarget = 0;
+                }
+                forgetWindow(gone);
+                continue;
+            }
             if (!mHasXkb || event.type != mXkbEvent)
                 continue;
             const auto *any = reinterpret_cast<const XkbAnyEvent *>(&event);
@@ -314,6 +396,176 @@ private:
         } else if (lentChanged) {
             checkLentCodes();
         }
+        // Pings past every bound no longer hold anything.
+        const qint64 now = mClock.nsecsElapsed();
+        while (!mPingsOut.isEmpty() && now - mPingsOut.first().sentNs > kStalledNs)
+            mPingsOut.erase(mPingsOut.begin());
+        if (mPingsOut.isEmpty() && mWatchingAnswers) {
+            XSelectInput(mDisplay, DefaultRootWindow(mDisplay), NoEventMask);
+            mWatchingAnswers = false;
+        }
+    }
+
+    // An answer to a ping comes back to the root window. A program answers
+    // its pings in order, so it has read all that went to its window before.
+    void takeAnswer(const XClientMessageEvent &event)
+    {
+        if (event.message_type != mProtocolsAtom || event.format != 32
+            || Atom(event.data.l[0]) != mPingAtom)
+            return;
+        const auto found = mPingsOut.find(quint32(event.data.l[1]));
+        if (found == mPingsOut.end())
+            return;
+        const ::Window window = found->window;
+        // Older programs empty the fields after the time; the window
+        // manager's own pings carry no tag.
+        const bool tagged = ::Window(event.data.l[2]) == window && event.data.l[3] == kPingTag;
+        const bool emptied = !event.data.l[2] && !event.data.l[3] && !event.data.l[4];
+        if (!tagged && !emptied)
+            return;
+        const quint32 id = found.key();
+        for (auto it = mPingsOut.begin(); it != mPingsOut.end() && it.key() <= id;) {
+            if (it->window == window)
+                it = mPingsOut.erase(it);
+            else
+                ++it;
+        }
+        quint32 &answered = mAnswered[window];
+        answered = qMax(answered, id);
+    }
+
+    // The window the keys go to that takes pings: the focus or the first
+    // window above it that lists them; 0 when there is none (one of this
+    // program's own included). Call with errors ignored.
+    ::Window pingWindowOf(::Window focus)
+    {
+        if (focus == None || focus == PointerRoot)
+            return 0;
+        const ::Window root = DefaultRootWindow(mDisplay);
+        ::Window found = 0;
+        for (::Window window = focus; window && window != root;) {
+            Atom *protocols = nullptr;
+            int count = 0;
+            if (XGetWMProtocols(mDisplay, window, &protocols, &count)) {
+                for (int i = 0; i < count; ++i) {
+                    if (protocols[i] == mPingAtom)
+                        found = window;
+                }
+                XFree(protocols);
+            }
+            if (found)
+                break;
+            ::Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned int childCount = 0;
+            if (!XQueryTree(mDisplay, window, &rootReturn, &parent, &children, &childCount))
+                break;
+            if (children)
+                XFree(children);
+            window = parent;
+        }
+        return found && !isOwnWindow(found) ? found : 0;
+    }
+
+    // Asks the server for the focus (one round trip); true when the window
+    // to ping changed.
+    bool checkTarget()
+    {
+        ::Window focus = None;
+        int revert = 0;
+        XGetInputFocus(mDisplay, &focus, &revert);
+        mTargetCheckedNs = mClock.nsecsElapsed();
+        if (focus == mFocus)
+            return false;
+        mFocus = focus;
+        const ErrorsIgnored guard;
+        const ::Window target = pingWindowOf(focus);
+        const bool changed = target != mTarget;
+        if (changed) {
+            // Its end is watched: a window made later may get the same id.
+            if (mTarget)
+                XSelectInput(mDisplay, mTarget, NoEventMask);
+            if (target)
+                XSelectInput(mDisplay, target, StructureNotifyMask);
+            mTarget = target;
+            // Whether it answers is learnt afresh; answers of windows nothing
+            // waits for any more are let go.
+            forgetWindow(mTarget);
+            for (auto it = mAnswered.begin(); it != mAnswered.end();) {
+                if (!isPinged(it.key()))
+                    it = mAnswered.erase(it);
+                else
+                    ++it;
+            }
+        }
+        XSync(mDisplay, False);
+        return changed;
+    }
+
+    // What was learnt of a window's answers, when it ends or is pinged anew.
+    void forgetWindow(::Window window)
+    {
+        mAnswered.remove(window);
+        for (auto it = mPingsOut.begin(); it != mPingsOut.end();) {
+            if (it->window == window)
+                it = mPingsOut.erase(it);
+            else
+                ++it;
+        }
+    }
+    bool checkTargetDue()
+    {
+        if (mClock.nsecsElapsed() - mTargetCheckedNs < kTargetCheckNs)
+            return false;
+        return checkTarget();
+    }
+
+    bool isPinged(::Window window) const
+    {
+        for (const Spare &spare : mSpares) {
+            if (spare.pinged[0] == window || spare.pinged[1] == window)
+                return true;
+        }
+        return false;
+    }
+
+    void sendPing(::Window window)
+    {
+        if (!mWatchingAnswers) {
+            // Programs answer with either mask: Qt's is not the one the
+            // protocol names.
+            XSelectInput(mDisplay, DefaultRootWindow(mDisplay),
+                         StructureNotifyMask | SubstructureNotifyMask);
+            mWatchingAnswers = true;
+        }
+        if (++mPingId == 0)
+            ++mPingId;
+        XEvent event = {};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = mProtocolsAtom;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(mPingAtom);
+        event.xclient.data.l[1] = long(mPingId);
+        event.xclient.data.l[2] = long(window);
+        event.xclient.data.l[3] = kPingTag;
+        XSendEvent(mDisplay, window, False, NoEventMask, &event);
+        mPingsOut.insert(mPingId, Ping{window, mClock.nsecsElapsed()});
+    }
+
+    // After the key events of a level: a ping to the window they went to,
+    // whose answer says it has read them.
+    void pingAfterKeys(Spare *spare, int level)
+    {
+        const ErrorsIgnored guard;
+        if (mTarget)
+            sendPing(mTarget);
+        // The round trip also takes in an error of a window gone meanwhile.
+        if (checkTarget() && mTarget) {
+            sendPing(mTarget);
+            XSync(mDisplay, False);
+        }
+        spare->ping[level] = mTarget ? mPingId : 0;
+        spare->pinged[level] = mTarget;
     }
 
     // The server's whole key map (free it with XFree), its code range and
@@ -573,13 +825,25 @@ private:
     }
 
     // Slots number the levels of the spare codes: code index * 2 + level.
-    qint64 waitNs(int slot) const
+    // When the slot may take a new character, on mClock; before now when
+    // it may at once.
+    qint64 readyNs(int slot) const
     {
-        const qint64 used = mSpares.at(slot / 2).usedNs[slot % 2];
+        const Spare &spare = mSpares.at(slot / 2);
+        const int level = slot % 2;
+        const qint64 used = spare.usedNs[level];
         if (used < 0)
-            return 0;
-        return qMax<qint64>(0, used + kSettleNs - mClock.nsecsElapsed());
+            return used;
+        const auto answered = mAnswered.constFind(spare.pinged[level]);
+        if (spare.ping[level] && answered != mAnswered.constEnd()) {
+            if (*answered >= spare.ping[level])
+                return used + kSettleNs;
+            if (spare.pinged[level] == mTarget)
+                return used + kStalledNs;
+        }
+        return used + kUnansweredNs;
     }
+    qint64 waitNs(int slot) const { return qMax<qint64>(0, readyNs(slot) - mClock.nsecsElapsed()); }
 
     // The slot's character is looked up there no more.
     void forget(int slot)
@@ -608,20 +872,56 @@ private:
         return !(isCased(plain, false) && isCased(shifted, true));
     }
 
-    // The slot for a new character: the fitting one used longest ago; -1
-    // when there is none.
+    // The slot for a new character: the fitting one free soonest, of
+    // those free now the one used longest ago; -1 when there is none.
     int nextSlot(uint codePoint, unsigned fixedMods) const
     {
+        const qint64 now = mClock.nsecsElapsed();
         int best = -1;
+        qint64 bestReady = 0;
         qint64 bestUsed = 0;
         for (int slot = 0; slot < mSpares.size() * 2; ++slot) {
+            if (!slotFits(slot, codePoint, fixedMods))
+                continue;
+            const qint64 ready = qMax(now, readyNs(slot));
             const qint64 used = mSpares.at(slot / 2).usedNs[slot % 2];
-            if ((best < 0 || used < bestUsed) && slotFits(slot, codePoint, fixedMods)) {
+            if (best < 0 || ready < bestReady || (ready == bestReady && used < bestUsed)) {
                 best = slot;
+                bestReady = ready;
                 bestUsed = used;
             }
         }
         return best;
+    }
+
+    // The slot for a new character once it may take one. Blocks only a
+    // caller that did not wait as unicodeDelayMs said: until an answer or
+    // the time rule frees a level, reading the notices meanwhile.
+    int freeSlot(uint codePoint, Modifiers *mods)
+    {
+        bool waited = false;
+        for (;;) {
+            const int slot = nextSlot(codePoint, mods->fixed);
+            if (slot < 0)
+                return -1;
+            const qint64 wait = waitNs(slot);
+            if (wait <= 0 && !waited)
+                return slot;
+            if (wait <= 0) {
+                // The user may have pressed keys meanwhile.
+                waited = false;
+                if (mXkb && !readModifiers(mods))
+                    return -1;
+                continue;
+            }
+            waited = true;
+            if (XEventsQueued(mDisplay, QueuedAlready) == 0) {
+                pollfd connection = {ConnectionNumber(mDisplay), POLLIN, 0};
+                ::poll(&connection, 1, int((qMin(wait, kAnswerPollNs) + 999999) / 1000000));
+            }
+            readNotices();
+            checkTargetDue();
+        }
     }
 
     bool typeBorrowed(uint codePoint, Modifiers mods)
@@ -630,20 +930,14 @@ private:
         if (slot >= 0 && slot % 2 == 0 && (mods.fixed & ShiftMask))
             slot = -1;  // Shift was locked since: the plain level types shifted
         if (slot < 0) {
-            slot = nextSlot(codePoint, mods.fixed);
+            // Slower rather than misread: wait for a level to be free.
+            slot = freeSlot(codePoint, &mods);
             if (slot < 0)
                 return false;
             Spare &spare = mSpares[slot / 2];
             const int level = slot % 2;
-            // Slower rather than misread: wait for the level to settle.
-            const qint64 wait = waitNs(slot);
-            if (wait > 0)
-                QThread::usleep(ulong(wait / 1000));
             if (LastKnownRequestProcessed(mDisplay) < spare.serial[level])
                 XSync(mDisplay, False);
-            // The user may have pressed keys while this waited.
-            if (wait > 0 && mXkb && !readModifiers(&mods))
-                return false;
             forget(slot);
             spare.codePoint[level] = codePoint;
             mSpareFor.insert(codePoint, slot);
@@ -658,6 +952,7 @@ private:
         strike(Stroke{spare.code, level ? unsigned(ShiftMask) : 0u}, mods, false);
         spare.serial[level] = NextRequest(mDisplay) - 1;
         spare.usedNs[level] = mClock.nsecsElapsed();
+        pingAfterKeys(&spare, level);
         XFlush(mDisplay);
         return true;
     }
@@ -679,6 +974,15 @@ private:
     unsigned mLastFixedMods = 0;
     QElapsedTimer mClock;
     ushort mHighSurrogate = 0;
+    Atom mProtocolsAtom = None;
+    Atom mPingAtom = None;
+    ::Window mFocus = None;  // the focus when last asked
+    ::Window mTarget = 0;    // the window pinged for it; 0: none
+    qint64 mTargetCheckedNs = 0;
+    quint32 mPingId = 0;
+    QMap<quint32, Ping> mPingsOut;       // not answered yet, by id
+    QHash<::Window, quint32> mAnswered;  // the last ping each window answered
+    bool mWatchingAnswers = false;       // the root window's answers reach us
 };
 
 void giveBackAll()

@@ -5,10 +5,12 @@
 #include "TestTiming.h"
 #include "TypingTarget.h"
 #include "Utils/WinUtils.h"
+#include "WidgetPresenter/TypingQueue.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
@@ -38,6 +40,16 @@ class TestX11Typing : public QObject
     // Waits until the target has read every key of text (or a fault keeps
     // it from ever holding it; the checks after the wait tell which).
     void waitFor(const QString &text) { TypingTarget::waitForText(mTarget, text); }
+    // Once the target holds text: every change it saw on the way appended
+    // the next characters, so none was lost, doubled or misread.
+    void arrivedInOrder(const QString &text, TypingTarget::Report *report)
+    {
+        waitFor(text);
+        *report = TypingTarget::finishReport(mTarget);
+        QVERIFY(report->ok);
+        const QString disorder = report->firstDisorder(text);
+        QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
+    }
 
 private slots:
     void initTestCase()
@@ -58,7 +70,18 @@ private slots:
                 {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")});
         else if (function == "longMixedTextArrivesInOrder")
             mTarget.setArguments({QStringLiteral("--late"), QStringLiteral("30")});
-        else
+        else if (function == "stalledTargetGetsEveryCharacter") {
+            // Seconds without reading, three times over the text: three
+            // outlast the lent codes when the answers are awaited, two leave
+            // the time rule a margin.
+            const bool answers = !QByteArray(QTest::currentDataTag()).startsWith("never");
+            QStringList arguments = {QStringLiteral("--stall"),
+                                     answers ? QStringLiteral("3000") : QStringLiteral("2000"),
+                                     QStringLiteral("600")};
+            if (!answers)
+                arguments << QStringLiteral("--no-ping");
+            mTarget.setArguments(arguments);
+        } else
             mTarget.setArguments({});
         // The layout is set before the target starts: its map notices count
         // from there.
@@ -281,11 +304,51 @@ private slots:
             mBusy.append(busy);
         }
         WinUtils::getInstance()->sendUnicodeString(text);
-        waitFor(text);
-        const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
-        QVERIFY(report.ok);
-        const QString disorder = report.firstDisorder(text);
-        QVERIFY2(disorder.isEmpty(), qPrintable(disorder));
+        TypingTarget::Report report;
+        arrivedInOrder(text, &report);
+    }
+
+    // A target that stops reading for seconds now and then, like a large
+    // editor or a browser loading a page: a lent code gets its next
+    // character only once the target has read the keys sent with the one
+    // before, whether it says so by answering pings (typed through the
+    // queue, which waits on its timer and leaves the event loop free) or
+    // never answers them and the time rule holds the codes.
+    void stalledTargetGetsEveryCharacter_data()
+    {
+        QTest::addColumn<bool>("answers");
+        QTest::newRow("answers pings, through the typing queue") << true;
+        QTest::newRow("never answers pings") << false;
+    }
+    void stalledTargetGetsEveryCharacter()
+    {
+        QFETCH(bool, answers);
+        const QString text = TypingTarget::mixedText(2000);
+        if (answers) {
+            TypingQueue queue;
+            // The longest the event loop went without a turn.
+            QElapsedTimer sinceTurn;
+            qint64 longestTurnMs = 0;
+            QTimer turn;
+            connect(&turn, &QTimer::timeout,
+                    [&] { longestTurnMs = qMax(longestTurnMs, sinceTurn.restart()); });
+            turn.start(5);
+            sinceTurn.start();
+            queue.typeText(text);
+            QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), TestTiming::ms(120000));
+            // Waiting on the target in the backend would hold it up for
+            // the rest of a stall, a second and more.
+            QVERIFY2(longestTurnMs < 500,
+                     qPrintable(QStringLiteral("the event loop stood %1 ms").arg(longestTurnMs)));
+        } else {
+            WinUtils::getInstance()->sendUnicodeString(text);
+        }
+        TypingTarget::Report report;
+        arrivedInOrder(text, &report);
+        if (QTest::currentTestFailed())
+            return;
+        // Its window lists the pings: they were sent, answered or not.
+        QVERIFY(report.pings > 0);
     }
 
     void foregroundIsTheTarget()

@@ -10,7 +10,12 @@
 // period ms, like a client busy drawing, so key events and keyboard-map
 // changes wait in its queue. With "--late <ms>" it reads every key event and
 // map notice that many ms after the server sent it, like a client that
-// always runs behind.
+// always runs behind. With "--stall <ms> <units>" it stops reading for ms
+// each time its text has grown by another units, like a program that falls
+// behind now and then (a large editor, a browser loading a page). With
+// "--no-ping" it swallows the window manager's pings ("_NET_WM_PING") though
+// its window lists them, like a program that never answers. Before
+// "mappings:" it prints "pings:" and the count of pings it received.
 #include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QFile>
@@ -22,6 +27,7 @@
 
 #include <xcb/xcb.h>
 
+#include <cstring>
 #include <ctime>
 
 namespace {
@@ -48,7 +54,12 @@ class Watch : public QAbstractNativeEventFilter
 public:
     int lateMs = 0;
     int mappings = 0;
+    int pings = 0;
+    bool answerPings = true;
     uint8_t xkbEvent = 0;  // first event number of the keyboard extension
+    xcb_atom_t protocolsAtom = XCB_NONE;
+    xcb_atom_t pingAtom = XCB_NONE;
+    xcb_window_t window = XCB_NONE;  // the edit's
 
     bool nativeEventFilter(const QByteArray &type, void *message, long *) override
     {
@@ -56,6 +67,15 @@ public:
             return false;
         const auto *event = static_cast<const TimedEvent *>(message);
         const uint8_t kind = event->responseType & 0x7f;
+        if (kind == XCB_CLIENT_MESSAGE) {
+            const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+            // The answers come back to the root window as well.
+            if (client->type == protocolsAtom && client->format == 32
+                && client->data.data32[0] == pingAtom && client->window == window) {
+                ++pings;
+                return !answerPings;
+            }
+        }
         const bool key = kind == XCB_KEY_PRESS || kind == XCB_KEY_RELEASE;
         // Map changes: the core notice, or the keyboard extension's map and
         // new-keyboard notices.
@@ -83,20 +103,30 @@ private:
     qint64 mOffset = 0;
 };
 
-uint8_t keyboardExtensionEvent()
+xcb_atom_t internAtom(xcb_connection_t *connection, const char *name)
+{
+    xcb_intern_atom_reply_t *reply = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, uint16_t(strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t(XCB_NONE);
+    free(reply);
+    return atom;
+}
+
+// The keyboard extension's first event number and the atoms of the pings.
+void lookUpServer(Watch *watch)
 {
     xcb_connection_t *connection = xcb_connect(nullptr, nullptr);
-    uint8_t first = 0;
     if (!xcb_connection_has_error(connection)) {
         const char name[] = "XKEYBOARD";
         xcb_query_extension_reply_t *reply = xcb_query_extension_reply(
             connection, xcb_query_extension(connection, sizeof name - 1, name), nullptr);
         if (reply && reply->present)
-            first = reply->first_event;
+            watch->xkbEvent = reply->first_event;
         free(reply);
+        watch->protocolsAtom = internAtom(connection, "WM_PROTOCOLS");
+        watch->pingAtom = internAtom(connection, "_NET_WM_PING");
     }
     xcb_disconnect(connection);
-    return first;
 }
 
 }  // namespace
@@ -107,7 +137,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("voxmiraTypingTarget"));
     const QStringList args = app.arguments();
     Watch watch;
-    watch.xkbEvent = keyboardExtensionEvent();
+    lookUpServer(&watch);
+    watch.answerPings = !args.contains(QStringLiteral("--no-ping"));
     const int late = args.indexOf(QStringLiteral("--late"));
     if (late > 0 && late + 1 < args.size())
         watch.lateMs = args.at(late + 1).toInt();
@@ -126,6 +157,14 @@ int main(int argc, char *argv[])
     QString previous;
     QString goal;
     bool waiting = false;
+    int stallMs = 0;
+    int stallUnits = 0;
+    int stalls = 0;
+    const int stallAt = args.indexOf(QStringLiteral("--stall"));
+    if (stallAt > 0 && stallAt + 2 < args.size()) {
+        stallMs = args.at(stallAt + 1).toInt();
+        stallUnits = qMax(1, args.at(stallAt + 2).toInt());
+    }
     const auto reached = [&](const QString &text) {
         if (waiting && text == goal) {
             waiting = false;
@@ -143,8 +182,14 @@ int main(int argc, char *argv[])
                        .arg(QString::fromLatin1(text.mid(same).toUtf8().toHex()));
         previous = text;
         reached(text);
+        // Inside the key event: nothing else is read meanwhile.
+        if (stallMs > 0 && text.size() / stallUnits > stalls) {
+            stalls = text.size() / stallUnits;
+            QThread::msleep(ulong(stallMs));
+        }
     });
 
+    watch.window = xcb_window_t(edit.winId());
     out << "window:" << edit.winId() << Qt::endl;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -178,6 +223,7 @@ int main(int argc, char *argv[])
         }
         for (const QString &change : qAsConst(changes))
             out << change << '\n';
+        out << "pings:" << watch.pings << '\n';
         out << "mappings:" << watch.mappings << '\n';
         out << "text:" << edit.text().toUtf8().toHex() << Qt::endl;
         app.quit();

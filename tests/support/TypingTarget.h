@@ -19,12 +19,13 @@
 
 namespace TypingTarget {
 
-// What the target saw: its text, every change of it, and the keyboard-map
-// notices it received.
+// What the target saw: its text, every change of it, the keyboard-map
+// notices and the window manager's pings it received.
 struct Report
 {
     QString text;
     int mappings = -1;
+    int pings = -1;
     struct Change
     {
         qint64 ns = 0;  // monotonic clock, comparable across processes
@@ -72,6 +73,8 @@ inline Report parse(const QByteArray &output)
             if (parts.size() == 3)
                 report.changes.append({parts.at(0).toLongLong(), parts.at(1).toInt(),
                                        QString::fromUtf8(QByteArray::fromHex(parts.at(2)))});
+        } else if (line.startsWith("pings:")) {
+            report.pings = line.mid(6).trimmed().toInt();
         } else if (line.startsWith("mappings:")) {
             report.mappings = line.mid(9).trimmed().toInt();
         } else if (line.startsWith("text:")) {
