@@ -19,6 +19,9 @@ const QString kEventObject = QStringLiteral("org.a11y.atspi.Event.Object");
 const QString kEventFocus = QStringLiteral("org.a11y.atspi.Event.Focus");
 const QString kText = QStringLiteral("org.a11y.atspi.Text");
 const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
+const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
+// The multi-line bit of an object's state set.
+constexpr int kStateMultiLine = 17;
 constexpr uint kScreenCoordinates = 0;
 // A hung application costs the worker this much per question, never the caller.
 constexpr int kCallTimeoutMs = 250;
@@ -109,6 +112,8 @@ private slots:
 private:
     void follow(const QString &service, const QString &path)
     {
+        if (service != mService || path != mPath)
+            mOneLine = -1;
         mService = service;
         mPath = path;
         query();
@@ -221,6 +226,41 @@ private:
         return h > 0 ? QRect(x, y, w, h) : QRect();
     }
 
+    // Whether the focused object holds one line of text only, asked once per
+    // object; not known (no answer yet) counts as more than one line.
+    bool isOneLine()
+    {
+        if (mOneLine < 0) {
+            const QDBusMessage reply = ask(kAccessible, QStringLiteral("GetState"));
+            QList<uint> states;
+            if (isReply(reply) && !reply.arguments().isEmpty()) {
+                const QVariant value = reply.arguments().constFirst();
+                if (value.canConvert<QDBusArgument>())
+                    value.value<QDBusArgument>() >> states;
+            }
+            if (!states.isEmpty())
+                mOneLine = (states.constFirst() & (1u << kStateMultiLine)) ? 0 : 1;
+        }
+        return mOneLine == 1;
+    }
+
+    // A field of one line draws it in its middle. Qt's line edit reports its
+    // characters from the top of its text margins instead, so a box placed
+    // below that bar would cover the lower part of the line.
+    QRect onTheDrawnLine(QRect bar)
+    {
+        if (!isOneLine())
+            return bar;
+        const QRect object = objectExtents();
+        // A bar outside its object, or an object with room for a second line,
+        // is left as reported.
+        if (object.isNull() || bar.top() < object.top() || bar.bottom() > object.bottom()
+            || object.height() >= 2 * bar.height())
+            return bar;
+        bar.moveTop(object.top() + (object.height() - bar.height() + 1) / 2);
+        return bar;
+    }
+
     qint64 processOf(const QString &service)
     {
         auto known = mPids.constFind(service);
@@ -273,10 +313,11 @@ private:
         QRect bar;
         const QRect at = characterExtents(offset);
         if (!at.isNull()) {
-            bar = QRect(at.x(), at.y(), 1, at.height());
+            bar = onTheDrawnLine(QRect(at.x(), at.y(), 1, at.height()));
         } else if (const QRect before = offset > 0 ? characterExtents(offset - 1) : QRect();
                    !before.isNull()) {
-            bar = QRect(before.x() + before.width(), before.y(), 1, before.height());
+            bar =
+                onTheDrawnLine(QRect(before.x() + before.width(), before.y(), 1, before.height()));
         } else if (const QRect object = objectExtents(); !object.isNull()) {
             bar = QRect(object.x(), object.y(), 1, object.height());
         }
@@ -296,6 +337,7 @@ private:
     QElapsedTimer mTried;
     QString mService;
     QString mPath;
+    int mOneLine = -1;  // isOneLine of the object at mPath; -1 until asked
     QHash<QString, qint64> mPids;
 };
 

@@ -23,7 +23,7 @@ constexpr int kVkLeftWin = 0x5B;
 constexpr int kVkLeftControl = 0xA2;
 
 std::atomic<int> gTypingPauseMs{10};
-QRect gScreenRectForTest;
+QList<WinUtils::Screen> gScreensForTest;
 }  // namespace
 
 WinUtils *WinUtils::getInstance()
@@ -60,24 +60,74 @@ QPoint WinUtils::getFocusCaretPos()
 QPoint WinUtils::getCaretPos()
 {
     const QPoint point = getGuiThreadCaretPos();
-    const QRect screen = getScreenRect();
-    if (point.x() < 0 || point.x() > screen.width() || point.y() < 0 || point.y() > screen.height())
-        return getFocusCaretPos();
-    return point;
+    if (point.isNull())
+        return point;
+    // The point is the caret's lower right corner: one past a screen's right
+    // or bottom edge still lies on it. A point on no screen is not believed.
+    const QList<Screen> screens = getScreens();
+    if (screens.isEmpty())
+        return point;
+    for (const Screen &screen : screens) {
+        const QRect &g = screen.geometry;
+        if (point.x() >= g.left() && point.x() <= g.left() + g.width() && point.y() >= g.top()
+            && point.y() <= g.top() + g.height())
+            return point;
+    }
+    return getFocusCaretPos();
+}
+
+QList<WinUtils::Screen> WinUtils::getScreens()
+{
+    if (!gScreensForTest.isEmpty())
+        return gScreensForTest;
+    QList<Screen> screens;
+    QScreen *primary = QGuiApplication::primaryScreen();
+    if (primary)
+        screens.append({primary->geometry(), primary->availableGeometry()});
+    for (QScreen *screen : QGuiApplication::screens()) {
+        if (screen != primary)
+            screens.append({screen->geometry(), screen->availableGeometry()});
+    }
+    return screens;
 }
 
 QRect WinUtils::getScreenRect()
 {
-    if (!gScreenRectForTest.isNull())
-        return gScreenRectForTest;
-    // The work area: windows placed in it stay clear of the task bar.
-    QScreen *screen = QGuiApplication::primaryScreen();
-    return screen ? screen->availableGeometry() : QRect();
+    const QList<Screen> screens = getScreens();
+    return screens.isEmpty() ? QRect() : screens.constFirst().workArea;
+}
+
+QRect WinUtils::getScreenRect(const QPoint &point)
+{
+    // How far point lies outside rect (0 inside), squared.
+    const auto distance = [&point](const QRect &rect) {
+        const qint64 dx = qMax(0, qMax(rect.left() - point.x(), point.x() - rect.right()));
+        const qint64 dy = qMax(0, qMax(rect.top() - point.y(), point.y() - rect.bottom()));
+        return dx * dx + dy * dy;
+    };
+    const QList<Screen> screens = getScreens();
+    const Screen *nearest = nullptr;
+    qint64 best = 0;
+    for (const Screen &screen : screens) {
+        const qint64 d = distance(screen.geometry);
+        if (!nearest || d < best) {
+            nearest = &screen;
+            best = d;
+        }
+    }
+    return nearest ? nearest->workArea : QRect();
 }
 
 void WinUtils::setScreenRectForTest(const QRect &rect)
 {
-    gScreenRectForTest = rect;
+    gScreensForTest.clear();
+    if (!rect.isNull())
+        gScreensForTest.append({rect, rect});
+}
+
+void WinUtils::setScreensForTest(const QList<Screen> &screens)
+{
+    gScreensForTest = screens;
 }
 
 void WinUtils::pressChord(int modifier, int key)

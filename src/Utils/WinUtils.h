@@ -2,6 +2,7 @@
 
 #include "Platform/SingleInstance.h"
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -18,7 +19,22 @@ public:
     QPoint getFocusCaretPos();
     // (0, 0) or any point with x <= 0 or y <= 0 means "no caret".
     QPoint getCaretPos();
+
+    // A screen of the desktop: all of it, and its work area (what the task
+    // bar and the panels leave free).
+    struct Screen
+    {
+        QRect geometry;
+        QRect workArea;
+    };
+    // The desktop's screens, the primary first.
+    QList<Screen> getScreens();
+    // The primary screen's work area.
     QRect getScreenRect();
+    // The work area of the screen that holds point, else of the screen
+    // nearest to it: a window placed beside the caret or the selection stays
+    // on that screen and clear of its panels.
+    QRect getScreenRect(const QPoint &point);
 
     void pressWinD();
     void pressWinC();
@@ -66,8 +82,12 @@ public:
 
     // The pause after each typed unit, 10 ms unless a test shortens it.
     static void setTypingPauseForTest(int milliseconds);
-    // The work area that getScreenRect answers; a null rectangle ends it.
+    // One screen whose whole rectangle is the work area that getScreenRect
+    // answers; a null rectangle ends it.
     static void setScreenRectForTest(const QRect &rect);
+    // The screens that getScreens answers, the primary first; an empty list
+    // ends it.
+    static void setScreensForTest(const QList<Screen> &screens);
     static int typingPause();
 
 private:

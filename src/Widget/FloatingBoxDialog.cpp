@@ -607,20 +607,21 @@ void FloatingBoxDialog::followCaret()
         return;
     WinUtils *win = WinUtils::getInstance();
     const QPoint caret = win->getGuiThreadCaretPos();
-    const QRect area = win->getScreenRect();
-    const int cx = caret.x();
-    const int cy = caret.y();
-    const int W = area.width();
-    const int H = area.height();
-    const int bw = width();
-    const int bh = height();
     const int page = currentView();
     QWidget *arrow =
         page == 0 ? mDictationImageTop : (page == 1 ? mTranslateImageTop : mTranslateImageInitTop);
     arrow->show();
     const int aw = arrow->width();
-    if (cx == 0 || cy == 0)
+    if (caret.x() == 0 || caret.y() == 0)
         return;
+    // Counted from the corner of the work area of the caret's screen.
+    const QRect area = win->getScreenRect(caret);
+    const int cx = caret.x() - area.left();
+    const int cy = caret.y() - area.top();
+    const int W = area.width();
+    const int H = area.height();
+    const int bw = width();
+    const int bh = height();
 
     const bool dictation = page == 0;
     int bx = 0;
@@ -661,7 +662,7 @@ void FloatingBoxDialog::followCaret()
         mTranslateImageTop->move(ax, 0);
         mTranslateImageInitTop->move(ax, 0);
     }
-    move(bx, by);
+    move(area.topLeft() + QPoint(bx, by));
 }
 
 // ---------------------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include "Widget/PaddleWordsDialog1600.h"
 
 #include "Utils/PreferencesUtils.h"
+#include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/LastGeometry.h"
 #include "Widget/MadeWindows.h"
@@ -11,13 +12,11 @@
 #include <QCursor>
 #include <QDebug>
 #include <QFrame>
-#include <QGuiApplication>
 #include <QHideEvent>
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
 #include <QPushButton>
-#include <QScreen>
 #include <QTimer>
 
 namespace {
@@ -217,10 +216,15 @@ QPoint PaddleWordsDialog1600::cursorPos()
     return gCursorForTest ? *gCursorForTest : QCursor::pos();
 }
 
-QPoint PaddleWordsDialog1600::placement(const QPoint &pointer, int areaWidth, const QSize &size)
+QPoint PaddleWordsDialog1600::placement(const QPoint &pointer, const QRect &area, const QSize &size)
 {
-    const int x = pointer.x() + size.width() < areaWidth ? pointer.x() : areaWidth - size.width();
-    const int y = pointer.y() - 55 - size.height() > 0 ? pointer.y() - 55 : pointer.y() + 20;
+    // Counted from the work area's corner; a pointer over a panel at the
+    // left does not put the toolbar under it.
+    const int right = area.left() + area.width();
+    const int x =
+        pointer.x() + size.width() < right ? qMax(pointer.x(), area.left()) : right - size.width();
+    const int y =
+        pointer.y() - 55 - size.height() > area.top() ? pointer.y() - 55 : pointer.y() + 20;
     return QPoint(x, y);
 }
 
@@ -307,8 +311,7 @@ void PaddleWordsDialog1600::toShow()
     mCursorPos = p;
     mCursorOutCount = 0;
     mTimerCheckCursor->start();
-    const int areaWidth = QGuiApplication::primaryScreen()->availableGeometry().width();
-    move(placement(p, areaWidth, size()));
+    move(placement(p, WinUtils::getInstance()->getScreenRect(p), size()));
     show();
     setFocusPolicy(Qt::NoFocus);
     if (ZevazoVivTTS::getInstance()->isPlaying())

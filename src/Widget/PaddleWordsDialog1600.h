@@ -46,9 +46,9 @@ public:
     static bool refusesForegroundClass(const QString &className);
     static QStringList terminalClasses();
 
-    // Top-left corner of the toolbar (size) for the pointer on a work area
-    // areaWidth pixels wide.
-    static QPoint placement(const QPoint &pointer, int areaWidth, const QSize &size);
+    // Top-left corner of the toolbar (size) for the pointer in the work area
+    // of the pointer's screen.
+    static QPoint placement(const QPoint &pointer, const QRect &area, const QSize &size);
 
     // For tests.
     QTimer *cursorTimer() const { return mTimerCheckCursor; }

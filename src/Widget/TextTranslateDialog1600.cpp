@@ -1,5 +1,6 @@
 #include "Widget/TextTranslateDialog1600.h"
 
+#include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/ElidedText.h"
 #include "Widget/MadeWindows.h"
@@ -12,12 +13,10 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QGuiApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -408,20 +407,21 @@ void TextTranslateDialog1600::setDefaultLayout()
     ui->mButtonFollowSpeak->move(340, 140);
 }
 
-QPoint TextTranslateDialog1600::placement(const QPoint &p, const QSize &area, const QSize &bubble)
+QPoint TextTranslateDialog1600::placement(const QPoint &p, const QRect &area, const QSize &bubble)
 {
+    // Counted from the work area's corner.
     const int w = bubble.width();
     const int h = bubble.height();
-    const int x = p.x() < w ? w : qMin(p.x(), area.width() - w);
-    const int y = p.y() < h ? h : qMin(p.y(), area.height() - h);
-    return QPoint(x, y);
+    const QPoint q = p - area.topLeft();
+    const int x = q.x() < w ? w : qMin(q.x(), area.width() - w);
+    const int y = q.y() < h ? h : qMin(q.y(), area.height() - h);
+    return area.topLeft() + QPoint(x, y);
 }
 
 void TextTranslateDialog1600::moveToSelection()
 {
     const QPoint p = PaddleWordsDialog1600::getInstance()->getCursorPos();
-    const QSize area = QGuiApplication::primaryScreen()->availableGeometry().size();
-    move(placement(p, area, size()));
+    move(placement(p, WinUtils::getInstance()->getScreenRect(p), size()));
 }
 
 void TextTranslateDialog1600::toMoveToSelection()

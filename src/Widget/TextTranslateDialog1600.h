@@ -53,9 +53,9 @@ public:
     // Calls moveToSelection while the bubble is hidden.
     void toMoveToSelection();
 
-    // The bubble's top-left corner for the toolbar's point on a work area of
-    // that size.
-    static QPoint placement(const QPoint &toolbarPoint, const QSize &area, const QSize &bubble);
+    // The bubble's top-left corner for the toolbar's point in the work area
+    // of that point's screen.
+    static QPoint placement(const QPoint &toolbarPoint, const QRect &area, const QSize &bubble);
     // The panes' new heights for documents s and t px high, false for no change.
     static bool paneHeights(int s, int t, int *sourceHeight, int *targetHeight);
     // Animates the panes to these heights; answers the duration in ms.

@@ -803,9 +803,10 @@ void InputPresenter::startTranslate()
 
     if (isFocusFollow()) {
         WinUtils *win = WinUtils::getInstance();
-        const int caretY = win->getGuiThreadCaretPos().y();
-        const QRect screen = win->getScreenRect();
-        const int room = (screen.bottom() - screen.top() + 1) - caretY;
+        const QPoint caret = win->getGuiThreadCaretPos();
+        // The room down to the bottom of the work area of the caret's screen.
+        const QRect screen = win->getScreenRect(caret);
+        const int room = (screen.top() + screen.height()) - caret.y();
         if (room < mInputView->getFocusViewHeight()) {
             if (mInputView->isFocusViewHidden())
                 mInputView->initNoFoTranslateView();

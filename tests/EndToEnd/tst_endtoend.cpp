@@ -661,15 +661,15 @@ void TestEndToEnd::caretFollowingBox()
     const QSize boxSize(106, 112);
     QRect box;
     QRect cursor;
-    // The box's middle at the caret, its top at the caret's lower edge (Qt
-    // reports a line edit's characters from the top of its text margins, not
-    // from the centred line, so that edge lies some pixels above the cursor's).
+    // The box's middle at the caret, its top just below the line the field
+    // draws (the cursor rectangle reaches one row below it), so it covers
+    // none of the dictated words.
     auto placed = [&] {
         box = mRig.shownWindow(QStringLiteral("Dialog"), boxSize);
         cursor = mRig.fieldCursor();
         return box.isValid() && cursor.isValid()
-               && qAbs(box.center().x() - cursor.center().x()) <= 6 && box.top() >= cursor.top()
-               && box.top() <= cursor.bottom() + 4;
+               && qAbs(box.center().x() - cursor.center().x()) <= 6 && box.top() >= cursor.bottom()
+               && box.top() <= cursor.bottom() + 3;
     };
     QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("Dictated here:hello")),
                              TestTiming::ms(15000));

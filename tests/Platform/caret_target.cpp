@@ -10,6 +10,7 @@
 //                  focus event)
 //   "button"       gives the button the focus (an object without text)
 //   "stall <ms>"   blocks its event loop, like a hung program
+//   "tall"         makes the edit 48 px high with a 16 pt font, its line in the middle
 // Each answer is "cursor:<x>,<y>,<w>,<h>", the edit's cursor rectangle on the
 // screen, or "ok" for the commands that do not move the caret.
 #include "PeerCommands.h"
@@ -82,6 +83,14 @@ int main(int argc, char *argv[])
             } else if (word == QLatin1String("button")) {
                 button->setFocus();
                 out << "ok" << Qt::endl;
+            } else if (word == QLatin1String("tall")) {
+                QFont font = edit->font();
+                font.setPointSize(16);
+                edit->setFont(font);
+                edit->setFixedHeight(48);
+                window.resize(520, 80);
+                QApplication::processEvents();
+                cursor();
             } else if (word == QLatin1String("stall")) {
                 out << "ok" << Qt::endl;
                 QThread::msleep(rest.toULong());

@@ -230,6 +230,23 @@ private slots:
         QVERIFY(timer.elapsed() < 1000);
     }
 
+    // A field taller than its line draws the line in its middle: the caret
+    // bar's lower end is the drawn line's, so a box placed there clears it.
+    void onTheLineTheFieldDraws()
+    {
+        QVERIFY(cursor("clear").isValid());
+        QVERIFY(cursor("tall").isValid());
+        const QRect expected = cursor("type hello");
+        QVERIFY(expected.isValid());
+        auto onTheLine = [&] {
+            const QPoint upper = upperLeft();
+            const QPoint lower = lowerRight();
+            return qAbs(upper.y() - expected.top()) <= 2 && lower.y() >= expected.bottom()
+                   && lower.y() <= expected.bottom() + 2;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(onTheLine(), settle());
+    }
+
     void noCaretWithoutABus_data()
     {
         QTest::addColumn<QByteArray>("address");

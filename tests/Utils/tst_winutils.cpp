@@ -1,3 +1,4 @@
+#include "FakeScreens.h"
 #include "Platform/DesktopWindows.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynth.h"
@@ -154,6 +155,46 @@ private slots:
         mDesktop.hasFocusCaret = hasFocus;
         mDesktop.focusCaretPoint = focus;
         QCOMPARE(WinUtils::getInstance()->getCaretPos(), expected);
+    }
+
+    // The first method's point is believed on any screen of the desktop.
+    void caretOnAnyScreen_data()
+    {
+        QTest::addColumn<QString>("desktop");
+        QTest::addColumn<QPoint>("gui");
+        QTest::addColumn<QPoint>("expected");
+        const QPoint focus(90, 30);
+        QTest::newRow("on the second screen")
+            << "two screens" << QPoint(2900, 500) << QPoint(2900, 500);
+        QTest::newRow("at the second screen's right edge")
+            << "two screens" << QPoint(3200, 500) << QPoint(3200, 500);
+        QTest::newRow("right of both") << "two screens" << QPoint(3201, 500) << focus;
+        QTest::newRow("below the second screen") << "two screens" << QPoint(2900, 1030) << focus;
+        QTest::newRow("on a screen left of the primary")
+            << "screen left of the primary" << QPoint(-5, 50) << QPoint(-5, 50);
+        QTest::newRow("above the primary, on the other screen")
+            << "screen left of the primary" << QPoint(-100, -150) << QPoint(-100, -150);
+        QTest::newRow("above the primary, beside the other screen")
+            << "screen left of the primary" << QPoint(100, -150) << focus;
+        QTest::newRow("primary right of another, on the primary")
+            << "primary right of another" << QPoint(3000, 500) << QPoint(3000, 500);
+        QTest::newRow("under the panel")
+            << "panel on the left" << QPoint(30, 500) << QPoint(30, 500);
+        QTest::newRow("left of a lone screen") << "one screen" << QPoint(-5, 50) << focus;
+    }
+    void caretOnAnyScreen()
+    {
+        QFETCH(QString, desktop);
+        QFETCH(QPoint, gui);
+        QFETCH(QPoint, expected);
+        WinUtils::setScreensForTest(FakeScreens::named(desktop));
+        mDesktop.hasGuiCaret = true;
+        mDesktop.guiCaret = gui;
+        mDesktop.hasFocusCaret = true;
+        mDesktop.focusCaretPoint = QPoint(90, 30);
+        const QPoint caret = WinUtils::getInstance()->getCaretPos();
+        WinUtils::setScreensForTest({});
+        QCOMPARE(caret, expected);
     }
 
     void fullScreen_data()

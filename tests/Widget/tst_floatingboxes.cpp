@@ -2,6 +2,7 @@
 // start and dragging, when a hide types the translation, pane growth,
 // reading aloud that fails, and voice that arrives before the box shows.
 #include "FakeHttpServer.h"
+#include "FakeScreens.h"
 #include "Http/HttpManager.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynthJournal.h"
@@ -169,6 +170,7 @@ QString TestFloatingBoxes::typed() const
 
 void TestFloatingBoxes::followCaret_data()
 {
+    QTest::addColumn<QString>("desktop");
     QTest::addColumn<int>("page");
     QTest::addColumn<QPoint>("caret");
     QTest::addColumn<QPoint>("position");
@@ -176,37 +178,69 @@ void TestFloatingBoxes::followCaret_data()
     QTest::addColumn<bool>("arrowShown");
 
     const QPoint unchanged(333, 444);
+    const QString one = QStringLiteral("one screen");
     QTest::newRow("translation, middle")
-        << 1 << QPoint(1000, 500) << QPoint(850, 500) << 135 << true;
-    QTest::newRow("translation, left edge") << 1 << QPoint(10, 500) << QPoint(2, 500) << 2 << true;
+        << one << 1 << QPoint(1000, 500) << QPoint(850, 500) << 135 << true;
+    QTest::newRow("translation, left edge")
+        << one << 1 << QPoint(10, 500) << QPoint(2, 500) << 2 << true;
     QTest::newRow("translation, near the left")
-        << 1 << QPoint(100, 500) << QPoint(2, 500) << 85 << true;
+        << one << 1 << QPoint(100, 500) << QPoint(2, 500) << 85 << true;
     QTest::newRow("translation, near the right")
-        << 1 << QPoint(1800, 500) << QPoint(1620, 500) << 165 << true;
+        << one << 1 << QPoint(1800, 500) << QPoint(1620, 500) << 165 << true;
     QTest::newRow("translation, right edge")
-        << 1 << QPoint(1910, 500) << QPoint(1618, 500) << 265 << true;
+        << one << 1 << QPoint(1910, 500) << QPoint(1618, 500) << 265 << true;
     QTest::newRow("translation, right of the area")
-        << 1 << QPoint(1950, 500) << QPoint(1618, 500) << 264 << true;
+        << one << 1 << QPoint(1950, 500) << QPoint(1618, 500) << 264 << true;
     QTest::newRow("translation, bottom: parked")
-        << 1 << QPoint(1000, 900) << QPoint(1618, 859) << 135 << false;
+        << one << 1 << QPoint(1000, 900) << QPoint(1618, 859) << 135 << false;
     QTest::newRow("translation start, above the area")
-        << 2 << QPoint(1000, -20) << QPoint(850, 2) << 135 << true;
-    QTest::newRow("no caret") << 1 << QPoint(0, 500) << unchanged << 135 << true;
-    QTest::newRow("dictation, middle") << 0 << QPoint(500, 300) << QPoint(447, 300) << 37 << true;
+        << one << 2 << QPoint(1000, -20) << QPoint(850, 2) << 135 << true;
+    QTest::newRow("no caret") << one << 1 << QPoint(0, 500) << unchanged << 135 << true;
+    QTest::newRow("dictation, middle")
+        << one << 0 << QPoint(500, 300) << QPoint(447, 300) << 37 << true;
     QTest::newRow("dictation, near the left")
-        << 0 << QPoint(50, 300) << QPoint(2, 300) << 33 << true;
+        << one << 0 << QPoint(50, 300) << QPoint(2, 300) << 33 << true;
     QTest::newRow("dictation, right of the area")
-        << 0 << QPoint(1950, 300) << QPoint(1812, 300) << 69 << true;
+        << one << 0 << QPoint(1950, 300) << QPoint(1812, 300) << 69 << true;
+
+    // The same rules from the corner of the work area of the caret's screen.
+    QTest::newRow("second screen, middle")
+        << "two screens" << 1 << QPoint(2900, 500) << QPoint(2750, 500) << 135 << true;
+    QTest::newRow("second screen, near its right edge")
+        << "two screens" << 1 << QPoint(3100, 500) << QPoint(2900, 500) << 185 << true;
+    QTest::newRow("right of the second screen")
+        << "two screens" << 1 << QPoint(3250, 500) << QPoint(2898, 500) << 264 << true;
+    QTest::newRow("second screen, bottom: parked in its corner")
+        << "two screens" << 1 << QPoint(2900, 900) << QPoint(2898, 803) << 135 << false;
+    QTest::newRow("second screen, dictation near its left edge")
+        << "two screens" << 0 << QPoint(1950, 300) << QPoint(1922, 300) << 13 << true;
+    QTest::newRow("panel on the left, near it")
+        << "panel on the left" << 1 << QPoint(100, 500) << QPoint(66, 500) << 21 << true;
+    QTest::newRow("panel on the left, caret over it")
+        << "panel on the left" << 0 << QPoint(30, 300) << QPoint(66, 300) << 2 << true;
+    QTest::newRow("task bar at the top, caret above the area")
+        << "task bar at the top" << 1 << QPoint(1000, 20) << QPoint(850, 42) << 135 << true;
+    QTest::newRow("task bar at the top, bottom: parked")
+        << "task bar at the top" << 1 << QPoint(1000, 920) << QPoint(1618, 899) << 135 << false;
+    QTest::newRow("screen left of the primary")
+        << "screen left of the primary" << 1 << QPoint(-1000, -100) << QPoint(-1150, -100) << 135
+        << true;
+    QTest::newRow("primary right of another, on the other")
+        << "primary right of another" << 1 << QPoint(1000, 500) << QPoint(850, 500) << 135 << true;
+    QTest::newRow("primary right of another, on the primary")
+        << "primary right of another" << 1 << QPoint(3000, 500) << QPoint(2850, 500) << 135 << true;
 }
 
 void TestFloatingBoxes::followCaret()
 {
+    QFETCH(QString, desktop);
     QFETCH(int, page);
     QFETCH(QPoint, caret);
     QFETCH(QPoint, position);
     QFETCH(int, arrowX);
     QFETCH(bool, arrowShown);
 
+    WinUtils::setScreensForTest(FakeScreens::named(desktop));
     FocusFollowDialog1600 *fo = FocusFollowDialog1600::getInstance();
     fo->changeView(page);
     fo->resize(page == 0 ? QSize(106, 112) : QSize(300, 179));
@@ -226,6 +260,7 @@ void TestFloatingBoxes::followCaret()
         QCOMPARE(child<QLabel>(fo, "mTranslateImageInitTop")->x(),
                  child<QLabel>(fo, "mTranslateImageTop")->x());
     fo->hide();
+    WinUtils::setScreenRectForTest(QRect(0, 0, 1920, 1040));
 }
 
 void TestFloatingBoxes::fixedStartAndDragging()

@@ -1,3 +1,4 @@
+#include "FakeScreens.h"
 #include "Platform/MediaPlayerFake.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "TestMain.h"
@@ -76,21 +77,40 @@ private slots:
         QCOMPARE(mBar->windowTitle(), QStringLiteral("Dialog"));
     }
 
+    // Beside the pointer, in the work area of the pointer's screen.
     void placement_data()
     {
+        QTest::addColumn<QString>("desktop");
         QTest::addColumn<QPoint>("pointer");
         QTest::addColumn<QPoint>("corner");
-        QTest::newRow("above the pointer") << QPoint(10, 500) << QPoint(10, 445);
-        QTest::newRow("right edge") << QPoint(1850, 500) << QPoint(1797, 445);
-        QTest::newRow("just fits at the right") << QPoint(1796, 500) << QPoint(1796, 445);
-        QTest::newRow("y 81 goes below") << QPoint(300, 81) << QPoint(300, 101);
-        QTest::newRow("y 82 goes above") << QPoint(300, 82) << QPoint(300, 27);
+        const QString one = QStringLiteral("one screen");
+        QTest::newRow("above the pointer") << one << QPoint(10, 500) << QPoint(10, 445);
+        QTest::newRow("right edge") << one << QPoint(1850, 500) << QPoint(1797, 445);
+        QTest::newRow("just fits at the right") << one << QPoint(1796, 500) << QPoint(1796, 445);
+        QTest::newRow("y 81 goes below") << one << QPoint(300, 81) << QPoint(300, 101);
+        QTest::newRow("y 82 goes above") << one << QPoint(300, 82) << QPoint(300, 27);
+        QTest::newRow("second screen") << "two screens" << QPoint(2500, 500) << QPoint(2500, 445);
+        QTest::newRow("second screen, right edge")
+            << "two screens" << QPoint(3150, 500) << QPoint(3077, 445);
+        QTest::newRow("task bar at the top, y 121 goes below")
+            << "task bar at the top" << QPoint(300, 121) << QPoint(300, 141);
+        QTest::newRow("task bar at the top, y 122 goes above")
+            << "task bar at the top" << QPoint(300, 122) << QPoint(300, 67);
+        QTest::newRow("panel on the left, pointer over it")
+            << "panel on the left" << QPoint(30, 500) << QPoint(64, 445);
+        QTest::newRow("screen left of the primary, its right edge")
+            << "screen left of the primary" << QPoint(-50, 100) << QPoint(-123, 45);
     }
     void placement()
     {
+        QFETCH(QString, desktop);
         QFETCH(QPoint, pointer);
         QFETCH(QPoint, corner);
-        QCOMPARE(PaddleWordsDialog1600::placement(pointer, 1920, QSize(123, 26)), corner);
+        WinUtils::setScreensForTest(FakeScreens::named(desktop));
+        mPointer = pointer;
+        mBar->toShow();
+        WinUtils::setScreensForTest({});
+        QCOMPARE(mBar->pos(), corner);
     }
 
     void showStoresPointerAndWatches()

@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "FakeScreens.h"
 #include "Http/HttpManager.h"
 #include "Platform/MediaPlayerFake.h"
 #include "Sandbox.h"
@@ -92,20 +93,41 @@ private slots:
         QVERIFY(mBubble->isViewHidden());
     }
 
+    // Where the toolbar was shown, in the work area of that point's screen.
     void placement_data()
     {
+        QTest::addColumn<QString>("desktop");
         QTest::addColumn<QPoint>("point");
         QTest::addColumn<QPoint>("corner");
-        QTest::newRow("near the top left") << QPoint(100, 50) << QPoint(380, 300);
-        QTest::newRow("near the bottom right") << QPoint(1800, 900) << QPoint(1540, 740);
-        QTest::newRow("in the middle") << QPoint(600, 500) << QPoint(600, 500);
+        const QString one = QStringLiteral("one screen");
+        QTest::newRow("near the top left") << one << QPoint(100, 50) << QPoint(380, 300);
+        QTest::newRow("near the bottom right") << one << QPoint(1800, 900) << QPoint(1540, 740);
+        QTest::newRow("in the middle") << one << QPoint(600, 500) << QPoint(600, 500);
+        QTest::newRow("second screen") << "two screens" << QPoint(2500, 500) << QPoint(2500, 500);
+        QTest::newRow("second screen, near its bottom right")
+            << "two screens" << QPoint(3150, 950) << QPoint(2820, 684);
+        QTest::newRow("second screen, near its left edge")
+            << "two screens" << QPoint(2000, 500) << QPoint(2300, 500);
+        QTest::newRow("task bar at the top, near it")
+            << "task bar at the top" << QPoint(600, 100) << QPoint(600, 340);
+        QTest::newRow("panel on the left, near it")
+            << "panel on the left" << QPoint(100, 500) << QPoint(444, 500);
+        QTest::newRow("screen left of the primary, near its bottom right")
+            << "screen left of the primary" << QPoint(-200, 700) << QPoint(-380, 524);
     }
     void placement()
     {
+        QFETCH(QString, desktop);
         QFETCH(QPoint, point);
         QFETCH(QPoint, corner);
-        QCOMPARE(TextTranslateDialog1600::placement(point, QSize(1920, 1040), QSize(380, 300)),
-                 corner);
+        WinUtils::setScreensForTest(FakeScreens::named(desktop));
+        PaddleWordsDialog1600::setCursorPosForTest(&point);
+        mBar->toShow();
+        mBar->hide();
+        PaddleWordsDialog1600::setCursorPosForTest(nullptr);
+        mBubble->toShow();
+        WinUtils::setScreensForTest({});
+        QCOMPARE(mBubble->pos(), corner);
     }
 
     void paneHeights_data()

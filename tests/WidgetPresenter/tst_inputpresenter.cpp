@@ -1,6 +1,7 @@
 #include "PresenterRig.h"
 
 #include "BaiduSpeech/BaiduSpeech.h"
+#include "FakeScreens.h"
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "TestMain.h"
@@ -650,24 +651,39 @@ void TestInputPresenter::boxChoice_data()
     QTest::addColumn<QString>("className");
     QTest::addColumn<int>("edit");  // -1: no DirectUI entry for the class
     QTest::addColumn<QPoint>("caret");
+    QTest::addColumn<QString>("desktop");  // empty: the screen of the test's display
     QTest::addColumn<QString>("opened");
 
     const int bottom = QGuiApplication::primaryScreen()->geometry().height();
-    QTest::newRow("caret known") << 1 << "Editor" << -1 << QPoint(100, 100)
+    QTest::newRow("caret known") << 1 << "Editor" << -1 << QPoint(100, 100) << QString()
                                  << "initFoDictationView";
-    QTest::newRow("no caret") << 1 << "Editor" << -1 << QPoint(0, 0) << "initNoFoDictationView";
+    QTest::newRow("no caret") << 1 << "Editor" << -1 << QPoint(0, 0) << QString()
+                              << "initNoFoDictationView";
     QTest::newRow("caret x not above 0")
-        << 1 << "Editor" << -1 << QPoint(0, 250) << "initNoFoDictationView";
+        << 1 << "Editor" << -1 << QPoint(0, 250) << QString() << "initNoFoDictationView";
     QTest::newRow("entry with edit 0")
-        << 1 << "Editor" << 0 << QPoint(100, 100) << "initNoFoDictationView";
+        << 1 << "Editor" << 0 << QPoint(100, 100) << QString() << "initNoFoDictationView";
     QTest::newRow("entry with edit 1")
-        << 1 << "Editor" << 1 << QPoint(0, 0) << "initFoDictationView";
+        << 1 << "Editor" << 1 << QPoint(0, 0) << QString() << "initFoDictationView";
     QTest::newRow("entry of another class")
-        << 1 << "Other" << 0 << QPoint(100, 100) << "initFoDictationView";
+        << 1 << "Other" << 0 << QPoint(100, 100) << QString() << "initFoDictationView";
     QTest::newRow("translation, room below")
-        << 2 << "Editor" << -1 << QPoint(100, 100) << "initFoTranslateView";
+        << 2 << "Editor" << -1 << QPoint(100, 100) << QString() << "initFoTranslateView";
     QTest::newRow("translation, 100 px above the bottom")
-        << 2 << "Editor" << -1 << QPoint(100, bottom - 100) << "initNoFoTranslateView";
+        << 2 << "Editor" << -1 << QPoint(100, bottom - 100) << QString() << "initNoFoTranslateView";
+    // The room down to the bottom of the work area of the caret's screen.
+    QTest::newRow("translation, task bar at the top, 200 px above the bottom")
+        << 2 << "Editor" << -1 << QPoint(1000, 880) << "task bar at the top"
+        << "initFoTranslateView";
+    QTest::newRow("translation, task bar at the top, 178 px above the bottom")
+        << 2 << "Editor" << -1 << QPoint(1000, 902) << "task bar at the top"
+        << "initNoFoTranslateView";
+    QTest::newRow("translation, second screen, 134 px above its bottom")
+        << 2 << "Editor" << -1 << QPoint(2900, 850) << "two screens"
+        << "initNoFoTranslateView";
+    QTest::newRow("translation, second screen, room below")
+        << 2 << "Editor" << -1 << QPoint(2900, 500) << "two screens"
+        << "initFoTranslateView";
 }
 
 void TestInputPresenter::boxChoice()
@@ -676,10 +692,13 @@ void TestInputPresenter::boxChoice()
     QFETCH(QString, className);
     QFETCH(int, edit);
     QFETCH(QPoint, caret);
+    QFETCH(QString, desktop);
     QFETCH(QString, opened);
     mRig.newPresenter();
     mRig.desktop.hasGuiCaret = !caret.isNull();
     mRig.desktop.guiCaret = caret;
+    if (!desktop.isEmpty())
+        WinUtils::setScreensForTest(FakeScreens::named(desktop));
     if (edit >= 0) {
         DirectUI entry;
         entry.uiName = className;
@@ -688,6 +707,7 @@ void TestInputPresenter::boxChoice()
     }
     mRig.view->clear();
     start(mode);
+    WinUtils::setScreensForTest({});
     QStringList inits = mRig.view->actions().filter(QStringLiteral("init"));
     QCOMPARE(inits, QStringList{opened});
 }
