@@ -381,14 +381,16 @@ private slots:
         };
         QTRY_VERIFY_WITH_TIMEOUT(logText().contains(QStringLiteral("DocumentsLocation path: ")),
                                  15000);
-        const QString report = QStringLiteral("preferences: cannot read ") + settings
-                               + QStringLiteral(", using the defaults");
+        const QString report = QStringLiteral("preferences: ") + settings
+                               + QStringLiteral(" is damaged, the defaults stand in for");
         const QStringList lines = logText().split(QStringLiteral("\r\n")).filter(report);
         QVERIFY2(lines.size() == 1, qPrintable(logText()));
-        QVERIFY2(lines[0].contains(QStringLiteral(" Warning: File:(")) && lines[0].endsWith(report),
-                 qPrintable(lines[0]));
-        // The defaults it runs on are not stored over the file.
-        QFile file(settings);
+        QVERIFY2(lines[0].contains(QStringLiteral(" Warning: File:(")), qPrintable(lines[0]));
+        // What the sound lines held is kept when start-up stores; the
+        // damaged file is kept aside.
+        QSettings kept(settings, QSettings::IniFormat);
+        QCOMPARE(kept.value(QStringLiteral("config/recognitionLanguage")).toInt(), 5);
+        QFile file(settings + QStringLiteral(".corrupt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), damaged);
 
