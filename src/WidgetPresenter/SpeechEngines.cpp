@@ -33,7 +33,11 @@ SpeechEngine *forEngine(int engine)
 
 QList<SpeechEngine *> all()
 {
-    return {streaming(), speechServers()};
+    // Each once, or its reports would arrive twice.
+    QList<SpeechEngine *> engines{streaming()};
+    if (!engines.contains(speechServers()))
+        engines.append(speechServers());
+    return engines;
 }
 
 void setForTest(SpeechEngine *speechServersEngine, SpeechEngine *streamingEngine)

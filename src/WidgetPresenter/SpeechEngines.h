@@ -12,7 +12,7 @@ namespace SpeechEngines {
 // The engine a recognition language's row names: 0 the maker's speech
 // servers, any other value the streaming service.
 SpeechEngine *forEngine(int engine);
-// Every engine, for the presenters that listen to all of them.
+// Every engine once, for the presenters that listen to all of them.
 QList<SpeechEngine *> all();
 // Tests put their own engines in place of the real ones (before the
 // presenters are built); nullptr gives the real ones back.
