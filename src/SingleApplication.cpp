@@ -25,8 +25,8 @@ QString heldByOther(const QString &path)
 }
 }  // namespace
 
-SingleApplication::HandOver SingleApplication::handOver(const QString &path,
-                                                        const QString &message, QString *report)
+SingleApplication::HandOver SingleApplication::handOver(const QString &path, const QString &message,
+                                                        QString *report)
 {
     QLocalSocket socket;
     socket.connectToServer(path, QIODevice::ReadWrite);

@@ -1312,9 +1312,9 @@ bool DeviceController::settingsLoopHasWork() const
     const auto differs = [](const DeviceStatus::Switch &s) {
         return !s.received || (s.wanted != s.status && (s.readBack || !s.givenUp));
     };
-    const bool dpiWork = (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries)
-                         || !st.dpi.received
-                         || (st.dpi.wanted != st.dpi.status && (st.dpi.readBack || !st.dpi.givenUp));
+    const bool dpiWork =
+        (!st.dpiLevels.received && st.dpiLevels.tries < kDpiLevelTries) || !st.dpi.received
+        || (st.dpi.wanted != st.dpi.status && (st.dpi.readBack || !st.dpi.givenUp));
     if (dpiWork)
         return true;
     for (const SwitchRow &row : kSwitchRows) {
@@ -1421,8 +1421,8 @@ void DeviceController::writeWantedDpi(int type, const DeviceStatus &st)
         }
         if (report)
             qDebug().noquote().nospace()
-                << "the mouse did not take the DPI value " << wanted << " after "
-                << kDpiWriteTries << " writes, it keeps " << st.dpi.status;
+                << "the mouse did not take the DPI value " << wanted << " after " << kDpiWriteTries
+                << " writes, it keeps " << st.dpi.status;
         return;
     }
     if (wanted > 2)

@@ -332,7 +332,7 @@ private:
         bool insertSeen = false;
         bool changePending = false;
         bool delayedOpenRunning = false;  // the tick asks this, not the timer
-        bool readyPosted = false;  // the end of the chain told for this record
+        bool readyPosted = false;         // the end of the chain told for this record
         bool readyNoticeWanted = true;
     };
 

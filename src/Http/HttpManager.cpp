@@ -317,19 +317,19 @@ void HttpManager::zevazovivTranslate(int ip, const QString &from, const QString 
                                      HttpRequest::TimeoutFunc timeout, HttpRequest::ErrorFunc error)
 {
     const QString url = ZevazoVivTranslateBody::url();
-    mHttpRequest->post(
-        url, ZevazoVivTranslateBody::params(text, from, to), context,
-        checked(url,
-                [this, ip, from, to, text, callback](const QByteArray &body) {
-                    QString translation;
-                    const bool ok = ZevazoVivTranslateBody::parseResult(body, &translation);
-                    callback(ok, translation);
-                    // A reply without a translation (a service error) leaves no record.
-                    if (ok && !translation.isEmpty())
-                        uploadTranslation(ip, from, to, text, translation);
-                    return ok;
-                }),
-        mTimeout, timeout, error);
+    mHttpRequest->post(url, ZevazoVivTranslateBody::params(text, from, to), context,
+                       checked(url,
+                               [this, ip, from, to, text, callback](const QByteArray &body) {
+                                   QString translation;
+                                   const bool ok =
+                                       ZevazoVivTranslateBody::parseResult(body, &translation);
+                                   callback(ok, translation);
+                                   // A reply without a translation (a service error) leaves no record.
+                                   if (ok && !translation.isEmpty())
+                                       uploadTranslation(ip, from, to, text, translation);
+                                   return ok;
+                               }),
+                       mTimeout, timeout, error);
 }
 
 void HttpManager::uploadTranslation(int ip, const QString &from, const QString &to,

@@ -2,8 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 
 #ifdef Q_OS_UNIX
@@ -91,13 +91,15 @@ bool makePrivateFile(const QString &path, bool create)
 {
     const QByteArray name = QFile::encodeName(path);
 #ifdef Q_OS_UNIX
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
+    const int fd = ::open(name.constData(),
+                          O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW | (create ? O_CREAT : 0),
                           S_IRUSR | S_IWUSR);
     if (fd < 0)
         return !create && errno == ENOENT;
-    struct stat info {};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                    && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
+    struct stat info
+    {};
+    const bool ok =
+        ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::fchmod(fd, S_IRUSR | S_IWUSR) == 0;
     ::close(fd);
     return ok;
 #else

@@ -275,11 +275,11 @@ private:
     struct Spare
     {
         KeyCode code = 0;
-        uint codePoint[2] = {0, 0};          // what each level types now; 0: nothing
-        qint64 usedNs[2] = {-1, -1};         // when its last key event went out
-        unsigned long serial[2] = {0, 0};    // the request that sent it
-        quint32 ping[2] = {0, 0};            // the ping sent after it; 0: none
-        ::Window pinged[2] = {0, 0};         // the window that ping went to
+        uint codePoint[2] = {0, 0};        // what each level types now; 0: nothing
+        qint64 usedNs[2] = {-1, -1};       // when its last key event went out
+        unsigned long serial[2] = {0, 0};  // the request that sent it
+        quint32 ping[2] = {0, 0};          // the ping sent after it; 0: none
+        ::Window pinged[2] = {0, 0};       // the window that ping went to
         bool lent() const { return codePoint[0] || codePoint[1]; }
     };
     struct Ping

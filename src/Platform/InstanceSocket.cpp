@@ -23,7 +23,8 @@ std::function<long long(qintptr)> gPeerUserForTest;
 // user, entered by no one else.
 bool isPrivateFolder(const QString &folder)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
         || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
         return false;
@@ -77,7 +78,8 @@ bool isThisUser(qintptr descriptor)
 bool removeStale(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    struct stat info {};
+    struct stat info
+    {};
     if (::lstat(name.constData(), &info) != 0)
         return true;
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())

@@ -16,8 +16,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QParallelAnimationGroup>
-#include <QPropertyAnimation>
 #include <QPoint>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRect>
 #include <QScrollBar>
@@ -58,9 +58,9 @@ constexpr int kPaneScrollHeight = 134;
 // send row. A y alone keeps the widget's x.
 struct FloatingBoxDialog::TranslateGeometry
 {
-    QSize box;         // the dialog, the stacked widget and the page's frames
-    QRect paneFrame;   // Layout2 on page 1, Layout0 on page 2
-    int lineHeight;    // each pane's height at a translation start
+    QSize box;        // the dialog, the stacked widget and the page's frames
+    QRect paneFrame;  // Layout2 on page 1, Layout0 on page 2
+    int lineHeight;   // each pane's height at a translation start
     int sourceY;
     int upperLineY;
     int targetLanguageY;
@@ -82,11 +82,11 @@ namespace {
 using TranslateGeometry = FloatingBoxDialog::TranslateGeometry;
 
 const TranslateGeometry kAutoSendGeometry{
-    {300, 149}, {0, 64, 300, 85}, 26, 67, 100, 111, 106, 129, 100, 30, 220, 144, 148,
-    102,        105,                {137, 20},  80};
+    {300, 149}, {0, 64, 300, 85}, 26, 67, 100, 111, 106, 129, 100, 30, 220, 144, 148, 102,
+    105,        {137, 20},        80};
 const TranslateGeometry kManualSendGeometry{
-    {300, 179}, {0, 64, 300, 115}, 26, 67, 100, 111, 106, 129, 100, 30, 220, 144, 148,
-    127,        130,                 {137, 25},  90};
+    {300, 179}, {0, 64, 300, 115}, 26, 67, 100, 111, 106, 129, 100, 30, 220, 144, 148, 127,
+    130,        {137, 25},         90};
 
 void setImage(QWidget *labelWidget, const QString &path)
 {

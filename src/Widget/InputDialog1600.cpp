@@ -766,26 +766,23 @@ void InputDialog1600::setAppAutoRun(bool on)
 
 void InputDialog1600::forceFinish()
 {
-    if (isHidden() && !isShown(noFocusBox()) && !isShown(focusBox())
-        && !isShown(textTranslateBox()) && !isShown(trayPanel()) && !isShown(paddleWordsBox()))
+    if (isHidden() && !isShown(noFocusBox()) && !isShown(focusBox()) && !isShown(textTranslateBox())
+        && !isShown(trayPanel()) && !isShown(paddleWordsBox()))
         return;
-    if (containsCursor(this) || containsCursor(focusBox())
-        || containsCursor(noFocusBox()))
+    if (containsCursor(this) || containsCursor(focusBox()) || containsCursor(noFocusBox()))
         return;
     for (FloatingBoxDialog *box : {static_cast<FloatingBoxDialog *>(focusBox()),
                                    static_cast<FloatingBoxDialog *>(noFocusBox())}) {
         if (box->isOnSendModeMenu() || box->isOnShortMenu() || box->isOnTargetMenu())
             return;
     }
-    if (containsCursor(textTranslateBox()) || containsCursor(trayPanel())
-        || containsCursor(mMenu))
+    if (containsCursor(textTranslateBox()) || containsCursor(trayPanel()) || containsCursor(mMenu))
         return;
     if (textTranslateBox()->isFollowSpeak() || mPresenter->isKeyPress())
         return;
     if (paddleWordsBox()->isOnMouseEnter() || mPaddleWordsDialog->isReading())
         return;
-    if (containsCursor(quitDialog())
-        || containsCursor(InputMenu1Dialog1600::getInstance())
+    if (containsCursor(quitDialog()) || containsCursor(InputMenu1Dialog1600::getInstance())
         || containsCursor(SoftKeyboardDialog1600::getInstance()))
         return;
 

@@ -594,8 +594,7 @@ void MainWindow1600::showLowbatView(int type)
         lowbatDialog()->showMouseChargingView();
         return;
     }
-    if (type < 0 || type > 2
-        || (!lowbatDialog()->isHidden() && !mLowbatDialog->isSlidingOut()))
+    if (type < 0 || type > 2 || (!lowbatDialog()->isHidden() && !mLowbatDialog->isSlidingOut()))
         return;
     if (type == 0)
         mLowbatDialog->showLowbatView();

@@ -147,8 +147,7 @@ void InputPresenter::initDatas()
     for (SpeechEngine *engine : SpeechEngines::all()) {
         connect(engine, &SpeechEngine::signalBegin, this, &InputPresenter::onRecBegin);
         connect(engine, &SpeechEngine::signalResult, this, &InputPresenter::onRecResult);
-        connect(engine, &SpeechEngine::signalFlushResult, this,
-                &InputPresenter::onRecFlushResult);
+        connect(engine, &SpeechEngine::signalFlushResult, this, &InputPresenter::onRecFlushResult);
         connect(engine, &SpeechEngine::signalEnd, this, &InputPresenter::onRecFinish);
         connect(engine, &SpeechEngine::signalError, this, &InputPresenter::onRecError);
         connect(engine, &SpeechEngine::signalVolume, this, &InputPresenter::onRecVolume);

@@ -302,8 +302,8 @@ void MainWindowPresenter::setInternetState(bool reachable)
 // Base64, since the standard alphabet's "/" cannot stand in a file name.
 QString MainWindowPresenter::devicePicturePath(const QString &address)
 {
-    const QString name = QLatin1Char('/')
-                         + encodeBase64Url(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1));
+    const QString name =
+        QLatin1Char('/') + encodeBase64Url(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1));
     // One stored beside the program before it moved is still found there.
     const QString old = AppPaths::programDir() + name;
     if (QFileInfo(old).isFile())

@@ -243,7 +243,7 @@ private:
 
     bool mIsInternet = false;
     bool mHttpSequenceFinished = false;  // the start-up requests are through
-    bool mOpenTimeRequested = false;  // an open-time request is in flight
+    bool mOpenTimeRequested = false;     // an open-time request is in flight
     QList<int> mErrorStatus;
     bool mShutdownShown = false;  // code 1 stands for the mouse that shut down
     bool mLowbatNoRemind = false;

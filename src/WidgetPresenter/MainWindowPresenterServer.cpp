@@ -49,7 +49,6 @@ const StageRule kStageRules[] = {
 
 const char kAllZeroFlashId[] = "0000000000000000";
 
-
 void logLine(const QString &text)
 {
     qDebug().noquote().nospace() << text;

@@ -174,7 +174,8 @@ void TextTranslatePresenter::onRequest()
 bool TextTranslatePresenter::takeAnswer(quint64 id)
 {
     if (id != mRequestId || id == mAnsweredId) {
-        qDebug().noquote().nospace() << "TextTranslatePresenter: reply for an older request dropped";
+        qDebug().noquote().nospace()
+            << "TextTranslatePresenter: reply for an older request dropped";
         return false;
     }
     mAnsweredId = id;

@@ -111,7 +111,7 @@ private:
         QList<Step> pending;
         bool closed = false;
         bool dropped = false;
-        bool byCaller = false;  // the tails are put in by calls, not typed
+        bool byCaller = false;       // the tails are put in by calls, not typed
         bool awaitingFocus = false;  // the window is the one the focus goes to
         QElapsedTimer sinceAsked;
     };

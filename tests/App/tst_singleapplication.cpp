@@ -108,7 +108,8 @@ private slots:
         qputenv("XDG_RUNTIME_DIR", saved);
         const QString fallback = Sandbox::root() + QStringLiteral("/run");
         QCOMPARE(folder, runtimeUsed ? runtime.path() : fallback);
-        struct stat info {};
+        struct stat info
+        {};
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
         QCOMPARE(int(info.st_mode & 0777), 0700);
     }
@@ -120,8 +121,7 @@ private slots:
         QWidget window;
         app()->mMainWindow = &window;
         LogCapture log;
-        InstanceSocket::setPeerUserForTest(
-            [](qintptr) { return InstanceSocket::thisUser() + 1; });
+        InstanceSocket::setPeerUserForTest([](qintptr) { return InstanceSocket::thisUser() + 1; });
         QLocalSocket other;
         other.connectToServer(InstanceSocket::path(QStringLiteral("VoxmiraIntl")));
         QVERIFY(other.waitForConnected(5000));

@@ -89,9 +89,8 @@ class TestBaiduSpeech : public QObject
     // A microphone that plays the tone file, or none at all (chunks then come from the test).
     void useMicrophone(bool on)
     {
-        FakeAudioSource *next =
-            new FakeAudioSource(on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(),
-                                on ? 0 : -1, mWav);
+        FakeAudioSource *next = new FakeAudioSource(
+            on ? QStringList{QStringLiteral("Ulvanta")} : QStringList(), on ? 0 : -1, mWav);
         RecorderFixture::useSource(next);
         delete mAudio;
         mAudio = next;

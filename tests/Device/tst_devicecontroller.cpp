@@ -173,7 +173,7 @@ void TestDeviceController::settingsLoopRests_data()
 {
     using T = TestDeviceController;
     QTest::addColumn<FixtureStep>("act");
-    QTest::addColumn<QString>("sent");  // by the loop after it
+    QTest::addColumn<QString>("sent");         // by the loop after it
     QTest::addColumn<FixtureStep>("confirm");  // the mouse's report once it has it
     QTest::newRow("the user turns the shake the other way") << FixtureStep([](T *t) {
         t->mC->setWantedSwitch(DeviceController::Shake, !Probe::status(t->mC).shake.status);
@@ -204,13 +204,11 @@ void TestDeviceController::settingsLoopRests_data()
                                      Probe::status(t->mC).soundEffect.wanted);
            });
     // The arrival alone starts nothing; the new handshake does.
-    QTest::newRow("the receiver plugged in again")
-        << FixtureStep([](T *t) {
-               t->replug();
-               QVERIFY(!Probe::deviceMessageTimer(t->mC)->isActive());
-               QVERIFY(t->tickUntil([t] { return Probe::status(t->mC).auth; }));
-           })
-        << "GetModule" << FixtureStep();
+    QTest::newRow("the receiver plugged in again") << FixtureStep([](T *t) {
+        t->replug();
+        QVERIFY(!Probe::deviceMessageTimer(t->mC)->isActive());
+        QVERIFY(t->tickUntil([t] { return Probe::status(t->mC).auth; }));
+    }) << "GetModule" << FixtureStep();
 }
 
 // While the mouse has every wanted setting the loop keeps no timer awake; the
@@ -280,7 +278,7 @@ void TestDeviceController::dpiWrites_data()
     QTest::addColumn<bool>("levelValues");  // the mouse answers the level-value query
     QTest::addColumn<bool>("mouseTakesIt");
     QTest::addColumn<int>("writes");
-    QTest::addColumn<int>("status");  // what the mouse has at the end
+    QTest::addColumn<int>("status");   // what the mouse has at the end
     QTest::addColumn<int>("givenUp");  // log lines
     // The default CPI choice without level values is no choice of a level.
     QTest::newRow("default CPI, no level values: the mouse keeps its level")

@@ -47,14 +47,22 @@ EXPORT void fake_reset(void)
 EXPORT void fake_set(const char *name, int value)
 {
     pthread_mutex_lock(&lock);
-    if (!strcmp(name, "login")) loginResult = value;
-    else if (!strcmp(name, "upload")) uploadError = value;
-    else if (!strcmp(name, "begin")) beginError = value;
-    else if (!strcmp(name, "write")) writeError = value;
-    else if (!strcmp(name, "param")) paramResult = value;
-    else if (!strcmp(name, "result")) resultError = value;
-    else if (!strcmp(name, "endpointAtWrite")) endpointAtWrite = value;
-    else if (!strcmp(name, "writeDelayMs")) writeDelayMs = value;
+    if (!strcmp(name, "login"))
+        loginResult = value;
+    else if (!strcmp(name, "upload"))
+        uploadError = value;
+    else if (!strcmp(name, "begin"))
+        beginError = value;
+    else if (!strcmp(name, "write"))
+        writeError = value;
+    else if (!strcmp(name, "param"))
+        paramResult = value;
+    else if (!strcmp(name, "result"))
+        resultError = value;
+    else if (!strcmp(name, "endpointAtWrite"))
+        endpointAtWrite = value;
+    else if (!strcmp(name, "writeDelayMs"))
+        writeDelayMs = value;
     pthread_mutex_unlock(&lock);
 }
 
@@ -98,8 +106,8 @@ EXPORT int MSPLogout(void)
     return 0;
 }
 
-EXPORT const char *MSPUploadData(const char *name, void *data, unsigned int length, const char *params,
-                                 int *error)
+EXPORT const char *MSPUploadData(const char *name, void *data, unsigned int length,
+                                 const char *params, int *error)
 {
     pthread_mutex_lock(&lock);
     char hex[2048] = "";
@@ -129,8 +137,8 @@ EXPORT int QISRSessionEnd(const char *session, const char *hints)
     return 0;
 }
 
-EXPORT int QISRAudioWrite(const char *session, const void *data, unsigned int length, int audioStatus,
-                          int *endpoint, int *resultStatus)
+EXPORT int QISRAudioWrite(const char *session, const void *data, unsigned int length,
+                          int audioStatus, int *endpoint, int *resultStatus)
 {
     pthread_mutex_lock(&lock);
     int delay = writeDelayMs;
@@ -138,7 +146,8 @@ EXPORT int QISRAudioWrite(const char *session, const void *data, unsigned int le
     if (delay > 0)
         usleep((useconds_t)delay * 1000);
     pthread_mutex_lock(&lock);
-    logLine("write %.*s status %d", (int)(data ? length : 0), data ? (const char *)data : "", audioStatus);
+    logLine("write %.*s status %d", (int)(data ? length : 0), data ? (const char *)data : "",
+            audioStatus);
     int result = writeError;
     if (audioStatus == 4) {
         lastWritten = 1;

@@ -122,9 +122,8 @@ private slots:
         QElapsedTimer sinceTick;
         qint64 longestGap = 0;
         QTimer ticks;
-        connect(&ticks, &QTimer::timeout, [&] {
-            longestGap = qMax(longestGap, sinceTick.restart());
-        });
+        connect(&ticks, &QTimer::timeout,
+                [&] { longestGap = qMax(longestGap, sinceTick.restart()); });
         ticks.start(20);
         sinceTick.start();
         ClipboardUtils *utils = ClipboardUtils::getInstance();

@@ -17,7 +17,8 @@ namespace {
 
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info
+    {};
     if (::stat(QFile::encodeName(path).constData(), &info) != 0)
         return -1;
     return int(info.st_mode & 0777);
@@ -63,9 +64,9 @@ void verifyPrivate()
 {
     for (const Place &place : places()) {
         QVERIFY2(QFileInfo::exists(place.path), qPrintable(place.path));
-        QVERIFY2(modeOf(place.path) == (place.folder ? 0700 : 0600),
-                 qPrintable(place.path + QStringLiteral(": ")
-                            + QString::number(modeOf(place.path), 8)));
+        QVERIFY2(
+            modeOf(place.path) == (place.folder ? 0700 : 0600),
+            qPrintable(place.path + QStringLiteral(": ") + QString::number(modeOf(place.path), 8)));
     }
 }
 

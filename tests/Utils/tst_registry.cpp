@@ -215,7 +215,8 @@ private slots:
 
         // Desktops look the first word up before "%%" becomes "%".
         DesktopEntries::Entry entry;
-        QVERIFY(DesktopEntries::read(DesktopEntries::autostartFile(QStringLiteral("Voxmira")), &entry));
+        QVERIFY(
+            DesktopEntries::read(DesktopEntries::autostartFile(QStringLiteral("Voxmira")), &entry));
         const QString exec = entry.values.value(QStringLiteral("Exec"));
         const QString lookedUp =
             DesktopEntries::splitExec(QString(exec).replace(QLatin1Char('%'), QStringLiteral("%%")))

@@ -165,8 +165,8 @@ void TestMainWindow1600::initTestCase()
     QVERIFY(QDir().mkpath(AppPaths::programDir()));
     QImage picture(40, 30, QImage::Format_RGB32);
     picture.fill(Qt::red);
-    QVERIFY(picture.save(AppPaths::programDir() + QStringLiteral("/6aaW6aG15Zu-54mHLnBuZw=="),
-                         "PNG"));
+    QVERIFY(
+        picture.save(AppPaths::programDir() + QStringLiteral("/6aaW6aG15Zu-54mHLnBuZw=="), "PNG"));
     QLocale::setDefault(QLocale::c());
     mConstructionLog = new LogCapture;
     mWindow = MainWindow1600::getInstance();

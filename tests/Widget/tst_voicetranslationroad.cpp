@@ -357,14 +357,13 @@ void TestVoiceTranslationRoad::autoSendWaitsForTheFinalResult()
     NoFocusFollowDialog1600 *nofo = mHub->nofo;
     // Each text gets its own translation.
     QObject scope;
-    connect(
-        &mRig.http, &FakeHttpServer::requestReceived, &scope, [this](const RecordedRequest &r) {
-            const QString q = r.queryValue(QStringLiteral("q"));
-            const QByteArray out =
-                q == QLatin1String("Hello world.") ? "Bonjour le monde." : "[" + q.toUtf8() + "]";
-            mRig.http.setReply(kGooglePath, FakeReply::json("[[[\"" + out + "\",\"" + q.toUtf8()
-                                                            + "\",null,null,1]]]"));
-        });
+    connect(&mRig.http, &FakeHttpServer::requestReceived, &scope, [this](const RecordedRequest &r) {
+        const QString q = r.queryValue(QStringLiteral("q"));
+        const QByteArray out =
+            q == QLatin1String("Hello world.") ? "Bonjour le monde." : "[" + q.toUtf8() + "]";
+        mRig.http.setReply(kGooglePath, FakeReply::json("[[[\"" + out + "\",\"" + q.toUtf8()
+                                                        + "\",null,null,1]]]"));
+    });
     ZevazovivWSSpeech *ws = ZevazovivWSSpeech::getInstance();
     mRig.setMouseActive(true);
     QTRY_COMPARE(ws->socketState(), QAbstractSocket::ConnectedState);

@@ -109,8 +109,7 @@ bool MainWindowDeviceRig::readyWithLevelWanted()
     prefs.dpiValue = 1;
     start(prefs);
     mP->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
-    return runChainToReady()
-           && QTest::qWaitFor([this] { return Probe::status(mP).module; }, 5000);
+    return runChainToReady() && QTest::qWaitFor([this] { return Probe::status(mP).module; }, 5000);
 }
 
 void MainWindowDeviceRig::replug()

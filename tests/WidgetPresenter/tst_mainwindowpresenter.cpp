@@ -223,8 +223,8 @@ void TestMainWindowPresenter::picturesWhereTheProgramFolderCannotBeWritten()
 {
     // A picture stored beside the program before is shown from there; a new
     // one goes to the data folder.
-    const QString manual = AppPaths::programDir() + QLatin1Char('/')
-                           + encodeBase64Url(QStringLiteral("manual.png"));
+    const QString manual =
+        AppPaths::programDir() + QLatin1Char('/') + encodeBase64Url(QStringLiteral("manual.png"));
     QFile old(manual);
     QVERIFY(old.open(QIODevice::WriteOnly));
     old.close();

@@ -717,13 +717,19 @@ void TestMainWindowPresenterServer::proxyApplied_data()
     QTest::addColumn<QString>("port");   // "proxy": the fake proxy's own port
     QTest::addColumn<QString>("route");  // "proxy", "direct" or "none"
     QTest::addColumn<bool>("applicationProxy");
-    QTest::newRow("no proxy") << 0 << "proxy" << "direct" << false;
-    QTest::newRow("HTTP proxy") << 1 << "proxy" << "proxy" << false;
-    QTest::newRow("default proxy") << 3 << "" << "proxy" << true;
+    QTest::newRow("no proxy") << 0 << "proxy"
+                              << "direct" << false;
+    QTest::newRow("HTTP proxy") << 1 << "proxy"
+                                << "proxy" << false;
+    QTest::newRow("default proxy") << 3 << ""
+                                   << "proxy" << true;
     // A chosen proxy whose port cannot be used lets nothing out.
-    QTest::newRow("port 70000: nothing goes out") << 1 << "70000" << "none" << false;
-    QTest::newRow("port abc: nothing goes out") << 1 << "abc" << "none" << false;
-    QTest::newRow("SOCKS5 port 0: nothing goes out") << 2 << "0" << "none" << false;
+    QTest::newRow("port 70000: nothing goes out") << 1 << "70000"
+                                                  << "none" << false;
+    QTest::newRow("port abc: nothing goes out") << 1 << "abc"
+                                                << "none" << false;
+    QTest::newRow("SOCKS5 port 0: nothing goes out") << 2 << "0"
+                                                     << "none" << false;
 }
 
 void TestMainWindowPresenterServer::proxyApplied()

@@ -1,7 +1,7 @@
 #include "PresenterRig.h"
 
-#include "Http/HttpManager.h"
 #include "DesktopTree.h"
+#include "Http/HttpManager.h"
 #include "LogCapture.h"
 #include "Platform/Registry.h"
 #include "Platform/ShellJournal.h"
@@ -528,8 +528,8 @@ void TestVoiceCommand::intents_data()
         << noHabit << intent(19, 1, 0, QStringLiteral("calc")) << QStringLiteral("Opening...")
         << QString() << "program" << true;
     QTest::newRow("category 19, application by its program's name")
-        << noHabit << intent(19, 1, 0, QStringLiteral("calc-bin"))
-        << QStringLiteral("Opening...") << QString() << "program" << true;
+        << noHabit << intent(19, 1, 0, QStringLiteral("calc-bin")) << QStringLiteral("Opening...")
+        << QString() << "program" << true;
     QTest::newRow("category 19, program of no application refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("OUTSIDE")) << QStringLiteral("Opening...")
         << QString() << "-" << true;
@@ -608,9 +608,10 @@ void TestVoiceCommand::intents()
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
     }
     DesktopTree::reset();
-    DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("calc.desktop"),
-                             {QStringLiteral("Type=Application"), QStringLiteral("Name=Calc"),
-                              QStringLiteral("Exec=") + program.fileName() + QStringLiteral(" %F")});
+    DesktopTree::application(
+        DesktopTree::dataDir(), QStringLiteral("calc.desktop"),
+        {QStringLiteral("Type=Application"), QStringLiteral("Name=Calc"),
+         QStringLiteral("Exec=") + program.fileName() + QStringLiteral(" %F")});
     QFile readme(folder + QStringLiteral("/readme.txt"));
     QVERIFY(readme.open(QIODevice::WriteOnly));
     readme.close();

@@ -11,8 +11,8 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QJsonDocument>
-#include <QNetworkProxy>
 #include <QJsonObject>
+#include <QNetworkProxy>
 #include <QSignalSpy>
 
 namespace {

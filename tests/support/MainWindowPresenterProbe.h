@@ -39,7 +39,10 @@ public:
         QMutexLocker locker(&controller(p)->mMutex);
         return controller(p)->mLink.openGivenUp;
     }
-    static DeviceInfo currentDevice(MainWindowPresenter *p) { return controller(p)->currentDevice(); }
+    static DeviceInfo currentDevice(MainWindowPresenter *p)
+    {
+        return controller(p)->currentDevice();
+    }
     static void setCurrentDevice(MainWindowPresenter *p, const DeviceInfo &info)
     {
         controller(p)->setCurrentDevice(info);
@@ -100,7 +103,10 @@ public:
     {
         p->showDevicePictures(info);
     }
-    static void setDeviceInfoReady(MainWindowPresenter *p) { controller(p)->mDeviceInfoReady = true; }
+    static void setDeviceInfoReady(MainWindowPresenter *p)
+    {
+        controller(p)->mDeviceInfoReady = true;
+    }
     static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
     // What a device that failed to open does to the start-up requests.
     static void clearStages(MainWindowPresenter *p) { p->clearStageFlags(); }

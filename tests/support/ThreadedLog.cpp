@@ -10,7 +10,8 @@ QtMessageHandler gTestLogger = nullptr;
 QObject *gReceiver = nullptr;
 
 // The context's strings are the caller's; a queued message keeps copies.
-struct Message {
+struct Message
+{
     QtMsgType type;
     QByteArray file, function, category;
     int line;
@@ -30,8 +31,10 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &t
         gTestLogger(type, context, text);
         return;
     }
-    const Message message{type, context.file, context.function, context.category, context.line, text};
-    QMetaObject::invokeMethod(gReceiver, [message] { message.deliver(); }, Qt::QueuedConnection);
+    const Message message{type,         context.file, context.function, context.category,
+                          context.line, text};
+    QMetaObject::invokeMethod(
+        gReceiver, [message] { message.deliver(); }, Qt::QueuedConnection);
 }
 
 }  // namespace
