@@ -31,9 +31,10 @@ PACKAGES=(
   osslsigncode
 )
 # --checks: the sanitizer build and the fuzz targets (tools/sanitize.sh,
-# tools/fuzz.sh) need clang and its runtime libraries.
+# tools/fuzz.sh) need clang and its runtime libraries, the layout check
+# (tools/check-format.sh) clang-format.
 if [ "${1:-}" = "--checks" ]; then
-  PACKAGES+=(clang libclang-rt-14-dev)
+  PACKAGES+=(clang libclang-rt-14-dev clang-format)
 fi
 
 missing=()
