@@ -24,8 +24,10 @@ class FakeCompositor
 public:
     ~FakeCompositor() { quit(); }
 
+    // A start after dropWindow begins anew on a connection of its own.
     bool start()
     {
+        quit();
         mDisplay = XOpenDisplay(nullptr);
         if (!mDisplay)
             return false;
