@@ -67,8 +67,12 @@ function(voxmira_add_test name)
     # instrumented code runs several times slower
     math(EXPR T_TIMEOUT "${T_TIMEOUT} * 3")
   endif()
+  # CTest starts the costliest tests first; before it has timed a run (a clean
+  # clone) a long time-out is the best guess of a long test, and starting
+  # those late would leave one core alone with them at the end.
   set_tests_properties(${name} PROPERTIES
     TIMEOUT ${T_TIMEOUT}
+    COST ${T_TIMEOUT}
     LABELS "${labels}"
     ENVIRONMENT "${platform};VOXMIRA_TEST_SANDBOX=${sandbox};VOXMIRA_ROOT=${sandbox}/root;VOXMIRA_PROGRAM_DIR=${sandbox}/program;HOME=${sandbox}/home;TMPDIR=${sandbox}/tmp;XDG_RUNTIME_DIR=${sandbox}/runtime;XDG_CONFIG_HOME=${sandbox}/config;XDG_DATA_HOME=${sandbox}/data;http_proxy=;https_proxy=;HTTP_PROXY=;HTTPS_PROXY=;no_proxy=*;${T_ENV}")
 endfunction()
