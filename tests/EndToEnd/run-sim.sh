@@ -34,6 +34,19 @@ size() { [ -f "$1" ] && stat -c %s "$1" || echo 0; }
 # What the log and the terminal got since the marks.
 since() { tail -c +$((logMark + 1)) "$log" 2>/dev/null; tail -c +$((outMark + 1)) "$out"; }
 mark() { logMark=$(size "$log"); outMark=$(size "$out"); }
+# markPast <text>: the marks move past the line that showed the text first
+# since them (in the log, else on the terminal).
+markPast() {
+  local at
+  at=$(tail -c +$((logMark + 1)) "$log" 2>/dev/null | grep -b -F -m 1 -- "$1" || true)
+  if [ -n "$at" ]; then
+    logMark=$((logMark + ${at%%:*} + $(printf '%s\n' "${at#*:}" | wc -c)))
+    return 0
+  fi
+  at=$(tail -c +$((outMark + 1)) "$out" | grep -b -F -m 1 -- "$1" || true)
+  [ -n "$at" ] && outMark=$((outMark + ${at%%:*} + $(printf '%s\n' "${at#*:}" | wc -c)))
+  return 0
+}
 
 # waitFor <text> <seconds>: the text in the log or on the terminal since the mark.
 waitFor() {
@@ -119,10 +132,16 @@ while IFS= read -r row; do
       sleep 0.1
     done
   done < <(grep -o '`[^`]*`' <<<"$commands" | tr -d '`')
-  while IFS= read -r text; do
-    [ -n "$text" ] || continue
+  # A text after "then" must come after the one before it: the same text
+  # may have been logged before the row's last command took effect.
+  previous=""
+  while IFS= read -r item; do
+    [ -n "$item" ] || continue
+    text=$(sed 's/^then //; s/^"//; s/"$//' <<<"$item")
+    [ "${item#then }" != "$item" ] && [ -n "$previous" ] && markPast "$previous"
     waitFor "$text" 15 || fail "row $commands: never showed \"$text\""
-  done < <(grep -o '"[^"]*"' <<<"$shows" | sed 's/^"//; s/"$//')
+    previous=$text
+  done < <(grep -o '\(then \)\?"[^"]*"' <<<"$shows")
   for _ in $(seq $((20 * factor))); do
     [ ${#wanted[@]} -eq 0 ] && break
     pollWindows
