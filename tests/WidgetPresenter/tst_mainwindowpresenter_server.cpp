@@ -6,6 +6,7 @@
 #include "FakeMainWindowView.h"
 #include "Http/HttpManager.h"
 #include "LogCapture.h"
+#include "LoopWait.h"
 #include "MainWindowPresenterProbe.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/NetworkStateFake.h"
@@ -35,7 +36,12 @@ const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
 const QString kIpInfoPath = QStringLiteral("/service/getIpInfo.php");
 const QString kRemoteId = QStringLiteral("A1A2A3A4A5A6A7A8");
 const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
-constexpr int kShortTimeoutMs = 150;  // for the time-out cases only
+// For the time-out cases only: long enough for a request to reach the
+// server on a loaded machine, so that every one of them is counted there.
+int shortTimeoutMs()
+{
+    return TestTiming::ms(30);
+}
 constexpr int kTimeoutMs = 3000;
 
 // The path of each stage, 1 to 9.
@@ -335,7 +341,8 @@ void TestMainWindowPresenterServer::limits_data()
                                 "Http Error超时处理:get CalendarPhrases...",
                                 "Http Error超时处理:get DirectUIList..."};
     FakeReply late = FakeReply::json("{}");
-    late.delayMs = kShortTimeoutMs * 4;
+    // Never waited for: the program gives up on it first and closes the connection.
+    late.delayMs = shortTimeoutMs() * 10;
     for (int s = 1; s <= 9; ++s) {
         // The address stage reads any body as text: an empty one is its unreadable reply.
         const FakeReply unreadable =
@@ -368,20 +375,21 @@ void TestMainWindowPresenterServer::limits()
         connect(&mServer, &FakeHttpServer::requestReceived, &scope,
                 [&, stage, requests](const RecordedRequest &r) {
                     if (stage > 1 && r.path == kStagePaths[stage - 1])
-                        http->setTimeout(kShortTimeoutMs);
+                        http->setTimeout(shortTimeoutMs());
                     else if (r.path == kStagePaths[stage]
                              && mServer.requestsTo(r.path).size() >= requests)
                         http->setTimeout(kTimeoutMs);
                 });
     }
     LogCapture log;
-    start(UserPreferences(), timesOut && stage == 1 ? kShortTimeoutMs : kTimeoutMs);
+    start(UserPreferences(), timesOut && stage == 1 ? shortTimeoutMs() : kTimeoutMs);
     Probe::setDeviceInfoReady(mP);
     goOnline();
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(giveUp), 30000);
+    // Hundreds of requests one after the other: waited for in an event loop.
+    QVERIFY(waitInLoop([&] { return log.lines().contains(giveUp); }, TestTiming::ms(30000)));
     QCOMPARE(log.lines().count(giveUp), 1);
     // The stage is given up and the sequence goes on to its end.
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY(waitInLoop([&] { return Probe::sequenceFinished(mP); }, TestTiming::ms(5000)));
     QCOMPARE(mServer.requestsTo(kStagePaths[stage]).size(), requests);
     for (int s = stage + 1; s <= 9; ++s)
         QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), 1);
