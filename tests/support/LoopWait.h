@@ -1,6 +1,9 @@
 #pragma once
 
+#include "TestTiming.h"
+
 #include <QEventLoop>
+#include <QTest>
 #include <QTimer>
 
 #include <functional>
@@ -29,3 +32,7 @@ inline bool waitInLoop(const std::function<bool()> &holds, int timeoutMs)
     loop.exec();
     return holds();
 }
+
+// As QTRY_VERIFY, but waiting in an event loop (see waitInLoop).
+#define QVERIFY_IN_LOOP(expr)                                                                      \
+    QVERIFY2(waitInLoop([&] { return bool(expr); }, TestTiming::ms(10000)), #expr)
