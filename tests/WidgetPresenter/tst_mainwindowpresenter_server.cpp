@@ -278,7 +278,7 @@ void TestMainWindowPresenterServer::sequence()
     // The sequencer goes on ticking and holds at the registration: a
     // request it sent would reach the server within the margin after.
     QSignalSpy ticks(Probe::httpTimer(mP), &QTimer::timeout);
-    QTRY_VERIFY(ticks.size() >= 5);
+    QTRY_VERIFY(ticks.size() >= 10);
     QVERIFY(mServer.settle(TestTiming::ms(20)));
     QCOMPARE(stagePathsSeen(), kStagePaths.mid(1, 6));
     QCOMPARE(ipId.size(), 1);
