@@ -40,7 +40,7 @@ const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
 // server on a loaded machine, so that every one of them is counted there.
 int shortTimeoutMs()
 {
-    return TestTiming::ms(30);
+    return TestTiming::ms(60);
 }
 constexpr int kTimeoutMs = 3000;
 
