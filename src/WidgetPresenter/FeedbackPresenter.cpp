@@ -2,6 +2,7 @@
 
 #include "Http/HttpManager.h"
 #include "Utils/CommonUtils.h"
+#include "Utils/Intervals.h"
 #include "WidgetPresenter/FeedbackView.h"
 #include "WidgetPresenter/MessageView.h"
 
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr int kCountdownSeconds = 3;
+constexpr int kCountdownTickMs = 1000;
 
 }  // namespace
 
@@ -52,11 +54,11 @@ void FeedbackPresenter::initDatas()
     mMessageDialog->hideSubmitButton(true);
     mMessageDialog->hideCancelButton(true);
     mTimerCountdown = new QTimer(this);
-    mTimerCountdown->setInterval(1000);
+    mTimerCountdown->setInterval(Intervals::ms(kCountdownTickMs));
     connect(mTimerCountdown, SIGNAL(timeout()), this, SLOT(onFeekbackResult()));
     mTimerFailure = new QTimer(this);
     mTimerFailure->setSingleShot(true);
-    mTimerFailure->setInterval(kCountdownSeconds * 1000);
+    mTimerFailure->setInterval(Intervals::ms(kCountdownSeconds * kCountdownTickMs));
     connect(mTimerFailure, &QTimer::timeout, this, [this]() { mMessageDialog->toClose(); });
 }
 

@@ -1,5 +1,6 @@
 #include "WidgetPresenter/LowbatPresenter.h"
 
+#include "Utils/Intervals.h"
 #include "WidgetPresenter/LowBatView.h"
 
 #include <QDebug>
@@ -10,8 +11,8 @@ LowbatPresenter::LowbatPresenter(LowBatView *view)
     , mTimerLowbatAnimation(new QTimer(this))
     , mTimerMinLowbatAnimation(new QTimer(this))
 {
-    mTimerLowbatAnimation->setInterval(kFrameIntervalMs);
-    mTimerMinLowbatAnimation->setInterval(kFrameIntervalMs);
+    mTimerLowbatAnimation->setInterval(Intervals::ms(kFrameIntervalMs));
+    mTimerMinLowbatAnimation->setInterval(Intervals::ms(kFrameIntervalMs));
     connect(mTimerLowbatAnimation, SIGNAL(timeout()), this, SLOT(onLowbatAnimation()));
     connect(mTimerMinLowbatAnimation, SIGNAL(timeout()), this, SLOT(onMinLowbatAnimation()));
 }

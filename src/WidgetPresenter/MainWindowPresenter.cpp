@@ -11,6 +11,7 @@
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/InternetUtils.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
@@ -114,7 +115,7 @@ void MainWindowPresenter::initDatas()
     });
 
     mTimerBleOnline = new QTimer(this);
-    mTimerBleOnline->setInterval(kBleOnlineMs);
+    mTimerBleOnline->setInterval(Intervals::ms(kBleOnlineMs));
     mTimerBleOnline->setSingleShot(true);
     connect(mTimerBleOnline, &QTimer::timeout, this, &MainWindowPresenter::onCheckBleMouseIsOnline);
 
@@ -127,11 +128,11 @@ void MainWindowPresenter::initDatas()
     mHttpManager->setTimeout(kRequestTimeoutMs);
 
     mTimerHttpController = new QTimer(this);
-    mTimerHttpController->setInterval(kHttpControllerMs);
+    mTimerHttpController->setInterval(Intervals::ms(kHttpControllerMs));
     mTimerCheckVersion = new QTimer(this);
-    mTimerCheckVersion->setInterval(kCheckVersionMs);
+    mTimerCheckVersion->setInterval(Intervals::ms(kCheckVersionMs));
     mTimerHeartbeat = new QTimer(this);
-    mTimerHeartbeat->setInterval(kHeartbeatMs);
+    mTimerHeartbeat->setInterval(Intervals::ms(kHeartbeatMs));
     initServerSide();
 
     AppAutoRunUtils *autoRun = AppAutoRunUtils::getInstance();
@@ -145,14 +146,14 @@ void MainWindowPresenter::initDatas()
             QOverload<>::of(&QTimer::start));
 
     mTimerLowbatGuard = new QTimer(this);
-    mTimerLowbatGuard->setInterval(kLowbatGuardMs);
+    mTimerLowbatGuard->setInterval(Intervals::ms(kLowbatGuardMs));
     mTimerLowbatGuard->setSingleShot(true);
     mTimerMinLowbatGuard = new QTimer(this);
-    mTimerMinLowbatGuard->setInterval(kMinLowbatGuardMs);
+    mTimerMinLowbatGuard->setInterval(Intervals::ms(kMinLowbatGuardMs));
     mTimerMinLowbatGuard->setSingleShot(true);
 
     mTimerTrayAnimation = new QTimer(this);
-    mTimerTrayAnimation->setInterval(kTrayAnimationMs);
+    mTimerTrayAnimation->setInterval(Intervals::ms(kTrayAnimationMs));
     connect(mTimerTrayAnimation, &QTimer::timeout, this,
             &MainWindowPresenter::onChrgeUpSysTrayAnimation);
 
@@ -166,19 +167,19 @@ void MainWindowPresenter::initDatas()
     mView->setOptimalDpiVisible(false);
 
     mTimerTestView = new QTimer(this);
-    mTimerTestView->setInterval(kTestViewMs);
+    mTimerTestView->setInterval(Intervals::ms(kTestViewMs));
     connect(mTimerTestView, &QTimer::timeout, this, &MainWindowPresenter::onTestView);
     mTestViewShown = false;
     connect(hooks, &HookManager::signalShowTrayPowerValue, this,
             &MainWindowPresenter::onShowTrayPowerValue);
 
     mTimerCommandWarning = new QTimer(this);
-    mTimerCommandWarning->setInterval(kCommandWarningMs);
+    mTimerCommandWarning->setInterval(Intervals::ms(kCommandWarningMs));
     mTimerCommandWarning->setSingleShot(true);
     connect(mTimerCommandWarning, &QTimer::timeout, this, [this] { mView->clearCommandWarning(); });
     mBlinkPhase = false;
     mTimerTrayBlink = new QTimer(this);
-    mTimerTrayBlink->setInterval(kTrayBlinkMs);
+    mTimerTrayBlink->setInterval(Intervals::ms(kTrayBlinkMs));
     connect(mTimerTrayBlink, &QTimer::timeout, this, &MainWindowPresenter::onTrayBlink);
 
     connect(this, &MainWindowPresenter::signalUsbNotificationStatus, this,

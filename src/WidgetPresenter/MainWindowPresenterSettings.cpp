@@ -10,6 +10,7 @@
 #include "SpeechRec/SpeechRecognition.h"
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
+#include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
@@ -202,7 +203,7 @@ void MainWindowPresenter::onCheckAutoRunOnOff(bool enable)
     AppAutoRunUtils *autoRun = AppAutoRunUtils::getInstance();
     if (!autoRun->setAutoRun(enable)) {
         // The check box goes back to what the registry really holds.
-        QTimer::singleShot(kAutoRunRevertMs, this, [this] {
+        QTimer::singleShot(Intervals::ms(kAutoRunRevertMs), this, [this] {
             mView->setCheckAutoRunOnOff(AppAutoRunUtils::getInstance()->isAutoRun());
         });
     }

@@ -4,6 +4,7 @@
 #include "Platform/AppPaths.h"
 #include "Platform/CodeSignature.h"
 #include "Utils/AppVersion.h"
+#include "Utils/Intervals.h"
 #include "Utils/ServiceSettings.h"
 #include "WidgetPresenter/UpdateView.h"
 
@@ -40,12 +41,12 @@ UpdatePresenter::UpdatePresenter(UpdateView *view)
     // A coarse timer may fire 5 % early; the installer waits the full second.
     mTimerStart->setTimerType(Qt::PreciseTimer);
     mTimerStart->setSingleShot(true);
-    mTimerStart->setInterval(kStartDelayMs);
+    mTimerStart->setInterval(Intervals::ms(kStartDelayMs));
     connect(mTimerStart, &QTimer::timeout, this, &UpdatePresenter::startInstaller);
     // The pause before quitting is a timer: the GUI thread keeps running.
     mTimerQuit->setTimerType(Qt::PreciseTimer);
     mTimerQuit->setSingleShot(true);
-    mTimerQuit->setInterval(kQuitDelayMs);
+    mTimerQuit->setInterval(Intervals::ms(kQuitDelayMs));
     connect(mTimerQuit, &QTimer::timeout, this, []() { QCoreApplication::quit(); });
     qDebug().noquote().nospace() << "Current App version: " << kAppVersion;
 }

@@ -4,6 +4,7 @@
 
 #include "FakeFeedbackView.h"
 #include "FakeHttpServer.h"
+#include "FastIntervals.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 
@@ -27,6 +28,8 @@ class TestFeedbackPresenter : public QObject
     Q_OBJECT
 
 private:
+    // The countdown's second is 100 ms here; the failure notice stays 300 ms.
+    FastIntervals mFast{0.1};
     FakeHttpServer *mServer = nullptr;
 
 private slots:
@@ -95,6 +98,7 @@ private slots:
             QTRY_COMPARE(mServer->requestsTo(kPath).size(), 1);
             QCOMPARE(mServer->requestsTo(kPath).first().queryValue(QStringLiteral("title")), title);
         } else {
+            // Refused before anything is sent; a request would be here by now.
             QTest::qWait(100);
             QVERIFY(mServer->requestsTo(kPath).isEmpty());
         }

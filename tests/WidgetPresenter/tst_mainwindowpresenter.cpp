@@ -427,8 +427,9 @@ void TestMainWindowPresenter::runScript(const QStringList &steps)
             tickUntil([] { return false; }, 10);
         } else if (step == QLatin1String("silence")) {
             Probe::bleOnlineTimer(mP)->setInterval(10);
+            QSignalSpy silent(Probe::bleOnlineTimer(mP), &QTimer::timeout);
             emit BLEManager::getInstance()->signalMouseOnline();
-            QTest::qWait(40);
+            QVERIFY(silent.wait(TestTiming::ms(1000)));
         } else {
             QFAIL(qPrintable(QStringLiteral("unknown step ") + step));
         }
@@ -843,7 +844,9 @@ void TestMainWindowPresenter::reminderGuards()
         } else if (e == QLatin1String("min")) {
             mP->onDeviceMinLowbat();
         } else if (e == QLatin1String("wait")) {
-            QTest::qWait(100);
+            // Until both guards have run out.
+            QTRY_VERIFY(!Probe::lowbatGuard(mP)->isActive()
+                        && !Probe::minLowbatGuard(mP)->isActive());
         } else if (e == QLatin1String("nolow")) {
             mP->recvLowbatSignalNoLongerRemind();
         } else if (e == QLatin1String("nomin")) {

@@ -6,6 +6,7 @@
 #include "FakeMainWindowView.h"
 #include "Http/HttpManager.h"
 #include "LogCapture.h"
+#include "LoopWait.h"
 #include "MainWindowPresenterProbe.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/NetworkStateFake.h"
@@ -35,7 +36,12 @@ const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
 const QString kIpInfoPath = QStringLiteral("/service/getIpInfo.php");
 const QString kRemoteId = QStringLiteral("A1A2A3A4A5A6A7A8");
 const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
-constexpr int kShortTimeoutMs = 150;  // for the time-out cases only
+// For the time-out cases only: long enough for a request to reach the
+// server on a loaded machine, so that every one of them is counted there.
+int shortTimeoutMs()
+{
+    return TestTiming::ms(60);
+}
 constexpr int kTimeoutMs = 3000;
 
 // The path of each stage, 1 to 9.
@@ -125,6 +131,7 @@ private:
     FakeHttpServer mServer;
     FakeMainWindowView *mView = nullptr;
     MainWindowPresenter *mP = nullptr;
+    bool mServerRenamed = false;
 };
 
 void TestMainWindowPresenterServer::initTestCase()
@@ -154,13 +161,17 @@ void TestMainWindowPresenterServer::cleanup()
     delete mView;
     mView = nullptr;
     // Requests the presenter sent just before it went may reach the server
-    // only now; they belong to this test, not to the next one.
-    QVERIFY(mServer.settle(TestTiming::ms(50)));
+    // only now; they belong to this test, not to the next one. Its going
+    // cancels them, so a short quiet tells that none is left.
+    QVERIFY(mServer.settle(TestTiming::ms(25)));
     mServer.clearRequests();
     HttpRequest::getInstance()->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
     HttpRequest::getInstance()->setDownloadIdleTimeout(HttpRequest::DownloadIdleMs);
     QNetworkProxy::setApplicationProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()}});
+    // The settings file is written only after a test named the server otherwise.
+    if (mServerRenamed)
+        Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()}});
+    mServerRenamed = false;
     QFile::remove(PreferencesUtils::preferencesFilePath());
 }
 
@@ -254,21 +265,27 @@ void TestMainWindowPresenterServer::sequence()
     connect(&mServer, &FakeHttpServer::requestReceived, &scope,
             [&](const RecordedRequest &) { arrivals << clock.elapsed(); });
 
-    // Offline nothing is sent.
+    // Offline nothing is sent: the sequencer does not even run, and a few
+    // of its intervals pass without a request.
+    QVERIFY(!Probe::httpTimer(mP)->isActive());
     QTest::qWait(30);
     QCOMPARE(mServer.requests().size(), 0);
 
     goOnline();
     // Without the mouse read, the sequence holds after the address upload.
-    QTRY_COMPARE(stagePathsSeen().size(), 6);
-    QTRY_VERIFY(Probe::stageAnswered(mP, 6));
-    QTest::qWait(50);
+    QVERIFY_IN_LOOP(stagePathsSeen().size() == 6);
+    QVERIFY_IN_LOOP(Probe::stageAnswered(mP, 6));
+    // The sequencer goes on ticking and holds at the registration: a
+    // request it sent would reach the server within the margin after.
+    QSignalSpy ticks(Probe::httpTimer(mP), &QTimer::timeout);
+    QTRY_VERIFY(ticks.size() >= 10);
+    QVERIFY(mServer.settle(TestTiming::ms(20)));
     QCOMPARE(stagePathsSeen(), kStagePaths.mid(1, 6));
     QCOMPARE(ipId.size(), 1);
     QCOMPARE(ipId[0][0].toInt(), 57);
 
     Probe::setDeviceInfoReady(mP);
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
     QStringList expected = kStagePaths.mid(1);
     if (!registered)
         expected.removeAll(kStagePaths[7]);
@@ -335,7 +352,8 @@ void TestMainWindowPresenterServer::limits_data()
                                 "Http Error超时处理:get CalendarPhrases...",
                                 "Http Error超时处理:get DirectUIList..."};
     FakeReply late = FakeReply::json("{}");
-    late.delayMs = kShortTimeoutMs * 4;
+    // Never waited for: the program gives up on it first and closes the connection.
+    late.delayMs = shortTimeoutMs() * 10;
     for (int s = 1; s <= 9; ++s) {
         // The address stage reads any body as text: an empty one is its unreadable reply.
         const FakeReply unreadable =
@@ -368,20 +386,21 @@ void TestMainWindowPresenterServer::limits()
         connect(&mServer, &FakeHttpServer::requestReceived, &scope,
                 [&, stage, requests](const RecordedRequest &r) {
                     if (stage > 1 && r.path == kStagePaths[stage - 1])
-                        http->setTimeout(kShortTimeoutMs);
+                        http->setTimeout(shortTimeoutMs());
                     else if (r.path == kStagePaths[stage]
                              && mServer.requestsTo(r.path).size() >= requests)
                         http->setTimeout(kTimeoutMs);
                 });
     }
     LogCapture log;
-    start(UserPreferences(), timesOut && stage == 1 ? kShortTimeoutMs : kTimeoutMs);
+    start(UserPreferences(), timesOut && stage == 1 ? shortTimeoutMs() : kTimeoutMs);
     Probe::setDeviceInfoReady(mP);
     goOnline();
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(giveUp), 30000);
+    // Hundreds of requests one after the other: waited for in an event loop.
+    QVERIFY(waitInLoop([&] { return log.lines().contains(giveUp); }, TestTiming::ms(30000)));
     QCOMPARE(log.lines().count(giveUp), 1);
     // The stage is given up and the sequence goes on to its end.
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
     QCOMPARE(mServer.requestsTo(kStagePaths[stage]).size(), requests);
     for (int s = stage + 1; s <= 9; ++s)
         QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), 1);
@@ -406,7 +425,8 @@ void TestMainWindowPresenterServer::countersAcrossStages()
     LogCapture log;
     start();
     goOnline();
-    QTRY_VERIFY(log.lines().contains(QStringLiteral("Http Error超时处理:get Device OpenTime...")));
+    QVERIFY_IN_LOOP(
+        log.lines().contains(QStringLiteral("Http Error超时处理:get Device OpenTime...")));
     QCOMPARE(mServer.requestsTo(kStagePaths[2]).size(), 4);
     QCOMPARE(mServer.requestsTo(kStagePaths[3]).size(), 8);
     QCOMPARE(Probe::networkErrors(mP), 0);  // cleared by the give-up
@@ -444,7 +464,7 @@ void TestMainWindowPresenterServer::foreignErrorsDoNotRestartTheStage()
         return false;
     };
     QTRY_VERIFY(errorLogged());
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
     QCOMPARE(mServer.requestsTo(kStagePaths[6]).size(), 1);
     QCOMPARE(mServer.requestsTo(kStagePaths[7]).size(), 1);
     QCOMPARE(mServer.requestsTo(kStagePaths[1]).size(), 2);
@@ -456,7 +476,7 @@ void TestMainWindowPresenterServer::offlineAndBack()
     Probe::setDeviceInfoReady(mP);
     QSignalSpy heartbeatStart(mP, &MainWindowPresenter::signalStartHeartbeat);
     goOnline();
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
     QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0).toInt(), 0);
 
     mP->onInternetStateChange(false);
@@ -467,7 +487,8 @@ void TestMainWindowPresenterServer::offlineAndBack()
 
     goOnline();
     QTRY_COMPARE(mServer.requestsTo(kStagePaths[7]).size(), 2);
-    QTest::qWait(40);
+    // The sequencer rests only when it has nothing left in flight.
+    QTRY_VERIFY(!Probe::httpTimer(mP)->isActive());
     for (int s = 1; s <= 9; ++s)
         QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), s == 7 ? 2 : 1);
     QCOMPARE(heartbeatStart.size(), 1);  // the heartbeat timer was still running
@@ -484,7 +505,7 @@ void TestMainWindowPresenterServer::sequencerRestsWhenThrough()
     QVERIFY(!timer->isActive());  // offline at start
     goOnline();
     QVERIFY(timer->isActive());
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
     QVERIFY(!timer->isActive());
 
     mP->onInternetStateChange(false);
@@ -499,8 +520,8 @@ void TestMainWindowPresenterServer::sequencerRestsWhenThrough()
     QVERIFY(timer->isActive());
     timer->setInterval(2);
     for (int s = 1; s <= 9; ++s)
-        QTRY_COMPARE(mServer.requestsTo(kStagePaths[s]).size(), s == 7 ? 3 : 2);
-    QTRY_VERIFY(!timer->isActive());
+        QVERIFY_IN_LOOP(mServer.requestsTo(kStagePaths[s]).size() == (s == 7 ? 3 : 2));
+    QVERIFY_IN_LOOP(!timer->isActive());
 
     // Offline a clearing starts nothing; the return of the connection does.
     mP->onInternetStateChange(false);
@@ -514,7 +535,7 @@ void TestMainWindowPresenterServer::heartbeat()
     start();
     Probe::setDeviceInfoReady(mP);
     goOnline();
-    QTRY_VERIFY(Probe::sequenceFinished(mP));
+    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
     Probe::heartbeatTimer(mP)->setInterval(20);
     QTRY_VERIFY(mServer.requestsTo(path).size() >= 2);
     const QJsonObject body = bodyOf(mServer.requestsTo(path).value(0));
@@ -531,7 +552,10 @@ void TestMainWindowPresenterServer::heartbeat()
     mP->onInternetStateChange(false);
     const int sent = settledCount([&] { return mServer.requestsTo(path).size(); });
     QVERIFY(sent >= 0);
-    QTest::qWait(80);
+    // Two more beats come and go without a request.
+    QSignalSpy beats(Probe::heartbeatTimer(mP), &QTimer::timeout);
+    QTRY_VERIFY(beats.size() >= 2);
+    QVERIFY(mServer.settle(TestTiming::ms(20)));
     QCOMPARE(mServer.requestsTo(path).size(), sent);
     QCOMPARE(Probe::networkErrors(mP), 0);
     QVERIFY(Probe::heartbeatTimer(mP)->isActive());
@@ -614,8 +638,8 @@ void TestMainWindowPresenterServer::versionChecks()
     else
         mP->onCheckVersion();
     QTRY_COMPARE(versions.size(), 1);
+    // The page is chosen in the same step as the version is told.
     QCOMPARE(versions[0][0].value<VersionInfo>().version, version);
-    QTest::qWait(20);
     const QList<QVariantList> pages = mView->argsOf(QStringLiteral("showUpdateViewPage"));
     QCOMPARE(pages.isEmpty() ? -1 : pages.last().value(0).toInt(), page);
     QCOMPARE(mView->lastArgs(QStringLiteral("setUpdateContent")).value(0).toString(), content);
@@ -636,13 +660,16 @@ void TestMainWindowPresenterServer::versionTimer()
     QVERIFY(!timer->isActive());
     const int sent = settledCount([&] { return mServer.requestsTo(kStagePaths[1]).size(); });
     QVERIFY(sent >= 0);
-    QTest::qWait(80);
+    // Stopped: a few of its intervals pass without a request.
+    QTest::qWait(4 * timer->interval());
     QCOMPARE(mServer.requestsTo(kStagePaths[1]).size(), sent);
     // A failed manual check hands the version back to the start-up check.
+    LogCapture log;
     mServer.setReply(kStagePaths[1], FakeReply::json("nonsense"));
     mP->checkNewestAppVersion();
     QTRY_COMPARE(mServer.requestsTo(kStagePaths[1]).size(), sent + 1);
-    QTest::qWait(20);
+    // Logged once the reply has been read and turned down.
+    QTRY_VERIFY(!log.lines().filter(QStringLiteral("malformed JSON reply: ")).isEmpty());
     QCOMPARE(mView->count(QStringLiteral("showUpdateViewPage")), 0);
 }
 
@@ -751,6 +778,7 @@ void TestMainWindowPresenterServer::proxyApplied()
             QNetworkProxy(QNetworkProxy::HttpProxy, proxy.host(), proxy.port()));
         // Qt sends loopback addresses past the application's proxy; through
         // a proxy the name is never looked up here.
+        mServerRenamed = true;
         Sandbox::writeServices(
             {{QStringLiteral("appServerHost"), QStringLiteral("appserver.test")}});
         serverBase = QStringLiteral("http://appserver.test:") + QString::number(mServer.port());
@@ -906,7 +934,7 @@ void TestMainWindowPresenterServer::devicePictureReplies()
     QFETCH(QString, line);
     const QString download = kPrefix + QStringLiteral("deviceInfo/download");
     mServer.setReply(download, reply);
-    HttpRequest::getInstance()->setDownloadIdleTimeout(TestTiming::ms(500));
+    HttpRequest::getInstance()->setDownloadIdleTimeout(TestTiming::ms(200));
     start();
     DeviceInfo model;
     model.homeImage = QString::fromLatin1(QTest::currentDataTag()).replace(' ', '-') + ".png";

@@ -5,12 +5,14 @@
 
 #include "FakeHttpServer.h"
 #include "FakeUpdateView.h"
+#include "FastIntervals.h"
 #include "LogCapture.h"
 #include "TestCodeSigning.h"
 #include "TestMain.h"
 
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
+#include "Utils/Intervals.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 
 #include <QDir>
@@ -50,6 +52,10 @@ class TestUpdatePresenter : public QObject
     Q_OBJECT
 
 private:
+    // The pauses before the installer starts and before the program quits
+    // are a tenth of their length here (and in the probe, see below).
+    static constexpr double kScale = 0.1;
+    FastIntervals mFast{kScale};
     FakeHttpServer *mServer = nullptr;
     TestCodeSigning mSigning;
     bool mSigningReady = false;
@@ -297,7 +303,7 @@ private slots:
         QTest::qWait(200);
         QVERIFY(log.lines().filter(QStringLiteral("installer verified")).isEmpty());
         QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
-        QTest::qWait(UpdatePresenter::kStartDelayMs + 200);
+        QTest::qWait(Intervals::ms(UpdatePresenter::kStartDelayMs) + 200);
         QVERIFY(log.lines().filter(QStringLiteral("installer started")).isEmpty());
         QVERIFY(view.calls.filter(QStringLiteral("setCurrentPage(2)")).size() == 1);
     }
@@ -341,7 +347,7 @@ private slots:
                  qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(log.lines().filter(QStringLiteral("installer refused: ")).size(), 1);
         QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
-        QTest::qWait(UpdatePresenter::kStartDelayMs + 200);
+        QTest::qWait(Intervals::ms(UpdatePresenter::kStartDelayMs) + 200);
         QVERIFY(log.lines().filter(QStringLiteral("installer started")).isEmpty());
     }
 
@@ -366,6 +372,7 @@ private slots:
         QProcess probe;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PROBE_JOURNAL"), journal);
+        env.insert(QStringLiteral("PROBE_INTERVAL_SCALE"), QString::number(kScale));
         env.insert(QStringLiteral("PROBE_LAUNCHER"),
                    launcherWorks ? QStringLiteral("record") : QStringLiteral("none"));
         // Without the recording launcher the offscreen platform can open nothing.
@@ -398,11 +405,11 @@ private slots:
         QCOMPARE(opens.size(), 1);
         const qint64 opened = opens.first().section(QLatin1Char(' '), 0, 0).toLongLong();
         const QString url = opens.first().section(QLatin1Char(' '), 1);
-        QVERIFY2(opened - downloaded >= UpdatePresenter::kStartDelayMs,
+        QVERIFY2(opened - downloaded >= Intervals::ms(UpdatePresenter::kStartDelayMs),
                  qPrintable(QString::number(opened - downloaded)));
         const qint64 quit = events.value(QStringLiteral("quit")).value(0).toLongLong();
-        QVERIFY2(quit - opened >= UpdatePresenter::kQuitDelayMs - 50
-                     && quit - opened < UpdatePresenter::kQuitDelayMs + 2500,
+        const int quitDelay = Intervals::ms(UpdatePresenter::kQuitDelayMs);
+        QVERIFY2(quit - opened >= quitDelay - 50 && quit - opened < quitDelay + 2500,
                  qPrintable(QString::number(quit - opened)));
         // What was started is the verified private copy, not the download folder's file.
         const QString started = QUrl(url).toLocalFile();

@@ -4,6 +4,7 @@
 // Each step is written to PROBE_JOURNAL as "<event> <milliseconds> ...".
 
 #include "Http/HttpRecords.h"
+#include "Utils/Intervals.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 #include "WidgetPresenter/UpdateView.h"
 
@@ -47,8 +48,10 @@ public:
     void toShow() override
     {
         note(QStringLiteral("show"));
-        // The program must run on: wait a while, then give up with code 3.
-        QTimer::singleShot(3000, []() { QCoreApplication::exit(3); });
+        // The program must run on: wait well past its pause before quitting,
+        // then give up with code 3.
+        QTimer::singleShot(Intervals::ms(UpdatePresenter::kQuitDelayMs) + 1000,
+                           []() { QCoreApplication::exit(3); });
     }
     void setVersion(QString) override {}
     void setVersionDescription(QString) override {}
@@ -72,6 +75,11 @@ int main(int argc, char *argv[])
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return 2;
     journal = &file;
+    // The test runs the presenter's pauses at its own scale.
+    bool scaled = false;
+    const double scale = qEnvironmentVariable("PROBE_INTERVAL_SCALE").toDouble(&scaled);
+    if (scaled)
+        Intervals::setScaleForTest(scale);
 
     Launcher launcher;
     if (qEnvironmentVariable("PROBE_LAUNCHER") == QLatin1String("record"))
