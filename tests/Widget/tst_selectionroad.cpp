@@ -179,6 +179,7 @@ private slots:
         mRig.desktop.foreground.className = QStringLiteral("XTerm");
         const int copies = mDesk->copies();
         drag();
+        // Past the gate the copy would begin: the watch waits for its end.
         QTRY_VERIFY_WITH_TIMEOUT(
             mRig.view->calls().contains(QStringLiteral("canShowPaddleWordsView")),
             TestTiming::ms(5000));
