@@ -1,12 +1,15 @@
 #include "Utils/ClipboardUtils.h"
 
+#include "Utils/Intervals.h"
+
 #include <QDebug>
 #include <QTextCodec>
 
 namespace {
 // Bounded tries against a clipboard held by another program.
-bool openWithRetries(ClipboardBackend *clipboard, int tries, int pauseMs)
+bool openWithRetries(ClipboardBackend *clipboard, int tries, int nominalPauseMs)
 {
+    const int pauseMs = Intervals::ms(nominalPauseMs);
     for (int i = 0; i < tries; ++i) {
         if (clipboard->open())
             return true;

@@ -11,6 +11,7 @@
 #include "Platform/AppPaths.h"
 #include "Utils/ClipboardUtils.h"
 #include "Utils/CommonUtils.h"
+#include "Utils/Intervals.h"
 #include "Utils/JsonUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
@@ -30,6 +31,10 @@ namespace {
 
 constexpr int kLeftButton = 1;
 constexpr int kClipboardWaitMs = 50;
+// How long a save may take before the user's clipboard is put back, and how
+// often an empty copy is read again.
+constexpr int kRevertClipboardMs = 500;
+constexpr int kCheckClipboardMs = 50;
 constexpr int kEmptyTicksBeforeGivingUp = 4;
 // The whole reading of one copy: past it the copy has failed, whatever the
 // program holding the clipboard is doing.
@@ -42,12 +47,12 @@ void InputPresenter::initSelection()
     mClipboardText.clear();
     mClipboardCheckCount = 0;
     mTimerRevertClipboard = new QTimer(this);
-    mTimerRevertClipboard->setInterval(500);
+    mTimerRevertClipboard->setInterval(Intervals::ms(kRevertClipboardMs));
     mTimerRevertClipboard->setSingleShot(true);
     connect(mTimerRevertClipboard, &QTimer::timeout, this,
             &InputPresenter::onRevertClipboardTimeout);
     mTimerCheckClipboard = new QTimer(this);
-    mTimerCheckClipboard->setInterval(50);
+    mTimerCheckClipboard->setInterval(Intervals::ms(kCheckClipboardMs));
     connect(mTimerCheckClipboard, &QTimer::timeout, this, &InputPresenter::onCheckClipboard);
 
     connect(mHookManager, &HookManager::signalPaddleWords, this, &InputPresenter::onPaddleWords,
@@ -115,7 +120,8 @@ void InputPresenter::onClipboardDataChange()
     }
     // The application needs a moment to answer the copy key; a timer keeps
     // the GUI thread serving the clipboard meanwhile.
-    QTimer::singleShot(kClipboardWaitMs, this, &InputPresenter::continueClipboardDataChange);
+    QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this,
+                       &InputPresenter::continueClipboardDataChange);
 }
 
 // Every read of the copy goes to the clipboard worker, and all of them
@@ -230,7 +236,7 @@ void InputPresenter::onRevertClipboardTimeout()
 
 void InputPresenter::onToShowTextTranslate()
 {
-    QTimer::singleShot(kClipboardWaitMs, this,
+    QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this,
                        [this] { mInputView->setTextTranslateSourceText(mClipboardText); });
 }
 
@@ -302,7 +308,7 @@ void InputPresenter::onToTextTranslate(QString text)
 
 void InputPresenter::onTextTranslateViewChangeLanguage()
 {
-    QTimer::singleShot(kClipboardWaitMs, this, [this] {
+    QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this, [this] {
         const QString to = baiduTargetCode();
         mTextRecord = TextRecord();
         mTextRecord.from = QStringLiteral("auto");
@@ -313,7 +319,8 @@ void InputPresenter::onTextTranslateViewChangeLanguage()
         qDebug().noquote().nospace() << "language: " << to;
         const QString url = BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"),
                                                                            to, mClipboardText);
-        QTimer::singleShot(kClipboardWaitMs, this, [this, url] { baiduTextTranslate(url); });
+        QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this,
+                           [this, url] { baiduTextTranslate(url); });
     });
 }
 

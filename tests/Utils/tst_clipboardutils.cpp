@@ -1,3 +1,4 @@
+#include "FastIntervals.h"
 #include "Platform/ClipboardBackendBusy.h"
 #include "Platform/ClipboardBackendQt.h"
 #include "TestMain.h"
@@ -13,6 +14,9 @@
 class TestClipboardUtils : public QObject
 {
     Q_OBJECT
+    // The busy stand-in counts tries, not time: the pauses between them may
+    // run faster.
+    FastIntervals mFast{0.2};
     QtClipboardBackend mQt;
     BusyClipboardBackend mBusy{&mQt, 0};
     ClipboardUtils *mUtils = nullptr;

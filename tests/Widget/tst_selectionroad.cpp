@@ -7,10 +7,12 @@
 #include "Sandbox.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/WinUtils.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
+#include "WidgetPresenter/CopyWatch.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/PresenterRig.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
@@ -18,6 +20,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPushButton>
+#include <QScopedPointer>
 
 using namespace InputHook;
 
@@ -72,6 +75,7 @@ class TestSelectionRoad : public QObject
     FakeHttpServer mServices;
     FakeClipboardDesk *mDesk = nullptr;
     SelectionHubView *mHub = nullptr;
+    QScopedPointer<CopyWatch> mCopy;
     QPoint mPointer{500, 400};
 
     void drag()
@@ -111,6 +115,7 @@ private slots:
                 p.textTranslateLanguage = 12;
             },
             mHub);
+        mCopy.reset(new CopyWatch);
         // The hub makes these connections.
         PaddleWordsDialog1600 *bar = PaddleWordsDialog1600::getInstance();
         connect(bar, &PaddleWordsDialog1600::signalTranslateButtonPress, mRig.presenter,
@@ -122,7 +127,7 @@ private slots:
     {
         PaddleWordsDialog1600::getInstance()->toHide();
         TextTranslateDialog1600::getInstance()->toHide();
-        QTest::qWait(700);
+        QVERIFY(mCopy->waitEnded(TestTiming::ms(5000)));
         mRig.dropPresenter();
     }
     void cleanupTestCase()
@@ -174,7 +179,11 @@ private slots:
         mRig.desktop.foreground.className = QStringLiteral("XTerm");
         const int copies = mDesk->copies();
         drag();
-        QTest::qWait(800);
+        // Past the gate the copy would begin: the watch waits for its end.
+        QTRY_VERIFY_WITH_TIMEOUT(
+            mRig.view->calls().contains(QStringLiteral("canShowPaddleWordsView")),
+            TestTiming::ms(5000));
+        QVERIFY(mCopy->waitEnded(TestTiming::ms(5000)));
         QVERIFY(PaddleWordsDialog1600::getInstance()->isHidden());
         QCOMPARE(mDesk->copies(), copies);
         QVERIFY(mDesk->holdsUserContent());

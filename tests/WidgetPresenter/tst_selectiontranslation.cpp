@@ -1,17 +1,22 @@
 // Selecting text in another program: the triggers, the copy with the user's
 // clipboard saved around it, the toolbar's buttons.
+#include "CopyWatch.h"
 #include "FakeClipboardDesk.h"
+#include "FastIntervals.h"
+#include "Hook/HookManager.h"
 #include "LogCapture.h"
 #include "Platform/AppPaths.h"
 #include "PresenterRig.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopedPointer>
 #include <QSignalSpy>
 
 #include <sys/stat.h>
@@ -26,26 +31,39 @@ constexpr int kSwahili = 40;
 class TestSelectionTranslation : public QObject
 {
     Q_OBJECT
+    // The presenter's and the clipboard worker's intervals run five times
+    // faster; the desk's delays that race them are scaled alike.
+    FastIntervals mFast{0.2};
     PresenterRig mRig;
     FakeClipboardDesk *mDesk = nullptr;
+    QScopedPointer<CopyWatch> mCopy;
+    // The hook keeps a press and release of each button open as the first
+    // half of a double click until it reports the click; every press and
+    // release of the button closes an open one or opens one.
+    bool mClickOpen[2] = {false, false};
 
-    void drag(int dx)
+    void pressAndRelease(int button, quintptr down, quintptr up, int releaseX)
     {
-        mRig.hook.mouse(WM_LBUTTONDOWN, 300, 300);
-        mRig.hook.mouse(WM_LBUTTONUP, 300 + dx, 300);
+        mRig.hook.mouse(down, 300, 300);
+        mRig.hook.mouse(up, releaseX, 300);
+        mClickOpen[button] = !mClickOpen[button];
     }
+    void drag(int dx) { pressAndRelease(0, WM_LBUTTONDOWN, WM_LBUTTONUP, 300 + dx); }
     void doubleClick(bool left = true)
     {
-        const quintptr down = left ? WM_LBUTTONDOWN : WM_RBUTTONDOWN;
-        const quintptr up = left ? WM_LBUTTONUP : WM_RBUTTONUP;
         for (int i = 0; i < 2; ++i) {
-            mRig.hook.mouse(down, 300, 300);
-            mRig.hook.mouse(up, 300, 300);
+            if (left)
+                pressAndRelease(0, WM_LBUTTONDOWN, WM_LBUTTONUP, 300);
+            else
+                pressAndRelease(1, WM_RBUTTONDOWN, WM_RBUTTONUP, 300);
         }
     }
-    // Long enough for every path of the copy to have ended: the time-out,
-    // five empty checks and the worker's restore.
-    void settle() { QTest::qWait(1200); }
+    // A gesture made while a click is open would be its second half.
+    void waitClicksClosed()
+    {
+        QTRY_VERIFY_WITH_TIMEOUT(!mClickOpen[0] && !mClickOpen[1], TestTiming::ms(5000));
+    }
+    void settle() { QVERIFY(mCopy->waitEnded(TestTiming::ms(5000))); }
     int mCopiesBefore = 0;
     FakeHttpServer mBaidu;
     // Copy keys since the test began.
@@ -65,6 +83,11 @@ private slots:
         mDesk = new FakeClipboardDesk(&mRig.journal);
         ClipboardBackend::setInstanceForTest(mDesk);
         InputSynth::setInstanceForTest(mDesk);
+        connect(HookManager::getInstance(), &HookManager::signalClickListener, this,
+                [this](int key) {
+                    if (key == 1 || key == 2)
+                        mClickOpen[key - 1] = false;
+                });
     }
     void cleanupTestCase()
     {
@@ -82,6 +105,7 @@ private slots:
             p.textTranslateMode = 1;
             p.textTranslateLanguage = kEnglish;
         });
+        mCopy.reset(new CopyWatch);
     }
     void cleanup()
     {
@@ -101,12 +125,14 @@ private slots:
         QTest::addColumn<QString>("logLine");
         QTest::newRow("normal") << "hello world" << 0 << 0 << 0 << 1 << true
                                 << "onClipboardDataChange4: hello world";
-        QTest::newRow("slow application") << "hello world" << 120 << 0 << 0 << 1 << true
+        // Answers after the first reads, well before the checks give up.
+        QTest::newRow("slow application") << "hello world" << 170 << 0 << 0 << 1 << true
                                           << "mTimerCheckClipboard  Text: hello world";
         QTest::newRow("save fails")
             << "hello world" << 0 << 35 << 0 << 0 << false << "超时, 复位剪切板...";
+        // Well past the time-out, so a loaded machine keeps the order.
         QTest::newRow("save reports after the time-out")
-            << "hello world" << 0 << 0 << 700 << 0 << false << "reported after the time-out";
+            << "hello world" << 0 << 0 << 1500 << 0 << false << "reported after the time-out";
         QTest::newRow("nothing selected")
             << "" << 0 << 0 << 0 << 1 << false << "mTimerCheckClipboard stop()";
         QTest::newRow("white space only")
@@ -122,9 +148,9 @@ private slots:
         QFETCH(bool, toolbar);
         QFETCH(QString, logLine);
         mDesk->selection = selection;
-        mDesk->copyDelayMs = copyDelayMs;
+        mDesk->copyDelayMs = Intervals::ms(copyDelayMs);
         mDesk->setBusyOpens(busyOpens);
-        mDesk->setSlowSaveMs(slowSaveMs);
+        mDesk->setSlowSaveMs(Intervals::ms(slowSaveMs));
         LogCapture log;
         drag(40);
         settle();
@@ -159,6 +185,9 @@ private slots:
             mRig.setPreferences([](UserPreferences &p) { p.textTranslateMode = 0; });
         mRig.view->setAnswer(QStringLiteral("canShowPaddleWordsView"), gate);
         const int saves = mDesk->saves();
+        // A drag is one whatever came before; a click is not.
+        if (gesture != QLatin1String("drag10"))
+            waitClicksClosed();
         if (gesture == QLatin1String("drag10"))
             drag(10);
         else if (gesture == QLatin1String("drag9"))
@@ -175,9 +204,10 @@ private slots:
     void secondTriggerOnlyExtendsTheWait()
     {
         const int saves = mDesk->saves();
-        mDesk->setSlowSaveMs(200);
+        mDesk->setSlowSaveMs(Intervals::ms(200));
         drag(40);
-        QTest::qWait(100);
+        // The second trigger comes while the first save is under way.
+        QVERIFY(QTest::qWaitFor([&] { return mDesk->saves() - saves == 1; }, TestTiming::ms(5000)));
         drag(40);
         settle();
         QCOMPARE(mDesk->saves() - saves, 1);
@@ -301,7 +331,9 @@ private slots:
         QTRY_VERIFY2(!log.lines().filter(logLine).isEmpty(),
                      qPrintable(log.lines().join(QLatin1Char('\n'))));
         if (shown.isEmpty()) {
-            QTest::qWait(200);
+            // An upload would have left with the answer: time for it to
+            // cross the loopback.
+            QTest::qWait(TestTiming::ms(200));
             QVERIFY(mRig.http.requestsTo(upload).isEmpty());
             QVERIFY(mRig.view->actions()
                         .filter(QStringLiteral("setTextTranslateTargetText"))
