@@ -42,6 +42,8 @@ const QString kHideStep = QStringLiteral("InputPresenter::delayHide()");
 // and less where a report from the receiver must land inside one of them.
 constexpr double kQuick = 0.1;
 constexpr double kKeyed = 0.3;
+// A press released at once must still land inside the 90 ms first check.
+constexpr double kQuickRelease = 0.5;
 
 // An edited box: what it inserts goes into the journal, so the journal's
 // screen is the box's text, Backspaces and insertions in the order they came.
@@ -462,6 +464,7 @@ void TestInputPresenter::keyTiming()
     QFETCH(QString, judged);
     QFETCH(bool, stops);
 
+    FastIntervals fast(kQuickRelease);
     mRig.newPresenter([clickMode](UserPreferences &p) { p.isClickMode = clickMode ? 1 : 0; });
     LogCapture log;
     QElapsedTimer clock;
@@ -495,7 +498,8 @@ void TestInputPresenter::keyTiming()
     }
     // Judged 90 + 710 ms after the press (coarse timers: within 5 %).
     const qint64 judgedAt = clock.elapsed();
-    QVERIFY2(judgedAt - pressed >= 755, qPrintable(QString::number(judgedAt - pressed)));
+    QVERIFY2(judgedAt - pressed >= (Intervals::ms(90) + Intervals::ms(710)) * 0.94,
+             qPrintable(QString::number(judgedAt - pressed)));
     const QString hidden = QStringLiteral("toHideNoFocusView");
     if (stops) {
         QTRY_VERIFY(mRig.view->actions().contains(hidden));
@@ -520,6 +524,7 @@ void TestInputPresenter::keyTypeOneGestures()
 {
     QFETCH(QList<int>, statuses);
     QFETCH(QString, started);
+    FastIntervals fast(kQuick);
     mRig.newPresenter([](UserPreferences &p) { p.keyType = 1; });
     LogCapture log;
     for (int status : statuses) {
@@ -527,7 +532,9 @@ void TestInputPresenter::keyTypeOneGestures()
         QTest::qWait(60);
     }
     QTRY_VERIFY(mRig.view->actions().contains(started));
-    QTest::qWait(900);
+    // Held past a press's checks and the recognition's start guard.
+    QTest::qWait(Intervals::ms(900));
+    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     // The raw reports start nothing themselves.
     QTRY_VERIFY(!mRig.presenter->isKeyPress());
@@ -944,6 +951,7 @@ void TestInputPresenter::volumeUpkeepRests()
     QFETCH(int, value);
     QFETCH(int, sent);
     QFETCH(int, confirmed);
+    FastIntervals fast(kQuick);
     ReceiverProfile profile = mRig.receiver.profile();
     profile.audioVolume = 30;
     mRig.receiver.setProfile(profile);
@@ -1011,6 +1019,7 @@ void TestInputPresenter::gain()
     QFETCH(bool, reported);
     QFETCH(int, step);
     QFETCH(int, written);
+    FastIntervals fast(kQuick);
     ReceiverProfile profile = mRig.receiver.profile();
     profile.audioVolume = 30;
     mRig.receiver.setProfile(profile);
