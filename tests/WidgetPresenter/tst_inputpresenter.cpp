@@ -1,4 +1,5 @@
 #include "PresenterRig.h"
+#include "RunningTimers.h"
 
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "FakeScreens.h"
@@ -183,6 +184,11 @@ void TestInputPresenter::cleanup()
 {
     mRig.ws->setFinalDelay(0);
     mRig.dropPresenter();
+    // The receiver tells clicks from long and double presses on its own
+    // clock: a row that ended sooner leaves it a gesture open, which would
+    // take the next row's press as a second one.
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(DeviceManager::getInstance(), 10), 0,
+                              TestTiming::ms(5000));
     WinUtils::setTypingPauseForTest(0);
     // A row that broke the handshake gives it back even when it failed, so
     // the rows after it do not all wait out their timeouts.
@@ -648,12 +654,28 @@ void TestInputPresenter::releaseWhileTheHandshakeRuns_data()
 void TestInputPresenter::releaseWhileTheHandshakeRuns()
 {
     QFETCH(int, keyType);
+    FastIntervals fast(kKeyed);
     mRig.newPresenter([keyType](UserPreferences &p) { p.keyType = keyType; });
     LogCapture log;
+    // The receiver's own long press, on its own clock.
+    std::atomic<bool> deviceLongPress{false};
+    QObject context;
+    connect(
+        DeviceManager::getInstance(), &DeviceManager::signalLongClickListener, &context,
+        [&](int key, int status) {
+            if (key == 6 && status == 1)
+                deviceLongPress = true;
+        },
+        Qt::DirectConnection);
     mRig.pushKey(6, 1);
     QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
-    if (keyType == 0)
+    if (keyType == 0) {
         QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
+        // Held past the receiver's long press as well: released earlier, its
+        // gesture would still be open and turn the next row's press into a
+        // double press.
+        QTRY_VERIFY(deviceLongPress);
+    }
 
     QVERIFY(failHandshake());
     mRig.pushKey(6, 0);
