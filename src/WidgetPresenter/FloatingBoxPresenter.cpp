@@ -5,6 +5,7 @@
 #include "Hid/DeviceManager.h"
 #include "Hid/DeviceType.h"
 #include "Http/HttpManager.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/SpeechEngines.h"
@@ -16,6 +17,9 @@
 #include <QTimer>
 
 namespace {
+
+// A translation is asked for once the text has rested this long.
+constexpr int kTranslateDebounceMs = 1000;
 
 QString networkErrorName(QNetworkReply::NetworkError error)
 {
@@ -78,7 +82,7 @@ void FloatingBoxPresenter::start()
     for (SpeechEngine *engine : SpeechEngines::all())
         connect(engine, &SpeechEngine::signalVolume, this, &FloatingBoxPresenter::onRecVolume);
     mTimerTranslate = new QTimer(this);
-    mTimerTranslate->setInterval(1000);
+    mTimerTranslate->setInterval(Intervals::ms(kTranslateDebounceMs));
     mTimerTranslate->setSingleShot(true);
     connect(mTimerTranslate, &QTimer::timeout, this, &FloatingBoxPresenter::requestTranslation);
 }

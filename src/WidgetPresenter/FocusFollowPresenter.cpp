@@ -1,8 +1,14 @@
 #include "WidgetPresenter/FocusFollowPresenter.h"
 
+#include "Utils/Intervals.h"
 #include "WidgetPresenter/FocusFollowView.h"
 
 #include <QTimer>
+
+namespace {
+// How often the box looks where the caret went.
+constexpr int kFollowCaretMs = 100;
+}  // namespace
 
 FocusFollowPresenter::FocusFollowPresenter(FocusFollowView *view)
     : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"),
@@ -11,7 +17,7 @@ FocusFollowPresenter::FocusFollowPresenter(FocusFollowView *view)
 {
     start();
     mTimerFollowCaret = new QTimer(this);
-    mTimerFollowCaret->setInterval(100);
+    mTimerFollowCaret->setInterval(Intervals::ms(kFollowCaretMs));
     connect(mTimerFollowCaret, &QTimer::timeout, this, &FocusFollowPresenter::onFollowCaret);
 }
 

@@ -7,6 +7,7 @@
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Utils/CommonUtils.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "Utils/WinUtils.h"
@@ -69,7 +70,7 @@ QString networkErrorName(QNetworkReply::NetworkError error)
 QTimer *makeTimer(QObject *owner, int interval, bool singleShot)
 {
     auto *timer = new QTimer(owner);
-    timer->setInterval(interval);
+    timer->setInterval(Intervals::ms(interval));
     timer->setSingleShot(singleShot);
     return timer;
 }
@@ -180,7 +181,7 @@ void InputPresenter::initDatas()
             &InputPresenter::onCloseTranslateView);
     mTimerVolume = makeTimer(this, kVolumeUpkeepMs, false);
     connect(mTimerVolume, &QTimer::timeout, this, &InputPresenter::onVolumeUpkeep);
-    mTimerDelayHide = makeTimer(this, 200, true);
+    mTimerDelayHide = makeTimer(this, kHideAfterInputMs, true);
     connect(mTimerDelayHide, &QTimer::timeout, this, &InputPresenter::onDelayHide);
     mTimerFinalResult = makeTimer(this, kFinalResultWaitMs, true);
     connect(mTimerFinalResult, &QTimer::timeout, this, &InputPresenter::onFinalResultLate);
@@ -949,7 +950,8 @@ void InputPresenter::delayHide()
 {
     // The recognition has ended: its own hide takes over from the wait.
     stopIfActive(mTimerFinalResult);
-    mTimerDelayHide->setInterval(mMode == kModeCommand ? kHideAfterCommandMs : kHideAfterInputMs);
+    mTimerDelayHide->setInterval(
+        Intervals::ms(mMode == kModeCommand ? kHideAfterCommandMs : kHideAfterInputMs));
     restart(mTimerDelayHide);
 }
 

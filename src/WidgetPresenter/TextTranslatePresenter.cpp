@@ -1,6 +1,7 @@
 #include "WidgetPresenter/TextTranslatePresenter.h"
 
 #include "Http/HttpManager.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TextTranslateView.h"
@@ -12,6 +13,13 @@
 
 namespace {
 
+// A text handed over is asked for after kTranslateDebounceMs; one being
+// typed after it rested kDelayTranslateMs; the hint shows if no answer came
+// within kTranslatingHintMs.
+constexpr int kTranslateDebounceMs = 1000;
+constexpr int kDelayTranslateMs = 1500;
+constexpr int kTranslatingHintMs = 1000;
+
 QString networkErrorName(QNetworkReply::NetworkError error)
 {
     const QMetaEnum meta = QMetaEnum::fromType<QNetworkReply::NetworkError>();
@@ -22,7 +30,7 @@ QString networkErrorName(QNetworkReply::NetworkError error)
 QTimer *makeTimer(int interval)
 {
     auto *timer = new QTimer;
-    timer->setInterval(interval);
+    timer->setInterval(Intervals::ms(interval));
     timer->setSingleShot(true);
     return timer;
 }
@@ -46,16 +54,16 @@ void TextTranslatePresenter::initData()
             &TextTranslatePresenter::onPreferencesChange);
 
     // The timers are children of the presenter, which lives as long as the bubble.
-    mTimerDelayTranslate = makeTimer(1500);
+    mTimerDelayTranslate = makeTimer(kDelayTranslateMs);
     mTimerDelayTranslate->setParent(this);
     connect(mTimerDelayTranslate, &QTimer::timeout, this,
             &TextTranslatePresenter::onDelayTranslate);
-    mTimerTranslatingHint = makeTimer(1000);
+    mTimerTranslatingHint = makeTimer(kTranslatingHintMs);
     mTimerTranslatingHint->setParent(this);
     connect(mTimerTranslatingHint, &QTimer::timeout, this,
             &TextTranslatePresenter::onTranslatingHint);
     mIsTranslateFinish = false;
-    mTimerTranslate = makeTimer(1000);
+    mTimerTranslate = makeTimer(kTranslateDebounceMs);
     mTimerTranslate->setParent(this);
     connect(mTimerTranslate, &QTimer::timeout, this, &TextTranslatePresenter::onRequest);
 }

@@ -3,11 +3,13 @@
 // replies that belong to an older text, failures while the box waits to
 // hide, and what outputResult types.
 #include "FakeHttpServer.h"
+#include "FastIntervals.h"
 #include "Http/HttpManager.h"
 #include "Platform/InputSynthJournal.h"
 #include "RecordingBoxView.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
@@ -18,6 +20,8 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <optional>
 
 Q_DECLARE_METATYPE(FakeReply)
 
@@ -31,6 +35,10 @@ QByteArray googleReply(const QString &text)
 {
     return QStringLiteral("[[[\"%1\",\"x\",null,null,1]],null,\"en\"]").arg(text).toUtf8();
 }
+
+// The debounce runs four times faster: a test's own pauses between texts
+// stay well inside it on a loaded machine.
+constexpr double kFast = 0.25;
 
 }  // namespace
 
@@ -66,6 +74,7 @@ private:
     JournalInputSynth mJournal;
     RecordingBoxView *mView = nullptr;
     FloatingBoxPresenter *mPresenter = nullptr;
+    std::optional<FastIntervals> mFast;
 };
 
 void TestFloatingBoxPresenter::initTestCase()
@@ -90,6 +99,7 @@ void TestFloatingBoxPresenter::initTestCase()
 
 void TestFloatingBoxPresenter::init()
 {
+    mFast.emplace(kFast);
     mHttp.clearRequests();
     mJournal.clear();
     mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QStringLiteral("bonjour"))));
@@ -102,6 +112,7 @@ void TestFloatingBoxPresenter::cleanup()
     mPresenter = nullptr;
     delete mView;
     mView = nullptr;
+    mFast.reset();
 }
 
 template <typename Presenter>
@@ -213,14 +224,15 @@ void TestFloatingBoxPresenter::debounce()
     for (const char *text : {"one", "one two", "one two three"}) {
         mPresenter->translate(QString::fromLatin1(text));
         clock.start();
-        QTest::qWait(400);
+        QTest::qWait(Intervals::ms(400));
     }
     QCOMPARE(mHttp.requestsTo(kGooglePath).size(), 0);
     const RecordedRequest request = waitRequest();
-    QVERIFY(clock.elapsed() >= 950);
+    QVERIFY(clock.elapsed() >= Intervals::ms(1000) * 0.95);
     QCOMPARE(request.queryValue("q"), QStringLiteral("one two three"));
     QTRY_VERIFY(mPresenter->isTranslateFinish());
-    QTest::qWait(1200);
+    // Past the debounce once more: no second request.
+    QTest::qWait(Intervals::ms(1200));
     QCOMPARE(mHttp.requestsTo(kGooglePath).size(), 1);
 
     // An empty text starts nothing.
@@ -234,7 +246,7 @@ void TestFloatingBoxPresenter::replyForOlderText()
 {
     make<NoFocusFollowPresenter>();
     FakeReply slow = FakeReply::json(googleReply(QStringLiteral("ancien")));
-    slow.delayMs = 1800;
+    slow.delayMs = Intervals::ms(1800);
     mHttp.setReply(kGooglePath, slow);
     mPresenter->translate(QStringLiteral("old"));
     QVERIFY(!waitRequest().path.isEmpty());
@@ -242,7 +254,7 @@ void TestFloatingBoxPresenter::replyForOlderText()
     mPresenter->translate(QStringLiteral("new"));
     QTRY_COMPARE_WITH_TIMEOUT(mPresenter->translateResult(), QStringLiteral("nouveau"), 3000);
     // The slow reply for the old text arrives afterwards and changes nothing.
-    QTest::qWait(1500);
+    QTest::qWait(Intervals::ms(1500));
     QCOMPARE(mPresenter->translateResult(), QStringLiteral("nouveau"));
     QVERIFY(!mView->calls.contains("setVoiceTranslateTargetText(ancien)"));
     QVERIFY(mPresenter->isTranslateFinish());
@@ -252,14 +264,15 @@ void TestFloatingBoxPresenter::replyAfterClear()
 {
     make<NoFocusFollowPresenter>();
     FakeReply slow = FakeReply::json(googleReply(QStringLiteral("tard")));
-    slow.delayMs = 600;
+    slow.delayMs = Intervals::ms(600);
     mHttp.setReply(kGooglePath, slow);
     mPresenter->translate(QStringLiteral("late"));
     QVERIFY(!waitRequest().path.isEmpty());
     mPresenter->setWaitingHide(true);
     mPresenter->clearTranslate();
     mView->calls.clear();
-    QTest::qWait(1200);
+    // Past the slow reply.
+    QTest::qWait(Intervals::ms(1200));
     QVERIFY(mView->calls.isEmpty());
     QVERIFY(mPresenter->isTranslateFinish());
     mPresenter->outputResult();
@@ -269,9 +282,10 @@ void TestFloatingBoxPresenter::replyAfterClear()
     // Cleared during the wait: no request at all.
     mHttp.clearRequests();
     mPresenter->translate(QStringLiteral("never"));
-    QTest::qWait(300);
+    QTest::qWait(Intervals::ms(300));
     mPresenter->clearTranslate();
-    QTest::qWait(1200);
+    // Past the debounce the text would have waited out.
+    QTest::qWait(Intervals::ms(1200));
     QVERIFY(mHttp.requestsTo(kGooglePath).isEmpty());
 }
 

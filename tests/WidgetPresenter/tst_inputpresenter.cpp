@@ -1,11 +1,14 @@
 #include "PresenterRig.h"
+#include "RunningTimers.h"
 
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "FakeScreens.h"
+#include "FastIntervals.h"
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputPresenter.h"
@@ -33,6 +36,15 @@ const QString kPreparing = QStringLiteral("The mouse device is being prepared, p
 // later. A click lets go in between: waiting for that check instead of a
 // fixed hold keeps it a click however late a loaded machine runs the timers.
 const QString kFirstCheck = QStringLiteral("mTimerCheckWrongClick::timeout");
+// The hide step of a recognition's end has run (whether it hid or not).
+const QString kHideStep = QStringLiteral("InputPresenter::delayHide()");
+
+// The presenter's timers run faster: ten times where only they are timed,
+// and less where a report from the receiver must land inside one of them.
+constexpr double kQuick = 0.1;
+constexpr double kKeyed = 0.3;
+// A press released at once must still land inside the 90 ms first check.
+constexpr double kQuickRelease = 0.5;
 
 // An edited box: what it inserts goes into the journal, so the journal's
 // screen is the box's text, Backspaces and insertions in the order they came.
@@ -56,7 +68,7 @@ const QTimer *volumeUpkeep(const QObject *presenter)
 {
     const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QTimer *timer : timers)
-        if (timer->interval() == 200 && !timer->isSingleShot())
+        if (timer->interval() == Intervals::ms(200) && !timer->isSingleShot())
             return timer;
     return nullptr;
 }
@@ -67,7 +79,7 @@ bool startGuardRunning(const QObject *presenter)
 {
     const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
     for (const QTimer *timer : timers)
-        if (timer->interval() == 710 && timer->isSingleShot() && timer->isActive())
+        if (timer->interval() == Intervals::ms(710) && timer->isSingleShot() && timer->isActive())
             return true;
     return false;
 }
@@ -172,6 +184,11 @@ void TestInputPresenter::cleanup()
 {
     mRig.ws->setFinalDelay(0);
     mRig.dropPresenter();
+    // The receiver tells clicks from long and double presses on its own
+    // clock: a row that ended sooner leaves it a gesture open, which would
+    // take the next row's press as a second one.
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(DeviceManager::getInstance(), 10), 0,
+                              TestTiming::ms(5000));
     WinUtils::setTypingPauseForTest(0);
     // A row that broke the handshake gives it back even when it failed, so
     // the rows after it do not all wait out their timeouts.
@@ -324,8 +341,7 @@ void TestInputPresenter::newerResultCorrectsWhatWasTyped()
     // in the handler, the text would hold it for 239 pauses (48 s); the bound
     // leaves room for a loaded machine that takes the test off the CPU.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QTest::qWait(50);
-    QCOMPARE(mRig.typedStream(), QStringLiteral("h"));
+    QTRY_COMPARE(mRig.typedStream(), QStringLiteral("h"));
     // What is still waiting is dropped; the correction starts from "h".
     emitRunning(QStringLiteral("help"));
     QVERIFY(mRig.waitTyped());
@@ -405,6 +421,7 @@ void TestInputPresenter::voiceCommandText()
 {
     // The bar shows the joined text; the end hands it on and hides the bar
     // 2000 ms later.
+    FastIntervals fast(kQuick);
     mRig.newPresenter();
     start(0);
     mRig.view->clear();
@@ -419,7 +436,8 @@ void TestInputPresenter::voiceCommandText()
     clock.start();
     mRig.presenter->stopVoiceCommand();
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
-    QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= Intervals::ms(2000) * 0.94,
+             qPrintable(QString::number(clock.elapsed())));
 }
 
 // ---------------------------------------------------------------------------
@@ -452,6 +470,7 @@ void TestInputPresenter::keyTiming()
     QFETCH(QString, judged);
     QFETCH(bool, stops);
 
+    FastIntervals fast(kQuickRelease);
     mRig.newPresenter([clickMode](UserPreferences &p) { p.isClickMode = clickMode ? 1 : 0; });
     LogCapture log;
     QElapsedTimer clock;
@@ -485,7 +504,8 @@ void TestInputPresenter::keyTiming()
     }
     // Judged 90 + 710 ms after the press (coarse timers: within 5 %).
     const qint64 judgedAt = clock.elapsed();
-    QVERIFY2(judgedAt - pressed >= 755, qPrintable(QString::number(judgedAt - pressed)));
+    QVERIFY2(judgedAt - pressed >= (Intervals::ms(90) + Intervals::ms(710)) * 0.94,
+             qPrintable(QString::number(judgedAt - pressed)));
     const QString hidden = QStringLiteral("toHideNoFocusView");
     if (stops) {
         QTRY_VERIFY(mRig.view->actions().contains(hidden));
@@ -510,6 +530,7 @@ void TestInputPresenter::keyTypeOneGestures()
 {
     QFETCH(QList<int>, statuses);
     QFETCH(QString, started);
+    FastIntervals fast(kQuick);
     mRig.newPresenter([](UserPreferences &p) { p.keyType = 1; });
     LogCapture log;
     for (int status : statuses) {
@@ -517,7 +538,9 @@ void TestInputPresenter::keyTypeOneGestures()
         QTest::qWait(60);
     }
     QTRY_VERIFY(mRig.view->actions().contains(started));
-    QTest::qWait(900);
+    // Held past a press's checks and the recognition's start guard.
+    QTest::qWait(Intervals::ms(900));
+    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     // The raw reports start nothing themselves.
     QTRY_VERIFY(!mRig.presenter->isKeyPress());
@@ -558,6 +581,7 @@ void TestInputPresenter::clickModeEnds()
 {
     QFETCH(QString, how);
     QFETCH(bool, ends);
+    FastIntervals fast(kKeyed);
     mRig.newPresenter([](UserPreferences &p) { p.isClickMode = 1; });
     LogCapture log;
     QVERIFY(clickKey(6, log));
@@ -601,6 +625,7 @@ void TestInputPresenter::gates()
     QFETCH(bool, authorised);
     QFETCH(bool, chainFinished);
     QFETCH(QStringList, calls);
+    FastIntervals fast(kQuick);
     mRig.newPresenter();
     if (!authorised)
         QVERIFY(failHandshake());
@@ -609,9 +634,10 @@ void TestInputPresenter::gates()
     LogCapture log;
     mRig.pushKey(6, 1);
     QTRY_VERIFY(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
-    QTest::qWait(200);
+    // Held past the 90 ms first check, had the press started one.
+    QTest::qWait(Intervals::ms(200));
     mRig.pushKey(6, 0);
-    QTest::qWait(100);
+    QTRY_VERIFY(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:0")));
     QCOMPARE(mRig.view->actions(), calls);
     QVERIFY(!log.lines().contains(kFirstCheck));
 }
@@ -628,12 +654,28 @@ void TestInputPresenter::releaseWhileTheHandshakeRuns_data()
 void TestInputPresenter::releaseWhileTheHandshakeRuns()
 {
     QFETCH(int, keyType);
+    FastIntervals fast(kKeyed);
     mRig.newPresenter([keyType](UserPreferences &p) { p.keyType = keyType; });
     LogCapture log;
+    // The receiver's own long press, on its own clock.
+    std::atomic<bool> deviceLongPress{false};
+    QObject context;
+    connect(
+        DeviceManager::getInstance(), &DeviceManager::signalLongClickListener, &context,
+        [&](int key, int status) {
+            if (key == 6 && status == 1)
+                deviceLongPress = true;
+        },
+        Qt::DirectConnection);
     mRig.pushKey(6, 1);
     QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
-    if (keyType == 0)
+    if (keyType == 0) {
         QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
+        // Held past the receiver's long press as well: released earlier, its
+        // gesture would still be open and turn the next row's press into a
+        // double press.
+        QTRY_VERIFY(deviceLongPress);
+    }
 
     QVERIFY(failHandshake());
     mRig.pushKey(6, 0);
@@ -742,6 +784,7 @@ void TestInputPresenter::delayedHide()
     QFETCH(QString, pinned);
     QFETCH(QString, hide);
     QFETCH(int, afterMs);
+    FastIntervals fast(kQuick);
     mRig.newPresenter(settings);
     mRig.ws->setTranscript({}, QStringLiteral("done"));
     start(mode);
@@ -750,19 +793,24 @@ void TestInputPresenter::delayedHide()
     if (!pinned.isEmpty())
         mRig.view->setAnswer(pinned, true);
     mRig.view->clear();
+    LogCapture log;
     QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
     QElapsedTimer clock;
     clock.start();
     mRig.presenter->stopLongTranslate();
     QVERIFY(end.wait(3000));
+    const int linesAtEnd = log.lines().size();
     if (hide.isEmpty()) {
-        QTest::qWait(mode == 0 ? 2300 : 400);
+        // Until the end's hide step has run.
+        QTRY_VERIFY_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep),
+                                 TestTiming::ms(4000));
         QVERIFY(mRig.view->actions().filter(QStringLiteral("toHide")).isEmpty());
         return;
     }
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), 4000);
     // Qt's coarse timers may fire up to 5 % early.
-    QVERIFY2(clock.elapsed() >= afterMs * 0.94, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= Intervals::ms(afterMs) * 0.94,
+             qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestInputPresenter::autoSendWaitsForTheFinalResult_data()
@@ -783,6 +831,7 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QFETCH(int, keyType);
     QFETCH(int, finalDelayMs);
     QFETCH(bool, hidesFirst);
+    FastIntervals fast(kKeyed);
     mRig.newPresenter([keyType](UserPreferences &p) {
         p.keyType = keyType;
         p.voiceTranslateMode = 1;
@@ -790,7 +839,8 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     });
     QVERIFY(mRig.presenter->isNeedTranslate());
     mRig.ws->setTranscript({}, QStringLiteral("Hello world."));
-    mRig.ws->setFinalDelay(finalDelayMs);
+    // The fake service's delay runs on the same clock as the presenter's wait.
+    mRig.ws->setFinalDelay(Intervals::ms(finalDelayMs));
     QSignalSpy begin(mEngine, &ZevazovivWSSpeech::signalBegin);
     QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
     mRig.pushKey(6, 1);
@@ -801,6 +851,13 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     emit mEngine->signalVolume(6);  // a voice: the box's closing second starts again
     mRig.view->clear();
+    LogCapture log;
+    int linesAtEnd = -1;
+    QObject context;
+    connect(mEngine, &ZevazovivWSSpeech::signalEnd, &context, [&] {
+        if (linesAtEnd < 0)
+            linesAtEnd = log.lines().size();
+    });
     QElapsedTimer clock;
     clock.start();
     mRig.pushKey(6, 0);
@@ -810,13 +867,15 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), TestTiming::ms(8000));
     const qint64 hiddenAfter = clock.elapsed();
     QTRY_VERIFY_WITH_TIMEOUT(end.count() > 0, TestTiming::ms(8000));
-    QTest::qWait(300);  // the end's own hide step, were it to hide again
+    // The end's own hide step, were it to hide again.
+    QTRY_VERIFY_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep), TestTiming::ms(4000));
     const QStringList seen = mRig.view->actions();
     QVERIFY2(seen.contains(final), qPrintable(seen.join(QLatin1Char(' '))));
     QCOMPARE(seen.indexOf(hide) < seen.indexOf(final), hidesFirst);
     QCOMPARE(seen.count(hide), 1);
     if (hidesFirst)
-        QVERIFY2(hiddenAfter >= 3000 * 0.94, qPrintable(QString::number(hiddenAfter)));
+        QVERIFY2(hiddenAfter >= Intervals::ms(3000) * 0.94,
+                 qPrintable(QString::number(hiddenAfter)));
 }
 
 // ---------------------------------------------------------------------------
@@ -855,6 +914,7 @@ void TestInputPresenter::volume()
     QFETCH(QList<int>, levels);
     QFETCH(bool, ends);
     QFETCH(QStringList, calls);
+    FastIntervals fast(kKeyed);
     mRig.newPresenter();
     LogCapture log;
     // The judgement of the press decides whether silence ends a recognition.
@@ -913,6 +973,7 @@ void TestInputPresenter::volumeUpkeepRests()
     QFETCH(int, value);
     QFETCH(int, sent);
     QFETCH(int, confirmed);
+    FastIntervals fast(kQuick);
     ReceiverProfile profile = mRig.receiver.profile();
     profile.audioVolume = 30;
     mRig.receiver.setProfile(profile);
@@ -980,6 +1041,7 @@ void TestInputPresenter::gain()
     QFETCH(bool, reported);
     QFETCH(int, step);
     QFETCH(int, written);
+    FastIntervals fast(kQuick);
     ReceiverProfile profile = mRig.receiver.profile();
     profile.audioVolume = 30;
     mRig.receiver.setProfile(profile);

@@ -1,9 +1,11 @@
 #include "FakeHttpServer.h"
+#include "FastIntervals.h"
 #include "Http/HttpManager.h"
 #include "LogCapture.h"
 #include "RecordingTextTranslateView.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/TextTranslatePresenter.h"
 
@@ -11,12 +13,16 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <optional>
+
 namespace {
 const QString kGoogle = QStringLiteral("/translate_a/single");
 const QString kBaidu = QStringLiteral("/api/trans/vip/translate");
 const QString kZevazoviv = QStringLiteral("/api/translat");
 constexpr int kEnglish = 12;
 constexpr int kJapanese = 24;
+// The presenter's waits run four times faster; the request time-out does not.
+constexpr double kFast = 0.25;
 }  // namespace
 
 // The bubble's presenter against the three translation services on one
@@ -27,6 +33,7 @@ class TestTextTranslatePresenter : public QObject
     FakeHttpServer mServer;
     RecordingTextTranslateView *mView = nullptr;
     TextTranslatePresenter *mPresenter = nullptr;
+    std::optional<FastIntervals> mFast;
 
     void setRow(int row)
     {
@@ -77,6 +84,7 @@ private slots:
         setRow(kEnglish);
         mServer.clearRequests();
         mServer.setReply(kGoogle, FakeReply::json(R"([[["Hallo","hello"]]])"));
+        mFast.emplace(kFast);
         mView = new RecordingTextTranslateView;
         mPresenter = new TextTranslatePresenter(mView);
     }
@@ -84,6 +92,7 @@ private slots:
     {
         delete mPresenter;
         delete mView;
+        mFast.reset();
     }
 
     void constructionSelectsStoredRow()
@@ -191,7 +200,8 @@ private slots:
     {
         LogCapture log;
         mPresenter->translate(QString());
-        QTest::qWait(1200);
+        // Past the wait a text would have had.
+        QTest::qWait(Intervals::ms(1200));
         QVERIFY(translations().isEmpty());
         QVERIFY(log.lines().filter(QStringLiteral("======text: ")).isEmpty());
         QVERIFY(!mPresenter->isTranslateFinish());
@@ -202,16 +212,17 @@ private slots:
     {
         QElapsedTimer clock;
         mPresenter->translate(QStringLiteral("one"));
-        QTest::qWait(400);
+        QTest::qWait(Intervals::ms(400));
         mPresenter->translate(QStringLiteral("two"));
-        QTest::qWait(400);
+        QTest::qWait(Intervals::ms(400));
         clock.start();
         mPresenter->translate(QStringLiteral("three"));
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 1, 3000);
         // Qt's coarse timers may fire up to 5 % early.
-        QVERIFY2(clock.elapsed() >= 930, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= Intervals::ms(1000) * 0.93,
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(translations().first().queryValue(QStringLiteral("q")), QStringLiteral("three"));
-        QTest::qWait(300);
+        QTest::qWait(Intervals::ms(300));
         QCOMPARE(translations().size(), 1);
     }
 
@@ -221,11 +232,12 @@ private slots:
         mView->sourceText = QStringLiteral("edited");
         QElapsedTimer clock;
         mPresenter->delayTranslate();
-        QTest::qWait(700);
+        QTest::qWait(Intervals::ms(700));
         clock.start();
         mPresenter->delayTranslate();
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 1, 4000);
-        QVERIFY2(clock.elapsed() >= 2350, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= Intervals::ms(2500) * 0.94,
+                 qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(translations().first().queryValue(QStringLiteral("q")), QStringLiteral("edited"));
     }
 
@@ -241,7 +253,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(mView->targetText, QStringLiteral("Hallo"), 2000);
         mView->calls.clear();
         mPresenter->startTranslatingHint();
-        QTest::qWait(1200);
+        // Past the hint's wait.
+        QTest::qWait(Intervals::ms(1200));
         QVERIFY(mView->hints().isEmpty());
     }
 
@@ -255,7 +268,7 @@ private slots:
             ~RestoreTimeout() { HttpManager::getInstance()->setTimeout(600); }
         } restore;
         FakeReply slow = FakeReply::json(R"([[["Eins","one"]]])");
-        slow.delayMs = 1800;
+        slow.delayMs = Intervals::ms(1800);
         mServer.setReply(kGoogle, slow);
         mPresenter->translate(QStringLiteral("one"));
         QTRY_COMPARE_WITH_TIMEOUT(translations().size(), 1, 3000);
@@ -306,7 +319,8 @@ private slots:
         // The save comes back as a broadcast, which moves the list once more.
         QCOMPARE(mView->calls, calls);
         QCOMPARE(storedRow(), stored);
-        QTest::qWait(1300);
+        // Past the wait before a request.
+        QTest::qWait(Intervals::ms(1300));
         QCOMPARE(translations().size(), requested ? 1 : 0);
         if (requested)
             QCOMPARE(translations().first().queryValue(QStringLiteral("tl")), QStringLiteral("ja"));
@@ -318,7 +332,7 @@ private slots:
         setRow(kJapanese);
         QCOMPARE(mView->calls, QStringList{QStringLiteral("setTextTranslateLanguage(24)")});
         QCOMPARE(mPresenter->getTargetLanguageCode(), QStringLiteral("ja"));
-        QTest::qWait(1200);
+        QTest::qWait(Intervals::ms(1200));
         QVERIFY(translations().isEmpty());
     }
 

@@ -1,6 +1,7 @@
 #include "PresenterRig.h"
 
 #include "DesktopTree.h"
+#include "FastIntervals.h"
 #include "Http/HttpManager.h"
 #include "LogCapture.h"
 #include "Platform/Registry.h"
@@ -8,6 +9,7 @@
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/OfficeUtils.h"
 #include "Utils/PreferencesUtils.h"
@@ -27,9 +29,15 @@
 #include <QSignalSpy>
 #include <QUrl>
 
+#include <optional>
+
 Q_DECLARE_METATYPE(FakeReply)
 
 namespace {
+
+// The presenter's timers run faster; a click's release from the receiver
+// must still land inside its check.
+constexpr double kFast = 0.3;
 
 const QString kParsingPath = QStringLiteral("/DravelVoxmiraV2EN/semanticParsing/semanticParsing");
 
@@ -126,6 +134,7 @@ private:
     QStringList chainActions(const QString &spoken) const;
 
     PresenterRig mRig;
+    std::optional<FastIntervals> mFast;
     ZevazovivWSSpeech *mEngine = nullptr;
     UrlCatcher mUrls;
     JournalShell mShell;
@@ -144,6 +153,7 @@ void TestVoiceCommand::initTestCase()
 
 void TestVoiceCommand::init()
 {
+    mFast.emplace(kFast);
     mRig.ws->setTranscript({}, QString());
     mRig.http.clearRequests();
     mRig.http.setReply(kParsingPath, FakeReply::json("{\"code\":0,\"msg\":\"no\"}"));
@@ -155,6 +165,7 @@ void TestVoiceCommand::init()
 void TestVoiceCommand::cleanup()
 {
     mRig.dropPresenter();
+    mFast.reset();
 }
 
 void TestVoiceCommand::speak(const QString &text)
@@ -879,7 +890,8 @@ void TestVoiceCommand::barHidesAfterCommand()
     clock.start();
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
     // Qt's coarse timers may fire up to 5 % early.
-    QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() >= Intervals::ms(2000) * 0.94,
+             qPrintable(QString::number(clock.elapsed())));
 }
 
 void TestVoiceCommand::commandKey_data()
@@ -918,7 +930,8 @@ void TestVoiceCommand::commandKey()
     QVERIFY(actions.contains(QStringLiteral("showPlsSpeak")));
     const QStringList desktop{"key 0x5B down", "key 0x44 down", "key 0x44 up", "key 0x5B up"};
     if (runs) {
-        QVERIFY2(clock.elapsed() >= 1880, qPrintable(QString::number(clock.elapsed())));
+        QVERIFY2(clock.elapsed() >= Intervals::ms(2000) * 0.94,
+                 qPrintable(QString::number(clock.elapsed())));
         QVERIFY(actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
         QCOMPARE(keys(), desktop);
     } else {
