@@ -65,19 +65,9 @@ private slots:
 
     void init()
     {
-        mTarget.setProgram(QStringLiteral(TYPING_TARGET));
-        mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mTarget.start();
-        QVERIFY(mTarget.waitForStarted(5000));
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
-                                 10000);
-        const int at = output.indexOf("window:") + 7;
-        mTargetWindow = output.mid(at, output.indexOf('\n', at) - at).trimmed();
-        // No window manager runs under Xvfb: focus the window ourselves.
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::fromLatin1(mTargetWindow)}));
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
-                                 10000);
+        const QString failed =
+            TypingTarget::start(mTarget, QStringLiteral(TYPING_TARGET), {}, &mTargetWindow);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         // The pointer starts away from where the keyboard will be.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("700")}));

@@ -85,6 +85,47 @@ inline Report parse(const QByteArray &output)
     return report;
 }
 
+// Starts the target program with arguments, gives its window the focus and
+// waits until it reads keys. Empty when it does, else what went wrong;
+// window gets the window's id.
+inline QString start(QProcess &target, const QString &program, const QStringList &arguments,
+                     QByteArray *window = nullptr)
+{
+    target.setProgram(program);
+    target.setArguments(arguments);
+    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    target.start();
+    if (!target.waitForStarted(TestTiming::ms(5000)))
+        return QStringLiteral("the typing target did not start");
+    QByteArray output;
+    const auto says = [&](const QByteArray &what) {
+        QElapsedTimer clock;
+        clock.start();
+        const qint64 limit = TestTiming::ms(10000);
+        while (!(output += target.readAllStandardOutput()).contains(what)) {
+            if (clock.elapsed() >= limit || target.state() == QProcess::NotRunning)
+                return false;
+            target.waitForReadyRead(int(qMax<qint64>(1, limit - clock.elapsed())));
+        }
+        return true;
+    };
+    if (!says("window:"))
+        return QStringLiteral("the typing target showed no window");
+    const int at = output.indexOf("window:") + 7;
+    const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
+    // No window manager runs under Xvfb: focus the window ourselves.
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
+    if (!focus.waitForFinished(TestTiming::ms(5000)) || focus.exitCode() != 0)
+        return QStringLiteral("xdotool windowfocus failed");
+    if (!says("ready"))
+        return QStringLiteral("the typing target did not get ready");
+    if (window)
+        *window = id;
+    return QString();
+}
+
 // Waits until the target's edit holds text, which it reports itself as soon
 // as it has read the keys; false when it did not within a time that only a
 // fault reaches (by default).
