@@ -17,9 +17,9 @@ InputDialog1600 *bar(Snapshots::Shot &shot)
     return hub;
 }
 
+// The width animation, started by the text itself, has run out.
 void settle(InputDialog1600 *hub)
 {
-    QTest::qWait(10);
     (void)QTest::qWaitFor(
         [hub] { return hub->animationGroup()->state() == QAbstractAnimation::Stopped; }, 5000);
 }
