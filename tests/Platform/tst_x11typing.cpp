@@ -66,17 +66,18 @@ private slots:
         QStringList arguments;
         // Stalls of 120 ms: a dozen characters queue behind each.
         if (function == "keepsEveryCharacterUnderLoad")
-            arguments = {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")};
+            arguments =
+                QStringList{QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")};
         else if (function == "longMixedTextArrivesInOrder")
-            arguments = {QStringLiteral("--late"), QStringLiteral("30")};
+            arguments = QStringList{QStringLiteral("--late"), QStringLiteral("30")};
         else if (function == "stalledTargetGetsEveryCharacter") {
             // Seconds without reading, three times over the text: three
             // outlast the lent codes when the answers are awaited, two leave
             // the time rule a margin.
             const bool answers = !QByteArray(QTest::currentDataTag()).startsWith("never");
-            arguments = {QStringLiteral("--stall"),
-                         answers ? QStringLiteral("3000") : QStringLiteral("2000"),
-                         QStringLiteral("600")};
+            arguments = QStringList{QStringLiteral("--stall"),
+                                    answers ? QStringLiteral("3000") : QStringLiteral("2000"),
+                                    QStringLiteral("600")};
             if (!answers)
                 arguments << QStringLiteral("--no-ping");
         }

@@ -323,6 +323,8 @@ void TestInputDialog::widthAnimation()
             expected = w + 20;
         mHub->setInputText(text);
         QCOMPARE(form->mTextInputOut->text(), text);
+        // The width follows the text on the next turn of the event loop.
+        QCoreApplication::processEvents();
         QTRY_COMPARE(mHub->animationGroup()->state(), QAbstractAnimation::Stopped);
     }
     if (grownBy == 0)
@@ -339,6 +341,7 @@ void TestInputDialog::widthAnimationShrinks()
     const QString wide = textFor(QStringLiteral("300px"));
     const QString narrower = textFor(QStringLiteral("250px"));
     mHub->setInputText(wide);
+    QCoreApplication::processEvents();
     QTRY_COMPARE(mHub->animationGroup()->state(), QAbstractAnimation::Stopped);
     mHub->setInputText(narrower);
     QTRY_COMPARE(mHub->animationGroup()->state(), QAbstractAnimation::Running);
