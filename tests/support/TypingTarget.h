@@ -98,16 +98,23 @@ inline QString start(QProcess &target, const QString &program, const QStringList
     if (!target.waitForStarted(TestTiming::ms(5000)))
         return QStringLiteral("the typing target did not start");
     QByteArray output;
+    // Waits in the event loop, as the test's own windows keep running.
     const auto says = [&](const QByteArray &what) {
-        QElapsedTimer clock;
-        clock.start();
-        const qint64 limit = TestTiming::ms(10000);
-        while (!(output += target.readAllStandardOutput()).contains(what)) {
-            if (clock.elapsed() >= limit || target.state() == QProcess::NotRunning)
-                return false;
-            target.waitForReadyRead(int(qMax<qint64>(1, limit - clock.elapsed())));
-        }
-        return true;
+        QEventLoop loop;
+        const auto read = [&] {
+            output += target.readAllStandardOutput();
+            if (output.contains(what))
+                loop.quit();
+        };
+        // Both go with the loop.
+        QObject::connect(&target, &QProcess::readyReadStandardOutput, &loop, read);
+        QObject::connect(&target, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         &loop, &QEventLoop::quit);
+        QTimer::singleShot(TestTiming::ms(10000), &loop, &QEventLoop::quit);
+        read();
+        if (!output.contains(what))
+            loop.exec();
+        return output.contains(what);
     };
     if (!says("window:"))
         return QStringLiteral("the typing target showed no window");
