@@ -1,6 +1,7 @@
 #include "Widget/FloatingBoxDialog.h"
 #include "Widget/ElidedText.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
@@ -51,6 +52,12 @@ const char *const kSendModeMenuStyle =
 constexpr QSize kDictationBox{106, 112};  // the dictation page
 constexpr int kPaneCap = 140;
 constexpr int kPaneScrollHeight = 134;
+constexpr int kPaneMsPerPixel = 8;
+constexpr int kMouseOverTickMs = 100;
+constexpr int kTranslateDelayMs = 500;  // after the last edit of the source pane
+constexpr int kWaitingHideMs = 1000;
+constexpr int kShowDelayMs = 30;
+constexpr int kCaretShowDelayMs = 20;
 
 }  // namespace
 
@@ -217,10 +224,10 @@ void FloatingBoxDialog::initDatas()
 {
     mIsMouseOver = mIsEditView = mIsFollowSpeak = mIsKeySend = mIsEditFocus = mIsSourcePane = false;
     mTimerMouseOver = new QTimer(this);
-    mTimerMouseOver->setInterval(100);
+    mTimerMouseOver->setInterval(Intervals::ms(kMouseOverTickMs));
     connect(mTimerMouseOver, &QTimer::timeout, this, [this] { onMouseOverTick(); });
     mTimerTranslateDelay = new QTimer(this);
-    mTimerTranslateDelay->setInterval(500);
+    mTimerTranslateDelay->setInterval(Intervals::ms(kTranslateDelayMs));
     mTimerTranslateDelay->setSingleShot(true);
     connect(mTimerTranslateDelay, &QTimer::timeout, this, [this] { onTranslateDelayExpired(); });
 }
@@ -422,7 +429,7 @@ void FloatingBoxDialog::toWaitingHide()
     }
     // The step belongs to this showing: a later one is not hidden by it.
     const quint64 generation = mShowGeneration;
-    QTimer::singleShot(1000, this, [this, generation] {
+    QTimer::singleShot(Intervals::ms(kWaitingHideMs), this, [this, generation] {
         if (generation != mShowGeneration)
             return;
         if (mCaretBox) {
@@ -477,7 +484,7 @@ void FloatingBoxDialog::setInitDictationView()
     }
     mShowPending = true;
     ++mShowGeneration;
-    QTimer::singleShot(30, this, [this] {
+    QTimer::singleShot(Intervals::ms(kShowDelayMs), this, [this] {
         if (!mCaretBox)
             mIsMouseOver = isOnMouseEnter() || mIsMouseOver;
         toShow();
@@ -497,7 +504,7 @@ void FloatingBoxDialog::startDictationAnimation()
         mStackedWidget->resize(kDictationBox);
         qDebug().noquote().nospace() << "NoFocusFollowDialog1600 setCurrentIndex 0";
         mShowPending = true;
-        QTimer::singleShot(30, this, [this] { toShow(); });
+        QTimer::singleShot(Intervals::ms(kShowDelayMs), this, [this] { toShow(); });
     }
 }
 
@@ -539,7 +546,7 @@ void FloatingBoxDialog::setInitTranslateView()
     }
     mShowPending = true;
     ++mShowGeneration;
-    QTimer::singleShot(mCaretBox ? 20 : 30, this, [this] {
+    QTimer::singleShot(Intervals::ms(mCaretBox ? kCaretShowDelayMs : kShowDelayMs), this, [this] {
         if (isOnMouseEnter())
             mIsMouseOver = true;
         toShow();
@@ -860,7 +867,7 @@ void FloatingBoxDialog::setChangeTranslateView(int sourceHeight, int targetHeigh
     for (QWidget *w : {static_cast<QWidget *>(mButtonSend), mLowerLine,
                        static_cast<QWidget *>(mButtonSetSendMode)})
         entries.append({w, shifted(w, dS + dT)});
-    startGeometryAnimation(this, entries, (qAbs(dS) + qAbs(dT)) * 8);
+    startGeometryAnimation(this, entries, Intervals::ms((qAbs(dS) + qAbs(dT)) * kPaneMsPerPixel));
 }
 
 // ---------------------------------------------------------------------------

@@ -50,6 +50,8 @@ public:
     FloatingBoxPresenter *boxPresenter() const { return mBoxPresenter; }
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
+    // Placed and about to show on the next turn of the event loop.
+    bool isShowPending() const { return mShowPending; }
 
     // Moves label's level frame one step at a time from level to target.
     void stepMicLevel(QLabel *label, int level, int target);

@@ -1,5 +1,6 @@
 #include "Widget/InputDialog1600.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/CompositorFallback.h"
@@ -29,6 +30,9 @@
 #include <QTimer>
 
 namespace {
+
+constexpr int kShowDelayMs = 30;
+constexpr int kClickAwayHideMs = 30;
 
 const QString kImages = QStringLiteral(":/zh_res/res1600_900/Input/");
 const QString kFirstLevel =
@@ -137,7 +141,7 @@ void InputDialog1600::initDatas()
     mAnimationGroup = new QParallelAnimationGroup(this);
     mTimerShow = new QTimer(this);
     mTimerShow->setSingleShot(true);
-    mTimerShow->setInterval(30);
+    mTimerShow->setInterval(Intervals::ms(kShowDelayMs));
     connect(mTimerShow, &QTimer::timeout, this, [this] { show(); });
 }
 
@@ -788,7 +792,7 @@ void InputDialog1600::forceFinish()
 
     qDebug().noquote().nospace() << "========forceFinish: ";
     mPresenter->stopStatus();
-    QTimer::singleShot(30, this, [this] { hideAfterClickAway(); });
+    QTimer::singleShot(Intervals::ms(kClickAwayHideMs), this, [this] { hideAfterClickAway(); });
 }
 
 void InputDialog1600::hideAfterClickAway()

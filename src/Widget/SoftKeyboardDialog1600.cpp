@@ -2,6 +2,7 @@
 
 #include "Platform/InputSynth.h"
 #include "Platform/NativeWindowStyle.h"
+#include "Utils/Intervals.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/SoftKeyboardKeys.h"
 #include "WidgetPresenter/TypingQueue.h"
@@ -61,7 +62,7 @@ void SoftKeyboardDialog1600::setListener()
             &SoftKeyboardDialog1600::changeSignSet);
 
     mTimerRepeat = new QTimer(this);
-    mTimerRepeat->setInterval(kRepeatMilliseconds);
+    mTimerRepeat->setInterval(Intervals::ms(kRepeatMilliseconds));
     // Precise: the repeat rate is what the user feels while holding a key.
     mTimerRepeat->setTimerType(Qt::PreciseTimer);
     // A repeat never runs ahead of the typing: while keys hit before still
@@ -73,7 +74,7 @@ void SoftKeyboardDialog1600::setListener()
 
     mIsButtonPressed = false;
     mTimerLongPress = new QTimer(this);
-    mTimerLongPress->setInterval(kLongPressMilliseconds);
+    mTimerLongPress->setInterval(Intervals::ms(kLongPressMilliseconds));
     mTimerLongPress->setSingleShot(true);
     mTimerLongPress->setTimerType(Qt::PreciseTimer);
     connect(mTimerLongPress, &QTimer::timeout, this, [this] {

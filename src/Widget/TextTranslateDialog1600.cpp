@@ -1,5 +1,6 @@
 #include "Widget/TextTranslateDialog1600.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/ElidedText.h"
@@ -26,6 +27,7 @@ namespace {
 
 const QString kImages = QStringLiteral(":/zh_res/res1600_900/TextTranslate/");
 constexpr int kScrollThreshold = 137;
+constexpr int kCloseLabelTickMs = 1000;
 constexpr int kPaneMin = 51;
 constexpr int kPaneCap = 134;
 constexpr int kMsPerPixel = 5;
@@ -87,7 +89,7 @@ TextTranslateDialog1600::TextTranslateDialog1600(QWidget *parent)
     ui->mTextEditTarget->setReadOnly(true);
     mCloseLabelCount = 2;
     mTimerCloseLabel = new QTimer(this);
-    mTimerCloseLabel->setInterval(1000);
+    mTimerCloseLabel->setInterval(Intervals::ms(kCloseLabelTickMs));
     connect(mTimerCloseLabel, &QTimer::timeout, this, &TextTranslateDialog1600::onCloseLabel);
     ui->mTextEditTarget->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(ui->mTextEditTarget, &QWidget::customContextMenuRequested, this,

@@ -1,5 +1,6 @@
 #include "Widget/VoxmiraMessageDialog1600.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/WorkArea.h"
@@ -64,7 +65,7 @@ VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent)
 
     mTimerHide = new QTimer();
     mTimerHide->setSingleShot(true);
-    mTimerHide->setInterval(kShowMilliseconds);
+    mTimerHide->setInterval(Intervals::ms(kShowMilliseconds));
     connect(mTimerHide, &QTimer::timeout, this, &QDialog::hide);
 }
 

@@ -62,27 +62,25 @@ private slots:
 
     void init()
     {
-        mTarget.setProgram(QStringLiteral(TYPING_TARGET));
         const QByteArray function = QTest::currentTestFunction();
+        QStringList arguments;
         // Stalls of 120 ms: a dozen characters queue behind each.
         if (function == "keepsEveryCharacterUnderLoad")
-            mTarget.setArguments(
-                {QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")});
+            arguments =
+                QStringList{QStringLiteral("--busy"), QStringLiteral("120"), QStringLiteral("250")};
         else if (function == "longMixedTextArrivesInOrder")
-            mTarget.setArguments({QStringLiteral("--late"), QStringLiteral("30")});
+            arguments = QStringList{QStringLiteral("--late"), QStringLiteral("30")};
         else if (function == "stalledTargetGetsEveryCharacter") {
             // Seconds without reading, three times over the text: three
             // outlast the lent codes when the answers are awaited, two leave
             // the time rule a margin.
             const bool answers = !QByteArray(QTest::currentDataTag()).startsWith("never");
-            QStringList arguments = {QStringLiteral("--stall"),
-                                     answers ? QStringLiteral("3000") : QStringLiteral("2000"),
-                                     QStringLiteral("600")};
+            arguments = QStringList{QStringLiteral("--stall"),
+                                    answers ? QStringLiteral("3000") : QStringLiteral("2000"),
+                                    QStringLiteral("600")};
             if (!answers)
                 arguments << QStringLiteral("--no-ping");
-            mTarget.setArguments(arguments);
-        } else
-            mTarget.setArguments({});
+        }
         // The layout is set before the target starts: its map notices count
         // from there.
         if (function == "typesFromTheMapWithoutRemapping") {
@@ -91,22 +89,9 @@ private slots:
                 QSKIP("needs setxkbmap");
             QVERIFY2(setLayout(layout), "setxkbmap failed");
         }
-        mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mTarget.start();
-        QVERIFY(mTarget.waitForStarted(TestTiming::ms(5000)));
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
-                                 TestTiming::ms(10000));
-        const int at = output.indexOf("window:") + 7;
-        const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
-        // No window manager runs under Xvfb: focus the window ourselves.
-        QProcess focus;
-        focus.start(QStringLiteral("xdotool"),
-                    {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
-        QVERIFY2(focus.waitForFinished(TestTiming::ms(5000)) && focus.exitCode() == 0,
-                 "xdotool windowfocus failed");
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
-                                 TestTiming::ms(10000));
+        const QString failed =
+            TypingTarget::start(mTarget, QStringLiteral(TYPING_TARGET), arguments);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
     void cleanup()
     {

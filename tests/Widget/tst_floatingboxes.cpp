@@ -3,11 +3,13 @@
 // reading aloud that fails, and voice that arrives before the box shows.
 #include "FakeHttpServer.h"
 #include "FakeScreens.h"
+#include "FastIntervals.h"
 #include "Http/HttpManager.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynthJournal.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusFollowDialog1600.h"
@@ -29,6 +31,7 @@ namespace {
 
 const QString kGooglePath = QStringLiteral("/translate_a/single");
 const QPoint kFarAway(5, 5);
+const int kWaitingHideMs = 1000;  // the boxes' wait before a waiting hide
 
 QByteArray googleReply(const QString &text)
 {
@@ -77,6 +80,9 @@ private slots:
     void pointerOverTheBox();
 
 private:
+    // Before the boxes exist: they read their intervals once.
+    FastIntervals mFast{0.1};
+
     void setPreferences(const std::function<void(UserPreferences &)> &change);
     FloatingBoxDialog *box(bool caret);
     void openTranslation(FloatingBoxDialog *box);
@@ -151,12 +157,13 @@ void TestFloatingBoxes::openTranslation(FloatingBoxDialog *b)
     }
 }
 
-// Every delayed step of the boxes has run.
+// Every delayed step of the boxes has run: the translation is in, and the
+// waiting hide that may follow it had its turn. A hide that keeps the box
+// leaves no trace, so its interval is waited out.
 void TestFloatingBoxes::settle(FloatingBoxDialog *b)
 {
-    QTest::qWait(100);
-    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
-    QTest::qWait(1300);
+    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), TestTiming::ms(3000));
+    QTest::qWait(Intervals::ms(kWaitingHideMs) + TestTiming::ms(200));
 }
 
 QString TestFloatingBoxes::typed() const
@@ -372,7 +379,11 @@ void TestFloatingBoxes::hideDecision()
     call([](auto *d) { d->toHide(); });
     QCOMPARE(b->isHidden(), hiddenAtOnce);
     settle(b);
+    if (hiddenLater)
+        QTRY_VERIFY_WITH_TIMEOUT(b->isHidden(), TestTiming::ms(3000));
     QCOMPARE(b->isHidden(), hiddenLater);
+    if (typedText)
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), QStringLiteral("bonjour"), TestTiming::ms(3000));
     QCOMPARE(typed(), typedText ? QStringLiteral("bonjour") : QString());
 }
 
@@ -383,8 +394,8 @@ void TestFloatingBoxes::waitingHideOfAnEarlierShowing_data()
     QTest::newRow("fixed box") << false;
 }
 
-// With click mode the hide waits 1000 ms; a voice translation started in
-// that second is a new showing, which the old step leaves alone.
+// With click mode the hide waits its interval; a voice translation started
+// meanwhile is a new showing, which the old step leaves alone.
 void TestFloatingBoxes::waitingHideOfAnEarlierShowing()
 {
     QFETCH(bool, caret);
@@ -459,7 +470,7 @@ void TestFloatingBoxes::paneSizing()
     } else {
         QVERIFY(group);
         // 8 ms per pixel of height change of the two panes.
-        QCOMPARE(group->duration(), (qAbs(wantS - 26) + qAbs(wantT - 26)) * 8);
+        QCOMPARE(group->duration(), Intervals::ms((qAbs(wantS - 26) + qAbs(wantT - 26)) * 8));
         QTRY_VERIFY_WITH_TIMEOUT(!nofo->findChild<QParallelAnimationGroup *>(), 5000);
     }
     QCOMPARE(source->height(), wantS);

@@ -1,10 +1,12 @@
 // The floating boxes' operations and context menus that the program itself
 // does not reach: level stepping, the highlighted pane style, the fixed
 // box's cursor test, and the three context menus with their entries.
+#include "FastIntervals.h"
 #include "Platform/DesktopWindowsScripted.h"
 #include "Platform/InputSynthJournal.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusFollowDialog1600.h"
@@ -15,6 +17,7 @@
 #include <QCursor>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -61,6 +64,8 @@ bool sameImage(QLabel *label, const QString &path)
 class TestFloatingBoxExtras : public QObject
 {
     Q_OBJECT
+    // Before the boxes exist: they read their intervals once.
+    FastIntervals mFast{0.1};
     JournalInputSynth mJournal;
     ScriptedDesktopWindows mDesktop;
 
@@ -140,8 +145,15 @@ private slots:
         open(b, page);
         QLabel *mic = child<QLabel>(b, "mTranslateImageMic");
         mic->hide();
+        const QList<QTimer *> before = b->findChildren<QTimer *>();
         b->stepMicLevel(mic, level, target);
-        QTest::qWait(200);
+        // The stepping timer goes after its last step.
+        QPointer<QTimer> stepping;
+        for (QTimer *t : b->findChildren<QTimer *>())
+            if (!before.contains(t))
+                stepping = t;
+        QVERIFY(stepping);
+        QTRY_VERIFY_WITH_TIMEOUT(!stepping, TestTiming::ms(2000));
         QCOMPARE(mic->isVisible(), shown);
         if (shown)
             QVERIFY(sameImage(

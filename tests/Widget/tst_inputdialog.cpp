@@ -6,6 +6,7 @@
 #include "Platform/DesktopWindowsScripted.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/ExplainDialog1600.h"
@@ -36,6 +37,9 @@ const QString kImages = QStringLiteral(":/zh_res/res1600_900/Input/");
 const QPoint kOutside(20, 700);
 // Inside every window that has not been shown yet and Qt left at the origin.
 const QPoint kTopLeft(5, 5);
+// The bar's delays before it shows and before a click away hides it.
+const int kShowDelayMs = 30;
+const int kClickAwayHideMs = 30;
 
 bool samePicture(const QLabel *label, const QString &path)
 {
@@ -319,7 +323,8 @@ void TestInputDialog::widthAnimation()
             expected = w + 20;
         mHub->setInputText(text);
         QCOMPARE(form->mTextInputOut->text(), text);
-        QTest::qWait(10);
+        // The width follows the text on the next turn of the event loop.
+        QCoreApplication::processEvents();
         QTRY_COMPARE(mHub->animationGroup()->state(), QAbstractAnimation::Stopped);
     }
     if (grownBy == 0)
@@ -336,7 +341,7 @@ void TestInputDialog::widthAnimationShrinks()
     const QString wide = textFor(QStringLiteral("300px"));
     const QString narrower = textFor(QStringLiteral("250px"));
     mHub->setInputText(wide);
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     QTRY_COMPARE(mHub->animationGroup()->state(), QAbstractAnimation::Stopped);
     mHub->setInputText(narrower);
     QTRY_COMPARE(mHub->animationGroup()->state(), QAbstractAnimation::Running);
@@ -447,7 +452,8 @@ void TestInputDialog::hideInsideTheShowDelay()
 {
     mHub->toShow();
     mHub->toHide();
-    QTest::qWait(150);
+    // Past the show delay.
+    QTest::qWait(Intervals::ms(kShowDelayMs) + TestTiming::ms(100));
     QVERIFY(mHub->isViewHidden());
 }
 
@@ -575,7 +581,8 @@ void TestInputDialog::clickAway()
             QTRY_VERIFY2_WITH_TIMEOUT(!window(name)->isVisible(), qPrintable(name),
                                       TestTiming::ms(1000));
     }
-    QTest::qWait(TestTiming::ms(80));
+    // Those that stay had as long as the hide takes.
+    QTest::qWait(Intervals::ms(kClickAwayHideMs) + TestTiming::ms(50));
     for (const QString &name : shown) {
         const bool keeps = !finishes || name == QLatin1String("panel");
         QCOMPARE(window(name)->isVisible(), keeps);
@@ -641,7 +648,7 @@ void TestInputDialog::clickAwayOverNeverShownWindows()
     if (finishes)
         QTRY_VERIFY_WITH_TIMEOUT(hub.isHidden(), TestTiming::ms(1000));
     else
-        QTest::qWait(TestTiming::ms(80));
+        QTest::qWait(Intervals::ms(kClickAwayHideMs) + TestTiming::ms(50));
     QCOMPARE(hub.isHidden(), finishes);
 }
 

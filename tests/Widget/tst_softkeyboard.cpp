@@ -1,3 +1,4 @@
+#include "FastIntervals.h"
 #include "Platform/InputSynthJournal.h"
 #include "Platform/NativeWindowStyle.h"
 #include "TaggingTranslator.h"
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QSet>
 #include <QTranslator>
+
+#include <memory>
 
 namespace {
 
@@ -128,6 +131,8 @@ class TestSoftKeyboard : public QObject
     TimedJournal mJournal;
     CountingWindowStyle mStyle;
     SoftKeyboardDialog1600 *mKeyboard = nullptr;
+    std::unique_ptr<FastIntervals> mFast;
+    const int mLongPressMs = SoftKeyboardDialog1600::kLongPressMilliseconds;
 
     PushButton *button(const QString &name) { return mKeyboard->findChild<PushButton *>(name); }
     QCheckBox *signSwitch()
@@ -149,6 +154,9 @@ private slots:
     }
     void init()
     {
+        // The repeat rate itself is measured at the program's pace.
+        if (QByteArray(QTest::currentTestFunction()) != "heldBackspaceRepeats")
+            mFast = std::make_unique<FastIntervals>(0.4);
         mJournal.clear();
         mJournal.mTimes.clear();
         mJournal.mSent.clear();
@@ -159,6 +167,7 @@ private slots:
     {
         delete mKeyboard;
         mKeyboard = nullptr;
+        mFast.reset();
     }
 
     void window()
@@ -267,10 +276,11 @@ private slots:
         QTest::mouseClick(button(QStringLiteral("mButtonBackspace")), Qt::LeftButton);
         QTest::mouseClick(button(QStringLiteral("mButton01")), Qt::LeftButton);
         QTest::mousePress(button(QStringLiteral("mButtonDelete")), Qt::LeftButton);
-        // Held past the two waits.
-        QTest::qWait(SoftKeyboardDialog1600::kLongPressMilliseconds + 700);
-        QTest::mouseRelease(button(QStringLiteral("mButtonDelete")), Qt::LeftButton);
+        // Held past the two waits: until a repeat of it went out.
         const QStringList first = typed(QString::fromUtf8("【")) + key("0x08");
+        QTRY_VERIFY_WITH_TIMEOUT(mJournal.describe().size() >= first.size() + 4,
+                                 TestTiming::ms(3000));
+        QTest::mouseRelease(button(QStringLiteral("mButtonDelete")), Qt::LeftButton);
         QTRY_VERIFY_WITH_TIMEOUT(mJournal.describe().size() >= first.size() + 2,
                                  TestTiming::ms(3000));
         QCOMPARE(mJournal.describe().mid(0, first.size()), first);
@@ -288,10 +298,12 @@ private slots:
     {
         PushButton *key = button(QStringLiteral("mButton01"));
         QTest::mousePress(key, Qt::LeftButton);
-        QTest::qWait(SoftKeyboardDialog1600::kLongPressMilliseconds - 200);
+        QTest::qWait(Intervals::ms(mLongPressMs) / 2);
         QVERIFY(mJournal.events().isEmpty());
         QTest::mouseRelease(key, Qt::LeftButton);
-        QTest::qWait(SoftKeyboardDialog1600::kLongPressMilliseconds + 100);
+        QTRY_COMPARE(mJournal.describe(), typed(QStringLiteral("\u3002")));
+        // Past the repeat delay nothing more came.
+        QTest::qWait(Intervals::ms(mLongPressMs) + TestTiming::ms(100));
         QCOMPARE(mJournal.describe(), typed(QStringLiteral("\u3002")));
     }
 
@@ -372,7 +384,8 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(mJournal.events().size() >= 4, TestTiming::ms(2000));
         mKeyboard->hide();
         const int atHide = mJournal.events().size();
-        QTest::qWait(SoftKeyboardDialog1600::kLongPressMilliseconds + 300);
+        // Past the repeat delay and some repeats nothing more came.
+        QTest::qWait(Intervals::ms(mLongPressMs) + TestTiming::ms(100));
         QCOMPARE(mJournal.events().size(), atHide);
     }
 

@@ -5,10 +5,30 @@
 #include "TestTiming.h"
 #include "TypingTarget.h"
 #include "Widget/SoftKeyboardDialog1600.h"
+#include "WidgetPresenter/TypingQueue.h"
 
 #include <QCheckBox>
 #include <QProcess>
 #include <QPushButton>
+
+namespace {
+
+// Notes that a mouse release reached the widget it watches.
+class ReleaseSeen : public QObject
+{
+public:
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            seen = true;
+        return false;
+    }
+};
+
+}  // namespace
 
 // The keyboard on a real X display, clicked with the real pointer, typing
 // into a line edit of another process that keeps the focus throughout.
@@ -42,15 +62,21 @@ class TestSoftKeyboardX11 : public QObject
         auto *widget = mKeyboard->findChild<QWidget *>(name);
         QVERIFY2(widget, qPrintable(name));
         const QPoint at = widget->mapToGlobal(widget->rect().center());
+        ReleaseSeen released;
+        widget->installEventFilter(&released);
         QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(at.x()),
                          QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")}));
-        // Let the press and release arrive and the typed text go out.
-        QTest::qWait(120);
+        // The press and release arrive and the typed text goes out.
+        QTRY_VERIFY_WITH_TIMEOUT(released.seen, TestTiming::ms(5000));
+        auto *typing = mKeyboard->findChild<TypingQueue *>();
+        QVERIFY(typing);
+        QTRY_VERIFY_WITH_TIMEOUT(typing->isIdle(), TestTiming::ms(5000));
     }
 
-    QString finish()
+    // The target's text once it holds expected (or a fault keeps it from it).
+    QString finish(const QString &expected)
     {
-        QTest::qWait(100);
+        TypingTarget::waitForText(mTarget, expected, 5000);
         return TypingTarget::finish(mTarget);
     }
 
@@ -65,19 +91,9 @@ private slots:
 
     void init()
     {
-        mTarget.setProgram(QStringLiteral(TYPING_TARGET));
-        mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mTarget.start();
-        QVERIFY(mTarget.waitForStarted(5000));
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
-                                 10000);
-        const int at = output.indexOf("window:") + 7;
-        mTargetWindow = output.mid(at, output.indexOf('\n', at) - at).trimmed();
-        // No window manager runs under Xvfb: focus the window ourselves.
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::fromLatin1(mTargetWindow)}));
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
-                                 10000);
+        const QString failed =
+            TypingTarget::start(mTarget, QStringLiteral(TYPING_TARGET), {}, &mTargetWindow);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         // The pointer starts away from where the keyboard will be.
         QVERIFY(xdotool({QStringLiteral("mousemove"), QStringLiteral("5"), QStringLiteral("700")}));
@@ -120,7 +136,7 @@ private slots:
         QCOMPARE(focusedWindow(), mTargetWindow);
         QVERIFY(!mKeyboard->isActiveWindow());
         QVERIFY(QGuiApplication::focusWindow() != mKeyboard->windowHandle());
-        QCOMPARE(finish(), QString::fromUtf8("。…….+@'"));
+        QCOMPARE(finish(QString::fromUtf8("。…….+@'")), QString::fromUtf8("。…….+@'"));
     }
 
     // The undo key is the focused application's own Ctrl+Z.
@@ -128,9 +144,12 @@ private slots:
     {
         click(QStringLiteral("mButton02"));
         click(QStringLiteral("mButtonSpace"));
+        // The target holds the two before the undo goes out, so an empty
+        // text after it is the undo's.
+        QVERIFY(TypingTarget::waitForText(mTarget, QString::fromUtf8("， "), 5000));
         click(QStringLiteral("mButtonReturnLast"));
         QCOMPARE(focusedWindow(), mTargetWindow);
-        QCOMPARE(finish(), QString());
+        QCOMPARE(finish(QString()), QString());
     }
 };
 

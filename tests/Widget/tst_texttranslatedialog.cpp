@@ -1,10 +1,12 @@
 #include "FakeHttpServer.h"
 #include "FakeScreens.h"
+#include "FastIntervals.h"
 #include "Http/HttpManager.h"
 #include "Platform/MediaPlayerFake.h"
 #include "Sandbox.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/TextTranslateDialog1600.h"
@@ -18,11 +20,15 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <memory>
+
 namespace {
 const QString kGoogle = QStringLiteral("/translate_a/single");
 constexpr int kEnglish = 12;
 constexpr int kJapanese = 24;
 constexpr int kSwahili = 40;
+// The copy notice shows a tick of this after the copy and clears a tick later.
+constexpr int kCopyNoticeTickMs = 1000;
 }  // namespace
 
 // The translation bubble with its presenter against a loopback Google
@@ -34,6 +40,7 @@ class TestTextTranslateDialog : public QObject
     ZevazoVivTTS *mTts = nullptr;
     PaddleWordsDialog1600 *mBar = nullptr;
     TextTranslateDialog1600 *mBubble = nullptr;
+    std::unique_ptr<FastIntervals> mFast;
 
     Ui::TextTranslateDialog1600 *ui() const { return mBubble->form(); }
     QString status() const { return ui()->mLabelShow->text(); }
@@ -72,10 +79,16 @@ private slots:
         ZevazoVivTTS::setInstanceForTest(mTts);
         mBar = new PaddleWordsDialog1600;
         PaddleWordsDialog1600::setInstanceForTest(mBar);
+        // The copy notice's tests run its clock faster; the windows read it
+        // as they are made.
+        const QByteArray function = QTest::currentTestFunction();
+        if (function == "copyStatus" || function == "copyWithEmptyTargetDoesNothing")
+            mFast = std::make_unique<FastIntervals>(0.4);
         mBubble = new TextTranslateDialog1600;
     }
     void cleanup()
     {
+        mFast.reset();
         delete mBubble;
         PaddleWordsDialog1600::setInstanceForTest(nullptr);
         delete mBar;
@@ -261,21 +274,23 @@ private slots:
         watch.start(20);
         for (int i = 0; i < clicks; ++i) {
             if (i > 0)
-                QTest::qWait(500);
+                QTest::qWait(Intervals::ms(kCopyNoticeTickMs / 2));
             lastClick = clock.elapsed();
             QCOMPARE(shownAt, qint64(-1));
             ui()->mButtonCopy->click();
         }
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<i>Hallo</i>"));
-        QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, 5000);
-        QVERIFY2(shownAt - lastClick >= 900, qPrintable(QString::number(shownAt - lastClick)));
-        QVERIFY2(clearedAt - shownAt >= 900, qPrintable(QString::number(clearedAt - shownAt)));
+        QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, TestTiming::ms(5000));
+        const int tick = Intervals::ms(kCopyNoticeTickMs - 100);
+        QVERIFY2(shownAt - lastClick >= tick, qPrintable(QString::number(shownAt - lastClick)));
+        QVERIFY2(clearedAt - shownAt >= tick, qPrintable(QString::number(clearedAt - shownAt)));
     }
 
     void copyWithEmptyTargetDoesNothing()
     {
         ui()->mButtonCopy->click();
-        QTest::qWait(1200);
+        // Past the notice's first tick.
+        QTest::qWait(Intervals::ms(kCopyNoticeTickMs) + TestTiming::ms(200));
         QCOMPARE(status(), QString());
         mBubble->onSelectAll();
         QVERIFY(ui()->mTextEditTarget->focusPolicy() != Qt::NoFocus);

@@ -1,4 +1,6 @@
+#include "FastIntervals.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/WinUtils.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 
@@ -85,6 +87,8 @@ void TestVoxmiraMessageDialog::placementIsFixedAtCreation()
 
 void TestVoxmiraMessageDialog::hidesAfterTheLastMessage()
 {
+    // The toast shows a message 1500 ms; here scaled, as is every time below.
+    FastIntervals fast(0.4);
     VoxmiraMessageDialog1600 toast;
     auto *label = toast.findChild<QLabel *>(QStringLiteral("label"));
     QElapsedTimer clock;
@@ -93,7 +97,7 @@ void TestVoxmiraMessageDialog::hidesAfterTheLastMessage()
     QVERIFY(toast.isVisible());
     QCOMPARE(label->text(), QStringLiteral("first"));
 
-    QTest::qWait(1000);
+    QTest::qWait(Intervals::ms(1000));
     QVERIFY(toast.isVisible());
     toast.showMessage(QStringLiteral("second"));
     QElapsedTimer sinceSecond;
@@ -102,12 +106,13 @@ void TestVoxmiraMessageDialog::hidesAfterTheLastMessage()
 
     // The second message restarts the full time: still shown past the
     // first message's 1500 ms.
-    QTest::qWait(1000);
+    QTest::qWait(Intervals::ms(1000));
     QVERIFY(toast.isVisible());
-    QTRY_VERIFY_WITH_TIMEOUT(toast.isHidden(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(toast.isHidden(), TestTiming::ms(2000));
     // Qt may fire a coarse timer up to 5 % early.
-    QVERIFY2(sinceSecond.elapsed() >= 1420, qPrintable(QString::number(sinceSecond.elapsed())));
-    QVERIFY(clock.elapsed() >= 2420);
+    QVERIFY2(sinceSecond.elapsed() >= Intervals::ms(1420),
+             qPrintable(QString::number(sinceSecond.elapsed())));
+    QVERIFY(clock.elapsed() >= Intervals::ms(2420));
 }
 
 void TestVoxmiraMessageDialog::longTextWrapsInsideTheBox()

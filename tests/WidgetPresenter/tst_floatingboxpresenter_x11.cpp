@@ -52,13 +52,6 @@ private:
     qint64 mLongest = 0;
 };
 
-bool xdotool(const QStringList &arguments)
-{
-    QProcess tool;
-    tool.start(QStringLiteral("xdotool"), arguments);
-    return tool.waitForFinished(TestTiming::ms(5000)) && tool.exitCode() == 0;
-}
-
 }  // namespace
 
 class TestFloatingBoxPresenterX11 : public QObject
@@ -109,20 +102,9 @@ private slots:
 
     void init()
     {
-        mTarget.setProgram(QStringLiteral(TYPING_TARGET));
-        mTarget.setArguments({});
-        mTarget.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mTarget.start();
-        QVERIFY(mTarget.waitForStarted(TestTiming::ms(5000)));
-        QByteArray output;
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("window:"),
-                                 TestTiming::ms(10000));
-        const int at = output.indexOf("window:") + 7;
-        mTargetWindow = output.mid(at, output.indexOf('\n', at) - at).trimmed();
-        // No window manager runs under Xvfb: focus the window ourselves.
-        QVERIFY(xdotool({QStringLiteral("windowfocus"), QString::fromLatin1(mTargetWindow)}));
-        QTRY_VERIFY_WITH_TIMEOUT((output += mTarget.readAllStandardOutput()).contains("ready"),
-                                 TestTiming::ms(10000));
+        const QString failed =
+            TypingTarget::start(mTarget, QStringLiteral(TYPING_TARGET), {}, &mTargetWindow);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     void cleanup()

@@ -85,6 +85,54 @@ inline Report parse(const QByteArray &output)
     return report;
 }
 
+// Starts the target program with arguments, gives its window the focus and
+// waits until it reads keys. Empty when it does, else what went wrong;
+// window gets the window's id.
+inline QString start(QProcess &target, const QString &program, const QStringList &arguments,
+                     QByteArray *window = nullptr)
+{
+    target.setProgram(program);
+    target.setArguments(arguments);
+    target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    target.start();
+    if (!target.waitForStarted(TestTiming::ms(5000)))
+        return QStringLiteral("the typing target did not start");
+    QByteArray output;
+    // Waits in the event loop, as the test's own windows keep running.
+    const auto says = [&](const QByteArray &what) {
+        QEventLoop loop;
+        const auto read = [&] {
+            output += target.readAllStandardOutput();
+            if (output.contains(what))
+                loop.quit();
+        };
+        // Both go with the loop.
+        QObject::connect(&target, &QProcess::readyReadStandardOutput, &loop, read);
+        QObject::connect(&target, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
+                         &loop, &QEventLoop::quit);
+        QTimer::singleShot(TestTiming::ms(10000), &loop, &QEventLoop::quit);
+        read();
+        if (!output.contains(what))
+            loop.exec();
+        return output.contains(what);
+    };
+    if (!says("window:"))
+        return QStringLiteral("the typing target showed no window");
+    const int at = output.indexOf("window:") + 7;
+    const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
+    // No window manager runs under Xvfb: focus the window ourselves.
+    QProcess focus;
+    focus.start(QStringLiteral("xdotool"),
+                {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
+    if (!focus.waitForFinished(TestTiming::ms(5000)) || focus.exitCode() != 0)
+        return QStringLiteral("xdotool windowfocus failed");
+    if (!says("ready"))
+        return QStringLiteral("the typing target did not get ready");
+    if (window)
+        *window = id;
+    return QString();
+}
+
 // Waits until the target's edit holds text, which it reports itself as soon
 // as it has read the keys; false when it did not within a time that only a
 // fault reaches (by default).

@@ -27,6 +27,12 @@ void useSettings(bool autoSend)
     PreferencesUtils::getInstance()->setUserPreferences(p);
 }
 
+// The box's delayed show has run.
+void shown(FloatingBoxDialog *box)
+{
+    (void)QTest::qWaitFor([box] { return box->isVisible() && !box->isShowPending(); }, 5000);
+}
+
 template <typename Box>
 Box *prepared(int page, bool autoSend, int hint = 0, bool editing = false)
 {
@@ -40,14 +46,14 @@ Box *prepared(int page, bool autoSend, int hint = 0, bool editing = false)
     if (page == 0) {
         box->setDictationLanguage(QStringLiteral("en"));
         box->setInitDictationView();
-        QTest::qWait(60);
+        shown(box);
         box->startDictationAnimation();
-        QTest::qWait(60);
+        shown(box);
         box->boxPresenter()->onRecVolume(9);
         return box;
     }
     box->setInitTranslateView();
-    QTest::qWait(60);
+    shown(box);
     if (page == 2)
         return box;
     box->startTranslateAnimation();
@@ -58,8 +64,8 @@ Box *prepared(int page, bool autoSend, int hint = 0, bool editing = false)
     if (editing)
         box->onEditView();
     box->showHint(hint);
-    // Pane growth animates at 8 ms per pixel.
-    QTest::qWait(900);
+    QCoreApplication::processEvents();
+    Snapshots::waitForAnimations(box);
     return box;
 }
 

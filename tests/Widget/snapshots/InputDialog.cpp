@@ -17,9 +17,11 @@ InputDialog1600 *bar(Snapshots::Shot &shot)
     return hub;
 }
 
+// The width animation, started on the turn of the event loop after the
+// text, has run out.
 void settle(InputDialog1600 *hub)
 {
-    QTest::qWait(10);
+    QCoreApplication::processEvents();
     (void)QTest::qWaitFor(
         [hub] { return hub->animationGroup()->state() == QAbstractAnimation::Stopped; }, 5000);
 }

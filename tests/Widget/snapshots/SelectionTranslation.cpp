@@ -46,7 +46,7 @@ TextTranslateDialog1600 *bubble(const QString &source, const QString &target, in
     b->showHint(hint);
     QCoreApplication::processEvents();
     // Let the pane heights follow the texts.
-    QTest::qWait(800);
+    Snapshots::waitForAnimations(b);
     return b;
 }
 

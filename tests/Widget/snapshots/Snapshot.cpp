@@ -1,5 +1,8 @@
 #include "Snapshot.h"
 
+#include <QParallelAnimationGroup>
+#include <QTest>
+
 #include <algorithm>
 
 namespace {
@@ -24,4 +27,10 @@ QList<Snapshots::Entry> Snapshots::entries()
     std::sort(sorted.begin(), sorted.end(),
               [](const Entry &a, const Entry &b) { return a.name < b.name; });
     return sorted;
+}
+
+void Snapshots::waitForAnimations(QWidget *window)
+{
+    (void)QTest::qWaitFor([window] { return !window->findChild<QParallelAnimationGroup *>(); },
+                          5000);
 }

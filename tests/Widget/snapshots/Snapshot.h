@@ -50,6 +50,10 @@ struct Entry
 bool add(const QString &name, Make make);
 QList<Entry> entries();  // sorted by name
 
+// Waits until the window's pane animations have run out (each deletes itself
+// at its end), so a picture shows where they lead.
+void waitForAnimations(QWidget *window);
+
 }  // namespace Snapshots
 
 #define VOXMIRA_SNAPSHOT(Name)                                                                     \
