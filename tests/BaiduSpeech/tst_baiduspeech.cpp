@@ -119,6 +119,7 @@ private slots:
         QVERIFY(mServer->listen());
         pointAt(mServer->controlPort());
         bs->setDeviceType(1);
+        bs->setDeviceTypeSource(nullptr);
         useMicrophone(true);
     }
     void cleanup()
@@ -525,11 +526,22 @@ private slots:
                  50);
     }
 
+    void bleMouseSource_data()
+    {
+        QTest::addColumn<bool>("fromController");
+        QTest::newRow("type stored") << false;
+        // The stored type is stale: the controller's answer counts.
+        QTest::newRow("controller's answer over a stored receiver") << true;
+    }
     // With the BLE mouse only its sound counts, and the computer's microphone stays off.
     void bleMouseSource()
     {
+        QFETCH(bool, fromController);
         const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
-        bs->setDeviceType(2);
+        if (fromController)
+            bs->setDeviceTypeSource([] { return int(DeviceType::BleMouse); });
+        else
+            bs->setDeviceType(2);
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
         bs->start(1537);
         QVERIFY(begin.wait(3000));
@@ -547,7 +559,6 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(mAudio->starts(), 0);
         QCOMPARE(spokenAudio(mServer->frames(port)), decoded);
-        bs->setDeviceType(1);
     }
 
     // ---- gain step ---------------------------------------------------------------------------
