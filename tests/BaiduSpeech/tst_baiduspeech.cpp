@@ -95,6 +95,8 @@ class TestBaiduSpeech : public QObject
         delete mAudio;
         mAudio = next;
     }
+    // Neither session timer is left to fire: each has run out or was stopped.
+    bool timersIdle() const { return !bs->mTimerStart.isActive() && !bs->mTimerEnd.isActive(); }
 
 private slots:
     void initTestCase()
@@ -126,7 +128,8 @@ private slots:
     {
         bs->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         bs->stop();
-        QTest::qWait(450);  // let the end timer of the session run out before the next test
+        // The session's timers run out before the next test.
+        QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         delete mServer;
         mServer = nullptr;
         QTest::qWait(20);
@@ -169,7 +172,7 @@ private slots:
         QCOMPARE(result.count(), 1);
         QCOMPARE(result.first().first().toString(), QStringLiteral("你好 world"));
         QVERIFY(volume.count() > 0);
-        QTest::qWait(500);  // past the end timer: still one end
+        QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));  // still one end after it
         QCOMPARE(end.count(), 1);
 
         const QList<FakeSpeechServer::Frame> frames = mServer->frames(port);
@@ -269,7 +272,7 @@ private slots:
             QVERIFY(error.wait(3000));
             QCOMPARE(error.first().at(0).toInt(), 404);
             bs->stop();
-            QTest::qWait(450);
+            QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         }
         QCOMPARE(ResolverProbe::invalidNames(), QStringList());
         QCOMPARE(log.lines().filter(QStringLiteral("not configured")),
@@ -365,7 +368,8 @@ private slots:
         QTRY_COMPARE(order, (QStringList{QStringLiteral("one"), QStringLiteral("end"),
                                          QStringLiteral("two")}));
         QTRY_VERIFY(!mServer->clientConnected(port));
-        QTest::qWait(500);  // past the end timer, which the end acknowledgement stopped
+        // The end acknowledgement stopped the end timer: no second end from it.
+        QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         QCOMPARE(end.count(), 1);
         QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_CLOSE), 1);
     }
