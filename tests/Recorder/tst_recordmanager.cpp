@@ -31,6 +31,8 @@ private:
         rm->setDeviceType(1);
         rm->setDeviceTypeSource(nullptr);
         flush();
+        // Chunks the old capture sent before it stopped reach nobody of the next case.
+        QCoreApplication::processEvents();
         AudioSource::setInstanceForTest(source);
     }
     QString mWav;
