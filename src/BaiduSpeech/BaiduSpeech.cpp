@@ -155,7 +155,7 @@ void BaiduSpeech::start(int language)
     mAnalysisAudio.clear();
     mStatus = Running;
     // The BLE mouse brings its own sound: the computer's microphone stays off then.
-    if (mDeviceType.load() == DeviceType::Receiver) {
+    if (getDeviceType() == DeviceType::Receiver) {
         mRecordManager->startRecorder();
         mRecorderStarted = true;
     }
@@ -518,13 +518,13 @@ int BaiduSpeech::audioLevel(const QByteArray &data)
 
 void BaiduSpeech::onAudioData(QByteArray data)
 {
-    if (mDeviceType.load() == DeviceType::Receiver)
+    if (getDeviceType() == DeviceType::Receiver)
         takeAudio(data);
 }
 
 void BaiduSpeech::onBleAudioData(QByteArray data)
 {
-    if (mDeviceType.load() == DeviceType::BleMouse)
+    if (getDeviceType() == DeviceType::BleMouse)
         takeAudio(data);
 }
 

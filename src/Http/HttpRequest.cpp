@@ -1,5 +1,6 @@
 #include "Http/HttpRequest.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/ServiceSettings.h"
 
 #include <QCoreApplication>
@@ -307,7 +308,7 @@ bool HttpRequest::sync(const char *name, const QString &url, const QByteArray *b
     timer.setTimerType(Qt::PreciseTimer);
     connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
-    timer.start(kSyncLimitMs);
+    timer.start(Intervals::ms(kSyncLimitMs));
     if (!reply->isFinished())
         loop.exec();
 

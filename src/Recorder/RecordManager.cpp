@@ -54,7 +54,7 @@ bool RecordManagerWorker::create()
             return true;
         }
     }
-    if (mDeviceType != DeviceType::Receiver)
+    if (deviceType() != DeviceType::Receiver)
         return false;
     if (mInput)
         return true;
@@ -170,7 +170,20 @@ void RecordManagerWorker::onRecorderOrder(int order)
 
 void RecordManagerWorker::onChangeDeviceType(int type)
 {
+    QMutexLocker locker(&mDeviceTypeMutex);
     mDeviceType = type;
+}
+
+int RecordManagerWorker::deviceType() const
+{
+    QMutexLocker locker(&mDeviceTypeMutex);
+    return mDeviceTypeSource ? mDeviceTypeSource() : mDeviceType;
+}
+
+void RecordManagerWorker::setDeviceTypeSource(std::function<int()> source)
+{
+    QMutexLocker locker(&mDeviceTypeMutex);
+    mDeviceTypeSource = std::move(source);
 }
 
 void RecordManagerWorker::onSelectMicName(QString name)
@@ -227,6 +240,11 @@ void RecordManager::releaseRecorder()
 void RecordManager::setDeviceType(int type)
 {
     emit signalDeviceType(type);
+}
+
+void RecordManager::setDeviceTypeSource(std::function<int()> source)
+{
+    mWorker->setDeviceTypeSource(std::move(source));
 }
 
 void RecordManager::setMicName(const QString &name)

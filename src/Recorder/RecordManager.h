@@ -6,10 +6,13 @@
 
 #include <QAudioFormat>
 #include <QByteArray>
+#include <QMutex>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QThread>
+
+#include <functional>
 
 // Captures on the recording thread; every call arrives through RecordManager's queued orders.
 class RecordManagerWorker : public QObject
@@ -26,6 +29,10 @@ public:
     void initializeAudio(const AudioInputDevice &device);
     bool startR();
     void destroy();
+    // The link type asked from any thread: the source's once one is handed
+    // in, the stored type otherwise.
+    int deviceType() const;
+    void setDeviceTypeSource(std::function<int()> source);
 
     // 16 kHz mono 16-bit little-endian PCM.
     static QAudioFormat recordFormat();
@@ -47,6 +54,8 @@ private:
     AudioCapture *mInput = nullptr;
     QPointer<QIODevice> mDevice;
     int mDeviceType = DeviceType::Receiver;
+    mutable QMutex mDeviceTypeMutex;
+    std::function<int()> mDeviceTypeSource;  // under mDeviceTypeMutex
     QString mMicName;
 };
 
@@ -61,6 +70,9 @@ public:
     void stopRecorder();
     void releaseRecorder();
     void setDeviceType(int type);
+    // The device controller's link type, asked when the capture is made; the
+    // type stored by setDeviceType until one is handed in, and again after nullptr.
+    void setDeviceTypeSource(std::function<int()> source);
     void setMicName(const QString &name);
 
 signals:

@@ -95,6 +95,8 @@ class TestBaiduSpeech : public QObject
         delete mAudio;
         mAudio = next;
     }
+    // Neither session timer is left to fire: each has run out or was stopped.
+    bool timersIdle() const { return !bs->mTimerStart.isActive() && !bs->mTimerEnd.isActive(); }
 
 private slots:
     void initTestCase()
@@ -119,13 +121,15 @@ private slots:
         QVERIFY(mServer->listen());
         pointAt(mServer->controlPort());
         bs->setDeviceType(1);
+        bs->setDeviceTypeSource(nullptr);
         useMicrophone(true);
     }
     void cleanup()
     {
         bs->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
         bs->stop();
-        QTest::qWait(450);  // let the end timer of the session run out before the next test
+        // The session's timers run out before the next test.
+        QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         delete mServer;
         mServer = nullptr;
         QTest::qWait(20);
@@ -168,7 +172,7 @@ private slots:
         QCOMPARE(result.count(), 1);
         QCOMPARE(result.first().first().toString(), QStringLiteral("你好 world"));
         QVERIFY(volume.count() > 0);
-        QTest::qWait(500);  // past the end timer: still one end
+        QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));  // still one end after it
         QCOMPARE(end.count(), 1);
 
         const QList<FakeSpeechServer::Frame> frames = mServer->frames(port);
@@ -268,7 +272,7 @@ private slots:
             QVERIFY(error.wait(3000));
             QCOMPARE(error.first().at(0).toInt(), 404);
             bs->stop();
-            QTest::qWait(450);
+            QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         }
         QCOMPARE(ResolverProbe::invalidNames(), QStringList());
         QCOMPARE(log.lines().filter(QStringLiteral("not configured")),
@@ -364,7 +368,8 @@ private slots:
         QTRY_COMPARE(order, (QStringList{QStringLiteral("one"), QStringLiteral("end"),
                                          QStringLiteral("two")}));
         QTRY_VERIFY(!mServer->clientConnected(port));
-        QTest::qWait(500);  // past the end timer, which the end acknowledgement stopped
+        // The end acknowledgement stopped the end timer: no second end from it.
+        QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         QCOMPARE(end.count(), 1);
         QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_CLOSE), 1);
     }
@@ -525,11 +530,22 @@ private slots:
                  50);
     }
 
+    void bleMouseSource_data()
+    {
+        QTest::addColumn<bool>("fromController");
+        QTest::newRow("type stored") << false;
+        // The stored type is stale: the controller's answer counts.
+        QTest::newRow("controller's answer over a stored receiver") << true;
+    }
     // With the BLE mouse only its sound counts, and the computer's microphone stays off.
     void bleMouseSource()
     {
+        QFETCH(bool, fromController);
         const quint16 port = mServer->addRecognitionServer(Behaviour::Accept, 0);
-        bs->setDeviceType(2);
+        if (fromController)
+            bs->setDeviceTypeSource([] { return int(DeviceType::BleMouse); });
+        else
+            bs->setDeviceType(2);
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
         bs->start(1537);
         QVERIFY(begin.wait(3000));
@@ -547,7 +563,6 @@ private slots:
         QTest::qWait(100);
         QCOMPARE(mAudio->starts(), 0);
         QCOMPARE(spokenAudio(mServer->frames(port)), decoded);
-        bs->setDeviceType(1);
     }
 
     // ---- gain step ---------------------------------------------------------------------------

@@ -13,21 +13,17 @@
 void DeviceControllerRig::setUpCase()
 {
     Sandbox::reset();
-    HidApi::setInstanceForTest(&mHid);
-    BleLibrary::setInstanceForTest(&mBle);
-    DeviceManager::getInstance()->transport()->setReadTimeout(20);
+    setUpLinks();
 }
 
 void DeviceControllerRig::tearDownCase()
 {
-    DeviceManager::getInstance()->close();
+    tearDownLinks();
 }
 
 void DeviceControllerRig::setUpTest()
 {
-    mReceiver = new FakeReceiver;
-    mHid.plug();
-    mReceiver->attach(&mHid);
+    plugReceiver();
     mConnected = false;
     mHeartbeat = false;
 }
@@ -36,14 +32,7 @@ void DeviceControllerRig::tearDownTest()
 {
     delete mC;
     mC = nullptr;
-    DeviceManager::getInstance()->close();
-    BLEManager::getInstance()->close();
-    mBle.setDevicePresent(false);
-    mBle.clearWrites();
-    mHid.setWriteHandler(nullptr);
-    mHid.plug();
-    delete mReceiver;
-    mReceiver = nullptr;
+    unplugReceiver();
 }
 
 void DeviceControllerRig::start(UserPreferences prefs, bool savedIds)
@@ -100,20 +89,6 @@ void DeviceControllerRig::selectDpi(int value)
     savePrefs();
 }
 
-bool DeviceControllerRig::tickUntil(const std::function<bool()> &done, int maxTicks,
-                                    const std::function<void()> &eachTick)
-{
-    for (int i = 0; i < maxTicks; ++i) {
-        Probe::tick(mC);
-        QTest::qWait(4);
-        if (eachTick)
-            eachTick();
-        if (done())
-            return true;
-    }
-    return done();
-}
-
 bool DeviceControllerRig::openReceiver()
 {
     return tickUntil([this] { return mConnected; });
@@ -131,15 +106,6 @@ bool DeviceControllerRig::readyWithLevelWanted()
     start(prefs);
     mC->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
     return runChainToReady() && QTest::qWaitFor([this] { return Probe::status(mC).module; }, 5000);
-}
-
-void DeviceControllerRig::replug()
-{
-    mHid.unplug();
-    QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
-    deviceOut(kReceiverPath);
-    mHid.plug();
-    deviceIn(kReceiverPath);
 }
 
 bool DeviceControllerRig::pathHoldsDevice(const QString &path) const

@@ -1,10 +1,7 @@
 #pragma once
 
-#include "../WidgetPresenter/PresenterTestSupport.h"
 #include "Device/DeviceController.h"
-#include "FakeReceiver.h"
-#include "Platform/BleLibraryFake.h"
-#include "Platform/HidApiFake.h"
+#include "DeviceLinkRig.h"
 #include "Utils/UserPreferences.h"
 
 #include <QMutexLocker>
@@ -41,26 +38,12 @@ public:
 };
 using Probe = DeviceControllerProbe;
 
-inline constexpr int kVid = 0x3554;
-inline constexpr int kPid = 0xF50D;
-// As a notifier hands it over: the ids in upper case.
-inline const QString kReceiverPath =
-    QStringLiteral("/sys/devices/pci0000:00/usb1/1-2#VID_3554&PID_F50D");
-
-// Settings for a test: no wait before opening.
-inline UserPreferences quickPrefs()
-{
-    UserPreferences prefs;
-    prefs.delayOpenDeviceTime = 0;
-    return prefs;
-}
-
 // The device controller alone on fakes: the fake HID backend with a scripted
 // receiver and the fake BLE library. The controller hears the links' answers
 // itself; the rig plays only what its owner does with its signals (the saved
 // delay before opening, the connection shown, the USB notices, the settings
 // the user and the mouse's DPI key store), and the test steps the device tick.
-class DeviceControllerRig : public QObject
+class DeviceControllerRig : public DeviceLinkRig
 {
 protected:
     void setUpCase();
@@ -69,27 +52,22 @@ protected:
     void tearDownTest();
 
     void start(UserPreferences prefs = quickPrefs(), bool savedIds = true);
-    bool tickUntil(const std::function<bool()> &done, int maxTicks = 150,
-                   const std::function<void()> &eachTick = nullptr);
     bool openReceiver();
     bool runChainToReady(const std::function<void()> &eachTick = nullptr);
     // The chain through and the model matched, DPI level 1 wanted.
     bool readyWithLevelWanted();
-    // The receiver unplugged and plugged in again, with the notices of both.
-    void replug();
-    QStringList receiverRequests() const { return commandNames(mReceiver->requests()); }
     // The user picks a DPI level or CPI value on the settings page.
     void selectDpi(int value);
 
-    FakeHidApi mHid;
-    FakeBleLibrary mBle;
-    FakeReceiver *mReceiver = nullptr;
     DeviceController *mC = nullptr;
     UserPreferences mPrefs;
     bool mConnected = false;  // "Device is Connected" shown
     bool mHeartbeat = false;  // the owner's heartbeat runs
 
 private:
+    void stepTick() override { Probe::tick(mC); }
+    void receiverRemoved(const QString &path) override { deviceOut(path); }
+    void receiverArrived(const QString &path) override { deviceIn(path); }
     void savePrefs();
     bool pathHoldsDevice(const QString &path) const;
     void deviceIn(const QString &path);

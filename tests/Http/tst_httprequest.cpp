@@ -1,4 +1,5 @@
 #include "FakeHttpServer.h"
+#include "FastIntervals.h"
 #include "Http/HttpRequest.h"
 #include "LogCapture.h"
 #include "ResolverProbe.h"
@@ -99,7 +100,7 @@ private slots:
     void timeoutReportsTimeoutThenCancelled()
     {
         FakeReply slow = FakeReply::json("{}");
-        slow.delayMs = 1500;
+        slow.delayMs = 400;
         mServer->setReply(QStringLiteral("/slow"), slow);
         Calls calls;
         http()->get(url(QStringLiteral("/slow")), this, calls.result(), 100, calls.timeout(),
@@ -107,7 +108,7 @@ private slots:
         QTRY_COMPARE(calls.events.size(), 2);
         QCOMPARE(calls.events, (QStringList{QStringLiteral("timeout"), QStringLiteral("error")}));
         QCOMPARE(calls.error, QNetworkReply::OperationCanceledError);
-        QTest::qWait(1600);  // the late reply reaches nobody
+        QTest::qWait(slow.delayMs + 100);  // past the late reply: it reaches nobody
         QCOMPARE(calls.events.size(), 2);
     }
 
@@ -185,6 +186,8 @@ private slots:
 
     void syncGetGivesUpAfterFiveSeconds()
     {
+        // The limit on the test's clock; the server stays later than it.
+        FastIntervals fast(0.1);
         FakeReply slow = FakeReply::json("late");
         slow.delayMs = 6000;
         mServer->setReply(QStringLiteral("/slow"), slow);
@@ -192,7 +195,8 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         QVERIFY(!http()->syncGet(url(QStringLiteral("/slow")), &data));
-        QVERIFY2(clock.elapsed() >= 4900 && clock.elapsed() < 5900,
+        QVERIFY2(clock.elapsed() >= Intervals::ms(4900)
+                     && clock.elapsed() < Intervals::ms(5000) + 900,
                  qPrintable(QString::number(clock.elapsed())));
         QCOMPARE(data, QByteArray("old"));
     }

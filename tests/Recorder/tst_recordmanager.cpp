@@ -29,7 +29,10 @@ private:
         rm->stopRecorder();
         rm->releaseRecorder();
         rm->setDeviceType(1);
+        rm->setDeviceTypeSource(nullptr);
         flush();
+        // Chunks the old capture sent before it stopped reach nobody of the next case.
+        QCoreApplication::processEvents();
         AudioSource::setInstanceForTest(source);
     }
     QString mWav;
@@ -51,29 +54,37 @@ private slots:
         QTest::addColumn<int>("defaultIndex");
         QTest::addColumn<QString>("micName");
         QTest::addColumn<int>("deviceType");
+        QTest::addColumn<int>("openLink");    // what the controller says; 0: nothing handed in
         QTest::addColumn<QString>("chosen");  // empty: no capture
         const QStringList pirdenoSecond{QStringLiteral("Speakers"),
                                         QStringLiteral("USB Pirdeno Mic")};
         QTest::newRow("second has Pirdeno")
-            << pirdenoSecond << 0 << QString() << 1 << pirdenoSecond.at(1);
+            << pirdenoSecond << 0 << QString() << 1 << 0 << pirdenoSecond.at(1);
         QTest::newRow("Ulvanta before Pirdeno")
             << QStringList{QStringLiteral("Pirdeno B"), QStringLiteral("Ulvanta A")} << 0
-            << QString() << 1 << QStringLiteral("Pirdeno B");
+            << QString() << 1 << 0 << QStringLiteral("Pirdeno B");
         QTest::newRow("lower case is no match, default used")
             << QStringList{QStringLiteral("ulvanta mic"), QStringLiteral("Line in")} << 1
-            << QString() << 1 << QStringLiteral("Line in");
+            << QString() << 1 << 0 << QStringLiteral("Line in");
         QTest::newRow("preferred name first")
             << QStringList{QStringLiteral("Ulvanta"), QStringLiteral("Headset X")} << 0
-            << QStringLiteral("Headset") << 1 << QStringLiteral("Headset X");
+            << QStringLiteral("Headset") << 1 << 0 << QStringLiteral("Headset X");
         QTest::newRow("preferred name absent")
             << QStringList{QStringLiteral("Ulvanta"), QStringLiteral("Headset X")} << 1
-            << QStringLiteral("Nothing") << 1 << QStringLiteral("Ulvanta");
+            << QStringLiteral("Nothing") << 1 << 0 << QStringLiteral("Ulvanta");
         QTest::newRow("BLE mouse takes no default")
-            << QStringList{QStringLiteral("Speakers")} << 0 << QString() << 2 << QString();
+            << QStringList{QStringLiteral("Speakers")} << 0 << QString() << 2 << 0 << QString();
         QTest::newRow("BLE mouse with a matching device")
             << QStringList{QStringLiteral("Speakers"), QStringLiteral("Pirdeno")} << 0 << QString()
-            << 2 << QStringLiteral("Pirdeno");
-        QTest::newRow("no device at all") << QStringList() << -1 << QString() << 1 << QString();
+            << 2 << 0 << QStringLiteral("Pirdeno");
+        QTest::newRow("no device at all")
+            << QStringList() << -1 << QString() << 1 << 0 << QString();
+        // The link changed since the type was stored: the controller's answer counts.
+        QTest::newRow("BLE mouse opened, receiver stored")
+            << QStringList{QStringLiteral("Speakers")} << 0 << QString() << 1 << 2 << QString();
+        QTest::newRow("receiver opened, BLE mouse stored")
+            << QStringList{QStringLiteral("Speakers")} << 0 << QString() << 2 << 1
+            << QStringLiteral("Speakers");
     }
     void choiceByName()
     {
@@ -81,12 +92,15 @@ private slots:
         QFETCH(int, defaultIndex);
         QFETCH(QString, micName);
         QFETCH(int, deviceType);
+        QFETCH(int, openLink);
         QFETCH(QString, chosen);
         FakeAudioSource source(names, defaultIndex, mWav);
         useSource(&source);
         RecordManager *rm = RecordManager::getInstance();
         QSignalSpy chunks(rm, &RecordManager::signalAudioData);
         rm->setDeviceType(deviceType);
+        if (openLink != 0)
+            rm->setDeviceTypeSource([openLink] { return openLink; });
         if (!micName.isEmpty())
             rm->setMicName(micName);
         rm->startRecorder();

@@ -1,8 +1,5 @@
 #include "MainWindowDeviceRig.h"
 
-#include "BLE/BLEManager.h"
-#include "Hid/DeviceManager.h"
-#include "Hid/HidManager.h"
 #include "Sandbox.h"
 #include "Utils/PreferencesUtils.h"
 
@@ -18,28 +15,23 @@ void MainWindowDeviceRig::setUpCase(const QList<QPair<QString, QString>> &extraS
                                {QStringLiteral("appServerHost"), mServer.host()},
                                {QStringLiteral("appServerPort"), QString::number(mServer.port())}}
                            + extraServices);
-    HidApi::setInstanceForTest(&mHid);
-    BleLibrary::setInstanceForTest(&mBle);
+    setUpLinks();
     // No reports: the network state is what each test sets.
     mNet.setAvailable(false);
     NetworkState::setInstanceForTest(&mNet);
     DesktopWindows::setInstanceForTest(&mDesktop);
-    DeviceManager::getInstance()->transport()->setReadTimeout(20);
 }
 
 void MainWindowDeviceRig::tearDownCase()
 {
-    DeviceManager::getInstance()->close();
+    tearDownLinks();
     DesktopWindows::setInstanceForTest(nullptr);
 }
 
 void MainWindowDeviceRig::setUpTest()
 {
-    mReceiver = new FakeReceiver;
-    mHid.plug();
-    mReceiver->attach(&mHid);
+    plugReceiver();
     mDesktop.hasForeground = false;
-    mBleWritesSeen = 0;
 }
 
 void MainWindowDeviceRig::tearDownTest()
@@ -50,14 +42,7 @@ void MainWindowDeviceRig::tearDownTest()
     mView = nullptr;
     delete mNotifier;
     mNotifier = nullptr;
-    DeviceManager::getInstance()->close();
-    BLEManager::getInstance()->close();
-    mBle.setDevicePresent(false);
-    mBle.clearWrites();
-    mHid.setWriteHandler(nullptr);
-    mHid.plug();
-    delete mReceiver;
-    mReceiver = nullptr;
+    unplugReceiver();
     mServer.clearRequests();
     QFile::remove(PreferencesUtils::preferencesFilePath());
 }
@@ -79,20 +64,6 @@ void MainWindowDeviceRig::start(UserPreferences prefs, bool savedIds)
     connect(mNotifier, &DeviceNotifier::signalDeviceRemoval, mP, &MainWindowPresenter::deviceOut);
 }
 
-bool MainWindowDeviceRig::tickUntil(const std::function<bool()> &done, int maxTicks,
-                                    const std::function<void()> &eachTick)
-{
-    for (int i = 0; i < maxTicks; ++i) {
-        Probe::tick(mP);
-        QTest::qWait(4);
-        if (eachTick)
-            eachTick();
-        if (done())
-            return true;
-    }
-    return done();
-}
-
 bool MainWindowDeviceRig::openReceiver()
 {
     return tickUntil([this] { return messages().contains(QStringLiteral("Device is Connected")); });
@@ -112,28 +83,7 @@ bool MainWindowDeviceRig::readyWithLevelWanted()
     return runChainToReady() && QTest::qWaitFor([this] { return Probe::status(mP).module; }, 5000);
 }
 
-void MainWindowDeviceRig::replug()
-{
-    mHid.unplug();
-    QTRY_VERIFY(!DeviceManager::getInstance()->isOpen());
-    mNotifier->remove(kReceiverPath);
-    mHid.plug();
-    mNotifier->arrive(kReceiverPath);
-}
-
 QStringList MainWindowDeviceRig::messages() const
 {
     return mView->messages();
-}
-
-void MainWindowDeviceRig::pumpBle()
-{
-    // The BLE mouse answers through the receiver's table; its packets carry
-    // the message without a report id.
-    const QList<QByteArray> writes = mBle.writes();
-    for (int i = mBleWritesSeen; i < writes.size(); ++i) {
-        for (const QByteArray &reply : mReceiver->handleReport(QByteArray(1, '\0') + writes.at(i)))
-            mBle.deliver(reply.mid(1));
-    }
-    mBleWritesSeen = writes.size();
 }

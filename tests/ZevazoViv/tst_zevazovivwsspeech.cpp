@@ -273,7 +273,7 @@ void TestZevazovivWSSpeech::refusedServerBacksOff()
 void TestZevazovivWSSpeech::serverListTimeout()
 {
     mFake->setServerListDelay(3000);
-    mEngine->setServerListTimeouts(1000, 1000);
+    mEngine->setServerListTimeouts(300, 300);
     mEngine->setReconnectBackoff(5000, 5000);
     QElapsedTimer timer;
     timer.start();
