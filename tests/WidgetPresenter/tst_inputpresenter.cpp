@@ -45,6 +45,9 @@ constexpr double kQuick = 0.1;
 constexpr double kKeyed = 0.3;
 // A press released at once must still land inside the 90 ms first check.
 constexpr double kQuickRelease = 0.5;
+// After the release only the presenter's waits and the fake service's delay
+// are timed, and the release lands inside the box's closing second.
+constexpr double kAfterRelease = 0.15;
 
 // An edited box: what it inserts goes into the journal, so the journal's
 // screen is the box's text, Backspaces and insertions in the order they came.
@@ -186,9 +189,12 @@ void TestInputPresenter::cleanup()
     mRig.dropPresenter();
     // The receiver tells clicks from long and double presses on its own
     // clock: a row that ended sooner leaves it a gesture open, which would
-    // take the next row's press as a second one.
-    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(DeviceManager::getInstance(), 10), 0,
-                              TestTiming::ms(5000));
+    // take the next row's press as a second one. Its checks still due run at
+    // once, as its timer would run them.
+    DeviceManager *keys = DeviceManager::getInstance();
+    for (int i = 0; i < 1000 && runningTimers(keys, 10) > 0; ++i)
+        keys->onKeyCheck();
+    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(keys, 10), 0, TestTiming::ms(5000));
     WinUtils::setTypingPauseForTest(0);
     // A row that broke the handshake gives it back even when it failed, so
     // the rows after it do not all wait out their timeouts.
@@ -451,15 +457,18 @@ void TestInputPresenter::keyTiming_data()
     QTest::addColumn<bool>("starts");
     QTest::addColumn<QString>("judged");
     QTest::addColumn<bool>("stops");
+    QTest::addColumn<double>("scale");
 
     const QString longClick = QStringLiteral("a Long click");
     QTest::newRow("press under 90 ms")
-        << QString() << false << false << QStringLiteral("a Wrong click") << false;
+        << QString() << false << false << QStringLiteral("a Wrong click") << false << kQuickRelease;
+    // Released once the first check is logged: the release only has to land
+    // inside the 710 ms that follow it.
     QTest::newRow("click") << kFirstCheck << false << true << QStringLiteral("a single click")
-                           << true;
+                           << true << kKeyed;
     QTest::newRow("click, click mode")
-        << kFirstCheck << true << true << QStringLiteral("a single click") << false;
-    QTest::newRow("long press") << longClick << false << true << longClick << true;
+        << kFirstCheck << true << true << QStringLiteral("a single click") << false << kKeyed;
+    QTest::newRow("long press") << longClick << false << true << longClick << true << kKeyed;
 }
 
 void TestInputPresenter::keyTiming()
@@ -469,8 +478,9 @@ void TestInputPresenter::keyTiming()
     QFETCH(bool, starts);
     QFETCH(QString, judged);
     QFETCH(bool, stops);
+    QFETCH(double, scale);
 
-    FastIntervals fast(kQuickRelease);
+    FastIntervals fast(scale);
     mRig.newPresenter([clickMode](UserPreferences &p) { p.isClickMode = clickMode ? 1 : 0; });
     LogCapture log;
     QElapsedTimer clock;
@@ -831,7 +841,7 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QFETCH(int, keyType);
     QFETCH(int, finalDelayMs);
     QFETCH(bool, hidesFirst);
-    FastIntervals fast(kKeyed);
+    FastIntervals fast(kAfterRelease);
     mRig.newPresenter([keyType](UserPreferences &p) {
         p.keyType = keyType;
         p.voiceTranslateMode = 1;
