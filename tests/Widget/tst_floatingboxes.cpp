@@ -446,6 +446,9 @@ void TestFloatingBoxes::paneSizing()
     auto *source = child<TextEdit>(nofo, "mTextTranslateSourceOut");
     auto *target = child<TextEdit>(nofo, "mTextTranslateTargetOut");
     auto *send = child<QPushButton>(nofo, "mButtonSend");
+    // The cleared panes of the row before shrink back in an animation of
+    // their own.
+    QTRY_VERIFY_WITH_TIMEOUT(!nofo->findChild<QParallelAnimationGroup *>(), TestTiming::ms(5000));
     QCOMPARE(source->height(), 26);
     QCOMPARE(nofo->height(), 179);
     const int sendY = send->y();

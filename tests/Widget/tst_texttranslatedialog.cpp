@@ -281,7 +281,9 @@ private slots:
         }
         QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("<i>Hallo</i>"));
         QTRY_VERIFY_WITH_TIMEOUT(clearedAt >= 0, TestTiming::ms(5000));
-        const int tick = Intervals::ms(kCopyNoticeTickMs - 100);
+        // The watch sees each change up to one of its periods late, more on a
+        // busy machine: 100 ms of room, whatever the scale.
+        const int tick = Intervals::ms(kCopyNoticeTickMs) - 100;
         QVERIFY2(shownAt - lastClick >= tick, qPrintable(QString::number(shownAt - lastClick)));
         QVERIFY2(clearedAt - shownAt >= tick, qPrintable(QString::number(clearedAt - shownAt)));
     }
