@@ -28,8 +28,9 @@ void Worker::cacheClipboard()
     ClipboardBackend *clipboard = ClipboardBackend::instance();
     if (!openWithRetries(clipboard, ClipboardUtils::kCacheOpenTries,
                          ClipboardUtils::kRetryPauseMs)) {
-        emit signalCacheClipboardResult(false);
+        // Logged first: whoever hears the result may read the log.
         qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
+        emit signalCacheClipboardResult(false);
         return;
     }
     // An owner that does not hand all its content over in time holds the
@@ -39,8 +40,9 @@ void Worker::cacheClipboard()
     if (!clipboard->readAllWithin(ClipboardUtils::kCacheAnswerBoundMs,
                                   ClipboardUtils::kCacheReadBoundMs, &entries)) {
         clipboard->close();
-        emit signalCacheClipboardResult(false);
+        // Logged first: whoever hears the result may read the log.
         qDebug().noquote().nospace() << "CacheClipboard :: OpenClipboard Failed!";
+        emit signalCacheClipboardResult(false);
         return;
     }
     mCached = true;
