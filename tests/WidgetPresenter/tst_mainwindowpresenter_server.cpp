@@ -37,10 +37,11 @@ const QString kIpInfoPath = QStringLiteral("/service/getIpInfo.php");
 const QString kRemoteId = QStringLiteral("A1A2A3A4A5A6A7A8");
 const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
 // For the time-out cases only: long enough for a request to reach the
-// server on a loaded machine, so that every one of them is counted there.
+// server on a loaded machine, so that every one of them is counted there
+// (60 ms lost one of 51 while the whole suite ran beside a sanitizer build).
 int shortTimeoutMs()
 {
-    return TestTiming::ms(60);
+    return TestTiming::ms(150);
 }
 constexpr int kTimeoutMs = 3000;
 
