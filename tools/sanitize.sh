@@ -17,12 +17,7 @@ dir=${VOXMIRA_SAN_DIR:-build-san}
 # half the time, and the suite mostly waits on timers and sockets, so it
 # runs no slower; line tables keep file and line in every report.
 flags=${VOXMIRA_SAN_FLAGS:--O0 -gline-tables-only}
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-  # so that it caches files built with the precompiled headers
-  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
-fi
+. tools/compiler-cache.sh
 # Pictures of the windows and runs of the whole program add nothing the
 # other tests do not check under the sanitizers; they run in the normal
 # build and are not even built here. VOXMIRA_SAN_EXCLUDE= runs them too.
