@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kKeyCheckMs = 10;
+constexpr int kHookCheckMs = 10;
 constexpr int kDragPixels = 9;
 
 // Held keys of the chord, for the life of the process.
@@ -29,7 +29,7 @@ HookManager::HookManager(GlobalInputHook *backend, QObject *parent)
 {
     gF11Held = gF12Held = gWHeld = false;
     mKeyCheckTimer = new QTimer(this);
-    mKeyCheckTimer->setInterval(kKeyCheckMs);
+    mKeyCheckTimer->setInterval(kHookCheckMs);
     connect(mKeyCheckTimer, &QTimer::timeout, this, &HookManager::onKeyCheck);
 }
 

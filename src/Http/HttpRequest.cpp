@@ -7,6 +7,7 @@
 #include <QDebug>
 #include <QEventLoop>
 #include <QFile>
+#include <QMetaEnum>
 #include <QMutexLocker>
 #include <QPointer>
 #include <QThread>
@@ -154,6 +155,12 @@ struct Download
 };
 
 }  // namespace
+
+QString networkErrorName(QNetworkReply::NetworkError error)
+{
+    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
+    return key ? QString::fromLatin1(key) : QString::number(int(error));
+}
 
 HttpRequest *HttpRequest::getInstance()
 {

@@ -13,6 +13,10 @@
 
 #include <functional>
 
+// The name of a network error as logs and messages show it: the enum's key,
+// or its number where it has none.
+QString networkErrorName(QNetworkReply::NetworkError error);
+
 // The one HTTP client of the process. It knows nothing of the services:
 // callers build the URLs and bodies and read the replies.
 class HttpRequest : public QObject, public SingleInstance<HttpRequest>

@@ -44,13 +44,13 @@ enum FieldUse : unsigned { Read = 1, Sent = 2 };
 
 // One member of a record and its key in the JSON object.
 template <typename Record>
-struct Field
+struct RecordField
 {
-    constexpr Field(const char *key, int Record::*number, unsigned use = Read)
+    constexpr RecordField(const char *key, int Record::*number, unsigned use = Read)
         : key(key), number(number), use(use)
     {
     }
-    constexpr Field(const char *key, QString Record::*text, unsigned use = Read)
+    constexpr RecordField(const char *key, QString Record::*text, unsigned use = Read)
         : key(key), text(text), use(use)
     {
     }
@@ -62,33 +62,36 @@ struct Field
 };
 
 // The members of each record, as replies give them and as requests send them.
-constexpr Field<HttpResult> kHttpResultFields[] = {{"code", &HttpResult::code},
-                                                   {"msg", &HttpResult::msg}};
+constexpr RecordField<HttpResult> kHttpResultFields[] = {{"code", &HttpResult::code},
+                                                         {"msg", &HttpResult::msg}};
 
-constexpr Field<VersionInfo> kVersionInfoFields[] = {{"id", &VersionInfo::id},
-                                                     {"version", &VersionInfo::version},
-                                                     {"description", &VersionInfo::description},
-                                                     {"file", &VersionInfo::file},
-                                                     {"date", &VersionInfo::date},
-                                                     {"enable", &VersionInfo::enable},
-                                                     {"user", &VersionInfo::user}};
+constexpr RecordField<VersionInfo> kVersionInfoFields[] = {
+    {"id", &VersionInfo::id},
+    {"version", &VersionInfo::version},
+    {"description", &VersionInfo::description},
+    {"file", &VersionInfo::file},
+    {"date", &VersionInfo::date},
+    {"enable", &VersionInfo::enable},
+    {"user", &VersionInfo::user}};
 
-constexpr Field<DeviceInfo> kDeviceInfoFields[] = {{"id", &DeviceInfo::id},
-                                                   {"vid", &DeviceInfo::vid},
-                                                   {"pid", &DeviceInfo::pid},
-                                                   {"customerName", &DeviceInfo::customerName},
-                                                   {"homeImage", &DeviceInfo::homeImage},
-                                                   {"explainImage", &DeviceInfo::explainImage},
-                                                   {"url", &DeviceInfo::url},
-                                                   {"enable", &DeviceInfo::enable}};
+constexpr RecordField<DeviceInfo> kDeviceInfoFields[] = {
+    {"id", &DeviceInfo::id},
+    {"vid", &DeviceInfo::vid},
+    {"pid", &DeviceInfo::pid},
+    {"customerName", &DeviceInfo::customerName},
+    {"homeImage", &DeviceInfo::homeImage},
+    {"explainImage", &DeviceInfo::explainImage},
+    {"url", &DeviceInfo::url},
+    {"enable", &DeviceInfo::enable}};
 
-constexpr Field<Device> kDeviceFields[] = {{"id", &Device::id},
-                                           {"dongleFlashID", &Device::dongleFlashID, Read | Sent},
-                                           {"remoteFlashID", &Device::remoteFlashID, Read | Sent},
-                                           {"createDate", &Device::createDate, Sent},
-                                           {"online", &Device::online, Sent}};
+constexpr RecordField<Device> kDeviceFields[] = {
+    {"id", &Device::id},
+    {"dongleFlashID", &Device::dongleFlashID, Read | Sent},
+    {"remoteFlashID", &Device::remoteFlashID, Read | Sent},
+    {"createDate", &Device::createDate, Sent},
+    {"online", &Device::online, Sent}};
 
-constexpr Field<DeviceRecord> kDeviceRecordFields[] = {
+constexpr RecordField<DeviceRecord> kDeviceRecordFields[] = {
     {"id", &DeviceRecord::id},
     {"device", &DeviceRecord::device, Read | Sent},
     {"dongleFlashID", &DeviceRecord::dongleFlashID, Read | Sent},
@@ -99,37 +102,38 @@ constexpr Field<DeviceRecord> kDeviceRecordFields[] = {
     {"shutdownTime", &DeviceRecord::shutdownTime},
     {"systemVersion", &DeviceRecord::systemVersion, Sent}};
 
-constexpr Field<DeviceOpenTime> kDeviceOpenTimeFields[] = {{"id", &DeviceOpenTime::id},
-                                                           {"time", &DeviceOpenTime::time}};
+constexpr RecordField<DeviceOpenTime> kDeviceOpenTimeFields[] = {{"id", &DeviceOpenTime::id},
+                                                                 {"time", &DeviceOpenTime::time}};
 
 constexpr unsigned kBoth = Read | Sent;
-constexpr Field<IpInfo> kIpInfoFields[] = {{"id", &IpInfo::id},
-                                           {"ip", &IpInfo::ip, kBoth},
-                                           {"country", &IpInfo::country, kBoth},
-                                           {"country_id", &IpInfo::country_id, kBoth},
-                                           {"area", &IpInfo::area, kBoth},
-                                           {"area_id", &IpInfo::area_id, kBoth},
-                                           {"region", &IpInfo::region, kBoth},
-                                           {"region_id", &IpInfo::region_id, kBoth},
-                                           {"city", &IpInfo::city, kBoth},
-                                           {"city_id", &IpInfo::city_id, kBoth},
-                                           {"county", &IpInfo::county, kBoth},
-                                           {"county_id", &IpInfo::county_id, kBoth},
-                                           {"isp", &IpInfo::isp, kBoth},
-                                           {"isp_id", &IpInfo::isp_id, kBoth}};
+constexpr RecordField<IpInfo> kIpInfoFields[] = {{"id", &IpInfo::id},
+                                                 {"ip", &IpInfo::ip, kBoth},
+                                                 {"country", &IpInfo::country, kBoth},
+                                                 {"country_id", &IpInfo::country_id, kBoth},
+                                                 {"area", &IpInfo::area, kBoth},
+                                                 {"area_id", &IpInfo::area_id, kBoth},
+                                                 {"region", &IpInfo::region, kBoth},
+                                                 {"region_id", &IpInfo::region_id, kBoth},
+                                                 {"city", &IpInfo::city, kBoth},
+                                                 {"city_id", &IpInfo::city_id, kBoth},
+                                                 {"county", &IpInfo::county, kBoth},
+                                                 {"county_id", &IpInfo::county_id, kBoth},
+                                                 {"isp", &IpInfo::isp, kBoth},
+                                                 {"isp_id", &IpInfo::isp_id, kBoth}};
 
-constexpr Field<DirectUI> kDirectUIFields[] = {{"id", &DirectUI::id},
-                                               {"softwareName", &DirectUI::softwareName},
-                                               {"uiName", &DirectUI::uiName},
-                                               {"edit", &DirectUI::edit}};
+constexpr RecordField<DirectUI> kDirectUIFields[] = {{"id", &DirectUI::id},
+                                                     {"softwareName", &DirectUI::softwareName},
+                                                     {"uiName", &DirectUI::uiName},
+                                                     {"edit", &DirectUI::edit}};
 
-constexpr Field<CalendarPhrases> kCalendarPhrasesFields[] = {{"id", &CalendarPhrases::id},
-                                                             {"title", &CalendarPhrases::title},
-                                                             {"content", &CalendarPhrases::content},
-                                                             {"link", &CalendarPhrases::link},
-                                                             {"level", &CalendarPhrases::level}};
+constexpr RecordField<CalendarPhrases> kCalendarPhrasesFields[] = {
+    {"id", &CalendarPhrases::id},
+    {"title", &CalendarPhrases::title},
+    {"content", &CalendarPhrases::content},
+    {"link", &CalendarPhrases::link},
+    {"level", &CalendarPhrases::level}};
 
-constexpr Field<SemanticParsingResult> kSemanticParsingResultFields[] = {
+constexpr RecordField<SemanticParsingResult> kSemanticParsingResultFields[] = {
     {"structure", &SemanticParsingResult::structure},
     {"serviceCategory", &SemanticParsingResult::serviceCategory},
     {"serviceModel", &SemanticParsingResult::serviceModel},
@@ -141,7 +145,7 @@ constexpr Field<SemanticParsingResult> kSemanticParsingResultFields[] = {
     {"searchWord", &SemanticParsingResult::searchWord},
     {"hintContent", &SemanticParsingResult::hintContent}};
 
-constexpr Field<SemanticKeyword> kSemanticKeywordFields[] = {
+constexpr RecordField<SemanticKeyword> kSemanticKeywordFields[] = {
     {"nounConcept", &SemanticKeyword::nounConcept}, {"category", &SemanticKeyword::category},
     {"applyDst", &SemanticKeyword::applyDst},       {"searchDst", &SemanticKeyword::searchDst},
     {"keyword", &SemanticKeyword::keyword},         {"active", &SemanticKeyword::active},
@@ -150,7 +154,7 @@ constexpr Field<SemanticKeyword> kSemanticKeywordFields[] = {
 template <typename Record, typename Table>
 void read(const QJsonObject &object, const Table &fields, Record *record)
 {
-    for (const Field<Record> &field : fields) {
+    for (const RecordField<Record> &field : fields) {
         if (!(field.use & Read))
             continue;
         if (field.number)
@@ -164,7 +168,7 @@ template <typename Record, typename Table>
 QJsonObject write(const Table &fields, const Record &record)
 {
     QJsonObject object;
-    for (const Field<Record> &field : fields) {
+    for (const RecordField<Record> &field : fields) {
         if (!(field.use & Sent))
             continue;
         if (field.number)

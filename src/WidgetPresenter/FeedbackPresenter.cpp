@@ -1,6 +1,7 @@
 #include "WidgetPresenter/FeedbackPresenter.h"
 
 #include "Http/HttpManager.h"
+#include "Http/HttpRequest.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "WidgetPresenter/FeedbackView.h"
@@ -8,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QMetaEnum>
 #include <QTimer>
 
 namespace {
@@ -80,8 +80,7 @@ void FeedbackPresenter::onSubmit()
         title, content, kUploadTimeoutMs, this, [this](bool success) { onUploaded(success); },
         [this](const QString &) { onUploadFailed(QStringLiteral("timeout")); },
         [this](const QString &, QNetworkReply::NetworkError error) {
-            const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-            onUploadFailed(key ? QString::fromLatin1(key) : QString::number(int(error)));
+            onUploadFailed(networkErrorName(error));
         });
 }
 

@@ -5,6 +5,7 @@
 #include "Hid/DeviceManager.h"
 #include "Hid/DeviceType.h"
 #include "Http/HttpManager.h"
+#include "Http/HttpRequest.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
@@ -12,20 +13,13 @@
 #include "WidgetPresenter/TypingQueue.h"
 
 #include <QDebug>
-#include <QMetaEnum>
 #include <QNetworkReply>
 #include <QTimer>
 
 namespace {
 
 // A translation is asked for once the text has rested this long.
-constexpr int kTranslateDebounceMs = 1000;
-
-QString networkErrorName(QNetworkReply::NetworkError error)
-{
-    const char *name = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return name ? QString::fromLatin1(name) : QString::number(int(error));
-}
+constexpr int kBoxTranslateDebounceMs = 1000;
 
 QString removeSigns(QString text, std::initializer_list<const char *> signs)
 {
@@ -82,7 +76,7 @@ void FloatingBoxPresenter::start()
     for (SpeechEngine *engine : SpeechEngines::all())
         connect(engine, &SpeechEngine::signalVolume, this, &FloatingBoxPresenter::onRecVolume);
     mTimerTranslate = new QTimer(this);
-    mTimerTranslate->setInterval(Intervals::ms(kTranslateDebounceMs));
+    mTimerTranslate->setInterval(Intervals::ms(kBoxTranslateDebounceMs));
     mTimerTranslate->setSingleShot(true);
     connect(mTimerTranslate, &QTimer::timeout, this, &FloatingBoxPresenter::requestTranslation);
 }

@@ -6,6 +6,7 @@
 #include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
+#include "Http/HttpRequest.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
@@ -17,7 +18,6 @@
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QDebug>
-#include <QMetaEnum>
 #include <QTimer>
 
 namespace {
@@ -58,13 +58,6 @@ bool isVoiceKey(int key)
 QString traditionalRowName()
 {
     return QStringLiteral("普通话（繁体,中国台湾）");
-}
-
-QString networkErrorName(QNetworkReply::NetworkError error)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<QNetworkReply::NetworkError>();
-    const char *name = meta.valueToKey(error);
-    return name ? QString::fromLatin1(name) : QString::number(int(error));
 }
 
 QTimer *makeTimer(QObject *owner, int interval, bool singleShot)

@@ -1,13 +1,13 @@
 #include "WidgetPresenter/TextTranslatePresenter.h"
 
 #include "Http/HttpManager.h"
+#include "Http/HttpRequest.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TextTranslateView.h"
 
 #include <QDebug>
-#include <QMetaEnum>
 #include <QStringList>
 #include <QTimer>
 
@@ -19,13 +19,6 @@ namespace {
 constexpr int kTranslateDebounceMs = 1000;
 constexpr int kDelayTranslateMs = 1500;
 constexpr int kTranslatingHintMs = 1000;
-
-QString networkErrorName(QNetworkReply::NetworkError error)
-{
-    const QMetaEnum meta = QMetaEnum::fromType<QNetworkReply::NetworkError>();
-    const char *name = meta.valueToKey(error);
-    return name ? QString::fromLatin1(name) : QString::number(int(error));
-}
 
 QTimer *makeTimer(int interval)
 {

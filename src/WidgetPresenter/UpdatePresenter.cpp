@@ -1,6 +1,7 @@
 #include "WidgetPresenter/UpdatePresenter.h"
 
 #include "Http/HttpManager.h"
+#include "Http/HttpRequest.h"
 #include "Platform/AppPaths.h"
 #include "Platform/CodeSignature.h"
 #include "Utils/AppVersion.h"
@@ -14,7 +15,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaEnum>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QUrl>
@@ -22,12 +22,6 @@
 namespace {
 
 const QString kInstallerName = QStringLiteral("VoxmiraIntlInstaller.exe");
-
-QString errorName(QNetworkReply::NetworkError error)
-{
-    const char *key = QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(error);
-    return key ? QString::fromLatin1(key) : QString::number(int(error));
-}
 
 }  // namespace
 
@@ -207,7 +201,7 @@ void UpdatePresenter::onDownloadError(const QString &url, QNetworkReply::Network
 {
     endDownload();
     qDebug().noquote().nospace() << "url:" << url << " download failed!"
-                                 << " error:" << errorName(error);
+                                 << " error:" << networkErrorName(error);
     mView->setCurrentPage(1);
 }
 
