@@ -16,7 +16,10 @@ if [ "${1:-}" = "-t" ]; then seconds=$2; shift 2; fi
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=($(cd fuzz/corpus && ls))
 dir=${VOXMIRA_SAN_DIR:-build-san}
-tools/sanitize.sh --build-only "${targets[@]/#/fuzz_}"
+# VOXMIRA_FUZZ_BUILT=1: the targets are built already (.ci/run, which runs
+# the sanitizer suite meanwhile; building here would configure its tree
+# under it).
+[ "${VOXMIRA_FUZZ_BUILT:-0}" = 1 ] || tools/sanitize.sh --build-only "${targets[@]/#/fuzz_}"
 
 # Full stacks through Qt, so a leak inside it matches a suppression.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:fast_unwind_on_malloc=0}
