@@ -19,6 +19,8 @@
 namespace {
 
 constexpr int kSyncLimitMs = 5000;
+// The name of each get's and post's time-out timer among the client's children.
+constexpr QLatin1String kRequestTimeoutName("httpRequestTimeout");
 const char kJsonContentType[] = "application/json;charset=utf-8";
 
 QUrl readUrl(const QString &url)
@@ -238,7 +240,9 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
     manager->setProxy(currentProxy());
     connect(manager, &QNetworkAccessManager::finished, manager, &QObject::deleteLater);
 
-    auto *timer = new QTimer;
+    // Owned here, so a request still in flight at exit leaves nothing behind.
+    auto *timer = new QTimer(this);
+    timer->setObjectName(kRequestTimeoutName);
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(timeoutMs);
@@ -275,6 +279,14 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
                     result(taken->bytes);
             });
     timer->start();
+}
+
+void HttpRequest::expireTimeoutsForTest()
+{
+    const auto timers = findChildren<QTimer *>(kRequestTimeoutName, Qt::FindDirectChildrenOnly);
+    for (QTimer *timer : timers)
+        if (timer->isActive())
+            timer->start(0);
 }
 
 bool HttpRequest::syncGet(const QString &url, QByteArray *data)

@@ -71,6 +71,9 @@ public:
     void cancelDownload();
     // For tests: how long a download may receive nothing.
     void setDownloadIdleTimeout(int ms) { mDownloadIdleMs = ms; }
+    // For tests: every get and post in flight times out now, as if its
+    // time-out had passed, so a test need not wait a bound out on the clock.
+    void expireTimeoutsForTest();
 
     // The largest reply body get and post take, and the blocking calls;
     // a larger one fails with UnknownContentError.

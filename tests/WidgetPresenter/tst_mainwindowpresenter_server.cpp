@@ -5,6 +5,7 @@
 #include "FakeHttpServer.h"
 #include "FakeMainWindowView.h"
 #include "Http/HttpManager.h"
+#include "Http/HttpRequest.h"
 #include "LogCapture.h"
 #include "LoopWait.h"
 #include "MainWindowPresenterProbe.h"
@@ -36,13 +37,6 @@ const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
 const QString kIpInfoPath = QStringLiteral("/service/getIpInfo.php");
 const QString kRemoteId = QStringLiteral("A1A2A3A4A5A6A7A8");
 const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
-// For the time-out cases only: long enough for a request to reach the
-// server on a loaded machine, so that every one of them is counted there
-// (60 ms lost one of 51 while the whole suite ran beside a sanitizer build).
-int shortTimeoutMs()
-{
-    return TestTiming::ms(150);
-}
 constexpr int kTimeoutMs = 3000;
 
 // The path of each stage, 1 to 9.
@@ -123,7 +117,7 @@ private slots:
 
 private:
     void setGoodReplies(int delayMs = 0);
-    void start(UserPreferences prefs = UserPreferences(), int timeoutMs = kTimeoutMs);
+    void start(UserPreferences prefs = UserPreferences());
     void goOnline();
     QStringList stagePathsSeen() const;
 
@@ -202,7 +196,7 @@ void TestMainWindowPresenterServer::setGoodReplies(int delayMs)
                      FakeReply::json(R"({"code":1,"data":{}})"));
 }
 
-void TestMainWindowPresenterServer::start(UserPreferences prefs, int timeoutMs)
+void TestMainWindowPresenterServer::start(UserPreferences prefs)
 {
     PreferencesUtils::getInstance()->setUserPreferences(prefs);
     mView = new FakeMainWindowView;
@@ -212,7 +206,7 @@ void TestMainWindowPresenterServer::start(UserPreferences prefs, int timeoutMs)
     QObject::disconnect(InternetUtils::getInstance(), nullptr, mP, nullptr);
     Probe::stopTick(mP);
     Probe::httpTimer(mP)->setInterval(2);
-    HttpManager::getInstance()->setTimeout(timeoutMs);
+    HttpManager::getInstance()->setTimeout(kTimeoutMs);
     mP->onDeviceRemoteFlashID(kRemoteId + QStringLiteral("0000000000000000"));
     mP->onDeviceDongleFlashID(kDongleId);
 }
@@ -354,7 +348,7 @@ void TestMainWindowPresenterServer::limits_data()
                                 "Http Error超时处理:get DirectUIList..."};
     FakeReply late = FakeReply::json("{}");
     // Never waited for: the program gives up on it first and closes the connection.
-    late.delayMs = shortTimeoutMs() * 10;
+    late.delayMs = kTimeoutMs * 2;
     for (int s = 1; s <= 9; ++s) {
         // The address stage reads any body as text: an empty one is its unreadable reply.
         const FakeReply unreadable =
@@ -376,25 +370,20 @@ void TestMainWindowPresenterServer::limits()
     QFETCH(int, requests);
     QFETCH(QString, giveUp);
     mServer.setReply(kStagePaths[stage], reply);
-    // Only the requests of the stage under test meet the short time-out: it
-    // is set when the stage before is asked and lifted with the last request
-    // of the stage, so the other stages are answered in time however loaded
-    // the machine is.
+    // Each request of the stage under test times out once the server has it:
+    // so the server counts every one however loaded the machine is, and no
+    // row waits a time-out out on the clock.
     const bool timesOut = reply.delayMs > 0;
-    HttpManager *http = HttpManager::getInstance();
     QObject scope;
     if (timesOut) {
         connect(&mServer, &FakeHttpServer::requestReceived, &scope,
-                [&, stage, requests](const RecordedRequest &r) {
-                    if (stage > 1 && r.path == kStagePaths[stage - 1])
-                        http->setTimeout(shortTimeoutMs());
-                    else if (r.path == kStagePaths[stage]
-                             && mServer.requestsTo(r.path).size() >= requests)
-                        http->setTimeout(kTimeoutMs);
+                [stage](const RecordedRequest &r) {
+                    if (r.path == kStagePaths[stage])
+                        HttpRequest::getInstance()->expireTimeoutsForTest();
                 });
     }
     LogCapture log;
-    start(UserPreferences(), timesOut && stage == 1 ? shortTimeoutMs() : kTimeoutMs);
+    start();
     Probe::setDeviceInfoReady(mP);
     goOnline();
     // Hundreds of requests one after the other: waited for in an event loop.
@@ -406,6 +395,18 @@ void TestMainWindowPresenterServer::limits()
     for (int s = stage + 1; s <= 9; ++s)
         QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), 1);
     QVERIFY(Probe::heartbeatTimer(mP)->isActive());
+    if (timesOut) {
+        // Each failure was the time-out cancelling its reply, none a broken connection.
+        int cancelled = 0;
+        for (const QString &line : log.lines()) {
+            if (!line.startsWith(QLatin1String("MainWindow::onHttpError: url:"))
+                || !line.contains(kStagePaths[stage]))
+                continue;
+            QVERIFY2(line.endsWith(QLatin1String("OperationCanceledError")), qPrintable(line));
+            ++cancelled;
+        }
+        QCOMPARE(cancelled, requests);
+    }
     if (stage == 7 && QByteArray(QTest::currentDataTag()).contains("unreadable"))
         QCOMPARE(log.lines().count(QStringLiteral("登录失败...")), requests - 1);
 }
