@@ -3,6 +3,7 @@
 #include "FakeAudioSource.h"
 #include "Hid/DeviceManager.h"
 #include "Hook/HookManager.h"
+#include "LoopWait.h"
 #include "Platform/AudioSource.h"
 #include "Platform/GlobalInputHook.h"
 #include "Platform/HidApi.h"
@@ -94,7 +95,7 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone,
     if (!device->open(p.vendorId, p.productId))
         return false;
     device->deviceAuth();
-    return QTest::qWaitFor([device] { return device->isAuth(); }, 3000);
+    return waitInLoop([device] { return device->isAuth(); }, 3000);
 }
 
 void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &settings,
@@ -127,7 +128,7 @@ void PresenterRig::dropPresenter()
     const auto count = [this](const char *what) {
         return ws->log().filter(QLatin1String(what)).size();
     };
-    const bool settled = QTest::qWaitFor(
+    const bool settled = waitInLoop(
         [&] {
             return count("prepare state=1") >= count("prepare state=0")
                    && mEngineEnds >= count("prepare state=1");
@@ -161,7 +162,7 @@ void PresenterRig::setMouseActive(bool active)
 bool PresenterRig::waitTyped()
 {
     TypingQueue *queue = presenter->typingQueue();
-    return QTest::qWaitFor([queue] { return queue->isIdle(); }, 10000);
+    return waitInLoop([queue] { return queue->isIdle(); }, 10000);
 }
 
 QString PresenterRig::typedStream() const

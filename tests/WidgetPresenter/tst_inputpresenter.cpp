@@ -6,6 +6,7 @@
 #include "FastIntervals.h"
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
+#include "LoopWait.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/Intervals.h"
@@ -171,7 +172,7 @@ void TestInputPresenter::initTestCase()
     QVERIFY(mRig.setUp());
     mEngine = ZevazovivWSSpeech::getInstance();
     mEngine->onMouseActiveState(true);
-    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE_IN_LOOP(mEngine->socketState(), QAbstractSocket::ConnectedState);
 }
 
 void TestInputPresenter::init()
@@ -194,7 +195,7 @@ void TestInputPresenter::cleanup()
     DeviceManager *keys = DeviceManager::getInstance();
     for (int i = 0; i < 1000 && runningTimers(keys, 10) > 0; ++i)
         keys->onKeyCheck();
-    QTRY_COMPARE_WITH_TIMEOUT(runningTimers(keys, 10), 0, TestTiming::ms(5000));
+    QCOMPARE_IN_LOOP_WITH_TIMEOUT(runningTimers(keys, 10), 0, TestTiming::ms(5000));
     WinUtils::setTypingPauseForTest(0);
     // A row that broke the handshake gives it back even when it failed, so
     // the rows after it do not all wait out their timeouts.
@@ -204,7 +205,7 @@ void TestInputPresenter::cleanup()
         profile.goodHandshake = true;
         mRig.receiver.setProfile(profile);
         device->deviceAuth();
-        QTRY_VERIFY(device->isAuth());
+        QVERIFY_IN_LOOP(device->isAuth());
     }
 }
 
@@ -245,7 +246,7 @@ bool TestInputPresenter::failHandshake()
     connect(device, &DeviceManager::signalAuthResult, &context,
             [&results](bool ok) { results << ok; });
     device->deviceAuth();
-    return QTest::qWaitFor([&results] { return !results.isEmpty(); }, 5000)
+    return waitInLoop([&results] { return !results.isEmpty(); }, 5000)
            && results == QList<bool>{false} && !device->isAuth();
 }
 
@@ -253,7 +254,7 @@ bool TestInputPresenter::clickKey(int key, const LogCapture &log)
 {
     mRig.pushKey(key, 1);
     const bool checked =
-        QTest::qWaitFor([&log] { return log.lines().contains(kFirstCheck); }, 5000);
+        waitInLoop([&log] { return log.lines().contains(kFirstCheck); }, 5000);
     mRig.pushKey(key, 0);
     return checked;
 }
@@ -347,7 +348,7 @@ void TestInputPresenter::newerResultCorrectsWhatWasTyped()
     // in the handler, the text would hold it for 239 pauses (48 s); the bound
     // leaves room for a loaded machine that takes the test off the CPU.
     QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
-    QTRY_COMPARE(mRig.typedStream(), QStringLiteral("h"));
+    QCOMPARE_IN_LOOP(mRig.typedStream(), QStringLiteral("h"));
     // What is still waiting is dropped; the correction starts from "h".
     emitRunning(QStringLiteral("help"));
     QVERIFY(mRig.waitTyped());
@@ -441,7 +442,7 @@ void TestInputPresenter::voiceCommandText()
     QElapsedTimer clock;
     clock.start();
     mRig.presenter->stopVoiceCommand();
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
     QVERIFY2(clock.elapsed() >= Intervals::ms(2000) * 0.94,
              qPrintable(QString::number(clock.elapsed())));
 }
@@ -498,15 +499,15 @@ void TestInputPresenter::keyTiming()
         Qt::DirectConnection);
     mRig.pushKey(6, 1);
     if (!releaseAfter.isEmpty())
-        QTRY_VERIFY(log.lines().contains(releaseAfter));
+        QVERIFY_IN_LOOP(log.lines().contains(releaseAfter));
     mRig.pushKey(6, 0);
     const QString started = QStringLiteral("initNoFoDictationView");
 
     if (starts) {
-        QTRY_VERIFY(mRig.view->actions().contains(started));
+        QVERIFY_IN_LOOP(mRig.view->actions().contains(started));
         QVERIFY(log.lines().indexOf(kFirstCheck) >= 0);
     }
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(judged), 2000);
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().contains(judged), 2000);
     if (!starts) {
         QTest::qWait(100);
         QCOMPARE(mRig.view->actions(), QStringList{"setLanguageText(en)"});
@@ -518,8 +519,8 @@ void TestInputPresenter::keyTiming()
              qPrintable(QString::number(judgedAt - pressed)));
     const QString hidden = QStringLiteral("toHideNoFocusView");
     if (stops) {
-        QTRY_VERIFY(mRig.view->actions().contains(hidden));
-        QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+        QVERIFY_IN_LOOP(mRig.view->actions().contains(hidden));
+        QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
     } else {
         QTest::qWait(300);
         QVERIFY(!mRig.view->actions().contains(hidden));
@@ -547,16 +548,16 @@ void TestInputPresenter::keyTypeOneGestures()
         mRig.pushKey(6, status);
         QTest::qWait(60);
     }
-    QTRY_VERIFY(mRig.view->actions().contains(started));
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(started));
     // Held past a press's checks and the recognition's start guard.
     QTest::qWait(Intervals::ms(900));
-    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     // The raw reports start nothing themselves.
-    QTRY_VERIFY(!mRig.presenter->isKeyPress());
+    QVERIFY_IN_LOOP(!mRig.presenter->isKeyPress());
     QVERIFY(!log.lines().contains(kFirstCheck));
     QVERIFY(log.lines().filter(QStringLiteral("InputPresenter::onKeyEvent")).isEmpty());
-    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
 }
 
 // The hub shows the bar 30 ms after the command starts (later while the GUI
@@ -569,12 +570,12 @@ void TestInputPresenter::commandReleasedBeforeTheBarShows()
         mRig.pushKey(6, status);
         QTest::qWait(60);
     }
-    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPlsSpeak")));
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("showPlsSpeak")));
     mRig.view->clear();
     mRig.pushKey(6, 0);
-    QTRY_VERIFY(!mRig.presenter->isKeyPress());
-    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHide")));
-    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    QVERIFY_IN_LOOP(!mRig.presenter->isKeyPress());
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("toHide")));
+    QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
 }
 
 void TestInputPresenter::clickModeEnds_data()
@@ -595,26 +596,26 @@ void TestInputPresenter::clickModeEnds()
     mRig.newPresenter([](UserPreferences &p) { p.isClickMode = 1; });
     LogCapture log;
     QVERIFY(clickKey(6, log));
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a single click")), 2000);
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a single click")), 2000);
     QVERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
     mRig.view->clear();
 
     if (how.startsWith(QLatin1String("silence"))) {
-        QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
         const int count = how.mid(8).toInt();
         for (int i = 0; i < count; ++i)
             emit mEngine->signalVolume(i % 2);
         QCOMPARE(log.lines().contains(QStringLiteral("静音60s退出语音转字窗口...")), ends);
-        QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
+        QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
         if (ends)
-            QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
+            QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
         return;
     }
     if (how == QLatin1String("hook"))
         mRig.hook.mouse(InputHook::WM_LBUTTONDOWN, 700, 500);
     else
         mRig.pushKey(1, 1);
-    QTRY_COMPARE(mRig.view->actions(), QStringList{"forceFinish"});
+    QCOMPARE_IN_LOOP(mRig.view->actions(), QStringList{"forceFinish"});
 }
 
 void TestInputPresenter::gates_data()
@@ -643,11 +644,11 @@ void TestInputPresenter::gates()
     mRig.view->clear();
     LogCapture log;
     mRig.pushKey(6, 1);
-    QTRY_VERIFY(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
+    QVERIFY_IN_LOOP(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
     // Held past the 90 ms first check, had the press started one.
     QTest::qWait(Intervals::ms(200));
     mRig.pushKey(6, 0);
-    QTRY_VERIFY(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:0")));
+    QVERIFY_IN_LOOP(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:0")));
     QCOMPARE(mRig.view->actions(), calls);
     QVERIFY(!log.lines().contains(kFirstCheck));
 }
@@ -678,20 +679,20 @@ void TestInputPresenter::releaseWhileTheHandshakeRuns()
         },
         Qt::DirectConnection);
     mRig.pushKey(6, 1);
-    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
     if (keyType == 0) {
-        QTRY_VERIFY_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().contains(QStringLiteral("a Long click")), 3000);
         // Held past the receiver's long press as well: released earlier, its
         // gesture would still be open and turn the next row's press into a
         // double press.
-        QTRY_VERIFY(deviceLongPress);
+        QVERIFY_IN_LOOP(deviceLongPress);
     }
 
     QVERIFY(failHandshake());
     mRig.pushKey(6, 0);
-    QTRY_VERIFY(!mRig.presenter->isKeyPress());
-    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
-    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
+    QVERIFY_IN_LOOP(!mRig.presenter->isKeyPress());
+    QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
 }
 
 // ---------------------------------------------------------------------------
@@ -812,12 +813,12 @@ void TestInputPresenter::delayedHide()
     const int linesAtEnd = log.lines().size();
     if (hide.isEmpty()) {
         // Until the end's hide step has run.
-        QTRY_VERIFY_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep),
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep),
                                  TestTiming::ms(4000));
         QVERIFY(mRig.view->actions().filter(QStringLiteral("toHide")).isEmpty());
         return;
     }
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), 4000);
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(mRig.view->actions().contains(hide), 4000);
     // Qt's coarse timers may fire up to 5 % early.
     QVERIFY2(clock.elapsed() >= Intervals::ms(afterMs) * 0.94,
              qPrintable(QString::number(clock.elapsed())));
@@ -855,10 +856,10 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
     mRig.pushKey(6, 1);
     QVERIFY(begin.wait(5000));
-    QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("initNoFoTranslateView")));
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("initNoFoTranslateView")));
     mRig.view->setAnswer(QStringLiteral("currentNoFocusView"), 1);
     emitRunning(QStringLiteral("hello wor"));
-    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     emit mEngine->signalVolume(6);  // a voice: the box's closing second starts again
     mRig.view->clear();
     LogCapture log;
@@ -874,11 +875,11 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
 
     const QString hide = QStringLiteral("toHideNoFocusView");
     const QString final = QStringLiteral("setVoiceTranslateSourceText(Hello world.)");
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(hide), TestTiming::ms(8000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(mRig.view->actions().contains(hide), TestTiming::ms(8000));
     const qint64 hiddenAfter = clock.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(end.count() > 0, TestTiming::ms(8000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(end.count() > 0, TestTiming::ms(8000));
     // The end's own hide step, were it to hide again.
-    QTRY_VERIFY_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep), TestTiming::ms(4000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep), TestTiming::ms(4000));
     const QStringList seen = mRig.view->actions();
     QVERIFY2(seen.contains(final), qPrintable(seen.join(QLatin1Char(' '))));
     QCOMPARE(seen.indexOf(hide) < seen.indexOf(final), hidesFirst);
@@ -935,16 +936,16 @@ void TestInputPresenter::volume()
         mRig.pushKey(key, 1);
     else
         QVERIFY(clickKey(key, log));
-    QTRY_VERIFY(log.lines().contains(held ? QStringLiteral("a Long click")
+    QVERIFY_IN_LOOP(log.lines().contains(held ? QStringLiteral("a Long click")
                                           : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
-    QTRY_VERIFY_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
     for (int level : levels)
         emit mEngine->signalVolume(level);
     QStringList seen = mRig.view->actions();
     QCOMPARE(log.lines().contains(QStringLiteral("静音2S退出语音搜索窗口...")), ends);
-    QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
+    QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
     seen.removeAll(QStringLiteral("updateVolume(0)"));
     seen.removeAll(QStringLiteral("updateVolume(1)"));
     seen.removeAll(QStringLiteral("updateVolume(2)"));
@@ -952,7 +953,7 @@ void TestInputPresenter::volume()
     QCOMPARE(seen, calls);
     if (held) {
         mRig.pushKey(key, 0);
-        QTRY_COMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+        QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
     }
 }
 
@@ -991,8 +992,8 @@ void TestInputPresenter::volumeUpkeepRests()
     const QTimer *upkeep = volumeUpkeep(mRig.presenter);
     QVERIFY(upkeep);
     QVERIFY(upkeep->isActive());
-    QTRY_COMPARE(mRig.presenter->getAudioVolume(), 30);
-    QTRY_VERIFY(!upkeep->isActive());
+    QCOMPARE_IN_LOOP(mRig.presenter->getAudioVolume(), 30);
+    QVERIFY_IN_LOOP(!upkeep->isActive());
 
     mRig.hid.clearWrites();
     DeviceManager *device = DeviceManager::getInstance();
@@ -1000,11 +1001,11 @@ void TestInputPresenter::volumeUpkeepRests()
         emit device->signalAudioVolume(reported);
     if (step != 0)
         emit BaiduSpeech::getInstance()->signalChangeVolume(step);
-    QTRY_VERIFY(upkeep->isActive());
-    QTRY_VERIFY(countWrites(mRig.hid, DeviceCommand(command), value) >= sent);
+    QVERIFY_IN_LOOP(upkeep->isActive());
+    QVERIFY_IN_LOOP(countWrites(mRig.hid, DeviceCommand(command), value) >= sent);
     if (confirmed >= 0)
         emit device->signalAudioVolume(confirmed);
-    QTRY_VERIFY(!upkeep->isActive());
+    QVERIFY_IN_LOOP(!upkeep->isActive());
     QCOMPARE(mRig.presenter->getAudioVolume(), confirmed >= 0 ? confirmed : 30);
 }
 
@@ -1061,12 +1062,12 @@ void TestInputPresenter::gain()
     LogCapture log;
     mRig.newPresenter();
     // The upkeep asks the receiver every 200 ms until it knows the gain.
-    QTRY_VERIFY(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 1);
+    QVERIFY_IN_LOOP(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 1);
     if (reported) {
-        QTRY_COMPARE(mRig.presenter->getAudioVolume(), 30);
+        QCOMPARE_IN_LOOP(mRig.presenter->getAudioVolume(), 30);
         QVERIFY(log.lines().contains(QStringLiteral("初始化音量: 30")));
     } else {
-        QTRY_VERIFY(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 3);
+        QVERIFY_IN_LOOP(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 3);
     }
     emit BaiduSpeech::getInstance()->signalChangeVolume(step);
     if (written) {

@@ -33,6 +33,15 @@ inline bool waitInLoop(const std::function<bool()> &holds, int timeoutMs)
     return holds();
 }
 
-// As QTRY_VERIFY, but waiting in an event loop (see waitInLoop).
-#define QVERIFY_IN_LOOP(expr)                                                                      \
-    QVERIFY2(waitInLoop([&] { return bool(expr); }, TestTiming::ms(10000)), #expr)
+// As QTRY_VERIFY and QTRY_COMPARE (and their _WITH_TIMEOUT forms), but
+// waiting in an event loop (see waitInLoop).
+#define QVERIFY_IN_LOOP_WITH_TIMEOUT(expr, timeoutMs)                                              \
+    QVERIFY2(waitInLoop([&] { return bool(expr); }, (timeoutMs)), #expr)
+#define QVERIFY_IN_LOOP(expr) QVERIFY_IN_LOOP_WITH_TIMEOUT(expr, TestTiming::ms(10000))
+#define QCOMPARE_IN_LOOP_WITH_TIMEOUT(actual, expected, timeoutMs)                                 \
+    do {                                                                                           \
+        waitInLoop([&] { return bool((actual) == (expected)); }, (timeoutMs));                     \
+        QCOMPARE(actual, expected);                                                                \
+    } while (false)
+#define QCOMPARE_IN_LOOP(actual, expected)                                                         \
+    QCOMPARE_IN_LOOP_WITH_TIMEOUT(actual, expected, TestTiming::ms(10000))
