@@ -253,8 +253,7 @@ bool TestInputPresenter::failHandshake()
 bool TestInputPresenter::clickKey(int key, const LogCapture &log)
 {
     mRig.pushKey(key, 1);
-    const bool checked =
-        waitInLoop([&log] { return log.lines().contains(kFirstCheck); }, 5000);
+    const bool checked = waitInLoop([&log] { return log.lines().contains(kFirstCheck); }, 5000);
     mRig.pushKey(key, 0);
     return checked;
 }
@@ -606,7 +605,8 @@ void TestInputPresenter::clickModeEnds()
         for (int i = 0; i < count; ++i)
             emit mEngine->signalVolume(i % 2);
         QCOMPARE(log.lines().contains(QStringLiteral("静音60s退出语音转字窗口...")), ends);
-        QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), ends ? 1 : 0);
+        QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(),
+                         ends ? 1 : 0);
         if (ends)
             QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")));
         return;
@@ -644,11 +644,13 @@ void TestInputPresenter::gates()
     mRig.view->clear();
     LogCapture log;
     mRig.pushKey(6, 1);
-    QVERIFY_IN_LOOP(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
+    QVERIFY_IN_LOOP(
+        log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:1")));
     // Held past the 90 ms first check, had the press started one.
     QTest::qWait(Intervals::ms(200));
     mRig.pushKey(6, 0);
-    QVERIFY_IN_LOOP(log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:0")));
+    QVERIFY_IN_LOOP(
+        log.lines().contains(QStringLiteral("InputPresenter::onKeyEvent key:6, status:0")));
     QCOMPARE(mRig.view->actions(), calls);
     QVERIFY(!log.lines().contains(kFirstCheck));
 }
@@ -814,7 +816,7 @@ void TestInputPresenter::delayedHide()
     if (hide.isEmpty()) {
         // Until the end's hide step has run.
         QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep),
-                                 TestTiming::ms(4000));
+                                     TestTiming::ms(4000));
         QVERIFY(mRig.view->actions().filter(QStringLiteral("toHide")).isEmpty());
         return;
     }
@@ -879,7 +881,8 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     const qint64 hiddenAfter = clock.elapsed();
     QVERIFY_IN_LOOP_WITH_TIMEOUT(end.count() > 0, TestTiming::ms(8000));
     // The end's own hide step, were it to hide again.
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep), TestTiming::ms(4000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().mid(linesAtEnd).contains(kHideStep),
+                                 TestTiming::ms(4000));
     const QStringList seen = mRig.view->actions();
     QVERIFY2(seen.contains(final), qPrintable(seen.join(QLatin1Char(' '))));
     QCOMPARE(seen.indexOf(hide) < seen.indexOf(final), hidesFirst);
@@ -937,7 +940,7 @@ void TestInputPresenter::volume()
     else
         QVERIFY(clickKey(key, log));
     QVERIFY_IN_LOOP(log.lines().contains(held ? QStringLiteral("a Long click")
-                                          : QStringLiteral("a single click")));
+                                              : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
     QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
