@@ -77,17 +77,6 @@ const QTimer *volumeUpkeep(const QObject *presenter)
     return nullptr;
 }
 
-// Silence ends nothing while the recognition's 710 ms start guard runs; once
-// the press is judged, the only such timer still running is that guard.
-bool startGuardRunning(const QObject *presenter)
-{
-    const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QTimer *timer : timers)
-        if (timer->interval() == Intervals::ms(710) && timer->isSingleShot() && timer->isActive())
-            return true;
-    return false;
-}
-
 QByteArray commandBytes(DeviceCommand c, qint64 value)
 {
     const ST_SMALL_BASE_COM_MSG m = buildDeviceCommand(c, value);
@@ -499,6 +488,10 @@ void TestInputPresenter::keyTiming()
     mRig.pushKey(6, 1);
     if (!releaseAfter.isEmpty())
         QVERIFY_IN_LOOP(log.lines().contains(releaseAfter));
+    // Released once judged a long press: the start guard runs a little past
+    // that check, and a release inside it ends nothing.
+    if (releaseAfter == judged)
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     const QString started = QStringLiteral("initNoFoDictationView");
 
@@ -550,7 +543,7 @@ void TestInputPresenter::keyTypeOneGestures()
     QVERIFY_IN_LOOP(mRig.view->actions().contains(started));
     // Held past a press's checks and the recognition's start guard.
     QTest::qWait(Intervals::ms(900));
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     // The raw reports start nothing themselves.
     QVERIFY_IN_LOOP(!mRig.presenter->isKeyPress());
@@ -600,7 +593,7 @@ void TestInputPresenter::clickModeEnds()
     mRig.view->clear();
 
     if (how.startsWith(QLatin1String("silence"))) {
-        QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
         const int count = how.mid(8).toInt();
         for (int i = 0; i < count; ++i)
             emit mEngine->signalVolume(i % 2);
@@ -861,7 +854,7 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("initNoFoTranslateView")));
     mRig.view->setAnswer(QStringLiteral("currentNoFocusView"), 1);
     emitRunning(QStringLiteral("hello wor"));
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
     emit mEngine->signalVolume(6);  // a voice: the box's closing second starts again
     mRig.view->clear();
     LogCapture log;
@@ -943,7 +936,7 @@ void TestInputPresenter::volume()
                                               : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(!startGuardRunning(mRig.presenter), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
     for (int level : levels)
         emit mEngine->signalVolume(level);
     QStringList seen = mRig.view->actions();

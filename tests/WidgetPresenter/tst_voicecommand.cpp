@@ -920,6 +920,10 @@ void TestVoiceCommand::commandKey()
         LogCapture log;
         mRig.pushKey(5, 1);
         QTRY_VERIFY(log.lines().contains(releaseAfter));
+        // The start guard runs a little past the long-press check, and a
+        // release inside it ends nothing.
+        if (runs)
+            QTRY_VERIFY_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
         mRig.pushKey(5, 0);
     }
     QVERIFY(end.wait(TestTiming::ms(10000)));
