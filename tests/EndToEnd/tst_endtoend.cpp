@@ -673,15 +673,21 @@ void TestEndToEnd::caretFollowingBox()
     };
     QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("Dictated here:hello")),
                              TestTiming::ms(15000));
-    QTRY_VERIFY_WITH_TIMEOUT(placed(), TestTiming::ms(10000));
+    auto where = [&] {
+        return QStringLiteral("box at %1,%2 %3x%4, caret %5,%6 %7x%8")
+            .arg(box.x())
+            .arg(box.y())
+            .arg(box.width())
+            .arg(box.height())
+            .arg(cursor.x())
+            .arg(cursor.y())
+            .arg(cursor.width())
+            .arg(cursor.height());
+    };
+    // Where the box and the caret were at the last look, should it never fit.
+    QTRY_VERIFY2_WITH_TIMEOUT(placed(), qPrintable(where()), TestTiming::ms(10000));
     mRig.snapshot(QStringLiteral("9_caret_box"));
-    QVERIFY2(placed(), qPrintable(QStringLiteral("box at %1,%2, caret %3,%4 %5x%6")
-                                      .arg(box.x())
-                                      .arg(box.y())
-                                      .arg(cursor.x())
-                                      .arg(cursor.y())
-                                      .arg(cursor.width())
-                                      .arg(cursor.height())));
+    QVERIFY2(placed(), qPrintable(where()));
     QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("Dictated here:hello world."),
                               TestTiming::ms(15000));
