@@ -20,7 +20,7 @@ namespace {
 
 constexpr int kSyncLimitMs = 5000;
 // The name of each get's and post's time-out timer among the client's children.
-constexpr QLatin1String kRequestTimeoutName("httpRequestTimeout");
+const char kRequestTimeoutName[] = "httpRequestTimeout";
 const char kJsonContentType[] = "application/json;charset=utf-8";
 
 QUrl readUrl(const QString &url)
@@ -242,7 +242,7 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
 
     // Owned here, so a request still in flight at exit leaves nothing behind.
     auto *timer = new QTimer(this);
-    timer->setObjectName(kRequestTimeoutName);
+    timer->setObjectName(QLatin1String(kRequestTimeoutName));
     timer->setSingleShot(true);
     timer->setTimerType(Qt::PreciseTimer);
     timer->setInterval(timeoutMs);
@@ -283,7 +283,8 @@ void HttpRequest::send(const QString &url, const QByteArray *body, QObject *cont
 
 void HttpRequest::expireTimeoutsForTest()
 {
-    const auto timers = findChildren<QTimer *>(kRequestTimeoutName, Qt::FindDirectChildrenOnly);
+    const auto timers =
+        findChildren<QTimer *>(QLatin1String(kRequestTimeoutName), Qt::FindDirectChildrenOnly);
     for (QTimer *timer : timers)
         if (timer->isActive())
             timer->start(0);
