@@ -352,6 +352,11 @@ bool InputPresenter::isKeyPress() const
     return mIsKeyPress;
 }
 
+bool InputPresenter::isStartGuardRunning() const
+{
+    return mTimerStartGuard->isActive();
+}
+
 void InputPresenter::setDelAllSign(bool on)
 {
     mUserPreferences.isDelAllSign = on ? 1 : 0;

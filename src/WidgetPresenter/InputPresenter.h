@@ -87,6 +87,8 @@ public:
     const SpeechLanguage &recognitionRow() const;
 
     TypingQueue *typingQueue() const { return mTyping; }
+    // A recognition just started ignores its own key's release while this holds.
+    bool isStartGuardRunning() const;
 
     // Voice commands: the built-in phrases, the user's command words,
     // semantic intents and the default search (InputPresenterCommand.cpp).

@@ -8,7 +8,6 @@
 #include "Platform/GlobalInputHook.h"
 #include "Platform/HidApi.h"
 #include "Sandbox.h"
-#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputPresenter.h"
@@ -164,17 +163,6 @@ bool PresenterRig::waitTyped()
 {
     TypingQueue *queue = presenter->typingQueue();
     return waitInLoop([queue] { return queue->isIdle(); }, 10000);
-}
-
-bool PresenterRig::startGuardRunning() const
-{
-    // Once the press is judged, the guard is the only 710 ms single-shot
-    // timer of the presenter's that can still run.
-    const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QTimer *timer : timers)
-        if (timer->interval() == Intervals::ms(710) && timer->isSingleShot() && timer->isActive())
-            return true;
-    return false;
 }
 
 QString PresenterRig::typedStream() const

@@ -49,9 +49,6 @@ public:
     void pushKey(int key, int status);
     void setMouseActive(bool active);
     bool waitTyped();
-    // Whether a recognition just started still ignores its own key's
-    // release: a release must wait for this to end.
-    bool startGuardRunning() const;
 
     // The journal as text: typed units as they are, each Backspace as "\b".
     QString typedStream() const;

@@ -491,7 +491,7 @@ void TestInputPresenter::keyTiming()
     // Released once judged a long press: the start guard runs a little past
     // that check, and a release inside it ends nothing.
     if (releaseAfter == judged)
-        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     const QString started = QStringLiteral("initNoFoDictationView");
 
@@ -543,7 +543,7 @@ void TestInputPresenter::keyTypeOneGestures()
     QVERIFY_IN_LOOP(mRig.view->actions().contains(started));
     // Held past a press's checks and the recognition's start guard.
     QTest::qWait(Intervals::ms(900));
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
     mRig.pushKey(6, 0);
     // The raw reports start nothing themselves.
     QVERIFY_IN_LOOP(!mRig.presenter->isKeyPress());
@@ -593,7 +593,7 @@ void TestInputPresenter::clickModeEnds()
     mRig.view->clear();
 
     if (how.startsWith(QLatin1String("silence"))) {
-        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
         const int count = how.mid(8).toInt();
         for (int i = 0; i < count; ++i)
             emit mEngine->signalVolume(i % 2);
@@ -854,7 +854,7 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("initNoFoTranslateView")));
     mRig.view->setAnswer(QStringLiteral("currentNoFocusView"), 1);
     emitRunning(QStringLiteral("hello wor"));
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
     emit mEngine->signalVolume(6);  // a voice: the box's closing second starts again
     mRig.view->clear();
     LogCapture log;
@@ -936,7 +936,7 @@ void TestInputPresenter::volume()
                                               : QStringLiteral("a single click")));
     mRig.view->clearAnswer(QStringLiteral("isOnMouseEnter"));
     mRig.view->clear();
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
     for (int level : levels)
         emit mEngine->signalVolume(level);
     QStringList seen = mRig.view->actions();

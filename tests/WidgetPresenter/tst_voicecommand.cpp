@@ -923,7 +923,7 @@ void TestVoiceCommand::commandKey()
         // The start guard runs a little past the long-press check, and a
         // release inside it ends nothing.
         if (runs)
-            QTRY_VERIFY_WITH_TIMEOUT(!mRig.startGuardRunning(), TestTiming::ms(5000));
+            QTRY_VERIFY_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
         mRig.pushKey(5, 0);
     }
     QVERIFY(end.wait(TestTiming::ms(10000)));
