@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   # the build
   build-essential cmake pkg-config lld ccache
-  qtbase5-dev qtmultimedia5-dev libqt5websockets5-dev libqt5svg5-dev
+  qtbase5-dev qtmultimedia5-dev libqt5websockets5-dev libqt5svg5-dev libqt5x11extras5-dev
   qttools5-dev qttools5-dev-tools
   libhidapi-dev libcurl4-openssl-dev libssl-dev libx11-dev libxtst-dev libxfixes-dev libudev-dev
   # loaded or used at run time by the program and its tests: the SQLite

@@ -37,6 +37,16 @@ public:
         *entries = readAll();
         return true;
     }
+    // readAllWithin, then the clipboard emptied, at one go: false when not
+    // every format came whole in time or another copy was made meanwhile,
+    // and the clipboard (the new copy too) is then left as it is.
+    virtual bool takeAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries)
+    {
+        if (!readAllWithin(answerBoundMs, boundMs, entries))
+            return false;
+        empty();
+        return true;
+    }
     virtual void empty() = 0;
     // Replaces the content by these formats, in order.
     virtual void writeAll(const QList<Entry> &entries) = 0;

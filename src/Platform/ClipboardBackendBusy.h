@@ -34,6 +34,10 @@ public:
     {
         return mInner->readAllWithin(answerBoundMs, boundMs, entries);
     }
+    bool takeAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries) override
+    {
+        return mInner->takeAllWithin(answerBoundMs, boundMs, entries);
+    }
     void empty() override { mInner->empty(); }
     void writeAll(const QList<Entry> &entries) override { mInner->writeAll(entries); }
     bool hasText() override { return mInner->hasText(); }

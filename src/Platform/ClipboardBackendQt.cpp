@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QStringList>
 #include <QThread>
+#include <QX11Info>
 
 #include <utility>
 
@@ -33,13 +34,15 @@ QClipboard *clipboard()
 }
 
 // Qt asks another program for each format on the GUI thread and waits
-// seconds for an owner that does not answer; on X that clipboard is read on
+// seconds for an owner that does not answer; on X the clipboard is read on
 // the caller's thread instead, on a connection of its own. The program's own
-// clipboard is at hand: it is read on the GUI thread while it is still ours.
-bool foreignClipboard()
+// clipboard too: whether it is still ours is the server's to say, and Qt
+// learns of a new owner only once its event reader has got that far, which
+// on a loaded machine can be after the save.
+bool onX11()
 {
-    return QGuiApplication::platformName() == QLatin1String("xcb") && clipboard()
-           && !clipboard()->ownsClipboard();
+    return qobject_cast<QGuiApplication *>(QCoreApplication::instance())
+           && QGuiApplication::platformName() == QLatin1String("xcb");
 }
 }  // namespace
 
@@ -67,12 +70,16 @@ QList<ClipboardBackend::Entry> QtClipboardBackend::readAll()
 
 bool QtClipboardBackend::readAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries)
 {
-    bool foreign = false;
-    *entries = onGuiThread([this, &foreign] {
-        foreign = foreignClipboard();
-        return foreign ? QList<Entry>() : readAll();
-    });
-    return foreign ? ClipboardX11::readAll(answerBoundMs, boundMs, entries) : true;
+    if (onX11())
+        return ClipboardX11::readAll(answerBoundMs, boundMs, entries);
+    return ClipboardBackend::readAllWithin(answerBoundMs, boundMs, entries);
+}
+
+bool QtClipboardBackend::takeAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries)
+{
+    if (onX11())
+        return ClipboardX11::takeAll(answerBoundMs, boundMs, entries);
+    return ClipboardBackend::takeAllWithin(answerBoundMs, boundMs, entries);
 }
 
 void QtClipboardBackend::empty()
@@ -86,6 +93,12 @@ void QtClipboardBackend::empty()
 void QtClipboardBackend::writeAll(const QList<Entry> &entries)
 {
     onGuiThread([&entries] {
+        // Qt takes the clipboard at the time of the last event it has seen;
+        // the server ignores a claim older than the last copy, and Qt may not
+        // yet have seen that copy (the one the program just asked for) on a
+        // loaded machine: the content would silently not go on.
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QX11Info::setAppTime(QX11Info::getTimestamp());
         auto *mime = new QMimeData;
         for (const Entry &entry : entries)
             mime->setData(entry.format, entry.data.left(int(entry.size)));
@@ -109,10 +122,7 @@ QString QtClipboardBackend::text()
 
 bool QtClipboardBackend::textWithin(int boundMs, QString *text)
 {
-    bool foreign = false;
-    *text = onGuiThread([this, &foreign] {
-        foreign = foreignClipboard();
-        return foreign || !hasText() ? QString() : this->text();
-    });
-    return foreign ? ClipboardX11::readText(boundMs, text) : true;
+    if (onX11())
+        return ClipboardX11::readText(boundMs, text);
+    return ClipboardBackend::textWithin(boundMs, text);
 }

@@ -11,6 +11,7 @@ public:
     void close() override {}
     QList<Entry> readAll() override;
     bool readAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries) override;
+    bool takeAllWithin(int answerBoundMs, int boundMs, QList<Entry> *entries) override;
     void empty() override;
     void writeAll(const QList<Entry> &entries) override;
     bool hasText() override;

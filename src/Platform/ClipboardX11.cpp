@@ -8,7 +8,9 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
+#include <atomic>
 #include <climits>
 #include <memory>
 #include <poll.h>
@@ -24,23 +26,74 @@ struct DisplayCloser
 
 enum class Answer { Data, Refused, Failed };
 
+std::atomic<bool> gChangeNotices{true};
+
 class Reader
 {
 public:
-    Reader(Display *display, int answerBoundMs, int boundMs)
-        : mDisplay(display), mAnswerBoundMs(answerBoundMs), mWhole(boundMs)
+    // watchCopies: the read is of one copy, and any other copy (the same
+    // owner's too) or an owner that goes ends it.
+    Reader(Display *display, int answerBoundMs, int boundMs, bool watchCopies)
+        : mDisplay(display)
+        , mAnswerBoundMs(answerBoundMs)
+        , mWhole(boundMs)
+        , mWatchCopies(watchCopies)
     {
         mClipboard = XInternAtom(display, "CLIPBOARD", False);
         mProperty = XInternAtom(display, "VOXMIRA_CLIPBOARD", False);
+        mTimeProperty = XInternAtom(display, "VOXMIRA_CLIPBOARD_TIME", False);
         mIncr = XInternAtom(display, "INCR", False);
         mWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
         // The pieces of a transfer in parts are announced as new values of
         // the property.
         XSelectInput(display, mWindow, PropertyChangeMask);
+        int errorBase = 0;
+        // Programs keep one owner window for all their copies: only the
+        // server's notices tell a new copy from the old one.
+        if (watchCopies && gChangeNotices
+            && XFixesQueryExtension(display, &mFixesEventBase, &errorBase)) {
+            XFixesSelectSelectionInput(display, mWindow, mClipboard,
+                                       XFixesSetSelectionOwnerNotifyMask
+                                           | XFixesSelectionWindowDestroyNotifyMask
+                                           | XFixesSelectionClientCloseNotifyMask);
+            mNotices = true;
+        }
     }
     ~Reader() { XDestroyWindow(mDisplay, mWindow); }
 
     Atom clipboard() const { return mClipboard; }
+    bool hasNotices() const { return mNotices; }
+    // Another copy came, or the owner went, since the reader began.
+    bool changed() const { return mChanged; }
+
+    // Takes in every event the server has sent up to now.
+    void catchUp()
+    {
+        XSync(mDisplay, False);
+        while (XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            note(event);
+        }
+    }
+
+    // The notice of the reader's own emptying at this time is no other copy.
+    void expectOwnEmpty(Time time) { mOwnEmpty = time; }
+
+    // A time from the server, now: 0 when it did not come in time.
+    Time serverTime()
+    {
+        XChangeProperty(mDisplay, mWindow, mTimeProperty, XA_INTEGER, 32, PropModeAppend, nullptr,
+                        0);
+        XFlush(mDisplay);
+        XEvent event;
+        if (!waitFor(&event, [this](const XEvent &e) {
+                return e.type == PropertyNotify && e.xproperty.window == mWindow
+                       && e.xproperty.atom == mTimeProperty;
+            }))
+            return 0;
+        return event.xproperty.time;
+    }
 
     // The owner's answer for one target, whole: Failed when it did not
     // answer in time or stopped sending pieces.
@@ -117,7 +170,23 @@ private:
         return true;
     }
 
+    void note(const XEvent &event)
+    {
+        if (!mNotices || event.type != mFixesEventBase + XFixesSelectionNotify)
+            return;
+        const auto &notice = reinterpret_cast<const XFixesSelectionNotifyEvent &>(event);
+        if (notice.selection != mClipboard)
+            return;
+        const bool ownEmpty = mOwnEmpty != 0 && notice.subtype == XFixesSetSelectionOwnerNotify
+                              && notice.owner == None && notice.selection_timestamp == mOwnEmpty;
+        if (ownEmpty)
+            mOwnEmpty = 0;
+        else
+            mChanged = true;
+    }
+
     // Each answer gets its own time, within the bound for the whole read.
+    // Another copy ends the wait of a read of one copy.
     template <typename Match>
     bool waitFor(XEvent *event, Match match)
     {
@@ -125,6 +194,9 @@ private:
         for (;;) {
             while (XPending(mDisplay) > 0) {
                 XNextEvent(mDisplay, event);
+                note(*event);
+                if (mChanged && mWatchCopies)
+                    return false;
                 if (match(*event))
                     return true;
             }
@@ -140,8 +212,14 @@ private:
     Display *mDisplay;
     int mAnswerBoundMs;
     QDeadlineTimer mWhole;
+    bool mWatchCopies;
+    bool mNotices = false;
+    bool mChanged = false;
+    int mFixesEventBase = 0;
+    Time mOwnEmpty = 0;
     Atom mClipboard = None;
     Atom mProperty = None;
+    Atom mTimeProperty = None;
     Atom mIncr = None;
     Window mWindow = None;
 };
@@ -183,6 +261,122 @@ QString decodeText(Atom target, const QByteArray &data)
     return target == XA_STRING ? QString::fromLatin1(data) : QString::fromUtf8(data);
 }
 
+// The time the owner took the clipboard for this copy: 0 when it does not
+// say; false when it did not answer in time.
+bool copyTime(Display *display, Reader *reader, const QVector<Atom> &atoms, Time *time)
+{
+    *time = 0;
+    const Atom timestamp = XInternAtom(display, "TIMESTAMP", False);
+    if (!atoms.contains(timestamp))
+        return true;
+    QByteArray data;
+    Atom type = None;
+    const Answer answer = reader->convert(timestamp, &data, &type);
+    if (answer == Answer::Data && data.size() >= int(sizeof(quint32)))
+        *time = *reinterpret_cast<const quint32 *>(data.constData());
+    return answer != Answer::Failed;
+}
+
+// One copy whole: every format, and who holds it since when. False when a
+// format did not come in time or another copy came meanwhile.
+struct Copy
+{
+    Window owner = None;
+    Time time = 0;
+    QList<ClipboardBackend::Entry> entries;
+};
+
+bool readCopy(Display *display, Reader *reader, Copy *copy)
+{
+    copy->owner = XGetSelectionOwner(display, reader->clipboard());
+    if (copy->owner == None)
+        return true;  // nothing on the clipboard
+
+    QVector<Atom> atoms;
+    if (targets(display, reader, &atoms) != Answer::Data)
+        return false;
+    if (!copyTime(display, reader, atoms, &copy->time))
+        return false;
+    QList<ClipboardBackend::Entry> &read = copy->entries;
+    QByteArray data;
+    Atom type = None;
+    // The text once, as UTF-8, from the best type offered.
+    const Atom text = textTarget(display, atoms);
+    if (text != None) {
+        const Answer answer = reader->convert(text, &data, &type);
+        if (answer == Answer::Failed)
+            return false;
+        if (answer == Answer::Data) {
+            data = decodeText(text, data).toUtf8();
+            read.append({QStringLiteral("text/plain"), data, quint32(data.size())});
+        }
+    }
+    for (Atom atom : qAsConst(atoms)) {
+        const QString name = reader->atomName(atom);
+        if (!isContent(name))
+            continue;
+        bool seen = false;
+        for (const ClipboardBackend::Entry &entry : qAsConst(read))
+            seen = seen || entry.format == name;
+        if (seen)
+            continue;
+        const Answer answer = reader->convert(atom, &data, &type);
+        if (answer == Answer::Failed)
+            return false;
+        if (answer == Answer::Data)
+            read.append({name, data, quint32(data.size())});
+    }
+    // Formats taken while another copy was made, in the same program or
+    // another, are nobody's whole content.
+    reader->catchUp();
+    if (reader->changed() || XGetSelectionOwner(display, reader->clipboard()) != copy->owner)
+        return false;
+    if (!reader->hasNotices() && copy->time != 0) {
+        Time now = 0;
+        if (!copyTime(display, reader, atoms, &now) || now != copy->time)
+            return false;
+    }
+    return true;
+}
+
+// Gives the clipboard up for the copy just read, unless another copy has
+// come since: the server ignores a release dated before the last copy.
+bool emptyCopy(Display *display, Reader *reader, const Copy &copy)
+{
+    // An owner that gives no time, or one the server does not take, is
+    // released at the time of the server once nothing else came.
+    for (Time time : {copy.time, Time(0)}) {
+        if (time == 0)
+            time = reader->serverTime();
+        if (time == 0 || reader->changed())
+            return false;
+        reader->expectOwnEmpty(time);
+        XSetSelectionOwner(display, reader->clipboard(), None, time);
+        reader->catchUp();
+        if (reader->changed())
+            return false;
+        if (XGetSelectionOwner(display, reader->clipboard()) == None)
+            return true;
+    }
+    return false;
+}
+
+bool readOrTake(int answerBoundMs, int boundMs, bool take, QList<ClipboardBackend::Entry> *entries)
+{
+    entries->clear();
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display)
+        return false;
+    Reader reader(display.get(), answerBoundMs, boundMs, true);
+    Copy copy;
+    if (!readCopy(display.get(), &reader, &copy))
+        return false;
+    if (take && copy.owner != None && !emptyCopy(display.get(), &reader, copy))
+        return false;
+    *entries = copy.entries;
+    return true;
+}
+
 }  // namespace
 
 bool isSelectionProtocolTarget(const QString &format)
@@ -198,53 +392,17 @@ bool isSelectionProtocolTarget(const QString &format)
 
 bool readAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *entries)
 {
-    entries->clear();
-    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
-    if (!display)
-        return false;
-    Reader reader(display.get(), answerBoundMs, boundMs);
-    const Window owner = XGetSelectionOwner(display.get(), reader.clipboard());
-    if (owner == None)
-        return true;  // nothing on the clipboard
+    return readOrTake(answerBoundMs, boundMs, false, entries);
+}
 
-    QVector<Atom> atoms;
-    if (targets(display.get(), &reader, &atoms) != Answer::Data)
-        return false;
-    QList<ClipboardBackend::Entry> read;
-    QByteArray data;
-    Atom type = None;
-    // The text once, as UTF-8, from the best type offered.
-    const Atom text = textTarget(display.get(), atoms);
-    if (text != None) {
-        const Answer answer = reader.convert(text, &data, &type);
-        if (answer == Answer::Failed)
-            return false;
-        if (answer == Answer::Data) {
-            data = decodeText(text, data).toUtf8();
-            read.append({QStringLiteral("text/plain"), data, quint32(data.size())});
-        }
-    }
-    for (Atom atom : qAsConst(atoms)) {
-        const QString name = reader.atomName(atom);
-        if (!isContent(name))
-            continue;
-        bool seen = false;
-        for (const ClipboardBackend::Entry &entry : qAsConst(read))
-            seen = seen || entry.format == name;
-        if (seen)
-            continue;
-        const Answer answer = reader.convert(atom, &data, &type);
-        if (answer == Answer::Failed)
-            return false;
-        if (answer == Answer::Data)
-            read.append({name, data, quint32(data.size())});
-    }
-    // Formats taken while another program took the clipboard over are
-    // nobody's whole content.
-    if (XGetSelectionOwner(display.get(), reader.clipboard()) != owner)
-        return false;
-    *entries = read;
-    return true;
+bool takeAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *entries)
+{
+    return readOrTake(answerBoundMs, boundMs, true, entries);
+}
+
+void setChangeNoticesForTest(bool on)
+{
+    gChangeNotices = on;
 }
 
 bool readText(int boundMs, QString *text)
@@ -253,7 +411,7 @@ bool readText(int boundMs, QString *text)
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display)
         return false;
-    Reader reader(display.get(), boundMs, boundMs);
+    Reader reader(display.get(), boundMs, boundMs, false);
     if (XGetSelectionOwner(display.get(), reader.clipboard()) == None)
         return true;
     QVector<Atom> atoms;

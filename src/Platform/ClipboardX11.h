@@ -14,10 +14,16 @@ namespace ClipboardX11 {
 // the text types), data sent in pieces (INCR) included. The owner has
 // answerBoundMs for each answer (each piece of a format too) and boundMs for
 // all of them. False when there is no display, or when a listed format did
-// not come whole in time or the clipboard changed hands meanwhile: the
-// content is then not all kept. A format the owner refuses to convert is not
-// there to keep and is left out.
+// not come whole in time or another copy was made meanwhile (by another
+// program or by the same one): the content is then not all kept. A format
+// the owner refuses to convert is not there to keep and is left out. The
+// program's own clipboard is read the same way, from its GUI thread.
 bool readAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *entries);
+
+// readAll, then the clipboard given up for that copy, so it is empty: true
+// only when no other copy came before it was given up. A copy made after
+// the read began is never emptied and stays on the clipboard.
+bool takeAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *entries);
 
 // The owner's plain text (empty when there is none) within boundMs; false
 // when there is no display or the owner did not hand it over in time.
@@ -27,5 +33,9 @@ bool readText(int boundMs, QString *text);
 // formats of another program's clipboard: they are no content to keep (and
 // "DELETE" would even clear the owner's selection when asked for).
 bool isSelectionProtocolTarget(const QString &format);
+
+// Off: a new copy is told without the server's XFixes notices, by the time
+// the owner gives for its copy (TIMESTAMP), as on a server without them.
+void setChangeNoticesForTest(bool on);
 
 }  // namespace ClipboardX11

@@ -35,9 +35,10 @@ void Worker::cacheClipboard()
     }
     // An owner that does not hand all its content over in time holds the
     // clipboard as surely as one that keeps it closed: emptied now, what
-    // was not read would be lost.
+    // was not read would be lost. A copy made during the save is the user's
+    // newest: it stays, and nothing is put back over it later.
     QList<ClipboardBackend::Entry> entries;
-    if (!clipboard->readAllWithin(ClipboardUtils::kCacheAnswerBoundMs,
+    if (!clipboard->takeAllWithin(ClipboardUtils::kCacheAnswerBoundMs,
                                   ClipboardUtils::kCacheReadBoundMs, &entries)) {
         clipboard->close();
         // Logged first: whoever hears the result may read the log.
@@ -47,7 +48,6 @@ void Worker::cacheClipboard()
     }
     mCached = true;
     mEntries = entries;
-    clipboard->empty();
     clipboard->close();
     emit signalCacheClipboardResult(true);
 }

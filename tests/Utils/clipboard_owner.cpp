@@ -10,7 +10,11 @@
 // Options: --picture BYTES (an "image/png" of that size), --delay-ms MS
 // (every answer that late), --incr-chunk BYTES (data above that size in
 // pieces of it), --stall-after N (no piece after the Nth), --never FORMAT
-// (that format is listed but never answered).
+// (that format is listed but never answered), --recopy-after-answers N and
+// --recopy-after-pieces N (after its Nth answer, or the Nth piece it sent,
+// it takes the clipboard again with the same window for a new copy: the
+// text "copied anew" and, with --picture, another picture, which a transfer
+// under way goes on with; prints "copied anew").
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -54,6 +58,11 @@ int delayMs = 0;
 size_t incrChunk = 0;
 int stallAfter = -1;
 std::string never;
+size_t pictureBytes = 0;
+int recopyAfterAnswers = -1;
+int recopyAfterPieces = -1;
+int answers = 0;
+int piecesSent = 0;
 
 void say(const char *line)
 {
@@ -89,6 +98,29 @@ void takeClipboard()
     XSync(display, False);
 }
 
+// A PNG signature, then a pattern that never repeats within a piece; the
+// test expects the same bytes (seed 0 for the first copy).
+std::string picture(int seed)
+{
+    std::string bytes("\x89PNG\r\n\x1a\n", 8);
+    for (size_t i = bytes.size(); i < pictureBytes; ++i)
+        bytes.push_back(char((i * 7 + i / 251 + size_t(seed)) & 0xff));
+    return bytes;
+}
+
+void recopy()
+{
+    offerText("copied anew");
+    if (pictureBytes > 0) {
+        formats.push_back({atom("image/png"), atom("image/png"), picture(1)});
+        // It sends from what it holds now.
+        for (auto &transfer : transfers)
+            transfer.second.data = formats.back().data;
+    }
+    takeClipboard();
+    say("copied anew");
+}
+
 void sendPiece(Window requestor, Atom property, Transfer &transfer)
 {
     if (stallAfter >= 0 && transfer.pieces >= stallAfter)
@@ -103,6 +135,8 @@ void sendPiece(Window requestor, Atom property, Transfer &transfer)
         transfers.erase({requestor, property});
         XSelectInput(display, requestor, NoEventMask);
     }
+    if (++piecesSent == recopyAfterPieces)
+        recopy();
 }
 
 void answer(const XSelectionRequestEvent &request)
@@ -154,6 +188,8 @@ void answer(const XSelectionRequestEvent &request)
     }
     XSendEvent(display, request.requestor, False, NoEventMask, reinterpret_cast<XEvent *>(&notify));
     XFlush(display);
+    if (++answers == recopyAfterAnswers)
+        recopy();
 }
 
 void handleEvents()
@@ -198,7 +234,6 @@ bool handleLine(const std::string &line)
 
 int main(int argc, char *argv[])
 {
-    size_t pictureBytes = 0;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
         if (option == "--picture")
@@ -211,6 +246,10 @@ int main(int argc, char *argv[])
             stallAfter = std::atoi(argv[i + 1]);
         else if (option == "--never")
             never = argv[i + 1];
+        else if (option == "--recopy-after-answers")
+            recopyAfterAnswers = std::atoi(argv[i + 1]);
+        else if (option == "--recopy-after-pieces")
+            recopyAfterPieces = std::atoi(argv[i + 1]);
     }
     display = XOpenDisplay(nullptr);
     if (!display)
@@ -229,14 +268,8 @@ int main(int argc, char *argv[])
     formats.push_back({atom("text/html"), atom("text/html"), "<i>from another program</i>"});
     formats.push_back({atom("application/x-voxmira-test"), atom("application/x-voxmira-test"),
                        std::string("\x01\x02", 2)});
-    if (pictureBytes > 0) {
-        // The same bytes the test expects back: a PNG signature, then a
-        // pattern that never repeats within a piece.
-        std::string picture("\x89PNG\r\n\x1a\n", 8);
-        for (size_t i = picture.size(); i < pictureBytes; ++i)
-            picture.push_back(char((i * 7 + i / 251) & 0xff));
-        formats.push_back({atom("image/png"), atom("image/png"), picture});
-    }
+    if (pictureBytes > 0)
+        formats.push_back({atom("image/png"), atom("image/png"), picture(0)});
     takeClipboard();
     if (!owner)
         return 2;

@@ -1,6 +1,7 @@
 // The X11 clipboard of another program, saved and put back: every format it
 // offers comes back, whether it answers at once, late or in pieces; when a
-// format cannot be had, the save fails and leaves the owner's clipboard alone.
+// format cannot be had, or a new copy is made during the save, the save fails
+// and leaves the owner's clipboard alone.
 #include "LogCapture.h"
 #include "Platform/ClipboardBackend.h"
 #include "Platform/ClipboardX11.h"
@@ -12,10 +13,14 @@
 #include <QElapsedTimer>
 #include <QMimeData>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <QAbstractNativeEventFilter>
+
 #include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <atomic>
 #include <memory>
@@ -26,12 +31,12 @@
 namespace {
 constexpr int kPictureBytes = 300000;  // above what GTK sends in one piece
 
-// What the owner offers with --picture.
-QByteArray picture()
+// What the owner offers with --picture (seed 1: its new copy).
+QByteArray picture(int size = kPictureBytes, int seed = 0)
 {
     QByteArray bytes("\x89PNG\r\n\x1a\n", 8);
-    for (int i = bytes.size(); i < kPictureBytes; ++i)
-        bytes.append(char((i * 7 + i / 251) & 0xff));
+    for (int i = bytes.size(); i < size; ++i)
+        bytes.append(char((i * 7 + i / 251 + seed) & 0xff));
     return bytes;
 }
 
@@ -54,6 +59,44 @@ Window clipboardOwner()
     XCloseDisplay(display);
     return owner;
 }
+
+// What another X client reads from the clipboard now (false: it could not).
+bool readBack(QList<ClipboardBackend::Entry> *entries)
+{
+    std::atomic<int> read{-1};
+    std::thread reader([&] { read = ClipboardX11::readAll(2000, 10000, entries) ? 1 : 0; });
+    const bool came = QTest::qWaitFor([&] { return read >= 0; }, TestTiming::ms(15000));
+    reader.join();
+    return came && read == 1;
+}
+
+// Keeps from Qt the news that another program took the clipboard, as on a
+// loaded machine where Qt's event reader has not got that far yet.
+class HideNewOwner : public QAbstractNativeEventFilter
+{
+public:
+    HideNewOwner()
+    {
+        Display *display = XOpenDisplay(nullptr);
+        int errorBase = 0;
+        if (display && XFixesQueryExtension(display, &mFixesEventBase, &errorBase))
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        if (display)
+            XCloseDisplay(display);
+    }
+    ~HideNewOwner() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, long *) override
+    {
+        if (eventType != "xcb_generic_event_t")
+            return false;
+        const int type = *static_cast<const quint8 *>(message) & 0x7f;
+        return type == SelectionClear || type == mFixesEventBase + XFixesSelectionNotify;
+    }
+
+private:
+    int mFixesEventBase = -1;
+};
 }  // namespace
 
 class TestClipboardX11 : public QObject
@@ -197,17 +240,100 @@ private slots:
 
         // Another X client reads the restored content as it was.
         QList<ClipboardBackend::Entry> back;
-        std::atomic<int> read{-1};
-        std::thread reader([&] { read = ClipboardX11::readAll(2000, 10000, &back) ? 1 : 0; });
-        QTRY_VERIFY_WITH_TIMEOUT(read >= 0, TestTiming::ms(15000));
-        reader.join();
-        QCOMPARE(read.load(), 1);
+        QVERIFY(readBack(&back));
         QCOMPARE(entryData(back, QStringLiteral("text/plain")), QByteArray("from another program"));
         QCOMPARE(entryData(back, QStringLiteral("text/html")),
                  QByteArray("<i>from another program</i>"));
         QCOMPARE(entryData(back, QStringLiteral("application/x-voxmira-test")),
                  QByteArray("\x01\x02", 2));
         QVERIFY(entryData(back, QStringLiteral("image/png")) == picture());
+    }
+
+    // The program held the clipboard, then another program took it, and Qt
+    // has not seen that yet when the save comes: the save is of the other
+    // program's content, and it empties the clipboard.
+    void saveBeforeQtSeesTheNewOwner_data()
+    {
+        QTest::addColumn<QStringList>("answers");
+        QTest::addColumn<bool>("saved");
+        QTest::newRow("all come") << QStringList() << true;
+        QTest::newRow("picture never comes") << QStringList{"--never", "image/png"} << false;
+    }
+    void saveBeforeQtSeesTheNewOwner()
+    {
+        QFETCH(QStringList, answers);
+        QFETCH(bool, saved);
+        QGuiApplication::clipboard()->setText(QStringLiteral("the program's own"));
+        QVERIFY(QGuiApplication::clipboard()->ownsClipboard());
+        auto hidden = std::make_unique<HideNewOwner>();
+        startOwner(QStringList{"--picture", QString::number(kPictureBytes)} + answers);
+        if (QTest::currentTestFailed())
+            return;
+        const Window owner = clipboardOwner();
+        QVERIFY(QGuiApplication::clipboard()->ownsClipboard());  // what Qt still believes
+
+        ClipboardUtils *utils = ClipboardUtils::getInstance();
+        QSignalSpy result(utils, &ClipboardUtils::signalCacheClipboardResult);
+        emit utils->cacheClipboard();
+        QVERIFY(result.wait(TestTiming::ms(15000)));
+        hidden.reset();
+        QCOMPARE(result.first().first().toBool(), saved);
+        if (!saved) {
+            QCOMPARE(clipboardOwner(), owner);
+            QVERIFY(!mOutput.contains("lost"));
+            return;
+        }
+        QVERIFY(waitForOwner("lost"));
+        const QList<ClipboardBackend::Entry> kept = utils->worker()->cachedEntries();
+        QCOMPARE(entryData(kept, QStringLiteral("text/plain")), QByteArray("from another program"));
+        QVERIFY(entryData(kept, QStringLiteral("image/png")) == picture());
+    }
+
+    // The owner makes a new copy in the same window while the save reads
+    // the old one: the save fails, and the new copy stays on the clipboard,
+    // also after the restore that follows.
+    void newCopyDuringSave_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("notices");
+        QTest::addColumn<int>("pictureBytes");
+        QTest::newRow("300 ms a format")
+            << QStringList{"--delay-ms", "300", "--recopy-after-answers", "3"} << true
+            << kPictureBytes;
+        QTest::newRow("300 ms a format, no XFixes")
+            << QStringList{"--delay-ms", "300", "--recopy-after-answers", "3"} << false
+            << kPictureBytes;
+        QTest::newRow("picture in pieces changed")
+            << QStringList{"--incr-chunk", "65536", "--recopy-after-pieces", "10"} << true
+            << 4 * 1024 * 1024;
+    }
+    void newCopyDuringSave()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, notices);
+        QFETCH(int, pictureBytes);
+        ClipboardX11::setChangeNoticesForTest(notices);
+        auto noticesBack = qScopeGuard([] { ClipboardX11::setChangeNoticesForTest(true); });
+        startOwner(QStringList{"--picture", QString::number(pictureBytes)} + arguments);
+        if (QTest::currentTestFailed())
+            return;
+        const Window owner = clipboardOwner();
+
+        ClipboardUtils *utils = ClipboardUtils::getInstance();
+        QSignalSpy result(utils, &ClipboardUtils::signalCacheClipboardResult);
+        emit utils->cacheClipboard();
+        QVERIFY(result.wait(TestTiming::ms(15000)));
+        QVERIFY(waitForOwner("copied anew"));
+        QCOMPARE(result.first().first().toBool(), false);
+        emit utils->revertClipboard();
+        settle();
+
+        QCOMPARE(clipboardOwner(), owner);
+        QVERIFY(!mOutput.contains("lost"));
+        QList<ClipboardBackend::Entry> now;
+        QVERIFY(readBack(&now));
+        QCOMPARE(entryData(now, QStringLiteral("text/plain")), QByteArray("copied anew"));
+        QVERIFY(entryData(now, QStringLiteral("image/png")) == picture(pictureBytes, 1));
     }
 };
 
