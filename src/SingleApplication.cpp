@@ -2,6 +2,7 @@
 
 #include "Platform/InstanceSocket.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,7 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -18,12 +20,29 @@
 #include <utility>
 
 namespace {
+// How long a later start waits for the instance that holds the lock to
+// listen: it may have only just started itself.
+constexpr int kListenWaitMs = 5000;
+constexpr int kListenRetryMs = 50;
+
 QString heldByOther(const QString &path)
 {
     return QStringLiteral("single instance: ") + path
            + QStringLiteral(" is held by another user, running without it");
 }
+
+InstanceSocket::Lock instanceLock()
+{
+    static const InstanceSocket::Lock lock =
+        InstanceSocket::takeLock(InstanceSocket::path(QStringLiteral("VoxmiraIntl.lock")));
+    return lock;
+}
 }  // namespace
+
+void SingleApplication::takeInstanceLock()
+{
+    instanceLock();
+}
 
 SingleApplication::HandOver SingleApplication::handOver(const QString &path, const QString &message,
                                                         QString *report)
@@ -56,8 +75,24 @@ SingleApplication::SingleApplication(int &argc, char **argv)
 {
     const QString path = InstanceSocket::path(mServerName);
     const QStringList args = arguments();
+    const QString message = args.size() > 1 ? args.last() : QString();
     QString report;
-    switch (handOver(path, args.size() > 1 ? args.last() : QString(), &report)) {
+    const InstanceSocket::Lock lock = instanceLock();
+    if (lock == InstanceSocket::Lock::HeldByOther) {
+        // Another instance runs: this start is handed to it once it listens,
+        // and ends in any case.
+        mIsRunning = true;
+        QDeadlineTimer wait(kListenWaitMs);
+        while (handOver(path, message, &report) == HandOver::NoInstance && !wait.hasExpired())
+            QThread::msleep(kListenRetryMs);
+        return;
+    }
+    if (lock == InstanceSocket::Lock::Unavailable) {
+        mReports << QStringLiteral("single instance: ") + path
+                        + QStringLiteral(".lock cannot be taken, running without it");
+        qWarning().noquote().nospace() << mReports.last();
+    }
+    switch (handOver(path, message, &report)) {
     case HandOver::Handed: mIsRunning = true; return;
     case HandOver::HeldByOther:
         qWarning().noquote().nospace() << report;
@@ -70,8 +105,8 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     connect(mLocalServer, &QLocalServer::newConnection, this,
             &SingleApplication::newLocalConnection);
     if (!mLocalServer->listen(path)) {
-        // A name left behind by an instance that did not end cleanly; one
-        // that is not this user's stays.
+        // A name left behind by an instance that did not end cleanly (the
+        // lock says nobody listens there); one that is not this user's stays.
         if (mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
             if (InstanceSocket::removeStale(path)) {
                 mLocalServer->listen(path);

@@ -5,9 +5,10 @@
 class QLocalServer;
 
 // The application object; also the guard that keeps one instance running.
-// A later start reaches the running one over the local socket "VoxmiraIntl"
-// (in the user's private runtime folder) and ends; the running one brings
-// its main window to the front. Both ends talk only to this user's processes.
+// The running one holds the lock "VoxmiraIntl.lock" in the user's private
+// runtime folder. A later start reaches it over the local socket
+// "VoxmiraIntl" beside it and ends; the running one brings its main window
+// to the front. Both ends talk only to this user's processes.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -15,6 +16,13 @@ public:
     SingleApplication(int &argc, char **argv);
     ~SingleApplication() override;
 
+    // Takes the instance lock, first thing in main, so a later start does
+    // nothing before it knows it is one; the constructor takes it where main
+    // did not.
+    static void takeInstanceLock();
+
+    // True when another instance runs: this start has handed over, or the
+    // instance that holds the lock is still starting.
     bool isRunning();
 
     enum class HandOver { Handed, NoInstance, HeldByOther };

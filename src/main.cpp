@@ -13,12 +13,17 @@
 
 int qMain(int argc, char **argv)
 {
+    // Before anything else: a later start must not even read the settings
+    // before it knows another instance runs.
+    SingleApplication::takeInstanceLock();
     // Nothing here draws with GL; the X11 plugin's GL integration would load
     // the whole software GL stack for nothing. Read before the application
     // object exists; a value set from outside stands.
     if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     SingleApplication app(argc, argv);
+    if (app.isRunning())
+        return 0;
 
     PreferencesUtils *store = PreferencesUtils::getInstance();
     bool readable = true;
@@ -29,9 +34,6 @@ int qMain(int argc, char **argv)
         preferences.viewLanguage = viewLanguageForLocale(QLocale::system());
         store->setUserPreferences(preferences);
     }
-
-    if (app.isRunning())
-        return 0;
 
     qInstallMessageHandler(messageHandler);
     // What the settings store found before the log existed (a damaged file,

@@ -7,6 +7,10 @@
 
 #include <mutex>
 
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -85,6 +89,28 @@ bool removeStale(const QString &path)
     if (!S_ISSOCK(info.st_mode) || info.st_uid != ::geteuid())
         return false;
     return ::unlink(name.constData()) == 0;
+}
+
+Lock takeLock(const QString &path)
+{
+    // Kept open and never closed: the lock lasts as long as the process and
+    // goes with it, however it ends.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return Lock::Unavailable;
+    struct stat info
+    {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
+        ::close(fd);
+        return Lock::Unavailable;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const Lock answer = errno == EWOULDBLOCK ? Lock::HeldByOther : Lock::Unavailable;
+        ::close(fd);
+        return answer;
+    }
+    return Lock::Taken;
 }
 
 void setPeerUserForTest(std::function<long long(qintptr)> peerUser)

@@ -22,7 +22,15 @@ bool isThisUser(qintptr descriptor);
 
 // Removes a socket file that this user left behind (an instance that
 // crashed); anything else at path stays. True when nothing is left there.
+// Only the holder of the instance lock may: nobody else listens then.
 bool removeStale(const QString &path);
+
+enum class Lock { Taken, HeldByOther, Unavailable };
+// Takes the lock file at path (created private) for the rest of the
+// process, without waiting: HeldByOther while another process (or an
+// earlier call) holds it, Unavailable when there is no lock to take there
+// (the file cannot be made, or it is not this user's plain file).
+Lock takeLock(const QString &path);
 
 // Stands in for the peer credential of every connection while set (a test
 // cannot make the second account); null restores the system's answer.

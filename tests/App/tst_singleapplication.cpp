@@ -18,6 +18,9 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -67,6 +70,60 @@ bool leaveStaleSocket(const QString &path)
     const bool bound = ::bind(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address)) == 0;
     ::close(fd);
     return bound;
+}
+
+// A start of the program on a runtime folder and data root of its own.
+struct OwnStart
+{
+    // Socket paths are short on Unix; keep these near the temp root.
+    QTemporaryDir runtime{QDir::tempPath() + QStringLiteral("/s-XXXXXX")};
+    QTemporaryDir root{QDir::tempPath() + QStringLiteral("/r-XXXXXX")};
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+
+    OwnStart()
+    {
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        env.insert(QStringLiteral("VOXMIRA_ROOT"), root.path());
+    }
+    bool isValid() const { return runtime.isValid() && root.isValid(); }
+    QString logPath() const { return root.path() + QStringLiteral("/Log/VoxmiraIntlLog.txt"); }
+
+    // started: the program is running; a wrapper that stops itself first
+    // when held, so several can be let go at the same moment.
+    void start(QProcess *process, bool held = false) const
+    {
+        process->setProcessEnvironment(env);
+        process->setProcessChannelMode(QProcess::ForwardedChannels);
+        if (held)
+            process->start(QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("kill -STOP $$; exec \"$0\""),
+                            QStringLiteral(VOXMIRA_EXECUTABLE)});
+        else
+            process->start(QStringLiteral(VOXMIRA_EXECUTABLE), QStringList());
+    }
+};
+
+void stop(QProcess *process)
+{
+    if (process->state() == QProcess::NotRunning)
+        return;
+    ::kill(pid_t(process->processId()), SIGCONT);
+    process->terminate();
+    if (!process->waitForFinished(5000)) {
+        process->kill();
+        process->waitForFinished();
+    }
+}
+
+// Whether the process stopped itself (its state in /proc is "T").
+bool isStopped(const QProcess &process)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(process.processId()));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    const int end = line.lastIndexOf(')');
+    return end > 0 && line.mid(end + 2, 1) == "T";
 }
 
 }  // namespace
@@ -270,19 +327,106 @@ private slots:
         QFETCH(QString, locale);
         QFETCH(int, stored);
         QFETCH(int, expected);
+        OwnStart own;
+        QVERIFY(own.isValid());
         if (stored != -1) {
-            UserPreferences p;
-            p.viewLanguage = stored;
-            PreferencesUtils::getInstance()->setUserPreferences(p);
+            QSettings settings(own.root.path() + QStringLiteral("/data/preferences.ini"),
+                               QSettings::IniFormat);
+            settings.setValue(QStringLiteral("config/viewLanguage"), stored);
         }
+        own.env.insert(QStringLiteral("LC_ALL"), locale);
+        own.env.insert(QStringLiteral("LANG"), locale);
+        // The running instance stores the default before it opens the log.
+        QProcess running;
+        own.start(&running);
+        QVERIFY(running.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own.logPath()), 15000);
+        stop(&running);
+        QCOMPARE(storedViewLanguage(own.root.path()), expected);
+    }
+
+    void laterStartLeavesTheSettingsAlone()
+    {
+        // This process is the running instance: a later start hands over
+        // before it reads or stores a setting.
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("LC_ALL"), locale);
-        env.insert(QStringLiteral("LANG"), locale);
-        // A second start: it stores the default before it hands over.
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("ja_JP.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("ja_JP.UTF-8"));
         const Run run = runProgram(env);
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
-        QCOMPARE(storedViewLanguage(Sandbox::root()), expected);
+        QVERIFY(!QFile::exists(Sandbox::root() + QStringLiteral("/data/preferences.ini")));
+    }
+
+    void twoStartsAtTheSameMoment()
+    {
+        // Let go together, both find no instance yet; one runs, the other
+        // hands over to it and ends. A few rounds, as the moment varies.
+        for (int round = 0; round < 3; ++round) {
+            OwnStart own;
+            QVERIFY(own.isValid());
+            QProcess first, second;
+            own.start(&first, true);
+            own.start(&second, true);
+            QVERIFY(first.waitForStarted() && second.waitForStarted());
+            QTRY_VERIFY(isStopped(first) && isStopped(second));
+            ::kill(pid_t(first.processId()), SIGCONT);
+            ::kill(pid_t(second.processId()), SIGCONT);
+
+            QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning
+                                         || second.state() == QProcess::NotRunning,
+                                     15000);
+            QProcess &ended = first.state() == QProcess::NotRunning ? first : second;
+            QProcess &runs = &ended == &first ? second : first;
+            QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(ended.exitCode(), 0);
+            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own.logPath()), 15000);
+            QCOMPARE(runs.state(), QProcess::Running);
+            stop(&runs);
+        }
+    }
+
+    void liveSocketIsNeverRemoved()
+    {
+        // An instance that holds the lock and listens, but whose queue of
+        // connections is full: a later start cannot reach it, and must not
+        // take its name for a stale one.
+        OwnStart own;
+        QVERIFY(own.isValid());
+        const QString socketPath = own.runtime.path() + QStringLiteral("/VoxmiraIntl");
+        const int lock = ::open(QFile::encodeName(socketPath + QStringLiteral(".lock")).constData(),
+                                O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        QVERIFY(lock >= 0);
+        QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+        const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        qstrncpy(address.sun_path, QFile::encodeName(socketPath).constData(),
+                 sizeof(address.sun_path));
+        QCOMPARE(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+        QCOMPARE(::listen(listener, 0), 0);
+        QList<int> filling;
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            ::connect(fd, reinterpret_cast<sockaddr *>(&address), sizeof(address));
+            filling << fd;
+        }
+        struct stat before
+        {};
+        QCOMPARE(::stat(address.sun_path, &before), 0);
+
+        const Run run = runProgram(own.env);
+        QVERIFY(run.finished);
+        QCOMPARE(run.exitCode, 0);
+        struct stat after
+        {};
+        QCOMPARE(::stat(address.sun_path, &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QVERIFY(!QFile::exists(own.logPath()));
+        for (int fd : qAsConst(filling))
+            ::close(fd);
+        ::close(listener);
+        ::close(lock);
     }
 
     void viewLanguageRows_data()
