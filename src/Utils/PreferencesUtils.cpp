@@ -438,6 +438,14 @@ bool writeWhole(const QString &path, const QByteArray &bytes, QString *error)
     return true;
 }
 
+// The settings file is read and written as UTF-8, as whoever edits it by
+// hand writes it. What earlier versions stored holds only ASCII (Qt wrote
+// every other character as an escape), which reads the same.
+void useUtf8(QSettings *settings)
+{
+    settings->setIniCodec("UTF-8");
+}
+
 // Applies the changes to a copy of the file and puts the copy in its place.
 // The settings library never writes the file itself: after a failed write it
 // keeps the unsaved change for that file and fails every later settings
@@ -463,6 +471,7 @@ bool replaceFile(const QString &path, const QVector<Change> &changes, const QByt
     bool ok = AppPaths::makePrivateFile(copyPath, true) && writeWhole(copyPath, bytes, error);
     if (ok) {
         QSettings copy(copyPath, QSettings::IniFormat);
+        useUtf8(&copy);
         copy.beginGroup(QStringLiteral("config"));
         for (const Change &change : changes) {
             if (change.value.isValid())
@@ -517,7 +526,10 @@ QString keepAside(const QString &path)
     const QString aside = path + QStringLiteral(".corrupt");
     QFile::remove(aside);
 #ifdef Q_OS_UNIX
-    if (::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
+    // A second name for a symbolic link is one more link to the file that
+    // gets mended: only a copy keeps the damaged bytes then.
+    if (!QFileInfo(path).isSymLink()
+        && ::link(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()) == 0)
         return aside;
 #endif
     if (QFile::copy(path, aside) && AppPaths::makePrivateFile(aside))
@@ -675,6 +687,7 @@ UserPreferences PreferencesUtils::getUserPreferences(bool *readable)
     const QString path = preferencesFilePath();
     const Scan scan = scanOf(path);
     QSettings settings(path, QSettings::IniFormat);
+    useUtf8(&settings);
     if (!isUsable(settings, scan)) {
         *readable = false;
         reportUnusable(path);
@@ -828,6 +841,7 @@ bool PreferencesUtils::writeUserPreferences(const UserPreferences &preferences, 
     UserPreferences stored;
     {
         QSettings settings(path, QSettings::IniFormat);
+        useUtf8(&settings);
         if (!isUsable(settings, scan)) {
             *messages << cannotWrite(path, QStringLiteral("it cannot be read"));
             return false;

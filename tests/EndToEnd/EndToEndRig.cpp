@@ -601,6 +601,7 @@ QStringList EndToEndRig::openedAddresses() const
 QString EndToEndRig::preference(const QString &key, const QString &byDefault) const
 {
     QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+    settings.setIniCodec("UTF-8");  // as the program writes it
     return settings.value(QStringLiteral("config/") + key, byDefault).toString();
 }
 

@@ -18,6 +18,8 @@ namespace {
 QStringList storedKeys()
 {
     QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+    // As the store reads it: Qt shares what it parsed of a file between readers.
+    settings.setIniCodec("UTF-8");
     settings.beginGroup(QStringLiteral("config"));
     QStringList keys = settings.childKeys();
     keys.sort();
@@ -360,6 +362,70 @@ private slots:
         QCOMPARE(store->getUserPreferences().pronPerson, 2);
     }
 
+    void damagedFileBehindASymbolicLink()
+    {
+        // The settings file is a link to one kept elsewhere: the damaged
+        // bytes are kept aside as a file of their own, not as one more link.
+        const QString elsewhere = Sandbox::root() + QStringLiteral("/elsewhere/preferences.ini");
+        QVERIFY(QDir().mkpath(QFileInfo(elsewhere).path()));
+        const QByteArray damaged = "[config]\nrecognitionLanguage=5\n\x01\x02junk\n";
+        {
+            QFile file(elsewhere);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(damaged);
+        }
+        const QString path = PreferencesUtils::preferencesFilePath();
+        QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+        QVERIFY(QFile::link(elsewhere, path));
+
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        UserPreferences p = store->getUserPreferences();
+        QCOMPARE(p.recognitionLanguage, 5);
+        p.pronPerson = 2;
+        store->setUserPreferences(p);
+
+        const QString aside = path + QStringLiteral(".corrupt");
+        QVERIFY(!QFileInfo(aside).isSymLink());
+        QFile kept(aside);
+        QVERIFY(kept.open(QIODevice::ReadOnly));
+        QCOMPARE(kept.readAll(), damaged);
+        QVERIFY(store->getUserPreferences() == p);
+        QFile::remove(elsewhere);
+    }
+
+    void handWrittenUtf8Value()
+    {
+        // Typed into the file by hand in UTF-8: read as it is, and a store
+        // of another setting leaves it as it is.
+        const QString name = QString::fromUtf8("Bürozimmer 会议室");
+        writeRaw("[config]\nsaveCustomerName=" + name.toUtf8() + "\nrecognitionLanguage=5\n");
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        UserPreferences p = store->getUserPreferences();
+        QCOMPARE(p.saveCustomerName, name);
+        p.pronPerson = 2;
+        store->setUserPreferences(p);
+        QVERIFY2(fileBytes().contains("\nsaveCustomerName=" + name.toUtf8() + "\n"),
+                 fileBytes().constData());
+        QCOMPARE(store->getUserPreferences().saveCustomerName, name);
+        QVERIFY(!asideExists());
+    }
+
+    void valueStoredByAnEarlierVersion()
+    {
+        // Earlier versions let Qt write the file with no codec, which puts
+        // every character beyond ASCII as an escape. It reads the same.
+        const QString name = QString::fromUtf8("Bürozimmer 会议室");
+        writeRaw("[config]\nrecognitionLanguage=5\n"
+                 "saveCustomerName=B\\xfcrozimmer \\x4f1a\\x8bae\\x5ba4\n");
+        PreferencesUtils *store = PreferencesUtils::getInstance();
+        UserPreferences p = store->getUserPreferences();
+        QCOMPARE(p.saveCustomerName, name);
+        QCOMPARE(p.recognitionLanguage, 5);
+        p.pronPerson = 2;
+        store->setUserPreferences(p);
+        QVERIFY(store->getUserPreferences() == p);
+    }
+
     void failedStoreIsReportedAndChangesNothing_data()
     {
         QTest::addColumn<int>("limit");
@@ -618,6 +684,7 @@ private slots:
             QVERIFY(!bytes.contains(decodeBase64(secret).toUtf8()));
         }
         QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
         const QString stored = settings.value(QStringLiteral("config/") + field).toString();
         QVERIFY(stored.startsWith(PreferencesUtils::protectedMarker()));
         QVERIFY(PreferencesUtils::getInstance()->getUserPreferences() == p);
@@ -673,6 +740,7 @@ private slots:
         p.httpUn.clear();
         PreferencesUtils::getInstance()->setUserPreferences(p);
         QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+        settings.setIniCodec("UTF-8");
         QCOMPARE(settings.value(QStringLiteral("config/httpUn")).toString(), QString());
         QVERIFY(settings.contains(QStringLiteral("config/httpUn")));
     }
