@@ -249,6 +249,28 @@ private slots:
         QVERIFY(entryData(back, QStringLiteral("image/png")) == picture());
     }
 
+    // The program's own clipboard (what an earlier restore put back) is
+    // read from its GUI thread like any other, emptied, and put back.
+    void saveOfTheProgramsOwnClipboard()
+    {
+        ClipboardUtils *utils = ClipboardUtils::getInstance();
+        emit utils->setClipboardText(QStringLiteral("the program's own"));
+        settle();
+        QVERIFY(clipboardOwner() != None);
+        QSignalSpy result(utils, &ClipboardUtils::signalCacheClipboardResult);
+        emit utils->cacheClipboard();
+        QVERIFY(result.wait(TestTiming::ms(15000)));
+        QCOMPARE(result.first().first().toBool(), true);
+        QCOMPARE(clipboardOwner(), Window(None));
+        QCOMPARE(entryData(utils->worker()->cachedEntries(), QStringLiteral("text/plain")),
+                 QByteArray("the program's own"));
+        emit utils->revertClipboard();
+        settle();
+        QList<ClipboardBackend::Entry> back;
+        QVERIFY(readBack(&back));
+        QCOMPARE(entryData(back, QStringLiteral("text/plain")), QByteArray("the program's own"));
+    }
+
     // The program held the clipboard, then another program took it, and Qt
     // has not seen that yet when the save comes: the save is of the other
     // program's content, and it empties the clipboard.
