@@ -1,6 +1,11 @@
 #!/usr/bin/env bash
-# Installs what the build and the tests need on Debian 12, only what is missing.
-#   tools/install-deps.sh [--checks]
+# Installs the Debian 12 packages a purpose needs, only those missing.
+#   tools/install-deps.sh [--headless] [--tests] [--checks]
+# Without options: what building and running the program need (tools/run.sh).
+# --headless adds a display of its own for a machine without one (Xvfb, a
+# tray host, a VNC server to look at it). --tests adds that and what the
+# tests and benchmarks need (tools/test.sh); --checks adds that and the
+# sanitizer, fuzz and layout checks (.ci/run).
 set -euo pipefail
 
 PACKAGES=(
@@ -9,33 +14,56 @@ PACKAGES=(
   qtbase5-dev qtmultimedia5-dev libqt5websockets5-dev libqt5svg5-dev libqt5x11extras5-dev
   qttools5-dev qttools5-dev-tools
   libhidapi-dev libcurl4-openssl-dev libssl-dev libx11-dev libxtst-dev libxfixes-dev libudev-dev
-  # loaded or used at run time by the program and its tests: the SQLite
-  # driver, Qt's audio plugins, OpenCC (opened by name, with its data), and
-  # GStreamer behind QMediaPlayer
+  # the country flags the picture generator draws (public domain)
+  iso-flags-svg
+  # loaded or used at run time: the SQLite driver, Qt's audio plugins (the
+  # sound server's client library comes with them), OpenCC (opened by name,
+  # with its data), and GStreamer behind QMediaPlayer
   libqt5sql5-sqlite libqt5multimedia5-plugins libopencc1.1
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   # the fonts that stand in for the Windows ones the forms name (program and
   # pictures): Lato for Segoe UI, Noto Sans CJK for Microsoft YaHei and the
   # CJK texts, WenQuanYi as the last fallback
   fonts-lato fonts-noto-cjk fonts-wqy-microhei
-  # the country flags the picture generator draws (public domain)
-  iso-flags-svg
-  # the tests and benchmarks: a display, a tray host, a sound server with
-  # speech to play into it, input and tool programs, the SBC reference
-  xvfb xauth trayer
+  # the signature check of downloaded installers
+  osslsigncode
+  # lsusb, which tells a real receiver's ids
+  usbutils
+)
+
+# Without a desktop: a display, a tray host on it, xwininfo and a VNC server
+# to look at it.
+HEADLESS_PACKAGES=(xvfb xauth trayer x11-utils x11vnc)
+
+# The test packages: what the tests and benchmarks use besides the above.
+TEST_PACKAGES=(
+  # a sound server with speech to play into it, input and tool programs,
+  # the SBC reference
   pulseaudio pulseaudio-utils espeak-ng sox
-  xdotool x11-utils sqlite3 openssl libsbc-dev
+  xdotool sqlite3 openssl libsbc-dev
   # a private accessibility bus, where other programs report their caret
   at-spi2-core
-  # the signature check of downloaded installers (program and tests)
-  osslsigncode
 )
-# --checks: the sanitizer build and the fuzz targets (tools/sanitize.sh,
-# tools/fuzz.sh) need clang and its runtime libraries, the layout check
-# (tools/check-format.sh) clang-format.
-if [ "${1:-}" = "--checks" ]; then
-  PACKAGES+=(clang libclang-rt-14-dev clang-format)
-fi
+
+# The sanitizer build and the fuzz targets (tools/sanitize.sh, tools/fuzz.sh)
+# need clang and its runtime libraries, the layout check (tools/check-format.sh)
+# clang-format.
+CHECK_PACKAGES=(clang libclang-rt-14-dev clang-format)
+
+headless=0
+tests=0
+checks=0
+for option in "$@"; do
+  case $option in
+    --headless) headless=1 ;;
+    --tests) headless=1 tests=1 ;;
+    --checks) headless=1 tests=1 checks=1 ;;
+    *) echo "usage: tools/install-deps.sh [--headless] [--tests] [--checks]" >&2; exit 2 ;;
+  esac
+done
+[ "$headless" = 1 ] && PACKAGES+=("${HEADLESS_PACKAGES[@]}")
+[ "$tests" = 1 ] && PACKAGES+=("${TEST_PACKAGES[@]}")
+[ "$checks" = 1 ] && PACKAGES+=("${CHECK_PACKAGES[@]}")
 
 missing=()
 for p in "${PACKAGES[@]}"; do

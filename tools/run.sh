@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and starts the program. Without a desktop
-# session it runs under Xvfb (the window and tray are then invisible).
+# Installs what building and running need, builds and starts the program.
+# Without a desktop session it runs on a display of its own (Xvfb, with a
+# tray host) and tells how to look at it.
 #
 #   tools/run.sh [program arguments...]
 #   tools/run.sh --sim
@@ -24,22 +25,47 @@ if [ "${1:-}" = "--sim" ]; then
   shift
 fi
 
+headless=0
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  headless=1
+fi
+
 if [ "${VOXMIRA_RUN_PREBUILT:-0}" != 1 ]; then
-  tools/install-deps.sh
+  if [ "$headless" = 1 ]; then
+    tools/install-deps.sh --headless
+  else
+    tools/install-deps.sh
+  fi
   tools/build.sh --target VoxmiraIntl --target voxmira-receiver-sim
 fi
 
 build=${VOXMIRA_BUILD_DIR:-build}
 program=$build/src/VoxmiraIntl
-headless=0
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: starting under Xvfb (the windows and the tray are invisible)." >&2
-  headless=1
-fi
+[ "$headless" = 1 ] && echo "No display found: starting on a display of its own (Xvfb, with a tray host)." >&2
+
+# startTray: a tray host on the display, waited for until its panel is up,
+# so the program's icon docks at once.
+startTray() {
+  trayer --edge top --align right --widthtype pixel --width 120 --height 28 \
+    >/dev/null 2>&1 &
+  traypid=$!
+  for _ in $(seq 50); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"panel"' && break
+    sleep 0.1
+  done
+}
+tellDisplay() {
+  local auth=""
+  [ -n "${XAUTHORITY:-}" ] && auth="XAUTHORITY=$XAUTHORITY "
+  echo "Display: $DISPLAY (to look at it: ${auth}x11vnc -display $DISPLAY -localhost -nopw -forever," \
+    "then a VNC viewer on localhost:5900; xwininfo -display $DISPLAY -root -tree lists its windows)" >&2
+}
 
 if [ "$sim" = 0 ]; then
   if [ "$headless" = 1 ]; then
-    exec xvfb-run -a -s "-screen 0 1280x800x24" "$program" "$@"
+    # shellcheck disable=SC2016 # expanded by the inner shell
+    exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash -c \
+      "$(declare -f startTray tellDisplay)"'; startTray; tellDisplay; exec "$@"' run.sh "$program" "$@"
   fi
   exec "$program" "$@"
 fi
@@ -66,6 +92,14 @@ fi
 export VOXMIRA_ROOT="$root" VOXMIRA_PROGRAM_DIR="$root/program"
 # Its own temporary and runtime folders also keep it apart from a program
 # already running for the session (the single-instance name lives there).
+# The session's sound server and bus stay reachable by their addresses.
+session=${XDG_RUNTIME_DIR:-/run/user/$(id -u)}
+if [ -z "${PULSE_SERVER:-}" ] && [ -S "$session/pulse/native" ]; then
+  export PULSE_SERVER="unix:$session/pulse/native"
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ] && [ -S "$session/bus" ]; then
+  export DBUS_SESSION_BUS_ADDRESS="unix:path=$session/bus"
+fi
 export XDG_CONFIG_HOME="$root/config" XDG_RUNTIME_DIR="$root/runtime" TMPDIR="$root/runtime"
 export VOXMIRA_HID=sim VOXMIRA_HID_SIM_SOCKET="$root/runtime/receiver-sim"
 echo "Demo data root: $root (the log is $root/Log/VoxmiraIntlLog.txt)" >&2
@@ -79,11 +113,12 @@ mkfifo "$fifo"
 simpid=""
 progpid=""
 xvfbpid=""
+traypid=""
 stop() {
   trap - EXIT INT TERM
   set +e  # a killed child's status must not end the clean-up
   local pid
-  for pid in "$progpid" "$simpid" "$xvfbpid"; do
+  for pid in "$progpid" "$simpid" "$traypid" "$xvfbpid"; do
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
   exec 3>&-
@@ -113,7 +148,8 @@ if [ "$headless" = 1 ]; then
   xvfbpid=$!
   read -r number <"$root/runtime/display"
   export DISPLAY=":$number"
-  echo "Display: $DISPLAY (xwininfo -root -tree or a screenshot tool can look at it)" >&2
+  startTray
+  tellDisplay
 fi
 "$program" "$@" </dev/null &
 progpid=$!

@@ -3,7 +3,7 @@
 # test headless. Offscreen tests need nothing; the X11 ones get Xvfb.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/install-deps.sh
+tools/install-deps.sh --tests
 tools/build.sh -DVOXMIRA_WERROR=ON
 cd build
 exec xvfb-run -a -s "-screen 0 1280x800x24" \

@@ -115,12 +115,20 @@ bool HidManager::open(int vid, int pid)
             HidDevice *readHandle = mApi->hid_open(v, p, nullptr, 2);
             HidDevice *writeHandle = mApi->hid_open(v, p, nullptr, 1);
             if (!readHandle || !writeHandle) {
+                // A node that is there but cannot be opened would otherwise
+                // look like no receiver at all; told once per reason.
+                const char *why = mApi->hid_error(nullptr);
+                const QString reason = why ? QString::fromLocal8Bit(why) : QString();
+                if (!reason.isEmpty() && reason != mOpenError)
+                    qDebug().noquote().nospace() << "cannot open " << reason;
+                mOpenError = reason;
                 if (readHandle)
                     mApi->hid_close(readHandle);
                 if (writeHandle)
                     mApi->hid_close(writeHandle);
                 return false;
             }
+            mOpenError.clear();
             mReadHandle = readHandle;
             mWriteHandle = writeHandle;
         }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMutex>
+#include <QString>
 #include <QThread>
 #include <QWaitCondition>
 
@@ -66,4 +67,5 @@ private:
     QWaitCondition mLinkChanged;
     std::function<void(int)> mPause;
     int mReadTimeoutMs = 1000;
+    QString mOpenError;  // the reason last logged for a failed open, under mLock
 };

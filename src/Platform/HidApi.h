@@ -42,7 +42,9 @@ public:
     virtual int hid_read(HidDevice *device, unsigned char *buffer, size_t length,
                          int timeoutMs) = 0;
     virtual int hid_write(HidDevice *device, const unsigned char *buffer, size_t length) = 0;
-    // Null while the handle is sound.
+    // Null while the handle is sound. Of a null device, as hidapi's own: why
+    // the last hid_open failed (the node and the system's reason), null when
+    // it did not or there is nothing to tell.
     virtual const char *hid_error(HidDevice *device) = 0;
     virtual void hid_close(HidDevice *device) = 0;
     // From another thread: a read waiting on this handle returns 0 at once

@@ -35,6 +35,8 @@ HidDevice *FakeHidApi::hid_open(uint16_t vendorId, uint16_t productId, const wch
                                 int interfaceSelector)
 {
     QMutexLocker locker(&mMutex);
+    if (!mOpenError.isEmpty())
+        return nullptr;
     for (const HidDeviceEntry &e : qAsConst(mDevices)) {
         if (e.vendorId == vendorId && e.productId == productId && e.usagePage == 0xFF00) {
             auto *h = new Handle;
@@ -96,7 +98,15 @@ int FakeHidApi::hid_write(HidDevice *device, const unsigned char *buffer, size_t
 const char *FakeHidApi::hid_error(HidDevice *device)
 {
     QMutexLocker locker(&mMutex);
+    if (!device)
+        return mOpenError.isEmpty() ? nullptr : mOpenError.constData();
     return static_cast<Handle *>(device)->failed ? "unplugged" : nullptr;
+}
+
+void FakeHidApi::setOpenError(const QByteArray &reason)
+{
+    QMutexLocker locker(&mMutex);
+    mOpenError = reason;
 }
 
 void FakeHidApi::hid_close(HidDevice *device)

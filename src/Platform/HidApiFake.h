@@ -31,6 +31,8 @@ public:
     void setFailingWrites(int count);           // the next count writes fail (-1 for all)
     void unplug();                              // handles fail, the list empties
     void plug();                                // the list of setDevices comes back
+    // Every open fails, for this reason (hid_error of no device); empty: opens work.
+    void setOpenError(const QByteArray &reason);
     // Called with every written report, outside the fake's lock.
     void setWriteHandler(std::function<void(const QByteArray &)> handler);
 
@@ -53,6 +55,7 @@ private:
     QList<QByteArray> mWrites;
     QList<Handle *> mHandles;
     QList<int> mSelectors;
+    QByteArray mOpenError;
     std::function<void(const QByteArray &)> mWriteHandler;
     int mInitResult = 0;
     int mFailingWrites = 0;

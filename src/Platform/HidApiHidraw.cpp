@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <cstring>
 #include <hidapi.h>
 
@@ -74,10 +75,22 @@ public:
             }
         }
         mHid.freeEnumeration(list);
+        mOpenError.clear();
         if (path.isEmpty())
             return nullptr;
+        errno = 0;
         hid_device *handle = mHid.openPath(path.constData());
-        return handle ? new HidrawDevice(handle, layoutOf(path.constData())) : nullptr;
+        if (!handle) {
+            const int error = errno;
+            mOpenError = path + ": " + (error ? std::strerror(error) : "failed");
+            // A node that exists but is not the user's: the common case on a
+            // desktop without the receiver's udev rule.
+            if (error == EACCES || error == EPERM)
+                mOpenError += " (your user may not open the receiver: install its udev rule,"
+                              " tools/udev/70-voxmira-receiver.rules, as the README says)";
+            return nullptr;
+        }
+        return new HidrawDevice(handle, layoutOf(path.constData()));
     }
 
     // Hands up report id first, like every other backend: a device without
@@ -119,6 +132,8 @@ public:
 
     const char *hid_error(HidDevice *device) override
     {
+        if (!device)
+            return mOpenError.isEmpty() ? nullptr : mOpenError.constData();
         return static_cast<HidrawDevice *>(device)->failed ? "device failed" : nullptr;
     }
 
@@ -151,6 +166,7 @@ private:
     }
 
     HidrawFunctions mHid;
+    QByteArray mOpenError;  // of the last hid_open; its callers hold the transport's lock
 };
 
 }  // namespace

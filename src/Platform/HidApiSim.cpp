@@ -130,6 +130,8 @@ public:
 
     const char *hid_error(HidDevice *device) override
     {
+        if (!device)
+            return nullptr;
         return static_cast<SimDevice *>(device)->failed ? "simulator link lost" : nullptr;
     }
 

@@ -162,7 +162,10 @@ void RecordManagerWorker::onRecorderOrder(int order)
     qDebug().noquote().nospace() << "RecordManagerWorker::onRecorderOrder" << order;
     switch (order) {
     case OrderStop: stop(); break;
-    case OrderStart: startR(); break;
+    case OrderStart:
+        if (!startR() && deviceType() == DeviceType::Receiver)
+            emit signalStartFailed();
+        break;
     case OrderRelease: destroy(); break;
     default: break;
     }
@@ -208,6 +211,8 @@ RecordManager::RecordManager(QObject *parent) : QObject(parent), mWorker(new Rec
     connect(this, &RecordManager::signalMicName, mWorker, &RecordManagerWorker::onSelectMicName);
     connect(mWorker, &RecordManagerWorker::signalRevAudioData, this,
             &RecordManager::onRevAudioData);
+    connect(mWorker, &RecordManagerWorker::signalStartFailed, this,
+            &RecordManager::signalRecorderFailed);
     mThread.start(QThread::InheritPriority);
 }
 

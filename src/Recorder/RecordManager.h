@@ -40,6 +40,9 @@ public:
 
 signals:
     void signalRevAudioData(QByteArray data);
+    // A start order found no microphone it could open, where the audio
+    // comes from the recorder (the receiver's link).
+    void signalStartFailed();
 
 public slots:
     void onRecorderOrder(int order);
@@ -80,6 +83,8 @@ signals:
     void signalMicName(QString name);
     void signalDeviceType(int type);
     void signalAudioData(QByteArray data);
+    // On the GUI thread: a start found no microphone it could open.
+    void signalRecorderFailed();
 
 private slots:
     void onRevAudioData(QByteArray data);

@@ -46,7 +46,8 @@ bool SpeechPlayQueue::isPlaying() const
 void SpeechPlayQueue::play(const QByteArray &data)
 {
     QFile file(audioFile());
-    if (file.open(QIODevice::WriteOnly)) {
+    // The sound of what was read aloud is the user's alone, like its text.
+    if (AppPaths::makePrivateFile(file.fileName(), true) && file.open(QIODevice::WriteOnly)) {
         file.write(data);
         file.close();
     } else if (!mLines.writeFailed.isEmpty()) {

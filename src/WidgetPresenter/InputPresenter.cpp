@@ -7,6 +7,7 @@
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpRequest.h"
+#include "Recorder/RecordManager.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
@@ -17,6 +18,7 @@
 #include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QTimer>
 
@@ -150,6 +152,8 @@ void InputPresenter::initDatas()
             &ZevazovivWSSpeech::onMouseActiveState);
     connect(mBaiduSpeech, &BaiduSpeech::signalChangeVolume, this, &InputPresenter::onChangeVolume,
             Qt::DirectConnection);
+    connect(RecordManager::getInstance(), &RecordManager::signalRecorderFailed, this,
+            &InputPresenter::onRecorderFailed);
 
     mRegeditApps = RegeditManager::getInstance()->getRegeditApps();
 
@@ -1146,8 +1150,10 @@ void InputPresenter::onRecFinish()
         mTextRecord.ip = mLocalIpId;
         mTextRecord.src = content;
         mTextRecord.type = 3;
-        mHttpManager->uploadRecoed(
-            mTextRecord, this, [](bool) {}, mTimeoutFunc, mErrorFunc);
+        // An empty final (nothing was heard) is no text to keep.
+        if (!content.trimmed().isEmpty())
+            mHttpManager->uploadRecoed(
+                mTextRecord, this, [](bool) {}, mTimeoutFunc, mErrorFunc);
         mIsRecognizing = false;
         delayHide();
     } else if (mMode == kModeTranslate) {
@@ -1172,6 +1178,15 @@ void InputPresenter::onRecError(int code, QString msg)
             stopRecognition();
     }
     delayHide();
+}
+
+// Without it the box would only say "pls speak!" while nothing is recorded.
+void InputPresenter::onRecorderFailed()
+{
+    if (!mIsRecognizing)
+        return;
+    qDebug().noquote().nospace() << "InputPresenter::onRecorderFailed";
+    mInputView->showMessage(QCoreApplication::translate("MainWindow1600", "No audio device"));
 }
 
 // ---------------------------------------------------------------------------

@@ -130,6 +130,8 @@ public slots:
     void onRecResult(QString result);
     void onRecFinish();
     void onRecError(int code, QString msg);
+    // The recorder found no microphone to open for this recognition.
+    void onRecorderFailed();
     void onPreferencesChange(UserPreferences preferences);
     void onDelayHide();
     void onRecVolume(int volume);

@@ -648,6 +648,8 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
 {
     const QString path = devicePicturePath(address);
     if (QFile::exists(path)) {
+        // One stored before pictures were kept private is made so now.
+        AppPaths::makePrivateFile(path);
         (mView->*show)(path);
         return;
     }
@@ -657,10 +659,16 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
     // Into a file of its own first: a download that breaks off leaves no
     // picture behind that would pass for a whole one.
     const QString part = path + QStringLiteral(".part");
+    // Made private before the first byte arrives; the picture keeps the mode.
+    AppPaths::makePrivateFile(part, true);
     mHttpManager->downloadImage(
         address, part, this,
         [this, address, path, part, show](bool ok, QString) {
             mPicturesLoading.remove(path);
+            if (!ok) {
+                QFile::remove(part);
+                return;
+            }
             if (ok && !isPicture(part)) {
                 qDebug().noquote().nospace()
                     << "device picture rejected, not a picture: " << address;

@@ -316,6 +316,30 @@ bool EndToEndRig::launchProgram()
     return program.waitForStarted(10000);
 }
 
+bool EndToEndRig::launchRunSim(const QString &demoRoot)
+{
+    const QString data = demoRoot + QStringLiteral("/data");
+    QFile::remove(data + QStringLiteral("/services.ini"));
+    if (!QDir().mkpath(data)
+        || !QFile::copy(ServiceSettings::filePath(), data + QStringLiteral("/services.ini")))
+        return false;
+    QProcessEnvironment env = programEnvironment();
+    // run.sh chooses these itself, for its demo root.
+    for (const char *name : {"VOXMIRA_HID", "VOXMIRA_HID_SIM_SOCKET", "VOXMIRA_ROOT",
+                             "VOXMIRA_PROGRAM_DIR", "XDG_CONFIG_HOME", "VOXMIRA_AUDIO"})
+        env.remove(QLatin1String(name));
+    env.insert(QStringLiteral("VOXMIRA_RUN_PREBUILT"), QStringLiteral("1"));
+    env.insert(QStringLiteral("VOXMIRA_BUILD_DIR"), QStringLiteral(VOXMIRA_BUILD_DIR));
+    env.insert(QStringLiteral("VOXMIRA_DEMO_ROOT"), demoRoot);
+    logPath = demoRoot + QStringLiteral("/Log/VoxmiraIntlLog.txt");
+    program.setProgram(QStringLiteral(VOXMIRA_SOURCE_DIR "/tools/run.sh"));
+    program.setArguments({QStringLiteral("--sim")});
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedChannels);
+    program.start();
+    return program.waitForStarted(10000);
+}
+
 bool EndToEndRig::startProgram()
 {
     if (!launchProgram())

@@ -36,6 +36,11 @@ public:
     bool startProgram();
     // Starts the program and returns once its process runs.
     bool launchProgram();
+    // Starts tools/run.sh --sim in its place (built already), on a demo root
+    // whose services.ini is this rig's; its receiver is the one run.sh
+    // starts, commanded through program's standard input. The log followed
+    // is the demo root's.
+    bool launchRunSim(const QString &demoRoot);
     // Waits until the receiver is open, its chain finished and the start-up
     // sequence reached the registration (the mouse's identifiers known).
     bool waitReady(int ms);

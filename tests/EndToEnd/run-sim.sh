@@ -13,6 +13,10 @@ build=$2
 work=${VOXMIRA_TEST_SANDBOX:?}/run-sim
 rm -rf "$work"
 mkdir -p "$work"
+# The session's runtime folder, with no sound server in it.
+export XDG_RUNTIME_DIR=$work/session
+mkdir -p "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
 export VOXMIRA_RUN_PREBUILT=1 VOXMIRA_BUILD_DIR="$build" VOXMIRA_DEMO_ROOT="$work/demo"
 # The machine's routes say nothing here; the tray's status needs a network.
 export VOXMIRA_NETWORK=fake
@@ -102,6 +106,43 @@ waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 30 || fail "th
 waitFor "onDeviceLowbatReport enable:" 20 || fail "the device chain did not finish"
 display=$(sed -n 's/^Display: \(:[0-9]*\).*/\1/p' "$out" | head -n 1)
 [ -n "$display" ] || fail "run.sh did not tell its display"
+
+# Its display has a tray host with the program's icon docked, and a left
+# click on the icon opens the settings window.
+icon=""
+for _ in $(seq $((50 * factor))); do
+  icon=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null |
+    awk '/"panel"/ {inside = 1; next} inside && /"VoxmiraIntl"/ {print $1; exit}')
+  [ -n "$icon" ] && break
+  sleep 0.1
+done
+[ -n "$icon" ] || fail "no tray icon docked on run.sh's display"
+DISPLAY=$display xdotool mousemove --window "$icon" 5 5 click 1 || fail "the tray icon took no click"
+wanted=("Voxmira 436x614")
+for _ in $(seq $((50 * factor))); do
+  pollWindows
+  [ ${#wanted[@]} -eq 0 ] && break
+  sleep 0.1
+done
+[ ${#wanted[@]} -eq 0 ] || fail "a click on the tray icon opened no settings window"
+
+# The way run.sh tells to look at the display: a VNC server on it answers.
+x11vnc -display "$display" -localhost -nopw -viewonly -once >"$work/x11vnc.txt" 2>&1 &
+vnc=$!
+banner=""
+for _ in $(seq $((100 * factor))); do
+  vncport=$(sed -n 's/^PORT=\([0-9]*\)$/\1/p' "$work/x11vnc.txt" | head -n 1)
+  if [ -n "$vncport" ]; then
+    banner=$( (exec 5<>"/dev/tcp/127.0.0.1/$vncport" && read -r -t 5 line <&5 && echo "$line") 2>/dev/null || true)
+    [ -n "$banner" ] && break
+  fi
+  kill -0 "$vnc" 2>/dev/null || break
+  sleep 0.1
+done
+kill "$vnc" 2>/dev/null || true
+wait "$vnc" 2>/dev/null || true
+[ "${banner#RFB }" != "$banner" ] || fail "x11vnc on run.sh's display did not answer: $(tail -n 3 "$work/x11vnc.txt")"
+grep -qF "x11vnc -display $display -localhost" "$out" || fail "run.sh did not tell how to look at its display"
 
 # A second run on the same demo root is refused and leaves the first alone.
 second=$("$src/tools/run.sh" --sim </dev/null 2>&1) && fail "a second run.sh on the demo root started"

@@ -2,6 +2,7 @@
 // together on one command line share one start of the program; each run
 // starts it when it is not running yet.
 #include "EndToEndRig.h"
+#include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
@@ -40,6 +41,8 @@ private slots:
     void caretFollowingBox();
 
     void firstStartWithoutMouse();
+
+    void runShSimDictation();
 
 private:
     bool ensureStarted();
@@ -718,6 +721,52 @@ void TestEndToEnd::firstStartWithoutMouse()
     QVERIFY(log.indexOf(QStringLiteral("Offer you quality voice service"), told) < 0);
     QVERIFY(mRig.app.requests().isEmpty());
     mRig.snapshot(QStringLiteral("10_no_mouse"));
+    expectRunning();
+}
+
+// ---- tools/run.sh --sim in a desktop session ----------------------------------------------------
+
+// The demo as a user starts it from a desktop: the session's sound server
+// lives in the session's runtime folder, the demo root's services.ini names
+// the services. A held voice button records, and what the service
+// recognises in that audio is typed.
+void TestEndToEnd::runShSimDictation()
+{
+    if (!mRig.haveMicrophoneDaemon())
+        QSKIP("needs PulseAudio: the demo records from the session's sound server");
+    QVERIFY(mRig.launchRunSim(Sandbox::root() + QStringLiteral("/demo")));
+    QVERIFY(mRig.waitLog(QStringLiteral("open device success00 start!"), 30000));
+    QVERIFY(mRig.waitReady(30000));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    // The running texts come one per audio command: only with audio recorded.
+    mRig.ws->setTranscript({QStringLiteral("hello"), QStringLiteral("hello world")},
+                           QStringLiteral("hello world."));
+    mRig.speak(QStringLiteral("hello world"));
+    const int mark = mRig.mark();
+    mRig.program.write("press 6\n");
+    QVERIFY(mRig.waitLog(QStringLiteral("InputPresenter:startDictation"), 10000, mark));
+    QTRY_VERIFY2_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("hello world")),
+                              qPrintable(mRig.ws->log().join(QStringLiteral(" / "))
+                                         + QStringLiteral("; log: ")
+                                         + mRig.logSince(mark).right(1500)),
+                              TestTiming::ms(15000));
+    mRig.snapshot(QStringLiteral("run_sim_dictation"));
+    mRig.program.write("release 6\n");
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("hello world."),
+                              TestTiming::ms(15000));
+    QVERIFY(!mRig.logSince(mark).contains(QStringLiteral("CreateRecorder failed")));
+    const auto records = [this] {
+        return mRig.app.requestsTo(EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(!records().isEmpty(), TestTiming::ms(10000));
+    QCOMPARE(QJsonDocument::fromJson(records().last().body)
+                 .object()
+                 .value(QStringLiteral("src"))
+                 .toString(),
+             QStringLiteral("hello world."));
     expectRunning();
 }
 

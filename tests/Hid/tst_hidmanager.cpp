@@ -1,3 +1,4 @@
+#include "FakeReceiver.h"
 #include "Hid/HidManager.h"
 #include "Platform/HidApiFake.h"
 #include "Platform/HidReportDescriptor.h"
@@ -5,6 +6,7 @@
 #include "TestMain.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 
 namespace {
 
@@ -51,6 +53,8 @@ private slots:
     void descriptorLength_data();
     void descriptorLength();
     void opensBothSelectorsOnce();
+    void unopenableNodeTellsWhy();
+    void udevRuleGivesTheReceiverToTheUser();
     void readsEmitMessageBehindReportId();
     void writeRetriesElevenTimes();
     void writeReopensAfterUnplug();
@@ -72,6 +76,58 @@ void TestHidManager::init()
     mHid->setReadTimeout(20);
     gLog.clear();
     mPrevious = qInstallMessageHandler(collect);
+}
+
+// A receiver that is listed but may not be opened is not silently "no
+// receiver": the log tells the node and the reason, once while it lasts.
+void TestHidManager::unopenableNodeTellsWhy()
+{
+    const QByteArray why = "/dev/hidraw3: Permission denied (your user may not open the receiver)";
+    mFake->setOpenError(why);
+    QVERIFY(!mHid->open(0x1234, 0x5678));
+    QVERIFY(!mHid->open(0x1234, 0x5678));
+    QCOMPARE(gLog.filter(QStringLiteral("cannot open ")),
+             QStringList{QStringLiteral("cannot open ") + QString::fromLatin1(why)});
+
+    // Opened once the rule is in place; a later refusal is told again.
+    mFake->setOpenError(QByteArray());
+    QVERIFY(mHid->open(0x1234, 0x5678));
+    mHid->close();
+    mFake->setOpenError(why);
+    QVERIFY(!mHid->open(0x1234, 0x5678));
+    QCOMPARE(gLog.filter(QStringLiteral("cannot open ")).size(), 2);
+}
+
+// The rule the README tells to install: the receiver's hidraw nodes by its
+// vendor id, tagged for the seat's user before logind's late rules apply
+// the tag; the README gives the rule's own two commands.
+void TestHidManager::udevRuleGivesTheReceiverToTheUser()
+{
+    const QString name = QStringLiteral("70-voxmira-receiver.rules");
+    QVERIFY(name < QStringLiteral("73-seat-late.rules"));
+    QFile file(QStringLiteral(VOXMIRA_SOURCE_DIR "/tools/udev/") + name);
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList rules;
+    QStringList commands;
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("#   sudo ")))
+            commands << line.mid(4);
+        else if (!line.trimmed().isEmpty() && !line.startsWith(QLatin1Char('#')))
+            rules << line;
+    }
+    QCOMPARE(rules.size(), 1);
+    const QString vendor = QString::number(ReceiverProfile().vendorId, 16);
+    for (const QString &key : {QStringLiteral("SUBSYSTEM==\"hidraw\""),
+                               QStringLiteral("ATTRS{idVendor}==\"") + vendor + QLatin1Char('"'),
+                               QStringLiteral("TAG+=\"uaccess\"")})
+        QVERIFY2(rules.first().contains(key), qPrintable(key));
+    QCOMPARE(commands.size(), 2);
+    QFile readme(QStringLiteral(VOXMIRA_SOURCE_DIR "/README.md"));
+    QVERIFY(readme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString text = QString::fromUtf8(readme.readAll());
+    for (const QString &command : qAsConst(commands))
+        QVERIFY2(text.contains(QStringLiteral("    ") + command + QLatin1Char('\n')),
+                 qPrintable(command));
 }
 
 void TestHidManager::cleanup()

@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QWaitCondition>
 
+#include <cerrno>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -67,6 +68,10 @@ public:
         f.openPath = [this](const char *path) -> hid_device * {
             if (std::strcmp(path, mPath) != 0)
                 return nullptr;
+            if (refuse != 0) {
+                errno = refuse;
+                return nullptr;
+            }
             QMutexLocker locker(&node.mutex);
             ++node.opens;
             return reinterpret_cast<hid_device *>(&node);
@@ -110,6 +115,7 @@ public:
     }
 
     Node node;
+    int refuse = 0;  // the error an open fails with; 0: opens work
 
 private:
     char mPath[16] = "/dev/hidraw7";
@@ -167,6 +173,37 @@ private slots:
         QCOMPARE(api->hid_read(device, buffer, 33, 0), 0);  // nothing else was waiting
         api->hid_close(device);
         QCOMPARE(hidraw.node.closes, 1);
+    }
+
+    // A node that cannot be opened tells which and why; a refusal of the
+    // user's access points to the receiver's udev rule.
+    void refusedOpenTellsWhy_data()
+    {
+        QTest::addColumn<int>("error");
+        QTest::addColumn<bool>("hint");
+        QTest::newRow("not the user's") << EACCES << true;
+        QTest::newRow("gone meanwhile") << ENODEV << false;
+    }
+    void refusedOpenTellsWhy()
+    {
+        QFETCH(int, error);
+        QFETCH(bool, hint);
+        FakeHidraw hidraw(kReceiverDescriptor);
+        std::unique_ptr<HidApi> api(createHidrawApi(hidraw.functions()));
+        QVERIFY(!api->hid_error(nullptr));
+        hidraw.refuse = error;
+        QVERIFY(!api->hid_open(0x1234, 0x5678, nullptr, 2));
+        const QString why = QString::fromLocal8Bit(api->hid_error(nullptr));
+        QVERIFY2(why.startsWith(QStringLiteral("/dev/hidraw7: ")
+                                + QString::fromLocal8Bit(std::strerror(error))),
+                 qPrintable(why));
+        QCOMPARE(why.contains(QStringLiteral("udev rule")), hint);
+
+        hidraw.refuse = 0;
+        HidDevice *device = api->hid_open(0x1234, 0x5678, nullptr, 2);
+        QVERIFY(device);
+        QVERIFY(!api->hid_error(nullptr));
+        api->hid_close(device);
     }
 
     void numberedReadWithOnlyOtherReportsTimesOut()

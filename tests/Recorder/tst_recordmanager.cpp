@@ -98,6 +98,7 @@ private slots:
         useSource(&source);
         RecordManager *rm = RecordManager::getInstance();
         QSignalSpy chunks(rm, &RecordManager::signalAudioData);
+        QSignalSpy failed(rm, &RecordManager::signalRecorderFailed);
         rm->setDeviceType(deviceType);
         if (openLink != 0)
             rm->setDeviceTypeSource([openLink] { return openLink; });
@@ -106,12 +107,16 @@ private slots:
         rm->startRecorder();
         flush();
         QCOMPARE(source.createdOn(), chosen.isEmpty() ? QStringList() : QStringList{chosen});
+        // Only the receiver's link records through here: a BLE mouse brings
+        // its own audio, so no microphone there is no failure.
+        const bool receiver = (openLink != 0 ? openLink : deviceType) == 1;
         if (chosen.isEmpty()) {
             QTest::qWait(60);
             QCOMPARE(chunks.count(), 0);
         } else {
             QVERIFY(chunks.wait(2000));
         }
+        QCOMPARE(failed.count(), chosen.isEmpty() && receiver ? 1 : 0);
         useSource(nullptr);
     }
 
@@ -266,12 +271,15 @@ private slots:
         useSource(&source);
         RecordManager *rm = RecordManager::getInstance();
         QSignalSpy chunks(rm, &RecordManager::signalAudioData);
+        QSignalSpy failed(rm, &RecordManager::signalRecorderFailed);
         rm->startRecorder();
         rm->startRecorder();  // the error stays: the second start fails as well
         flush();
         QCOMPARE(source.createdOn().size(), 1);
         QTest::qWait(60);
         QCOMPARE(chunks.count(), 0);
+        // Each start tells that it found nothing to record from.
+        QCOMPARE(failed.count(), 2);
         useSource(nullptr);
     }
 };

@@ -6,6 +6,8 @@
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/RegeditManager.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -242,6 +244,17 @@ private slots:
         // An entry written with "%%" in the program itself is one the desktop
         // drops: it does not count as switched on.
         writeAutostartEntry(program);
+        QCOMPARE(DesktopEntries::autostartProgram(QStringLiteral("Voxmira")), QString());
+
+        // The program deleted (its build folder removed): the entry stays
+        // behind, naming nothing the desktop can start.
+        const QString built = DesktopTree::binDir() + QStringLiteral("/build/src/VoxmiraIntl");
+        QVERIFY(QDir().mkpath(QFileInfo(built).path()));
+        QVERIFY(QFile::copy(program, built));
+        QVERIFY(DesktopEntries::writeAutostart(QStringLiteral("Voxmira"), built));
+        QCOMPARE(DesktopEntries::autostartProgram(QStringLiteral("Voxmira")), built);
+        QVERIFY(QDir(DesktopTree::binDir() + QStringLiteral("/build")).removeRecursively());
+        QVERIFY(QFile::exists(DesktopEntries::autostartFile(QStringLiteral("Voxmira"))));
         QCOMPARE(DesktopEntries::autostartProgram(QStringLiteral("Voxmira")), QString());
     }
 

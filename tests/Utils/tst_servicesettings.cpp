@@ -6,17 +6,14 @@
 
 namespace {
 
-// The rows of the README table whose header starts with firstColumn, in the
-// section on outside services; each cell with its backticks taken off.
-QList<QStringList> readmeTable(const QString &firstColumn)
+// The rows of the services page's table whose header starts with
+// firstColumn; each cell with its backticks taken off.
+QList<QStringList> documentedTable(const QString &firstColumn)
 {
-    QFile file(QStringLiteral(README_PATH));
+    QFile file(QStringLiteral(SERVICES_DOC_PATH));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return {};
-    const QString text = QString::fromUtf8(file.readAll());
-    const int section = text.indexOf(QStringLiteral("\n## Outside services"));
-    const int next = text.indexOf(QStringLiteral("\n## "), section + 1);
-    const QStringList lines = text.mid(section, next - section).split(QLatin1Char('\n'));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
     QList<QStringList> rows;
     bool inTable = false;
     for (const QString &line : lines) {
@@ -133,7 +130,7 @@ private slots:
         QCOMPARE(serviceBaseUrl(ServiceAddress::AppServer), url);
     }
 
-    void readmeListsTheTables()
+    void servicesPageListsTheTables()
     {
         QStringList inCode;
         for (const ServiceAddressRow &row : ServiceSettings::addressRows())
@@ -147,12 +144,12 @@ private slots:
                                       row.secret ? QStringLiteral("yes") : QString()}
                               .join(QLatin1Char(' ')));
 
-        QStringList inReadme;
-        for (const QStringList &cells : readmeTable(QStringLiteral("prefix")))
-            inReadme.append(cells.mid(0, 3).join(QLatin1Char(' ')));
-        for (const QStringList &cells : readmeTable(QStringLiteral("key")))
-            inReadme.append(cells.mid(0, 3).join(QLatin1Char(' ')));
-        QCOMPARE(inReadme, inCode);
+        QStringList inDocs;
+        for (const QStringList &cells : documentedTable(QStringLiteral("prefix")))
+            inDocs.append(cells.mid(0, 3).join(QLatin1Char(' ')));
+        for (const QStringList &cells : documentedTable(QStringLiteral("key")))
+            inDocs.append(cells.mid(0, 3).join(QLatin1Char(' ')));
+        QCOMPARE(inDocs, inCode);
     }
 
     void redactionHidesSecretsOnly()

@@ -66,7 +66,11 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone,
     Sandbox::writeServices(services + extraServices);
 
     if (microphone.isEmpty()) {
-        audio.reset(new FakeAudioSource(QStringList(), -1, QString()));
+        // A microphone that opens and says nothing.
+        const QString silence = Sandbox::root() + QStringLiteral("/silence.wav");
+        if (!writeWavFile(silence, {}, 16000))
+            return false;
+        audio.reset(new FakeAudioSource({QStringLiteral("Silent microphone")}, 0, silence));
         AudioSource::setInstanceForTest(audio.data());
     } else {
         // The program's own choice of microphone: the WAV source, in

@@ -35,7 +35,7 @@ public:
 
     // Call from initTestCase, before anything records; microphone: the
     // 16 kHz samples the microphone plays (a WAV file reached through
-    // VOXMIRA_AUDIO), or none for a microphone that delivers nothing.
+    // VOXMIRA_AUDIO), or none for a microphone that opens and delivers nothing.
     // extraServices: more lines of the services file.
     bool setUp(const QVector<qint16> &microphone = {},
                const QList<QPair<QString, QString>> &extraServices = {});

@@ -2,11 +2,13 @@
 #include "RunningTimers.h"
 
 #include "BaiduSpeech/BaiduSpeech.h"
+#include "FakeAudioSource.h"
 #include "FakeScreens.h"
 #include "FastIntervals.h"
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
 #include "LoopWait.h"
+#include "RecorderFixture.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/Intervals.h"
@@ -19,6 +21,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -136,6 +140,8 @@ private slots:
     void volumeUpkeepRests();
     void microphoneSwitch_data();
     void microphoneSwitch();
+    void noMicrophone_data();
+    void noMicrophone();
 
     void construction_data();
     void construction();
@@ -1030,6 +1036,71 @@ void TestInputPresenter::microphoneSwitch()
                                   + (enable ? QStringLiteral("true") : QStringLiteral("false"))),
              sent);
     DeviceManager::getInstance()->setAudioEnableKeepAlive(false);
+}
+
+// A dictation whose microphone cannot be opened tells so, and one that
+// heard nothing leaves no empty text record at the server.
+void TestInputPresenter::noMicrophone_data()
+{
+    QTest::addColumn<bool>("microphone");
+    QTest::addColumn<QString>("finalText");
+    QTest::addColumn<bool>("told");
+    QTest::addColumn<bool>("uploaded");
+    QTest::newRow("no microphone to open") << false << QString() << true << false;
+    QTest::newRow("a microphone, nothing heard") << true << QString() << false << false;
+    QTest::newRow("a microphone, a text") << true << QStringLiteral("Hello.") << false << true;
+}
+
+void TestInputPresenter::noMicrophone()
+{
+    QFETCH(bool, microphone);
+    QFETCH(QString, finalText);
+    QFETCH(bool, told);
+    QFETCH(bool, uploaded);
+
+    FakeAudioSource none(QStringList(), -1, QString());
+    // The rig's microphone comes back however the row ends.
+    struct Restore
+    {
+        AudioSource *source;
+        ~Restore()
+        {
+            if (source)
+                RecorderFixture::useSource(source);
+        }
+    } restore{microphone ? nullptr : mRig.audio.data()};
+    if (!microphone)
+        RecorderFixture::useSource(&none);
+    mRig.newPresenter();
+    mRig.ws->setTranscript({}, finalText);
+    mRig.http.clearRequests();
+    const QString message = QStringLiteral("showMessage(No audio device)");
+    LogCapture log;
+    start(1);
+    QVERIFY(waitInLoop([&log] { return log.lines().contains(QStringLiteral("startRecorder...")); },
+                       3000));
+    if (told)
+        QVERIFY_IN_LOOP(mRig.view->actions().contains(message));
+    QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
+    mRig.presenter->stopLongTranslate();
+    QVERIFY(end.wait(3000));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().contains(kHideStep), TestTiming::ms(5000));
+    QCOMPARE(mRig.view->actions().contains(message), told);
+    const auto records = [this] {
+        return mRig.http.requestsTo(QStringLiteral("/DravelVoxmiraV2EN/textrecord/upload"));
+    };
+    if (uploaded) {
+        QVERIFY_IN_LOOP(records().size() == 1);
+        QCOMPARE(QJsonDocument::fromJson(records().first().body)
+                     .object()
+                     .value(QStringLiteral("src"))
+                     .toString(),
+                 finalText);
+    } else {
+        // The upload would be posted at the end just seen; a loopback post
+        // arrives well within this.
+        QVERIFY(!waitInLoop([&] { return !records().isEmpty(); }, TestTiming::ms(500)));
+    }
 }
 
 void TestInputPresenter::gain_data()

@@ -24,7 +24,15 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 Q_DECLARE_METATYPE(FakeReply)
+
+namespace {
+// Access by anyone but the user.
+const QFileDevice::Permissions kOthers = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                         | QFileDevice::ReadOther | QFileDevice::WriteOther;
+}  // namespace
 
 class TestMainWindowPresenter : public MainWindowDeviceRig
 {
@@ -80,6 +88,8 @@ private:
 
 void TestMainWindowPresenter::initTestCase()
 {
+    // A new file would be readable by others.
+    ::umask(022);
     setUpCase({{QStringLiteral("speechSdkLibrary"), QStringLiteral(FAKE_SPEECH_SDK)},
                {QStringLiteral("speechSdkAppId"), QStringLiteral("1a2b3c4d")}});
 }
@@ -320,10 +330,15 @@ void TestMainWindowPresenter::modelPictures()
             QCOMPARE(mView->lastArgs(QStringLiteral("setHomeImage")), QVariantList{path});
             QVERIFY(file.open(QIODevice::ReadOnly));
             QCOMPARE(file.readAll(), picture.body);
+            QCOMPARE(file.permissions() & kOthers, QFileDevice::Permissions());
         } else {
             QVERIFY(!file.exists());
         }
     }
+    // A picture on disk from before, open to others, is the user's alone once shown.
+    if (explainOnDisk)
+        QCOMPARE(QFile::permissions(MainWindowPresenter::devicePicturePath(explain)) & kOthers,
+                 QFileDevice::Permissions());
     const UserPreferences saved = PreferencesUtils::getInstance()->getUserPreferences();
     QCOMPARE(saved.saveHomeImage, home);
     QCOMPARE(saved.saveExplainImage, explain);

@@ -7,9 +7,12 @@
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QCryptographicHash>
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
 
 namespace {
 const QString kAppKey = QStringLiteral("TestAppKey0001");
@@ -54,6 +57,8 @@ private:
 
 void TestZevazoVivTTS::initTestCase()
 {
+    // A new file would be readable by others.
+    ::umask(022);
     Sandbox::reset();
     QVERIFY(mServer.listen());
     Sandbox::writeServices({{"zevazovivTtsHost", mServer.host()},
@@ -106,6 +111,11 @@ void TestZevazoVivTTS::requestBody()
     QVERIFY(!request.body.contains(kSecret.toLatin1()));
     QTRY_COMPARE(player()->played(), QList<QByteArray>{"first"});
     QVERIFY(mTts->isPlaying());
+    // The sound of the text read aloud is the user's alone, like the text.
+    const QFile sound(SpeechPlayQueue::audioFile());
+    QCOMPARE(int(sound.permissions() & 0x00ff), 0);
+    QCOMPARE(int(sound.permissions() & 0xf000),
+             int(QFileDevice::ReadOwner | QFileDevice::WriteOwner));
 }
 
 void TestZevazoVivTTS::queueWhilePlaying()
