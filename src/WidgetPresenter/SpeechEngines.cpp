@@ -3,23 +3,30 @@
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
+#include <array>
 #include <atomic>
+#include <iterator>
 
 namespace {
 
-std::atomic<SpeechEngine *> gSpeechServersForTest{nullptr};
-std::atomic<SpeechEngine *> gStreamingForTest{nullptr};
-
-SpeechEngine *speechServers()
+struct EngineRow
 {
-    SpeechEngine *engine = gSpeechServersForTest.load();
-    return engine ? engine : BaiduSpeech::getInstance();
-}
+    int engine;  // the language rows' value
+    SpeechEngine *(*instance)();
+};
 
-SpeechEngine *streaming()
+const EngineRow kEngines[] = {
+    {0, [] { return static_cast<SpeechEngine *>(BaiduSpeech::getInstance()); }},
+    {3, [] { return static_cast<SpeechEngine *>(ZevazovivWSSpeech::getInstance()); }},
+};
+constexpr int kEngineCount = int(std::size(kEngines));
+
+std::array<std::atomic<SpeechEngine *>, kEngineCount> gForTest{};
+
+SpeechEngine *engineOf(int row)
 {
-    SpeechEngine *engine = gStreamingForTest.load();
-    return engine ? engine : ZevazovivWSSpeech::getInstance();
+    SpeechEngine *engine = gForTest[row].load();
+    return engine ? engine : kEngines[row].instance();
 }
 
 }  // namespace
@@ -28,22 +35,29 @@ namespace SpeechEngines {
 
 SpeechEngine *forEngine(int engine)
 {
-    return engine == 0 ? speechServers() : streaming();
+    for (int row = 0; row < kEngineCount; ++row) {
+        if (kEngines[row].engine == engine)
+            return engineOf(row);
+    }
+    return engineOf(kEngineCount - 1);
 }
 
 QList<SpeechEngine *> all()
 {
     // Each once, or its reports would arrive twice.
-    QList<SpeechEngine *> engines{streaming()};
-    if (!engines.contains(speechServers()))
-        engines.append(speechServers());
+    QList<SpeechEngine *> engines;
+    for (int row = 0; row < kEngineCount; ++row) {
+        SpeechEngine *engine = engineOf(row);
+        if (!engines.contains(engine))
+            engines.append(engine);
+    }
     return engines;
 }
 
-void setForTest(SpeechEngine *speechServersEngine, SpeechEngine *streamingEngine)
+void setForTest(const QList<SpeechEngine *> &engines)
 {
-    gSpeechServersForTest.store(speechServersEngine);
-    gStreamingForTest.store(streamingEngine);
+    for (int row = 0; row < kEngineCount; ++row)
+        gForTest[row].store(row < engines.size() ? engines.at(row) : nullptr);
 }
 
 }  // namespace SpeechEngines
