@@ -49,10 +49,12 @@ private slots:
     {
         FakeSpeechEngine streaming;
         SpeechEngines::setForTest({nullptr, &streaming});
-        QCOMPARE(SpeechEngines::forEngine(0), static_cast<SpeechEngine *>(BaiduSpeech::getInstance()));
+        QCOMPARE(SpeechEngines::forEngine(0),
+                 static_cast<SpeechEngine *>(BaiduSpeech::getInstance()));
         QCOMPARE(SpeechEngines::forEngine(3), &streaming);
         SpeechEngines::setForTest({});
-        QCOMPARE(SpeechEngines::forEngine(0), static_cast<SpeechEngine *>(BaiduSpeech::getInstance()));
+        QCOMPARE(SpeechEngines::forEngine(0),
+                 static_cast<SpeechEngine *>(BaiduSpeech::getInstance()));
         QVERIFY(SpeechEngines::forEngine(3) != &streaming);
     }
 };
