@@ -3,9 +3,8 @@
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
-#include <array>
-#include <atomic>
-#include <iterator>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
@@ -19,14 +18,20 @@ const EngineRow kEngines[] = {
     {0, [] { return static_cast<SpeechEngine *>(BaiduSpeech::getInstance()); }},
     {3, [] { return static_cast<SpeechEngine *>(ZevazovivWSSpeech::getInstance()); }},
 };
-constexpr int kEngineCount = int(std::size(kEngines));
+// The engine of a value no row names.
+constexpr int kDefaultEngine = 3;
 
-std::array<std::atomic<SpeechEngine *>, kEngineCount> gForTest{};
+QMutex gForTestMutex;
+QMap<int, SpeechEngine *> gForTest;  // under gForTestMutex
 
-SpeechEngine *engineOf(int row)
+SpeechEngine *engineOf(const EngineRow &row)
 {
-    SpeechEngine *engine = gForTest[row].load();
-    return engine ? engine : kEngines[row].instance();
+    {
+        QMutexLocker locker(&gForTestMutex);
+        if (SpeechEngine *engine = gForTest.value(row.engine))
+            return engine;
+    }
+    return row.instance();
 }
 
 }  // namespace
@@ -35,18 +40,21 @@ namespace SpeechEngines {
 
 SpeechEngine *forEngine(int engine)
 {
-    for (int row = 0; row < kEngineCount; ++row) {
-        if (kEngines[row].engine == engine)
+    const EngineRow *fallback = nullptr;
+    for (const EngineRow &row : kEngines) {
+        if (row.engine == engine)
             return engineOf(row);
+        if (row.engine == kDefaultEngine)
+            fallback = &row;
     }
-    return engineOf(kEngineCount - 1);
+    return engineOf(*fallback);
 }
 
 QList<SpeechEngine *> all()
 {
     // Each once, or its reports would arrive twice.
     QList<SpeechEngine *> engines;
-    for (int row = 0; row < kEngineCount; ++row) {
+    for (const EngineRow &row : kEngines) {
         SpeechEngine *engine = engineOf(row);
         if (!engines.contains(engine))
             engines.append(engine);
@@ -54,10 +62,10 @@ QList<SpeechEngine *> all()
     return engines;
 }
 
-void setForTest(const QList<SpeechEngine *> &engines)
+void setForTest(const QMap<int, SpeechEngine *> &engines)
 {
-    for (int row = 0; row < kEngineCount; ++row)
-        gForTest[row].store(row < engines.size() ? engines.at(row) : nullptr);
+    QMutexLocker locker(&gForTestMutex);
+    gForTest = engines;
 }
 
 }  // namespace SpeechEngines

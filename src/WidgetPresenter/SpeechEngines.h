@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMap>
 
 #include "SpeechRec/SpeechEngine.h"
 
@@ -11,16 +12,14 @@
 namespace SpeechEngines {
 
 // The engine a recognition language's row names: 0 the maker's speech
-// servers, 3 the streaming service; a value no row names gets the table's
-// last engine, the streaming service.
+// servers, 3 the streaming service, which also takes any value no row names.
 SpeechEngine *forEngine(int engine);
 // Every engine once, in the table's order, for the presenters that listen to
 // all of them or set what all of them share.
 QList<SpeechEngine *> all();
 // Tests put their own engines in place of the real ones (before the
-// presenters are built), in the table's order; a row without one of the
-// test's, or a null one, keeps its real engine, and an empty list gives the
-// real ones back.
-void setForTest(const QList<SpeechEngine *> &engines);
+// presenters are built), by the engine value each stands in for; a value
+// not given keeps its real engine, and an empty map gives them all back.
+void setForTest(const QMap<int, SpeechEngine *> &engines);
 
 }  // namespace SpeechEngines

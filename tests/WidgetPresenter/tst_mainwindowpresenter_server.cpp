@@ -833,7 +833,7 @@ void TestMainWindowPresenterServer::proxyReachesEveryEngine()
     start();
     FakeSpeechEngine servers;
     FakeSpeechEngine streaming;
-    SpeechEngines::setForTest({&servers, &streaming});
+    SpeechEngines::setForTest({{0, &servers}, {3, &streaming}});
     mP->setNetworkProxy(2, QStringLiteral("127.0.0.1"), QStringLiteral("1080"), QString(),
                         QStringLiteral("ann"), QStringLiteral("pw1"));
     for (FakeSpeechEngine *engine : {&servers, &streaming}) {

@@ -15,7 +15,7 @@ private slots:
     void enginesByValue_data()
     {
         QTest::addColumn<int>("engine");
-        QTest::addColumn<int>("expected");  // 0 the first test engine, 1 the second
+        QTest::addColumn<int>("expected");  // 0 the speech servers' stand-in, 1 the streaming one
         QTest::newRow("speech servers") << 0 << 0;
         QTest::newRow("streaming service") << 3 << 1;
         QTest::newRow("a value no row names") << 7 << 1;
@@ -26,7 +26,7 @@ private slots:
         QFETCH(int, engine);
         QFETCH(int, expected);
         FakeSpeechEngine engines[2];
-        SpeechEngines::setForTest({&engines[0], &engines[1]});
+        SpeechEngines::setForTest({{0, &engines[0]}, {3, &engines[1]}});
         QCOMPARE(SpeechEngines::forEngine(engine), &engines[expected]);
     }
 
@@ -34,27 +34,27 @@ private slots:
     {
         FakeSpeechEngine first;
         FakeSpeechEngine second;
-        SpeechEngines::setForTest({&first, &second});
+        SpeechEngines::setForTest({{0, &first}, {3, &second}});
         QCOMPARE(SpeechEngines::all(), (QList<SpeechEngine *>{&first, &second}));
-        SpeechEngines::setForTest({&first, &first});
+        SpeechEngines::setForTest({{0, &first}, {3, &first}});
         QCOMPARE(SpeechEngines::all(), QList<SpeechEngine *>{&first});
-        // More test engines than rows: the extra ones are not used.
+        // A value no row names stands in for nothing.
         FakeSpeechEngine third;
-        SpeechEngines::setForTest({&first, &second, &third});
+        SpeechEngines::setForTest({{0, &first}, {3, &second}, {7, &third}});
         QCOMPARE(SpeechEngines::all(), (QList<SpeechEngine *>{&first, &second}));
+        QCOMPARE(SpeechEngines::forEngine(7), &second);
     }
 
-    // A row without a test engine keeps its real one.
-    void rowsWithoutTestEngineKeepTheirs()
+    // A value without a test engine keeps its real one.
+    void valuesWithoutTestEngineKeepTheirs()
     {
         FakeSpeechEngine streaming;
-        SpeechEngines::setForTest({nullptr, &streaming});
-        QCOMPARE(SpeechEngines::forEngine(0),
-                 static_cast<SpeechEngine *>(BaiduSpeech::getInstance()));
+        SpeechEngines::setForTest({{3, &streaming}});
+        SpeechEngine *servers = BaiduSpeech::getInstance();
+        QCOMPARE(SpeechEngines::forEngine(0), servers);
         QCOMPARE(SpeechEngines::forEngine(3), &streaming);
         SpeechEngines::setForTest({});
-        QCOMPARE(SpeechEngines::forEngine(0),
-                 static_cast<SpeechEngine *>(BaiduSpeech::getInstance()));
+        QCOMPARE(SpeechEngines::forEngine(0), servers);
         QVERIFY(SpeechEngines::forEngine(3) != &streaming);
     }
 };
