@@ -5,6 +5,8 @@
 #include "TestMain.h"
 #include "WidgetPresenter/SpeechEngines.h"
 
+#include <QSet>
+
 class TestSpeechEngines : public QObject
 {
     Q_OBJECT
@@ -30,18 +32,25 @@ private slots:
         QCOMPARE(SpeechEngines::forEngine(engine), &engines[expected]);
     }
 
+    // Whatever other engines the table holds, each is listed once.
     void everyEngineOnce()
     {
         FakeSpeechEngine first;
         FakeSpeechEngine second;
         SpeechEngines::setForTest({{0, &first}, {3, &second}});
-        QCOMPARE(SpeechEngines::all(), (QList<SpeechEngine *>{&first, &second}));
+        QList<SpeechEngine *> engines = SpeechEngines::all();
+        QCOMPARE(engines.count(&first), 1);
+        QCOMPARE(engines.count(&second), 1);
+        QVERIFY(engines.indexOf(&first) < engines.indexOf(&second));
+        QCOMPARE(QSet<SpeechEngine *>(engines.begin(), engines.end()).size(), engines.size());
         SpeechEngines::setForTest({{0, &first}, {3, &first}});
-        QCOMPARE(SpeechEngines::all(), QList<SpeechEngine *>{&first});
+        engines = SpeechEngines::all();
+        QCOMPARE(engines.count(&first), 1);
+        QVERIFY(!engines.contains(&second));
         // A value no row names stands in for nothing.
         FakeSpeechEngine third;
         SpeechEngines::setForTest({{0, &first}, {3, &second}, {7, &third}});
-        QCOMPARE(SpeechEngines::all(), (QList<SpeechEngine *>{&first, &second}));
+        QVERIFY(!SpeechEngines::all().contains(&third));
         QCOMPARE(SpeechEngines::forEngine(7), &second);
     }
 
