@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors and runs every
-# test headless. Offscreen tests need nothing; the X11 ones get Xvfb.
+# test headless. Offscreen tests need nothing; the X11 ones get Xvfb. It also
+# installs the clone's git hooks (tools/install-hooks.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
+tools/install-hooks.sh
 tools/build.sh -DVOXMIRA_WERROR=ON
 cd build
 exec xvfb-run -a -s "-screen 0 1280x800x24" \

@@ -3,7 +3,6 @@
 #include "BLE/AudioDecoders.h"
 #include "Platform/AppPaths.h"
 #include "Platform/BleLibrary.h"
-#include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 
@@ -208,10 +207,10 @@ bool BLEManager::receivingAudio() const
 
 // ---- commands ------------------------------------------------------------------------------
 
-void BLEManager::send(DeviceCommand command, qint64 value)
+void BLEManager::sendMessage(const ST_SMALL_BASE_COM_MSG &msg)
 {
-    ST_SMALL_BASE_COM_MSG msg = buildDeviceCommand(command, value);
-    writeMessage(&msg, kDeviceMessageSize);
+    ST_SMALL_BASE_COM_MSG copy = msg;
+    writeMessage(&copy, kDeviceMessageSize);
 }
 
 void BLEManager::writeMessage(void *msg, int)
@@ -233,12 +232,6 @@ void BLEManager::writeMessage(void *msg, int)
     qDebug().noquote().nospace() << "writeBleMsg end";
 }
 
-void BLEManager::deviceAuth()
-{
-    qDebug().noquote().nospace() << "BLEManager::deviceAuth";
-    send(DeviceCommand::DeviceAuth, newChallenge());
-}
-
 bool BLEManager::isAuth()
 {
     qDebug().noquote().nospace() << "BLEManager::isAuth";
@@ -246,91 +239,13 @@ bool BLEManager::isAuth()
     return mAuth;
 }
 
-#define BLE_QUERY(name, command)                                                                   \
-    void BLEManager::name()                                                                        \
-    {                                                                                              \
-        qDebug().noquote().nospace() << "BLEManager::" #name;                                      \
-        send(DeviceCommand::command);                                                              \
-    }
-BLE_QUERY(getDpi, GetDpi)
-BLE_QUERY(getCpi, GetCpi)
-BLE_QUERY(getLowbatReport, GetLowbatReport)
-BLE_QUERY(getShake, GetShake)
-BLE_QUERY(getLamplight, GetLamplight)
-BLE_QUERY(getSoundEffect, GetSoundEffect)
-BLE_QUERY(getModule, GetModule)
-BLE_QUERY(getActive, GetActive)
-BLE_QUERY(getRemoteFlashID, GetRemoteFlashID)
-BLE_QUERY(getDPILevelValue, GetDPILevelValue)
-BLE_QUERY(getDevicePowerPlugIn, GetDevicePowerPlugIn)
-#undef BLE_QUERY
-
-void BLEManager::setDpi(int level)
-{
-    qDebug().noquote().nospace() << "BLEManager::setDpi";
-    qDebug().noquote().nospace() << "setDpi:" << level;
-    send(DeviceCommand::SetDpi, level);
-}
-
-void BLEManager::setCpi(int value)
-{
-    qDebug().noquote().nospace() << "BLEManager::setCpi";
-    qDebug().noquote().nospace() << "cpi:" << value;
-    send(DeviceCommand::SetCpi, value);
-}
-
-void BLEManager::setLamplight(bool enable)
-{
-    qDebug().noquote().nospace() << "BLEManager::setLamplight";
-    qDebug().noquote().nospace() << "BLEManager::setLamplight:" << boolText(enable);
-    send(DeviceCommand::SetLamplight, enable);
-}
-
-void BLEManager::setLowbatReport(bool enable)
-{
-    qDebug().noquote().nospace() << "BLEManager::setLowbatReport";
-    send(DeviceCommand::SetLowbatReport, enable);
-}
-
-void BLEManager::setShake(bool enable)
-{
-    qDebug().noquote().nospace() << "BLEManager::setShake";
-    send(DeviceCommand::SetShake, enable);
-}
-
-void BLEManager::setSoundEffect(bool enable)
-{
-    qDebug().noquote().nospace() << "BLEManager::setSoundEffect";
-    send(DeviceCommand::SetSoundEffect, enable);
-}
-
-void BLEManager::responseAck(int type)
-{
-    qDebug().noquote().nospace() << "BLEManager::responseAck";
-    send(DeviceCommand::ResponseAck, type);
-}
-
 void BLEManager::setBleDataSize(int size)
 {
     send(DeviceCommand::SetBleDataSize, size);
 }
-void BLEManager::getRemoteVersion()
-{
-    send(DeviceCommand::GetRemoteVersion);
-}
-void BLEManager::getAudioVolume()
-{
-    send(DeviceCommand::GetAudioVolume);
-}
 void BLEManager::setAudioEnable(bool enable)
 {
     send(DeviceCommand::SetBleAudioEnable, enable);
-}
-
-void BLEManager::setAudioVolume(int volume)
-{
-    if (volumeAccepted(volume))
-        send(DeviceCommand::SetAudioVolume, volume);
 }
 
 void BLEManager::setAudioEnableKeepAlive(bool enable)

@@ -29,33 +29,10 @@ public:
     bool open();
     void close();
     bool isOpen() override;
-    void send(DeviceCommand command, qint64 value = 0) override;
     void log(const QString &text);
 
-    void deviceAuth() override;
     bool isAuth() override;
-    void getDpi() override;
-    void setDpi(int level) override;
-    void getLowbatReport() override;
-    void setLowbatReport(bool enable) override;
-    void getShake() override;
-    void setShake(bool enable) override;
-    void getLamplight() override;
-    void setLamplight(bool enable) override;
-    void getSoundEffect() override;
-    void setSoundEffect(bool enable) override;
-    void responseAck(int type) override;
-    void getCpi() override;
-    void setCpi(int value) override;
-    void getDPILevelValue() override;
     void setBleDataSize(int size);
-    void getRemoteVersion() override;
-    void getModule() override;
-    void getRemoteFlashID() override;
-    void getAudioVolume() override;
-    void setAudioVolume(int volume) override;
-    void getActive() override;
-    void getDevicePowerPlugIn() override;
     void setAudioEnable(bool enable);
     void setAudioEnableKeepAlive(bool enable) override;
 
@@ -75,6 +52,7 @@ private:
     enum class Form { None, Long, Short, TwoPacket, ThreePacket };
     static Form formOf(uint8_t first);
 
+    void sendMessage(const ST_SMALL_BASE_COM_MSG &msg) override;
     void initData();
     void reset();
     void handleAudio(Form form, const uint8_t *p, int len);

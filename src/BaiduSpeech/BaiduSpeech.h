@@ -70,6 +70,8 @@ public:
     int getDeviceType() const;
     void setDeviceTypeSource(std::function<int()> source);
     void setProxy(const QNetworkProxy &proxy);
+    // The proxy as given: its type says whether there is one.
+    void setProxy(bool enabled, const QNetworkProxy &proxy) override { setProxy(proxy); }
 
     // Readers of what the servers send.
     static QList<SDKServer> parseSDKServerList(const QByteArray &reply);

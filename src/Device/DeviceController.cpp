@@ -12,7 +12,6 @@
 #include <QScreen>
 #include <QTimer>
 
-#include <algorithm>
 #include <cmath>
 #include <iterator>
 
@@ -47,59 +46,46 @@ constexpr int kReceiverVolumeWrites = 10;
 
 using LinkFace = DeviceMessageHandler;
 using Status = DeviceController::DeviceStatus;
+using Row = DeviceController::SwitchRow;
 
-// Connects a link's report of one switch to the controller.
-template <typename Arg, void (LinkFace::*Signal)(Arg)>
-void listenSwitch(LinkFace *link, DeviceController *controller, DeviceController::SwitchId id)
-{
-    QObject::connect(link, Signal, controller,
-                     [controller, id](Arg value) { controller->switchAnswered(id, int(value)); });
-}
-
-// The switches of the mouse. The query chain asks for them in this order once
-// the DPI is known, the settings loop visits them in this order after its DPI
-// step (one a step), and both leave out a switch whose model flag says the
-// mouse lacks it. A new switch is a row here (with its SwitchId and
-// DeviceStatus member) and its lines on the settings page.
-struct SwitchRow
-{
-    DeviceController::SwitchId id;
-    Status::Switch Status::*status;
-    void (LinkFace::*ask)();
-    void (LinkFace::*write)(bool);
-    void (*listen)(LinkFace *, DeviceController *, DeviceController::SwitchId);
-    // The model report's field that says whether the mouse has it:
-    // 0 lamplight, 1 shake, 2 sound effect; -1 when every mouse has it.
-    int module;
-    const char *name;       // in the log
-    const char *answerLog;  // the report's log line, then its value
-    bool numberInLog;       // the value logged as the number it came as
-};
-
-const SwitchRow kSwitchRows[] = {
-    {DeviceController::LowbatReport, &Status::lowbatReport, &LinkFace::getLowbatReport,
-     &LinkFace::setLowbatReport, &listenSwitch<bool, &LinkFace::signalLowbatReport>, -1,
-     "low-battery report", "onDeviceLowbatReport enable:", false},
-    {DeviceController::Shake, &Status::shake, &LinkFace::getShake, &LinkFace::setShake,
-     &listenSwitch<bool, &LinkFace::signalShake>, 1, "shake", "onDeviceShake enable:", false},
-    {DeviceController::Lamplight, &Status::lamplight, &LinkFace::getLamplight,
-     &LinkFace::setLamplight, &listenSwitch<int, &LinkFace::signalLamplight>, 0, "lamplight",
+// The switches of the mouse. A new switch is a row here (with its SwitchId
+// and DeviceStatus member), its commands and reply in src/Hid/DeviceMessage,
+// and its controls on the settings page.
+const Row kSwitchRows[] = {
+    {DeviceController::LowbatReport, &Status::lowbatReport, DeviceCommand::GetLowbatReport,
+     DeviceCommand::SetLowbatReport, DeviceEventKind::LowbatReport, -1, true, "low-battery report",
+     "onDeviceLowbatReport enable:", false},
+    {DeviceController::Shake, &Status::shake, DeviceCommand::GetShake, DeviceCommand::SetShake,
+     DeviceEventKind::Shake, MODEL_SHAKE, false, "shake", "onDeviceShake enable:", false},
+    {DeviceController::Lamplight, &Status::lamplight, DeviceCommand::GetLamplight,
+     DeviceCommand::SetLamplight, DeviceEventKind::Lamplight, MODEL_LAMPLIGHT, false, "lamplight",
      "onDeviceLamplight enable:", true},
-    {DeviceController::SoundEffect, &Status::soundEffect, &LinkFace::getSoundEffect,
-     &LinkFace::setSoundEffect, &listenSwitch<bool, &LinkFace::signalSoundEffect>, 2,
+    {DeviceController::SoundEffect, &Status::soundEffect, DeviceCommand::GetSoundEffect,
+     DeviceCommand::SetSoundEffect, DeviceEventKind::SoundEffect, MODEL_SOUND_EFFECT, false,
      "sound effect", "onDeviceSoundEffect enable:", false},
 };
 constexpr int kSwitchCount = int(std::size(kSwitchRows));
 // The settings loop's steps: the DPI, then one a switch.
 constexpr int kSettingsLoopSlots = 1 + kSwitchCount;
 
-const SwitchRow &rowOf(DeviceController::SwitchId id)
+const Row &rowOf(DeviceController::SwitchId id)
 {
-    for (const SwitchRow &row : kSwitchRows) {
+    for (const Row &row : kSwitchRows) {
         if (row.id == id)
             return row;
     }
     Q_UNREACHABLE();
+}
+
+// The feature bits the switches read; the others leave a report the same.
+int switchFeatureMask()
+{
+    int mask = 0;
+    for (const Row &row : kSwitchRows) {
+        if (row.modelBit >= 0)
+            mask |= 1 << row.modelBit;
+    }
+    return mask;
 }
 
 }  // namespace
@@ -148,13 +134,17 @@ void DeviceController::listenTo(DeviceMessageHandler *link)
     connect(link, &LinkFace::signalRemoteFlashID, this, &DeviceController::onDeviceRemoteFlashID);
     connect(link, &LinkFace::signalRemoteVersion, this, &DeviceController::onDeviceRemoteVersion);
     connect(link, &LinkFace::signalMouseActive, this, &DeviceController::onDeviceMouseActive);
-    connect(link, &LinkFace::signalModule, this, &DeviceController::onDeviceModule);
+    connect(link, &LinkFace::signalModelFeatures, this, &DeviceController::onDeviceModelFeatures);
     connect(link, &LinkFace::signalDpi, this, &DeviceController::onDeviceDpi);
     connect(link, &LinkFace::signalChangeMouseDpiKey, this, &DeviceController::onChangeMouseDpiKey);
     connect(link, &LinkFace::signalDpiLevelValue, this, &DeviceController::onDeviceDpiLevelValue);
     connect(link, &LinkFace::signalCpi, this, &DeviceController::onDeviceCpi);
-    for (const SwitchRow &row : kSwitchRows)
-        row.listen(link, this, row.id);
+    connect(link, &LinkFace::signalSwitchReport, this, [this](DeviceEventKind kind, int value) {
+        for (const Row &row : kSwitchRows) {
+            if (row.report == kind)
+                switchAnswered(row.id, value);
+        }
+    });
     connect(link, &LinkFace::signalLowbat, this, &DeviceController::lowbatReported);
     connect(link, &LinkFace::signalMinLowbat, this, &DeviceController::minLowbatReported);
     connect(link, &LinkFace::signalDevicePowerPlugIn, this, &DeviceController::powerPlugInReported);
@@ -625,11 +615,21 @@ void DeviceController::onDeviceMouseActive(bool active)
 void DeviceController::onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule,
                                       int keyType)
 {
+    const auto bit = [](int flag, int position) { return flag != 0 ? 1 << position : 0; };
+    onDeviceModelFeatures(bit(lamplightModule, MODEL_LAMPLIGHT) | bit(shakeModule, MODEL_SHAKE)
+                              | bit(soundEffectModule, MODEL_SOUND_EFFECT),
+                          keyType);
+}
+
+void DeviceController::onDeviceModelFeatures(int features, int keyType)
+{
+    features &= switchFeatureMask();
     // A model the server's list did not know is asked for again and again;
     // the same answer is logged, saved and acted on once.
-    const bool news = moduleReported(lamplightModule, shakeModule, soundEffectModule, keyType);
+    const bool news = moduleReported(features, keyType);
     if (news) {
-        qDebug().noquote().nospace() << "onDeviceModule lamplight:" << lamplightModule;
+        qDebug().noquote().nospace()
+            << "onDeviceModule lamplight:" << ((features >> MODEL_LAMPLIGHT) & 1);
         qDebug().noquote().nospace() << "onDeviceModule keyType:" << keyType;
     }
     DeviceInfo current;
@@ -641,7 +641,7 @@ void DeviceController::onDeviceModule(int lamplightModule, int shakeModule, int 
         list = mLink.infoList;
         type = mLink.deviceType;
     }
-    emit signalModuleReported(lamplightModule, shakeModule, soundEffectModule, keyType, news);
+    emit signalModuleReported(features, keyType, news);
 
     UserPreferences preferences;
     {
@@ -750,7 +750,7 @@ void DeviceController::onDeviceDpiLevelValue(int value1, int value2, int value3)
 
 void DeviceController::switchAnswered(SwitchId id, int value)
 {
-    const SwitchRow &row = rowOf(id);
+    const Row &row = rowOf(id);
     const bool on = value != 0;
     if (row.numberInLog)
         qDebug().noquote().nospace() << row.answerLog << value;
@@ -772,9 +772,20 @@ void DeviceController::onDeviceAudioVolume(int volume)
         mDeviceManager->setAudioVolume(kReceiverVolume);
 }
 
+const QList<DeviceController::SwitchRow> &DeviceController::switchRows()
+{
+    static const QList<SwitchRow> rows(std::begin(kSwitchRows), std::end(kSwitchRows));
+    return rows;
+}
+
 DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchId id)
 {
     return mLink.status.*rowOf(id).status;
+}
+
+DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchId id, DeviceStatus &st)
+{
+    return st.*rowOf(id).status;
 }
 
 const DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchId id,
@@ -783,10 +794,16 @@ const DeviceController::DeviceStatus::Switch &DeviceController::switchOf(SwitchI
     return st.*rowOf(id).status;
 }
 
+bool DeviceController::modelHasSwitch(SwitchId id, int features)
+{
+    const int bit = rowOf(id).modelBit;
+    return bit < 0 || ((features >> bit) & 1) != 0;
+}
+
 bool DeviceController::switchUsable(SwitchId id, const DeviceStatus &st)
 {
-    // The low-battery report is there on every mouse; its supported flag is not used.
-    return rowOf(id).module < 0 || switchOf(id, st).supported;
+    // A switch every mouse has: its supported flag is not used.
+    return rowOf(id).modelBit < 0 || switchOf(id, st).supported;
 }
 
 void DeviceController::authDone()
@@ -904,20 +921,20 @@ int DeviceController::bestCpiValue() const
     return mLink.status.bestCpiValue;
 }
 
-bool DeviceController::moduleReported(int lamplightModule, int shakeModule, int soundEffectModule,
-                                      int keyType)
+bool DeviceController::moduleReported(int features, int keyType)
 {
+    features &= switchFeatureMask();
     const SettingsChange change(this);
     QMutexLocker locker(&mMutex);
     mLink.status.keyType = keyType;
-    const int report[4] = {lamplightModule, shakeModule, soundEffectModule, keyType};
-    for (const SwitchRow &row : kSwitchRows) {
-        if (row.module >= 0)
-            (mLink.status.*row.status).supported = report[row.module] != 0;
+    for (const Row &row : kSwitchRows) {
+        if (row.modelBit >= 0)
+            (mLink.status.*row.status).supported = modelHasSwitch(row.id, features);
     }
     auto &model = mLink.status.model;
-    const bool same = std::equal(std::begin(report), std::end(report), std::begin(model.report));
-    std::copy(std::begin(report), std::end(report), std::begin(model.report));
+    const bool same = model.features == features && model.keyType == keyType;
+    model.features = features;
+    model.keyType = keyType;
     return !(same && model.unlisted);
 }
 
@@ -979,9 +996,17 @@ void DeviceController::writeSwitchAtOnce(SwitchId id, bool wanted)
 {
     setWantedSwitch(id, wanted);
     if (DeviceMessageHandler *l = openLink()) {
-        (l->*rowOf(id).write)(wanted);
+        l->send(rowOf(id).write, wanted);
         switchWritten(id);
     }
+}
+
+void DeviceController::chooseSwitch(SwitchId id, bool wanted)
+{
+    if (rowOf(id).writtenAtOnce)
+        writeSwitchAtOnce(id, wanted);
+    else
+        setWantedSwitch(id, wanted);
 }
 
 // ---- battery and charger ---------------------------------------------------------------
@@ -1152,6 +1177,12 @@ void DeviceController::write(int type, void (DeviceMessageHandler::*command)(T),
         (l->*command)(value);
 }
 
+void DeviceController::send(int type, DeviceCommand command, qint64 value)
+{
+    if (DeviceMessageHandler *l = link(type))
+        l->send(command, value);
+}
+
 void DeviceController::onTimerDeviceController()
 {
     DeviceStatus st;
@@ -1234,7 +1265,7 @@ void DeviceController::onTimerDeviceController()
             ask(type, &LinkFace::getDpi);
         return;
     }
-    for (const SwitchRow &row : kSwitchRows) {
+    for (const Row &row : kSwitchRows) {
         if (switchUsable(row.id, st) && askOrWriteSwitch(type, row.id, st.*row.status))
             return;
     }
@@ -1317,7 +1348,7 @@ bool DeviceController::settingsLoopHasWork() const
         || (st.dpi.wanted != st.dpi.status && (st.dpi.readBack || !st.dpi.givenUp));
     if (dpiWork)
         return true;
-    for (const SwitchRow &row : kSwitchRows) {
+    for (const Row &row : kSwitchRows) {
         if (switchUsable(row.id, st) && differs(st.*row.status))
             return true;
     }
@@ -1329,15 +1360,15 @@ bool DeviceController::settingsLoopHasWork() const
 // goes on past it and the loop comes to rest.
 bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s)
 {
-    const SwitchRow &row = rowOf(id);
+    const Row &row = rowOf(id);
     if (!s.received) {
-        ask(type, row.ask);
+        send(type, row.ask);
         return true;
     }
     if (s.wanted == s.status)
         return false;
     if (s.readBack) {
-        ask(type, row.ask);
+        send(type, row.ask);
         QMutexLocker locker(&mMutex);
         DeviceStatus::Switch &now = switchOf(id);
         if (now.wanted == s.wanted)
@@ -1360,7 +1391,7 @@ bool DeviceController::askOrWriteSwitch(int type, SwitchId id, const DeviceStatu
         }
         return false;
     }
-    write(type, row.write, s.wanted);
+    send(type, row.write, s.wanted);
     QMutexLocker locker(&mMutex);
     DeviceStatus::Switch &now = switchOf(id);
     if (now.wanted == s.wanted) {
@@ -1499,7 +1530,7 @@ void DeviceController::onTimerDeviceMessage()
         while (position <= kSwitchCount && !switchUsable(kSwitchRows[position - 1].id, st))
             ++position;
         if (position <= kSwitchCount) {
-            const SwitchRow &row = kSwitchRows[position - 1];
+            const Row &row = kSwitchRows[position - 1];
             askOrWriteSwitch(type, row.id, st.*row.status);
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Hid/DeviceMessage.h"
 #include "Hid/DeviceType.h"
 #include "Records/DeviceInfo.h"
 #include "Records/HttpRecords.h"
@@ -75,8 +76,10 @@ public:
         {
             int asks = 0;
             qint64 nextAskMs = 0;  // on the controller's clock
-            // The last report, and whether the list did not know it.
-            int report[4] = {};
+            // The last report (the feature bits the switches read and the
+            // key type), and whether the list did not know it.
+            int features = 0;
+            int keyType = 0;
             bool unlisted = false;
         } model;
         bool optimalDpi = false;
@@ -105,10 +108,37 @@ public:
         Switch soundEffect;
         int keyType = 0;
     };
-    // The switches of the mouse, by name; what the controller does with each
-    // is a row of the switch table in DeviceController.cpp.
+    // The switches of the mouse, by name; what is done with each is its row
+    // of the switch table, kSwitchRows in DeviceController.cpp.
     enum SwitchId { LowbatReport, Shake, Lamplight, SoundEffect };
     Q_ENUM(SwitchId)
+    // One switch from end to end. The query chain asks for the switches in
+    // the table's order once the DPI is known, the settings loop visits them
+    // in that order after its DPI step (one a step), and both leave out a
+    // switch the model report says the mouse lacks.
+    struct SwitchRow
+    {
+        SwitchId id;
+        DeviceStatus::Switch DeviceStatus::*status;
+        DeviceCommand ask;
+        DeviceCommand write;
+        DeviceEventKind report;  // the reply's kind, through signalSwitchReport
+        // The model report's feature bit that says the mouse has it
+        // (DeviceModelBit); -1 when every mouse has it.
+        int modelBit;
+        // The page's choice is written at once (and read back by the loop);
+        // otherwise the settings loop writes it.
+        bool writtenAtOnce;
+        const char *name;       // in the log
+        const char *answerLog;  // the report's log line, then its value
+        bool numberInLog;       // the value logged as the number it came as
+    };
+    // Every row, in the table's order.
+    static const QList<SwitchRow> &switchRows();
+    static DeviceStatus::Switch &switchOf(SwitchId id, DeviceStatus &st);
+    static const DeviceStatus::Switch &switchOf(SwitchId id, const DeviceStatus &st);
+    // Whether the feature bits of a model report say the mouse has the switch.
+    static bool modelHasSwitch(SwitchId id, int features);
 
     explicit DeviceController(QObject *parent = nullptr);
     ~DeviceController() override;
@@ -177,7 +207,10 @@ public:
     void onDeviceDongleVersion(QString dongleVersion);
     void onDeviceRemoteVersion(QString remoteVersion);
     void onDeviceMouseActive(bool active);
+    // The model report as the named signal gives it: its three switch flags.
     void onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
+    // The model report's whole feature byte (DeviceModelBit).
+    void onDeviceModelFeatures(int features, int keyType);
     void onDeviceDpi(int level);
     void onChangeMouseDpiKey(int level);
     void onDeviceCpi(int value);
@@ -205,8 +238,8 @@ public:
     void wantDpi(int value);
     int bestCpiValue() const;
     // False for a report the server's list did not know last time either,
-    // which is told once.
-    bool moduleReported(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
+    // which is told once. Only the feature bits the switches read count.
+    bool moduleReported(int features, int keyType);
     // The server's list knows the model.
     void moduleMatched();
     // The server's list does not know the model just reported.
@@ -221,6 +254,9 @@ public:
     // The user's choice for a switch, written to the open link at once (the
     // first of the writes the mouse has to confirm).
     void writeSwitchAtOnce(SwitchId id, bool wanted);
+    // The user's choice from the page, as the switch's row takes it: written
+    // at once, or left to the settings loop.
+    void chooseSwitch(SwitchId id, bool wanted);
 
     // Battery and charger; the presenter hears the outcome through the signals
     // below and reads what it shows in the tray from the getters.
@@ -275,10 +311,10 @@ signals:
     void signalDongleFlashID(QString id);
     void signalRemoteFlashID(QString id);
     void signalMouseActive(bool active);
-    // Every model report; news is false for one the server's list did not
-    // know last time either.
-    void signalModuleReported(int lamplightModule, int shakeModule, int soundEffectModule,
-                              int keyType, bool news);
+    // Every model report, with the feature bits the switches read
+    // (modelHasSwitch); news is false for one the server's list did not know
+    // last time either.
+    void signalModuleReported(int features, int keyType, bool news);
     // The server's list knows the reported model: the entry is the current device now.
     void signalModelMatched(DeviceInfo entry);
     // A DPI level to show.
@@ -357,7 +393,6 @@ private:
     // Whether a reading at this voltage looks for a rise, after clearing what it clears.
     bool lookForRise(int millivolts);
     DeviceStatus::Switch &switchOf(SwitchId id);
-    static const DeviceStatus::Switch &switchOf(SwitchId id, const DeviceStatus &st);
     void openDevice();
     // Both links' answers to this object.
     void listenTo(DeviceMessageHandler *link);
@@ -366,6 +401,7 @@ private:
     void ask(int type, void (DeviceMessageHandler::*command)());
     template <typename T>
     void write(int type, void (DeviceMessageHandler::*command)(T), T value);
+    void send(int type, DeviceCommand command, qint64 value = 0);
     // Asks for a switch not reported yet, or writes the wanted value; false
     // when there was nothing to do.
     bool askOrWriteSwitch(int type, SwitchId id, const DeviceStatus::Switch &s);

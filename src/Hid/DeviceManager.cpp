@@ -1,7 +1,6 @@
 #include "Hid/DeviceManager.h"
 
 #include "Hid/HidManager.h"
-#include "Utils/CommonUtils.h"
 
 #include <QDebug>
 #include <QMutexLocker>
@@ -81,109 +80,15 @@ bool DeviceManager::containsDev(QList<DeviceInfo> list, DeviceInfo *dev)
     return mHid->containsDev(list, dev);
 }
 
-void DeviceManager::deviceAuth()
-{
-    send(DeviceCommand::DeviceAuth, newChallenge());
-}
-
 bool DeviceManager::isAuth()
 {
     QMutexLocker locker(&mMutex);
     return mAuth;
 }
 
-void DeviceManager::send(DeviceCommand command, qint64 value)
+void DeviceManager::sendMessage(const ST_SMALL_BASE_COM_MSG &msg)
 {
-    const ST_SMALL_BASE_COM_MSG msg = buildDeviceCommand(command, value);
     mHid->write(&msg);
-}
-
-void DeviceManager::getDpi()
-{
-    send(DeviceCommand::GetDpi);
-}
-
-void DeviceManager::setDpi(int level)
-{
-    qDebug().noquote().nospace() << "setDpi:" << level;
-    send(DeviceCommand::SetDpi, level);
-}
-
-void DeviceManager::getLowbatReport()
-{
-    send(DeviceCommand::GetLowbatReport);
-}
-void DeviceManager::setLowbatReport(bool enable)
-{
-    send(DeviceCommand::SetLowbatReport, enable);
-}
-void DeviceManager::getShake()
-{
-    send(DeviceCommand::GetShake);
-}
-void DeviceManager::setShake(bool enable)
-{
-    send(DeviceCommand::SetShake, enable);
-}
-void DeviceManager::getLamplight()
-{
-    send(DeviceCommand::GetLamplight);
-}
-
-void DeviceManager::setLamplight(bool enable)
-{
-    qDebug().noquote().nospace() << "DeviceManager::setLamplight:" << boolText(enable);
-    send(DeviceCommand::SetLamplight, enable);
-}
-
-void DeviceManager::getSoundEffect()
-{
-    send(DeviceCommand::GetSoundEffect);
-}
-void DeviceManager::setSoundEffect(bool enable)
-{
-    send(DeviceCommand::SetSoundEffect, enable);
-}
-void DeviceManager::responseAck(int type)
-{
-    send(DeviceCommand::ResponseAck, type);
-}
-void DeviceManager::getCpi()
-{
-    send(DeviceCommand::GetCpi);
-}
-
-void DeviceManager::setCpi(int value)
-{
-    qDebug().noquote().nospace() << "cpi:" << value;
-    send(DeviceCommand::SetCpi, value);
-}
-
-void DeviceManager::getDPILevelValue()
-{
-    send(DeviceCommand::GetDPILevelValue);
-}
-void DeviceManager::getRemoteVersion()
-{
-    send(DeviceCommand::GetRemoteVersion);
-}
-void DeviceManager::getModule()
-{
-    send(DeviceCommand::GetModule);
-}
-void DeviceManager::getRemoteFlashID()
-{
-    send(DeviceCommand::GetRemoteFlashID);
-}
-void DeviceManager::getAudioVolume()
-{
-    send(DeviceCommand::GetAudioVolume);
-}
-
-void DeviceManager::setAudioVolume(int volume)
-{
-    if (volumeAccepted(volume))
-        send(DeviceCommand::SetAudioVolume, volume);
 }
 
 void DeviceManager::getDongleVersion()
@@ -193,14 +98,6 @@ void DeviceManager::getDongleVersion()
 void DeviceManager::getDongleFlashID()
 {
     send(DeviceCommand::GetDongleFlashID);
-}
-void DeviceManager::getActive()
-{
-    send(DeviceCommand::GetActive);
-}
-void DeviceManager::getDevicePowerPlugIn()
-{
-    send(DeviceCommand::GetDevicePowerPlugIn);
 }
 void DeviceManager::getAudioEnable()
 {

@@ -27,36 +27,12 @@ public:
     bool open(int vid, int pid);
     void close();
     bool isOpen() override;
-    void send(DeviceCommand command, qint64 value = 0) override;
     bool containsDev(int vid, int pid);
     bool containsDev(QList<DeviceInfo> list, DeviceInfo *dev);
 
-    void deviceAuth() override;
     bool isAuth() override;
-
-    void getDpi() override;
-    void setDpi(int level) override;
-    void getLowbatReport() override;
-    void setLowbatReport(bool enable) override;
-    void getShake() override;
-    void setShake(bool enable) override;
-    void getLamplight() override;
-    void setLamplight(bool enable) override;
-    void getSoundEffect() override;
-    void setSoundEffect(bool enable) override;
-    void responseAck(int type) override;
-    void getCpi() override;
-    void setCpi(int value) override;
-    void getDPILevelValue() override;
-    void getRemoteVersion() override;
-    void getModule() override;
-    void getRemoteFlashID() override;
-    void getAudioVolume() override;
-    void setAudioVolume(int volume) override;
     void getDongleVersion() override;
     void getDongleFlashID() override;
-    void getActive() override;
-    void getDevicePowerPlugIn() override;
     void getAudioEnable();
     void setAudioEnable(bool enable);
     void setAudioEnableKeepAlive(bool enable) override;
@@ -69,6 +45,7 @@ signals:
     void signalDongleVersion(QString);
 
 private:
+    void sendMessage(const ST_SMALL_BASE_COM_MSG &msg) override;
     void onReceiveMessage(void *msg, int length);
     void handleLinkOnlyEvent(const DeviceEvent &event) override;
     void onAudioEnableReport(bool enable);

@@ -19,43 +19,65 @@ enum class Payload {
 struct CommandRow
 {
     DeviceCommand command;
+    const char *name;  // the enumerator's
     uint8_t msgClass;
     uint8_t mainType;
     uint8_t subType;
     bool read;
     Payload payload;
+    bool bleLog;  // the BLE link logs the operation's name
 };
 
 constexpr CommandRow kCommands[] = {
-    {DeviceCommand::DeviceAuth, MSG_CLASS_USB, 2, 5, true, Payload::Challenge},
-    {DeviceCommand::GetDpi, MSG_CLASS_REMOTE, 6, 2, true, Payload::None},
-    {DeviceCommand::SetDpi, MSG_CLASS_REMOTE, 6, 2, false, Payload::Byte},
-    {DeviceCommand::GetLowbatReport, MSG_CLASS_REMOTE, 6, 3, true, Payload::None},
-    {DeviceCommand::SetLowbatReport, MSG_CLASS_REMOTE, 6, 3, false, Payload::Bit},
-    {DeviceCommand::GetShake, MSG_CLASS_REMOTE, 6, 4, true, Payload::None},
-    {DeviceCommand::SetShake, MSG_CLASS_REMOTE, 6, 4, false, Payload::InvertedBit},
-    {DeviceCommand::GetLamplight, MSG_CLASS_REMOTE, 6, 5, true, Payload::None},
-    {DeviceCommand::SetLamplight, MSG_CLASS_REMOTE, 6, 5, false, Payload::InvertedBit},
-    {DeviceCommand::GetSoundEffect, MSG_CLASS_REMOTE, 6, 6, true, Payload::None},
-    {DeviceCommand::SetSoundEffect, MSG_CLASS_REMOTE, 6, 6, false, Payload::InvertedBit},
-    {DeviceCommand::ResponseAck, MSG_CLASS_REMOTE, 6, 7, false, Payload::Byte},
-    {DeviceCommand::GetCpi, MSG_CLASS_REMOTE, 6, 9, true, Payload::None},
-    {DeviceCommand::SetCpi, MSG_CLASS_REMOTE, 6, 9, false, Payload::U16},
-    {DeviceCommand::GetDPILevelValue, MSG_CLASS_REMOTE, 6, 10, true, Payload::None},
-    {DeviceCommand::GetBleDataSize, MSG_CLASS_REMOTE, 6, 11, true, Payload::None},
-    {DeviceCommand::SetBleDataSize, MSG_CLASS_REMOTE, 6, 11, false, Payload::BleDataSize},
-    {DeviceCommand::GetRemoteVersion, MSG_CLASS_REMOTE, 4, 4, true, Payload::None},
-    {DeviceCommand::GetModule, MSG_CLASS_REMOTE, 4, 10, true, Payload::None},
-    {DeviceCommand::GetRemoteFlashID, MSG_CLASS_REMOTE, 4, 11, true, Payload::None},
-    {DeviceCommand::GetAudioVolume, MSG_CLASS_REMOTE, 3, 24, true, Payload::None},
-    {DeviceCommand::SetAudioVolume, MSG_CLASS_REMOTE, 3, 24, false, Payload::Byte},
-    {DeviceCommand::GetDongleVersion, MSG_CLASS_USB, 2, 3, true, Payload::None},
-    {DeviceCommand::GetDongleFlashID, MSG_CLASS_USB, 2, 11, true, Payload::None},
-    {DeviceCommand::GetActive, MSG_CLASS_USB, 3, 10, true, Payload::None},
-    {DeviceCommand::GetDevicePowerPlugIn, MSG_CLASS_USB, 8, 2, false, Payload::None},
-    {DeviceCommand::GetAudioEnable, MSG_CLASS_USB, 8, 4, true, Payload::None},
-    {DeviceCommand::SetAudioEnable, MSG_CLASS_USB, 8, 4, false, Payload::Bit},
-    {DeviceCommand::SetBleAudioEnable, MSG_CLASS_USB, 8, 6, false, Payload::Bit},
+    {DeviceCommand::DeviceAuth, "DeviceAuth", MSG_CLASS_USB, 2, 5, true, Payload::Challenge, true},
+    {DeviceCommand::GetDpi, "GetDpi", MSG_CLASS_REMOTE, 6, 2, true, Payload::None, true},
+    {DeviceCommand::SetDpi, "SetDpi", MSG_CLASS_REMOTE, 6, 2, false, Payload::Byte, true},
+    {DeviceCommand::GetLowbatReport, "GetLowbatReport", MSG_CLASS_REMOTE, 6, 3, true, Payload::None,
+     true},
+    {DeviceCommand::SetLowbatReport, "SetLowbatReport", MSG_CLASS_REMOTE, 6, 3, false, Payload::Bit,
+     true},
+    {DeviceCommand::GetShake, "GetShake", MSG_CLASS_REMOTE, 6, 4, true, Payload::None, true},
+    {DeviceCommand::SetShake, "SetShake", MSG_CLASS_REMOTE, 6, 4, false, Payload::InvertedBit,
+     true},
+    {DeviceCommand::GetLamplight, "GetLamplight", MSG_CLASS_REMOTE, 6, 5, true, Payload::None,
+     true},
+    {DeviceCommand::SetLamplight, "SetLamplight", MSG_CLASS_REMOTE, 6, 5, false,
+     Payload::InvertedBit, true},
+    {DeviceCommand::GetSoundEffect, "GetSoundEffect", MSG_CLASS_REMOTE, 6, 6, true, Payload::None,
+     true},
+    {DeviceCommand::SetSoundEffect, "SetSoundEffect", MSG_CLASS_REMOTE, 6, 6, false,
+     Payload::InvertedBit, true},
+    {DeviceCommand::ResponseAck, "ResponseAck", MSG_CLASS_REMOTE, 6, 7, false, Payload::Byte, true},
+    {DeviceCommand::GetCpi, "GetCpi", MSG_CLASS_REMOTE, 6, 9, true, Payload::None, true},
+    {DeviceCommand::SetCpi, "SetCpi", MSG_CLASS_REMOTE, 6, 9, false, Payload::U16, true},
+    {DeviceCommand::GetDPILevelValue, "GetDPILevelValue", MSG_CLASS_REMOTE, 6, 10, true,
+     Payload::None, true},
+    {DeviceCommand::GetBleDataSize, "GetBleDataSize", MSG_CLASS_REMOTE, 6, 11, true, Payload::None,
+     false},
+    {DeviceCommand::SetBleDataSize, "SetBleDataSize", MSG_CLASS_REMOTE, 6, 11, false,
+     Payload::BleDataSize, false},
+    {DeviceCommand::GetRemoteVersion, "GetRemoteVersion", MSG_CLASS_REMOTE, 4, 4, true,
+     Payload::None, false},
+    {DeviceCommand::GetModule, "GetModule", MSG_CLASS_REMOTE, 4, 10, true, Payload::None, true},
+    {DeviceCommand::GetRemoteFlashID, "GetRemoteFlashID", MSG_CLASS_REMOTE, 4, 11, true,
+     Payload::None, true},
+    {DeviceCommand::GetAudioVolume, "GetAudioVolume", MSG_CLASS_REMOTE, 3, 24, true, Payload::None,
+     false},
+    {DeviceCommand::SetAudioVolume, "SetAudioVolume", MSG_CLASS_REMOTE, 3, 24, false, Payload::Byte,
+     false},
+    {DeviceCommand::GetDongleVersion, "GetDongleVersion", MSG_CLASS_USB, 2, 3, true, Payload::None,
+     false},
+    {DeviceCommand::GetDongleFlashID, "GetDongleFlashID", MSG_CLASS_USB, 2, 11, true, Payload::None,
+     true},
+    {DeviceCommand::GetActive, "GetActive", MSG_CLASS_USB, 3, 10, true, Payload::None, true},
+    {DeviceCommand::GetDevicePowerPlugIn, "GetDevicePowerPlugIn", MSG_CLASS_USB, 8, 2, false,
+     Payload::None, true},
+    {DeviceCommand::GetAudioEnable, "GetAudioEnable", MSG_CLASS_USB, 8, 4, true, Payload::None,
+     false},
+    {DeviceCommand::SetAudioEnable, "SetAudioEnable", MSG_CLASS_USB, 8, 4, false, Payload::Bit,
+     false},
+    {DeviceCommand::SetBleAudioEnable, "SetBleAudioEnable", MSG_CLASS_USB, 8, 6, false,
+     Payload::Bit, false},
 };
 
 const CommandRow &commandRow(DeviceCommand command)
@@ -146,13 +168,14 @@ void decodeReply(const ST_SMALL_BASE_COM_MSG &m, DeviceLink link, QVector<Device
         case Read::True: e.v[0] = 1; break;
         case Read::Module: {
             const uint8_t bits = m.byte(11);
-            e.v[0] = (bits >> 1) & 1;  // lamplight
-            e.v[1] = bits & 1;         // shake
-            e.v[2] = (bits >> 2) & 1;  // sound effect
-            e.v[3] = m.byte(12);       // key type
-            e.v[4] = (bits >> 3) & 1;  // volume adjustable
-            e.v[5] = m.byte(14);       // highest volume
-            e.v[6] = m.byte(13);       // lowest volume
+            e.v[0] = (bits >> MODEL_LAMPLIGHT) & 1;
+            e.v[1] = (bits >> MODEL_SHAKE) & 1;
+            e.v[2] = (bits >> MODEL_SOUND_EFFECT) & 1;
+            e.v[3] = m.byte(12);  // key type
+            e.v[4] = (bits >> MODEL_VOLUME_ADJUSTABLE) & 1;
+            e.v[5] = m.byte(14);  // highest volume
+            e.v[6] = m.byte(13);  // lowest volume
+            e.features = bits;
             break;
         }
         case Read::Auth:
@@ -211,6 +234,29 @@ DeviceCommandHeader deviceCommandHeader(DeviceCommand command)
     return {row.msgClass, row.mainType, row.subType, row.read};
 }
 
+const char *deviceCommandName(DeviceCommand command)
+{
+    return commandRow(command).name;
+}
+
+bool deviceCommandNamedInBleLog(DeviceCommand command)
+{
+    return commandRow(command).bleLog;
+}
+
+bool deviceCommandOf(const ST_SMALL_BASE_COM_MSG &msg, DeviceCommand *command)
+{
+    const bool read = (msg.flags & kFlagRead) != 0;
+    for (const CommandRow &row : kCommands) {
+        if (row.msgClass == deviceMessageClass(msg) && row.mainType == deviceMainType(msg)
+            && row.subType == msg.subType && row.read == read) {
+            *command = row.command;
+            return true;
+        }
+    }
+    return false;
+}
+
 ST_SMALL_BASE_COM_MSG buildDeviceCommand(DeviceCommand command, qint64 value)
 {
     const CommandRow &row = commandRow(command);
@@ -237,6 +283,54 @@ ST_SMALL_BASE_COM_MSG buildDeviceCommand(DeviceCommand command, qint64 value)
             p[9 + i] = static_cast<uint8_t>(c >> (8 * i));
         break;
     }
+    }
+    return m;
+}
+
+qint64 deviceCommandValue(const ST_SMALL_BASE_COM_MSG &msg, DeviceCommand command)
+{
+    const uint8_t b8 = msg.byte(8);
+    switch (commandRow(command).payload) {
+    case Payload::None: break;
+    case Payload::Byte: return b8;
+    case Payload::Bit: return b8 & 1;
+    case Payload::InvertedBit: return (b8 & 1) ? 0 : 1;
+    case Payload::U16: return u16At(msg, 8);
+    case Payload::BleDataSize: return b8 == 0x07 ? 1 : 0;
+    case Payload::Challenge: break;
+    }
+    return 0;
+}
+
+ST_SMALL_BASE_COM_MSG buildDeviceReply(DeviceEventKind kind, qint64 value)
+{
+    ST_SMALL_BASE_COM_MSG m;
+    for (const ReplyRow &row : kReplies) {
+        if (row.kind != kind)
+            continue;
+        uint8_t *p = m.data();
+        const uint8_t on = value != 0 ? 1 : 0;
+        switch (row.read) {
+        case Read::None:
+        case Read::True: break;
+        case Read::Byte8: p[8] = static_cast<uint8_t>(value & 0xFF); break;
+        case Read::Bit0: p[8] = on; break;
+        case Read::InvertedBit0: p[8] = on ? 0 : 1; break;
+        case Read::Bit1: p[8] = static_cast<uint8_t>(on << 1); break;
+        case Read::U16:
+            p[8] = static_cast<uint8_t>(value & 0xFF);
+            p[9] = static_cast<uint8_t>((value >> 8) & 0xFF);
+            break;
+        case Read::Text16:
+        case Read::Text15:
+        case Read::Module:
+        case Read::Auth: return ST_SMALL_BASE_COM_MSG();
+        }
+        m.msgClass = row.msgClass;
+        m.mainType = row.mainType;
+        m.subType = row.subType;
+        m.flags = row.condition == Cond::Data ? kFlagData : 0;
+        return m;
     }
     return m;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMetaType>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -60,6 +61,15 @@ enum DeviceRemoteSet : uint8_t {
 constexpr uint8_t kFlagRead = 0x01;
 constexpr uint8_t kFlagData = 0x10;
 
+// The bits of the model report's feature byte (byte 11): which switches the
+// mouse has, and whether its microphone gain can be set.
+enum DeviceModelBit : uint8_t {
+    MODEL_SHAKE = 0,
+    MODEL_LAMPLIGHT = 1,
+    MODEL_SOUND_EFFECT = 2,
+    MODEL_VOLUME_ADJUSTABLE = 3,
+};
+
 // Which link a message travels on; a few rows differ between them.
 enum class DeviceLink { Hid, Ble };
 
@@ -98,6 +108,17 @@ enum class DeviceCommand {
 // Builds the message of one command; value is the command's argument
 // (level, flag, volume, type, challenge...), ignored by queries.
 ST_SMALL_BASE_COM_MSG buildDeviceCommand(DeviceCommand command, qint64 value = 0);
+// The argument a command's message carries, as buildDeviceCommand took it
+// (a flag as 0 or 1); 0 for queries and the challenge.
+qint64 deviceCommandValue(const ST_SMALL_BASE_COM_MSG &msg, DeviceCommand command);
+
+// The command's name as the enumerator spells it ("GetShake"); the link's
+// operation of the same name starts with a small letter ("getShake").
+const char *deviceCommandName(DeviceCommand command);
+// Whether the BLE link writes the operation's name to the log before it sends.
+bool deviceCommandNamedInBleLog(DeviceCommand command);
+// The command a message is, by its header; false for none.
+bool deviceCommandOf(const ST_SMALL_BASE_COM_MSG &msg, DeviceCommand *command);
 
 // Header of a command: class, main type, sub type, read flag. For tests and
 // the simulator, which match requests by it.
@@ -122,10 +143,14 @@ inline uint8_t deviceMainType(const ST_SMALL_BASE_COM_MSG &m)
 
 // One thing a received message reports. Most kinds map to the manager's
 // signal of the same name; Module, AudioVolume, AuthAnswer, KeyPassthrough
-// and Acknowledge need the manager's own state or a reply.
+// and Acknowledge need the manager's own state or a reply. A switch's report
+// (LowbatReport, Shake, Lamplight, SoundEffect and any switch added later)
+// also leaves through the one signalSwitchReport: every kind that
+// DeviceMessageHandler::handleEvent has no case of its own for is one.
 enum class DeviceEventKind {
     RemoteVersion,  // text
-    Module,         // v: lamplight, shake, soundEffect, keyType, volumeAdjustable, max, min
+    Module,         // v: lamplight, shake, soundEffect, keyType, volumeAdjustable, max, min;
+                    // features: the whole feature byte (DeviceModelBit)
     RemoteFlashID,  // text
     Dpi,            // v0
     LowbatReport,   // v0 bool
@@ -167,11 +192,17 @@ struct DeviceEvent
     DeviceEventKind kind;
     qint64 v[7] = {};
     QString text;
+    int features = 0;  // Module only
 };
+Q_DECLARE_METATYPE(DeviceEventKind)
 
 // Every event one received message reports, in the order the manager
 // reports them; unknown or failing messages give none.
 QVector<DeviceEvent> decodeDeviceMessage(const ST_SMALL_BASE_COM_MSG &msg, DeviceLink link);
+// The reply that reports a value of a kind read from a flag, a byte or a
+// number, as decodeDeviceMessage reads it back; for the simulated mouse. An
+// empty message for the other kinds.
+ST_SMALL_BASE_COM_MSG buildDeviceReply(DeviceEventKind kind, qint64 value);
 
 // Copies up to 32 bytes into a zeroed message; a short report is zero-filled.
 ST_SMALL_BASE_COM_MSG deviceMessageFromBytes(const void *bytes, int length);

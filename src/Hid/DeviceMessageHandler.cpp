@@ -14,8 +14,35 @@ constexpr int kKeyCheckMs = 10;
 DeviceMessageHandler::DeviceMessageHandler(DeviceLink link, QObject *parent)
     : QObject(parent), mKeyCheckTimer(new QTimer(this)), mLink(link)
 {
+    // The switch reports cross from the reader thread.
+    qRegisterMetaType<DeviceEventKind>();
     mKeyCheckTimer->setInterval(kKeyCheckMs);
     connect(mKeyCheckTimer, &QTimer::timeout, this, &DeviceMessageHandler::onKeyCheck);
+}
+
+void DeviceMessageHandler::send(DeviceCommand command, qint64 value)
+{
+    const char *linkName = mLink == DeviceLink::Ble ? "BLEManager::" : "DeviceManager::";
+    if (mLink == DeviceLink::Ble && deviceCommandNamedInBleLog(command)) {
+        QString operation = QString::fromLatin1(deviceCommandName(command));
+        operation[0] = operation.at(0).toLower();
+        qDebug().noquote().nospace() << linkName << operation;
+    }
+    switch (command) {
+    case DeviceCommand::SetDpi: qDebug().noquote().nospace() << "setDpi:" << value; break;
+    case DeviceCommand::SetCpi: qDebug().noquote().nospace() << "cpi:" << value; break;
+    case DeviceCommand::SetLamplight:
+        qDebug().noquote().nospace() << linkName << "setLamplight:" << boolText(value != 0);
+        break;
+    default: break;
+    }
+    sendMessage(buildDeviceCommand(command, value));
+}
+
+void DeviceMessageHandler::setAudioVolume(int volume)
+{
+    if (volumeAccepted(volume))
+        send(DeviceCommand::SetAudioVolume, volume);
 }
 
 uint32_t DeviceMessageHandler::newChallenge()
@@ -63,10 +90,6 @@ void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
     case DeviceEventKind::DongleVersion: handleLinkOnlyEvent(e); break;
     case DeviceEventKind::DongleFlashID: emit signalDongleFlashID(e.text); break;
     case DeviceEventKind::Dpi: emit signalDpi(v0); break;
-    case DeviceEventKind::LowbatReport: emit signalLowbatReport(v0 != 0); break;
-    case DeviceEventKind::Shake: emit signalShake(v0 != 0); break;
-    case DeviceEventKind::Lamplight: emit signalLamplight(v0); break;
-    case DeviceEventKind::SoundEffect: emit signalSoundEffect(v0 != 0); break;
     case DeviceEventKind::Cpi: emit signalCpi(v0); break;
     case DeviceEventKind::DpiThreeLevelFunction: emit signalDpiThreeLevelFunction(); break;
     case DeviceEventKind::BLEAudioMode: handleLinkOnlyEvent(e); break;
@@ -83,6 +106,7 @@ void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
         const VolumeRange range{e.v[4] != 0, static_cast<int>(e.v[5]), static_cast<int>(e.v[6])};
         emit signalModule(v0, static_cast<int>(e.v[1]), static_cast<int>(e.v[2]),
                           static_cast<int>(e.v[3]));
+        emit signalModelFeatures(e.features, static_cast<int>(e.v[3]));
         bool news = false;
         {
             QMutexLocker locker(&mMutex);
@@ -141,5 +165,19 @@ void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
         }
         break;
     }
+    // Every other kind is a switch's report.
+    default: reportSwitch(e.kind, v0); break;
     }
+}
+
+void DeviceMessageHandler::reportSwitch(DeviceEventKind kind, int value)
+{
+    switch (kind) {
+    case DeviceEventKind::LowbatReport: emit signalLowbatReport(value != 0); break;
+    case DeviceEventKind::Shake: emit signalShake(value != 0); break;
+    case DeviceEventKind::Lamplight: emit signalLamplight(value); break;
+    case DeviceEventKind::SoundEffect: emit signalSoundEffect(value != 0); break;
+    default: break;  // a switch the face has no name for
+    }
+    emit signalSwitchReport(kind, value);
 }

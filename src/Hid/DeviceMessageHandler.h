@@ -24,32 +24,37 @@ class DeviceMessageHandler : public QObject
     Q_OBJECT
 
 public:
-    virtual void send(DeviceCommand command, qint64 value = 0) = 0;
+    // Every command to the mouse leaves through here, with its log lines;
+    // the named operations below hand theirs on.
+    void send(DeviceCommand command, qint64 value = 0);
     virtual bool isOpen() = 0;
     virtual bool isAuth() = 0;
-    virtual void deviceAuth() = 0;
-    virtual void responseAck(int type) = 0;
+    void deviceAuth() { send(DeviceCommand::DeviceAuth, newChallenge()); }
+    void responseAck(int type) { send(DeviceCommand::ResponseAck, type); }
 
-    virtual void getActive() = 0;
-    virtual void getModule() = 0;
-    virtual void getRemoteFlashID() = 0;
-    virtual void getRemoteVersion() = 0;
-    virtual void getDPILevelValue() = 0;
-    virtual void getDpi() = 0;
-    virtual void setDpi(int level) = 0;
-    virtual void getCpi() = 0;
-    virtual void setCpi(int value) = 0;
-    virtual void getLowbatReport() = 0;
-    virtual void setLowbatReport(bool enable) = 0;
-    virtual void getShake() = 0;
-    virtual void setShake(bool enable) = 0;
-    virtual void getLamplight() = 0;
-    virtual void setLamplight(bool enable) = 0;
-    virtual void getSoundEffect() = 0;
-    virtual void setSoundEffect(bool enable) = 0;
-    virtual void getDevicePowerPlugIn() = 0;
-    virtual void getAudioVolume() = 0;
-    virtual void setAudioVolume(int volume) = 0;
+    void getActive() { send(DeviceCommand::GetActive); }
+    void getModule() { send(DeviceCommand::GetModule); }
+    void getRemoteFlashID() { send(DeviceCommand::GetRemoteFlashID); }
+    void getRemoteVersion() { send(DeviceCommand::GetRemoteVersion); }
+    void getDPILevelValue() { send(DeviceCommand::GetDPILevelValue); }
+    void getDpi() { send(DeviceCommand::GetDpi); }
+    void setDpi(int level) { send(DeviceCommand::SetDpi, level); }
+    void getCpi() { send(DeviceCommand::GetCpi); }
+    void setCpi(int value) { send(DeviceCommand::SetCpi, value); }
+    // The switches' asks and writes by name; the controller sends each
+    // switch's commands from its own table.
+    void getLowbatReport() { send(DeviceCommand::GetLowbatReport); }
+    void setLowbatReport(bool enable) { send(DeviceCommand::SetLowbatReport, enable); }
+    void getShake() { send(DeviceCommand::GetShake); }
+    void setShake(bool enable) { send(DeviceCommand::SetShake, enable); }
+    void getLamplight() { send(DeviceCommand::GetLamplight); }
+    void setLamplight(bool enable) { send(DeviceCommand::SetLamplight, enable); }
+    void getSoundEffect() { send(DeviceCommand::GetSoundEffect); }
+    void setSoundEffect(bool enable) { send(DeviceCommand::SetSoundEffect, enable); }
+    void getDevicePowerPlugIn() { send(DeviceCommand::GetDevicePowerPlugIn); }
+    void getAudioVolume() { send(DeviceCommand::GetAudioVolume); }
+    // Only a gain the model report allows.
+    void setAudioVolume(int volume);
     virtual void setAudioEnableKeepAlive(bool enable) = 0;
     // Receiver only: a BLE mouse has no receiver to answer them.
     virtual void getDongleVersion() {}
@@ -86,6 +91,11 @@ signals:
     void signalAudioEnable(bool enable);
     void signalAudioVolume(int volume);
     void signalVolumeAdjust(bool enable, int max, int min);
+    // Every switch's report, by the reply's kind, as the link gave it (the
+    // lamplight's is a number); the named signals above come first.
+    void signalSwitchReport(DeviceEventKind kind, int value);
+    // The model report's whole feature byte (DeviceModelBit), after signalModule.
+    void signalModelFeatures(int features, int keyType);
 
 public slots:
     void onKeyCheck();
@@ -93,6 +103,8 @@ public slots:
 protected:
     explicit DeviceMessageHandler(DeviceLink link, QObject *parent = nullptr);
 
+    // The message on its way to the mouse.
+    virtual void sendMessage(const ST_SMALL_BASE_COM_MSG &msg) = 0;
     void handleEvent(const DeviceEvent &event);
     // A fresh challenge, kept for checking the answer.
     uint32_t newChallenge();
@@ -116,6 +128,7 @@ protected:
 
 private:
     void startKeyCheck();
+    void reportSwitch(DeviceEventKind kind, int value);
 
     QTimer *mKeyCheckTimer;  // 10 ms, running while a gesture is open
     const DeviceLink mLink;

@@ -3,15 +3,31 @@
 #include <QObject>
 #include <QString>
 
+class QNetworkProxy;
+
 // What the voice input needs of a recognition engine: start and stop one
-// recognition in a language of its own naming, and the same six reports.
-// Every signal is emitted on the GUI thread.
+// recognition in a language of its own naming, the network proxy to reach
+// its service through, and the same six reports. The engine lives on the GUI
+// thread, is called there, and emits every signal there.
 //
 // One recognition: start() -> signalBegin -> any number of sentences, each
 // zero or more signalFlushResult (its running text) and one signalResult (its
 // final text) -> stop() -> the last signalResult, then signalEnd. An error
 // may come at any point; signalVolume comes with every audio chunk while the
 // recognition runs.
+//
+// The audio is the engine's own business: nobody else starts the recorder
+// for it or hands it sound. Each engine connects, when it is made, to the
+// sources it takes sound from, 16 kHz mono 16-bit PCM in chunks:
+// RecordManager::signalAudioData, the computer's microphone (the receiver's
+// microphone is one), captured on the recording thread and emitted on the
+// GUI thread; and, for an engine that takes a BLE mouse's sound,
+// BLEManager::signalAudioData, emitted on the BLE library's thread, so the
+// connection must be queued (the default one to an engine on the GUI thread
+// is). The engine starts the recorder (RecordManager::startRecorder) in or
+// after start(), once its service can take the sound (never for a BLE mouse,
+// which brings its own), and stops it in stop() and whenever it ends a
+// recognition itself; chunks outside a recognition are dropped.
 class SpeechEngine : public QObject
 {
     Q_OBJECT
@@ -22,6 +38,9 @@ public:
     virtual void start(const QString &language) = 0;
     // Asks the service for the last final text; signalEnd follows it.
     virtual void stop() = 0;
+    // The proxy of the proxy settings, for the next connection to the
+    // service; enabled is false when the user chose to go without one.
+    virtual void setProxy(bool enabled, const QNetworkProxy &proxy) = 0;
 
 signals:
     // The service accepted the start: audio goes out from now on.

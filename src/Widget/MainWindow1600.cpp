@@ -156,14 +156,9 @@ void MainWindow1600::initViews()
     qDebug().noquote().nospace() << "MainWindow1600::initViews(): Create Menu is ok";
     ui->mComboVoiceTranslateTarLanguage->setEditable(false);
     ui->mComboRestTime->setEditable(false);
+    hideUnshownSwitches();
     for (QWidget *hidden :
-         {static_cast<QWidget *>(ui->mCheckShakeOnOff),
-          static_cast<QWidget *>(ui->mCheckShakeStatus),
-          static_cast<QWidget *>(ui->mCheckSoundEffectOnOff),
-          static_cast<QWidget *>(ui->mCheckSoundEffectStatus),
-          static_cast<QWidget *>(ui->mCheckLowbatStatus),
-          static_cast<QWidget *>(ui->mCheckLowbatOnOff),
-          static_cast<QWidget *>(ui->mCheckCalendarPhrasesOnOff),
+         {static_cast<QWidget *>(ui->mCheckCalendarPhrasesOnOff),
           static_cast<QWidget *>(ui->mComboRestTime), static_cast<QWidget *>(ui->mFrameAudioHint),
           static_cast<QWidget *>(ui->mLabelAudioHint),
           static_cast<QWidget *>(ui->mButtonAudioHint)})
@@ -353,61 +348,6 @@ void MainWindow1600::setCheckUpdateHintOnOff(bool on)
 void MainWindow1600::setReservedOption2(int value)
 {
     Q_UNUSED(value)
-}
-
-void MainWindow1600::setLightingEffectEnabled(bool enabled)
-{
-    ui->mCheckLightingEffectOnOff->setEnabled(enabled);
-}
-
-void MainWindow1600::setCheckLightingEffectOnOff(bool on)
-{
-    ui->mCheckLightingEffectOnOff->setChecked(on);
-}
-
-void MainWindow1600::setCheckLightingEffectStatus(bool on)
-{
-    ui->mCheckLightingEffectStatus->setChecked(on);
-}
-
-void MainWindow1600::setShakeEnabled(bool enabled)
-{
-    ui->mCheckShakeOnOff->setEnabled(enabled);
-}
-
-void MainWindow1600::setCheckShakeOnOff(bool on)
-{
-    ui->mCheckShakeOnOff->setChecked(on);
-}
-
-void MainWindow1600::setCheckShakeStatus(bool on)
-{
-    ui->mCheckShakeStatus->setChecked(on);
-}
-
-void MainWindow1600::setSoundEffectEnabled(bool enabled)
-{
-    ui->mCheckSoundEffectOnOff->setEnabled(enabled);
-}
-
-void MainWindow1600::setCheckSoundEffectOnOff(bool on)
-{
-    ui->mCheckSoundEffectOnOff->setChecked(on);
-}
-
-void MainWindow1600::setCheckSoundEffectStatus(bool on)
-{
-    ui->mCheckSoundEffectStatus->setChecked(on);
-}
-
-void MainWindow1600::setCheckLowbatOnOff(bool on)
-{
-    ui->mCheckLowbatOnOff->setChecked(on);
-}
-
-void MainWindow1600::setCheckLowbatStatus(bool on)
-{
-    ui->mCheckLowbatStatus->setChecked(on);
 }
 
 void MainWindow1600::setCheckAudioOnOffStatus(bool on)
@@ -674,12 +614,6 @@ void MainWindow1600::setOptimalDpiValue(int cpi)
             + base + QStringLiteral("_normal.png);}QRadioButton::indicator::checked{image:url")
             + base + QStringLiteral("_pressed.png);}QRadioButton::hover{image:url") + base
             + QStringLiteral("_hover.png);}"));
-}
-
-void MainWindow1600::showLightingEffect(bool show)
-{
-    ui->mCheckLightingEffectStatus->setVisible(show);
-    ui->mCheckLightingEffectOnOff->setVisible(show);
 }
 
 void MainWindow1600::showUpdateViewPage(int page)

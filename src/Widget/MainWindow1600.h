@@ -48,6 +48,7 @@ public:
     void retranslateUi();
     virtual void setSysTrayIcon(bool normal);
 
+    void setSwitch(DeviceController::SwitchId id, SwitchControl control, bool on) override;
     void changeView(int index) override;
     void setCheckVoiceTranslateOnOff(bool on) override;
     void setCheckTextTranslateOnOff(bool on) override;
@@ -61,17 +62,6 @@ public:
     void setCheckCalendarPhrasesOnOff(bool on) override;
     void setCheckUpdateHintOnOff(bool on) override;
     void setReservedOption2(int value) override;
-    void setLightingEffectEnabled(bool enabled) override;
-    void setCheckLightingEffectOnOff(bool on) override;
-    void setCheckLightingEffectStatus(bool on) override;
-    void setShakeEnabled(bool enabled) override;
-    void setCheckShakeOnOff(bool on) override;
-    void setCheckShakeStatus(bool on) override;
-    void setSoundEffectEnabled(bool enabled) override;
-    void setCheckSoundEffectOnOff(bool on) override;
-    void setCheckSoundEffectStatus(bool on) override;
-    void setCheckLowbatOnOff(bool on) override;
-    void setCheckLowbatStatus(bool on) override;
     void setCheckAudioOnOffStatus(bool on) override;
     void showAudioOnOff(bool show) override;
     void resetAudioOnOff(bool hideHint) override;
@@ -119,7 +109,6 @@ public:
     void setRestTime(int index) override;
     void setOptimalDpiVisible(bool visible) override;
     void setOptimalDpiValue(int cpi) override;
-    void showLightingEffect(bool show) override;
     void showUpdateViewPage(int page) override;
     void setUpdateContent(QString text) override;
     void setClickModeEnabled(bool enabled) override;
@@ -195,6 +184,11 @@ private:
     void initSettingView();
     void initPreferenceView();
     void connectClick(QAbstractButton *button, void (MainWindowPresenter::*presenterSlot)(bool));
+    // A switch's on/off and status check boxes; none for a switch without
+    // controls (MainWindow1600Settings.cpp).
+    QPair<QAbstractButton *, QAbstractButton *> switchControls(DeviceController::SwitchId id) const;
+    void connectSwitches();
+    void hideUnshownSwitches();
     void onButtonClose();
     void onCheckTextTranslate(bool checked);
     void onCheckAudioOnOff(bool checked);

@@ -9,8 +9,40 @@
 #include "ui_MainWindow1600.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 
 namespace {
+
+// The settings page's controls of each mouse switch: its on/off and status
+// check boxes, and whether the page shows them (while the mouse has the
+// switch) or keeps them hidden.
+struct SwitchControls
+{
+    DeviceController::SwitchId id;
+    QCheckBox *Ui::MainWindow1600::*onOff;
+    QCheckBox *Ui::MainWindow1600::*status;
+    bool shown;
+};
+
+const SwitchControls kSwitchControls[] = {
+    {DeviceController::LowbatReport, &Ui::MainWindow1600::mCheckLowbatOnOff,
+     &Ui::MainWindow1600::mCheckLowbatStatus, false},
+    {DeviceController::Shake, &Ui::MainWindow1600::mCheckShakeOnOff,
+     &Ui::MainWindow1600::mCheckShakeStatus, false},
+    {DeviceController::Lamplight, &Ui::MainWindow1600::mCheckLightingEffectOnOff,
+     &Ui::MainWindow1600::mCheckLightingEffectStatus, true},
+    {DeviceController::SoundEffect, &Ui::MainWindow1600::mCheckSoundEffectOnOff,
+     &Ui::MainWindow1600::mCheckSoundEffectStatus, false},
+};
+
+const SwitchControls *controlsOf(DeviceController::SwitchId id)
+{
+    for (const SwitchControls &row : kSwitchControls) {
+        if (row.id == id)
+            return &row;
+    }
+    return nullptr;
+}
 
 const QString kFieldLook = QString::fromUtf8(
     "QLineEdit{background:%1;border:1px solid #9dc8ff;border-radius:3px;font:15px \"Noto Sans S Chinese Medium\";"
@@ -74,10 +106,7 @@ void MainWindow1600::initSettingView()
     connectClick(ui->mDeviceRadioLevel1, &MainWindowPresenter::onRadioSelectDpi0);
     connectClick(ui->mDeviceRadioLevel2, &MainWindowPresenter::onRadioSelectDpi1);
     connectClick(ui->mDeviceRadioLevel3, &MainWindowPresenter::onRadioSelectDpi3);
-    connectClick(ui->mCheckLightingEffectOnOff, &MainWindowPresenter::onCheckLamplight);
-    connectClick(ui->mCheckShakeOnOff, &MainWindowPresenter::onCheckShake);
-    connectClick(ui->mCheckSoundEffectOnOff, &MainWindowPresenter::onCheckSoundEffect);
-    connectClick(ui->mCheckLowbatOnOff, &MainWindowPresenter::onCheckLowbatReport);
+    connectSwitches();
     connect(ui->mCheckAudioOnOff, &QAbstractButton::clicked, this,
             [this](bool c) { onCheckAudioOnOff(c); });
     connect(ui->mButtonAudioHint, &QAbstractButton::clicked, this, [this] {
@@ -103,6 +132,55 @@ void MainWindow1600::initSettingView()
     });
     applyProxyFieldState(ui->mComboBoxProxyType->currentIndex());
     ui->mEditProxyPassword->setEchoMode(QLineEdit::Password);
+}
+
+QPair<QAbstractButton *, QAbstractButton *>
+MainWindow1600::switchControls(DeviceController::SwitchId id) const
+{
+    const SwitchControls *row = controlsOf(id);
+    if (!row)
+        return {};
+    return {ui->*row->onOff, ui->*row->status};
+}
+
+void MainWindow1600::connectSwitches()
+{
+    for (const SwitchControls &row : kSwitchControls) {
+        const DeviceController::SwitchId id = row.id;
+        // Clicks only, as connectClick.
+        connect(ui->*row.onOff, &QAbstractButton::clicked, this,
+                [this, id](bool checked) { mPresenter->onCheckSwitch(id, checked); });
+    }
+}
+
+void MainWindow1600::hideUnshownSwitches()
+{
+    for (const SwitchControls &row : kSwitchControls) {
+        if (!row.shown) {
+            (ui->*row.onOff)->hide();
+            (ui->*row.status)->hide();
+        }
+    }
+}
+
+void MainWindow1600::setSwitch(DeviceController::SwitchId id, SwitchControl control, bool on)
+{
+    const SwitchControls *row = controlsOf(id);
+    if (!row)
+        return;
+    QCheckBox *onOff = ui->*row->onOff;
+    QCheckBox *status = ui->*row->status;
+    switch (control) {
+    case SwitchControl::Shown:
+        if (row->shown) {
+            status->setVisible(on);
+            onOff->setVisible(on);
+        }
+        break;
+    case SwitchControl::Enabled: onOff->setEnabled(on); break;
+    case SwitchControl::OnOff: onOff->setChecked(on); break;
+    case SwitchControl::Status: status->setChecked(on); break;
+    }
 }
 
 void MainWindow1600::initPreferenceView()

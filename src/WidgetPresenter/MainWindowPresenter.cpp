@@ -575,8 +575,7 @@ void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
     mDeviceController->onDeviceModule(lamplightModule, shakeModule, soundEffectModule, keyType);
 }
 
-void MainWindowPresenter::showModelReport(int lamplightModule, int shakeModule,
-                                          int soundEffectModule, int keyType, bool news)
+void MainWindowPresenter::showModelReport(int features, int keyType, bool news)
 {
     mUserPreferences.keyType = keyType;
     const UserPreferences preferences = mUserPreferences;
@@ -584,13 +583,15 @@ void MainWindowPresenter::showModelReport(int lamplightModule, int shakeModule,
     if (news)
         savePreferences(preferences);
 
-    mView->showLightingEffect(lamplightModule != 0);
-    mView->setLightingEffectEnabled(lamplightModule != 0);
-    mView->setCheckLightingEffectStatus(lamplightModule != 0);
-    mView->setShakeEnabled(shakeModule != 0);
-    mView->setCheckShakeStatus(shakeModule != 0);
-    mView->setSoundEffectEnabled(soundEffectModule != 0);
-    mView->setCheckSoundEffectStatus(soundEffectModule != 0);
+    // The switches only some mice have follow the report.
+    using Control = MainWindowView::SwitchControl;
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        if (row.modelBit < 0)
+            continue;
+        const bool has = DeviceController::modelHasSwitch(row.id, features);
+        for (Control control : {Control::Shown, Control::Enabled, Control::Status})
+            mView->setSwitch(row.id, control, has);
+    }
     mView->setClickModeEnabled(keyType == 0);
     mView->showExplainButton(true);
 
@@ -772,28 +773,8 @@ void MainWindowPresenter::onDeviceSoundEffect(bool enable)
 // The page's two controls of each switch, set from its first report.
 void MainWindowPresenter::showSwitchReport(DeviceController::SwitchId id, bool on)
 {
-    struct Controls
-    {
-        DeviceController::SwitchId id;
-        void (MainWindowView::*onOff)(bool);
-        void (MainWindowView::*status)(bool);
-    };
-    static const Controls kControls[] = {
-        {DeviceController::LowbatReport, &MainWindowView::setCheckLowbatOnOff,
-         &MainWindowView::setCheckLowbatStatus},
-        {DeviceController::Shake, &MainWindowView::setCheckShakeOnOff,
-         &MainWindowView::setCheckShakeStatus},
-        {DeviceController::Lamplight, &MainWindowView::setCheckLightingEffectOnOff,
-         &MainWindowView::setCheckLightingEffectStatus},
-        {DeviceController::SoundEffect, &MainWindowView::setCheckSoundEffectOnOff,
-         &MainWindowView::setCheckSoundEffectStatus},
-    };
-    for (const Controls &controls : kControls) {
-        if (controls.id == id) {
-            (mView->*controls.onOff)(on);
-            (mView->*controls.status)(on);
-        }
-    }
+    mView->setSwitch(id, MainWindowView::SwitchControl::OnOff, on);
+    mView->setSwitch(id, MainWindowView::SwitchControl::Status, on);
 }
 
 void MainWindowPresenter::onDeviceBLEAudioMode(int type)

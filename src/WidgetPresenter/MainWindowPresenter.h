@@ -204,8 +204,7 @@ private:
     void showConnectionCode(int code);
 
     // What the page shows of a model report and of the model's match.
-    void showModelReport(int lamplightModule, int shakeModule, int soundEffectModule, int keyType,
-                         bool news);
+    void showModelReport(int features, int keyType, bool news);
     void applyModelMatch(const DeviceInfo &entry);
     void showSwitchReport(DeviceController::SwitchId id, bool on);
     void showDevicePictures(const DeviceInfo &info);
@@ -323,6 +322,8 @@ public slots:
     void onRadioSelectDpi3(bool checked);
     void onRadioBleSelectShortDataSize(bool checked);
     void onRadioBleSelectLongDataSize(bool checked);
+    // A switch's on/off check box clicked; the four by name hand theirs on.
+    void onCheckSwitch(DeviceController::SwitchId id, bool checked);
     void onCheckLowbatReport(bool checked);
     void onCheckShake(bool checked);
     void onCheckLamplight(bool checked);

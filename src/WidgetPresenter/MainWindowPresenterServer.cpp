@@ -2,7 +2,6 @@
 // request sequence, the heartbeat, the version checks and the network proxy.
 #include "WidgetPresenter/MainWindowPresenter.h"
 
-#include "BaiduSpeech/BaiduSpeech.h"
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
 #include "SpeechRec/SpeechRecognition.h"
@@ -10,7 +9,7 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowView.h"
-#include "ZevazoViv/ZevazovivWSSpeech.h"
+#include "WidgetPresenter/SpeechEngines.h"
 
 #include <QDebug>
 #include <QNetworkProxy>
@@ -551,8 +550,8 @@ void MainWindowPresenter::setNetworkProxy(int type, const QString &address, int 
     if (!HttpRequest::isUnusableProxy(proxy))
         mProxyPortTold = false;
     HttpRequest::getInstance()->setProxy(enabled, proxy);
-    BaiduSpeech::getInstance()->setProxy(proxy);
-    ZevazovivWSSpeech::getInstance()->setProxy(enabled, proxy);
+    for (SpeechEngine *engine : SpeechEngines::all())
+        engine->setProxy(enabled, proxy);
 }
 
 void MainWindowPresenter::saveNetworkProxySetting(int type, const QString &address,

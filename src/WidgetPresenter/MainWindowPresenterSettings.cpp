@@ -273,29 +273,32 @@ void MainWindowPresenter::onRadioBleSelectLongDataSize(bool checked)
         mBLEManager->setBleDataSize(1);
 }
 
-void MainWindowPresenter::onCheckLowbatReport(bool checked)
+// Not stored: the switch's row says whether its choice is written at once or
+// by the settings loop.
+void MainWindowPresenter::onCheckSwitch(DeviceController::SwitchId id, bool checked)
 {
-    mDeviceController->writeSwitchAtOnce(DeviceController::LowbatReport, checked);
-    mView->setCheckLowbatStatus(checked);
+    mDeviceController->chooseSwitch(id, checked);
+    mView->setSwitch(id, MainWindowView::SwitchControl::Status, checked);
 }
 
-// The settings loop writes these three to the mouse.
+void MainWindowPresenter::onCheckLowbatReport(bool checked)
+{
+    onCheckSwitch(DeviceController::LowbatReport, checked);
+}
+
 void MainWindowPresenter::onCheckShake(bool checked)
 {
-    mDeviceController->setWantedSwitch(DeviceController::Shake, checked);
-    mView->setCheckShakeStatus(checked);
+    onCheckSwitch(DeviceController::Shake, checked);
 }
 
 void MainWindowPresenter::onCheckLamplight(bool checked)
 {
-    mDeviceController->setWantedSwitch(DeviceController::Lamplight, checked);
-    mView->setCheckLightingEffectStatus(checked);
+    onCheckSwitch(DeviceController::Lamplight, checked);
 }
 
 void MainWindowPresenter::onCheckSoundEffect(bool checked)
 {
-    mDeviceController->setWantedSwitch(DeviceController::SoundEffect, checked);
-    mView->setCheckSoundEffectStatus(checked);
+    onCheckSwitch(DeviceController::SoundEffect, checked);
 }
 
 void MainWindowPresenter::onCheckAudioOnOff(bool checked)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/CommandWord.h"
+#include "Device/DeviceController.h"
 #include "Http/HttpRecords.h"
 
 #include <QList>
@@ -27,6 +28,31 @@ public:
         CHARGING = 7,
     };
 
+    // The controls of one mouse switch on the settings page.
+    enum class SwitchControl {
+        Shown,    // while the mouse has it; only for a switch the page shows
+        Enabled,  // the on/off check box takes clicks
+        OnOff,    // the on/off check box
+        Status,   // the check box that shows the state
+    };
+
+    // One control of a mouse switch; a switch without controls of its own
+    // is left alone.
+    virtual void setSwitch(DeviceController::SwitchId id, SwitchControl control, bool on) = 0;
+    // The same by name.
+    void showLightingEffect(bool show) { lamplight(SwitchControl::Shown, show); }
+    void setLightingEffectEnabled(bool enabled) { lamplight(SwitchControl::Enabled, enabled); }
+    void setCheckLightingEffectOnOff(bool on) { lamplight(SwitchControl::OnOff, on); }
+    void setCheckLightingEffectStatus(bool on) { lamplight(SwitchControl::Status, on); }
+    void setShakeEnabled(bool enabled) { shake(SwitchControl::Enabled, enabled); }
+    void setCheckShakeOnOff(bool on) { shake(SwitchControl::OnOff, on); }
+    void setCheckShakeStatus(bool on) { shake(SwitchControl::Status, on); }
+    void setSoundEffectEnabled(bool enabled) { soundEffect(SwitchControl::Enabled, enabled); }
+    void setCheckSoundEffectOnOff(bool on) { soundEffect(SwitchControl::OnOff, on); }
+    void setCheckSoundEffectStatus(bool on) { soundEffect(SwitchControl::Status, on); }
+    void setCheckLowbatOnOff(bool on) { lowbatReport(SwitchControl::OnOff, on); }
+    void setCheckLowbatStatus(bool on) { lowbatReport(SwitchControl::Status, on); }
+
     virtual void changeView(int index) = 0;
     virtual void setCheckVoiceTranslateOnOff(bool on) = 0;
     virtual void setCheckTextTranslateOnOff(bool on) = 0;
@@ -40,17 +66,6 @@ public:
     virtual void setCheckCalendarPhrasesOnOff(bool on) = 0;
     virtual void setCheckUpdateHintOnOff(bool on) = 0;
     virtual void setReservedOption2(int value) = 0;
-    virtual void setLightingEffectEnabled(bool enabled) = 0;
-    virtual void setCheckLightingEffectOnOff(bool on) = 0;
-    virtual void setCheckLightingEffectStatus(bool on) = 0;
-    virtual void setShakeEnabled(bool enabled) = 0;
-    virtual void setCheckShakeOnOff(bool on) = 0;
-    virtual void setCheckShakeStatus(bool on) = 0;
-    virtual void setSoundEffectEnabled(bool enabled) = 0;
-    virtual void setCheckSoundEffectOnOff(bool on) = 0;
-    virtual void setCheckSoundEffectStatus(bool on) = 0;
-    virtual void setCheckLowbatOnOff(bool on) = 0;
-    virtual void setCheckLowbatStatus(bool on) = 0;
     virtual void setCheckAudioOnOffStatus(bool on) = 0;
     virtual void showAudioOnOff(bool show) = 0;
     virtual void resetAudioOnOff(bool hideHint) = 0;
@@ -100,7 +115,6 @@ public:
     virtual void setRestTime(int index) = 0;
     virtual void setOptimalDpiVisible(bool visible) = 0;
     virtual void setOptimalDpiValue(int cpi) = 0;
-    virtual void showLightingEffect(bool show) = 0;
     virtual void showUpdateViewPage(int page) = 0;
     virtual void setUpdateContent(QString text) = 0;
     virtual void setClickModeEnabled(bool enabled) = 0;
@@ -134,4 +148,13 @@ public:
     virtual void setProxyPassword(QString text) = 0;
     virtual void setProxyRealm(QString text) = 0;
     virtual void changeViewLanguage(int index) = 0;
+
+private:
+    void lamplight(SwitchControl c, bool on) { setSwitch(DeviceController::Lamplight, c, on); }
+    void shake(SwitchControl c, bool on) { setSwitch(DeviceController::Shake, c, on); }
+    void soundEffect(SwitchControl c, bool on) { setSwitch(DeviceController::SoundEffect, c, on); }
+    void lowbatReport(SwitchControl c, bool on)
+    {
+        setSwitch(DeviceController::LowbatReport, c, on);
+    }
 };

@@ -3,23 +3,35 @@
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
-#include <atomic>
+#include <QMutex>
+#include <QMutexLocker>
 
 namespace {
 
-std::atomic<SpeechEngine *> gSpeechServersForTest{nullptr};
-std::atomic<SpeechEngine *> gStreamingForTest{nullptr};
-
-SpeechEngine *speechServers()
+struct EngineRow
 {
-    SpeechEngine *engine = gSpeechServersForTest.load();
-    return engine ? engine : BaiduSpeech::getInstance();
-}
+    int engine;  // the language rows' value
+    SpeechEngine *(*instance)();
+};
 
-SpeechEngine *streaming()
+const EngineRow kEngines[] = {
+    {0, [] { return static_cast<SpeechEngine *>(BaiduSpeech::getInstance()); }},
+    {3, [] { return static_cast<SpeechEngine *>(ZevazovivWSSpeech::getInstance()); }},
+};
+// The engine of a value no row names.
+constexpr int kDefaultEngine = 3;
+
+QMutex gForTestMutex;
+QMap<int, SpeechEngine *> gForTest;  // under gForTestMutex
+
+SpeechEngine *engineOf(const EngineRow &row)
 {
-    SpeechEngine *engine = gStreamingForTest.load();
-    return engine ? engine : ZevazovivWSSpeech::getInstance();
+    {
+        QMutexLocker locker(&gForTestMutex);
+        if (SpeechEngine *engine = gForTest.value(row.engine))
+            return engine;
+    }
+    return row.instance();
 }
 
 }  // namespace
@@ -28,22 +40,32 @@ namespace SpeechEngines {
 
 SpeechEngine *forEngine(int engine)
 {
-    return engine == 0 ? speechServers() : streaming();
+    const EngineRow *fallback = nullptr;
+    for (const EngineRow &row : kEngines) {
+        if (row.engine == engine)
+            return engineOf(row);
+        if (row.engine == kDefaultEngine)
+            fallback = &row;
+    }
+    return engineOf(*fallback);
 }
 
 QList<SpeechEngine *> all()
 {
     // Each once, or its reports would arrive twice.
-    QList<SpeechEngine *> engines{streaming()};
-    if (!engines.contains(speechServers()))
-        engines.append(speechServers());
+    QList<SpeechEngine *> engines;
+    for (const EngineRow &row : kEngines) {
+        SpeechEngine *engine = engineOf(row);
+        if (!engines.contains(engine))
+            engines.append(engine);
+    }
     return engines;
 }
 
-void setForTest(SpeechEngine *speechServersEngine, SpeechEngine *streamingEngine)
+void setForTest(const QMap<int, SpeechEngine *> &engines)
 {
-    gSpeechServersForTest.store(speechServersEngine);
-    gStreamingForTest.store(streamingEngine);
+    QMutexLocker locker(&gForTestMutex);
+    gForTest = engines;
 }
 
 }  // namespace SpeechEngines

@@ -60,7 +60,7 @@ public:
     // HttpRequest takes it: disabled means no proxy at all, and a proxy
     // without a usable port lets nothing out. A change closes an open
     // connection, so the next one goes the new way.
-    void setProxy(bool enabled, const QNetworkProxy &proxy);
+    void setProxy(bool enabled, const QNetworkProxy &proxy) override;
 
     // Intervals that tests shorten.
     void setServerListTimeouts(int connectMs, int totalMs);

@@ -9,8 +9,13 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
+
+using Call = std::function<void(BLEManager *)>;
+Q_DECLARE_METATYPE(Call)
 
 namespace {
 
@@ -196,6 +201,80 @@ private slots:
         traced = traced.filter(QRegularExpression(
             QStringLiteral("^(BLEManager::[A-Z][A-Z0-9_]*|TYPE_USB_PLUG_IN_MSG:.*)$")));
         QCOMPARE(traced, lines);
+    }
+
+    void operationsLogTheirNames_data()
+    {
+        QTest::addColumn<Call>("call");
+        QTest::addColumn<QStringList>("lines");
+        const struct
+        {
+            const char *name;
+            Call call;
+            QStringList lines;
+        } rows[] = {
+            {"deviceAuth", [](BLEManager *m) { m->deviceAuth(); }, {"BLEManager::deviceAuth"}},
+            {"getDpi", [](BLEManager *m) { m->getDpi(); }, {"BLEManager::getDpi"}},
+            {"setDpi", [](BLEManager *m) { m->setDpi(2); }, {"BLEManager::setDpi", "setDpi:2"}},
+            {"getCpi", [](BLEManager *m) { m->getCpi(); }, {"BLEManager::getCpi"}},
+            {"setCpi", [](BLEManager *m) { m->setCpi(1600); }, {"BLEManager::setCpi", "cpi:1600"}},
+            {"getLowbatReport",
+             [](BLEManager *m) { m->getLowbatReport(); },
+             {"BLEManager::getLowbatReport"}},
+            {"setLowbatReport",
+             [](BLEManager *m) { m->setLowbatReport(true); },
+             {"BLEManager::setLowbatReport"}},
+            {"getShake", [](BLEManager *m) { m->getShake(); }, {"BLEManager::getShake"}},
+            {"setShake", [](BLEManager *m) { m->setShake(false); }, {"BLEManager::setShake"}},
+            {"getLamplight",
+             [](BLEManager *m) { m->getLamplight(); },
+             {"BLEManager::getLamplight"}},
+            {"setLamplight",
+             [](BLEManager *m) { m->setLamplight(true); },
+             {"BLEManager::setLamplight", "BLEManager::setLamplight:true"}},
+            {"getSoundEffect",
+             [](BLEManager *m) { m->getSoundEffect(); },
+             {"BLEManager::getSoundEffect"}},
+            {"setSoundEffect",
+             [](BLEManager *m) { m->setSoundEffect(true); },
+             {"BLEManager::setSoundEffect"}},
+            {"getModule", [](BLEManager *m) { m->getModule(); }, {"BLEManager::getModule"}},
+            {"getActive", [](BLEManager *m) { m->getActive(); }, {"BLEManager::getActive"}},
+            {"responseAck", [](BLEManager *m) { m->responseAck(3); }, {"BLEManager::responseAck"}},
+            {"getRemoteFlashID",
+             [](BLEManager *m) { m->getRemoteFlashID(); },
+             {"BLEManager::getRemoteFlashID"}},
+            {"getDPILevelValue",
+             [](BLEManager *m) { m->getDPILevelValue(); },
+             {"BLEManager::getDPILevelValue"}},
+            {"getDevicePowerPlugIn",
+             [](BLEManager *m) { m->getDevicePowerPlugIn(); },
+             {"BLEManager::getDevicePowerPlugIn"}},
+            // The packet-size, microphone-switch, volume and version operations log nothing.
+            {"setBleDataSize", [](BLEManager *m) { m->setBleDataSize(1); }, {}},
+            {"setAudioEnable", [](BLEManager *m) { m->setAudioEnable(true); }, {}},
+            {"getAudioVolume", [](BLEManager *m) { m->getAudioVolume(); }, {}},
+            {"getRemoteVersion", [](BLEManager *m) { m->getRemoteVersion(); }, {}},
+        };
+        for (const auto &r : rows)
+            QTest::newRow(r.name) << r.call << r.lines;
+    }
+    void operationsLogTheirNames()
+    {
+        QFETCH(Call, call);
+        QFETCH(QStringList, lines);
+        std::unique_ptr<BLEManager> m = openManager();
+        QVERIFY(m);
+        LogCapture log;
+        call(m.get());
+        QStringList logged = log.lines();
+        logged.erase(std::remove_if(logged.begin(), logged.end(),
+                                    [](const QString &line) {
+                                        return line.startsWith(QLatin1String("writeBleMsg"));
+                                    }),
+                     logged.end());
+        QCOMPARE(logged, lines);
+        QCOMPARE(mFake.writes().size(), 1);
     }
 
     void failedWriteCloses()

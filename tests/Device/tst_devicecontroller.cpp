@@ -25,43 +25,9 @@ Q_DECLARE_METATYPE(FixtureStep)
 
 namespace {
 
-// A switch as the user changes it and as the simulated mouse keeps it.
-struct SwitchCase
+QString nameOf(DeviceCommand command)
 {
-    const char *name;
-    DeviceController::SwitchId id;
-    DeviceCommand set;
-    const char *setName;
-    void (*choose)(DeviceController *, bool);
-    bool ReceiverProfile::*kept;
-};
-
-const SwitchCase kSwitches[] = {
-    {"low-battery report", DeviceController::LowbatReport, DeviceCommand::SetLowbatReport,
-     "SetLowbatReport",
-     [](DeviceController *c, bool on) { c->writeSwitchAtOnce(DeviceController::LowbatReport, on); },
-     &ReceiverProfile::lowbatReport},
-    {"shake", DeviceController::Shake, DeviceCommand::SetShake, "SetShake",
-     [](DeviceController *c, bool on) { c->setWantedSwitch(DeviceController::Shake, on); },
-     &ReceiverProfile::shake},
-    {"lamplight", DeviceController::Lamplight, DeviceCommand::SetLamplight, "SetLamplight",
-     [](DeviceController *c, bool on) { c->setWantedSwitch(DeviceController::Lamplight, on); },
-     &ReceiverProfile::lamplight},
-    {"sound effect", DeviceController::SoundEffect, DeviceCommand::SetSoundEffect, "SetSoundEffect",
-     [](DeviceController *c, bool on) { c->setWantedSwitch(DeviceController::SoundEffect, on); },
-     &ReceiverProfile::soundEffect},
-};
-
-const Probe::DeviceStatus::Switch &switchIn(const Probe::DeviceStatus &st,
-                                            DeviceController::SwitchId id)
-{
-    switch (id) {
-    case DeviceController::LowbatReport: return st.lowbatReport;
-    case DeviceController::Shake: return st.shake;
-    case DeviceController::Lamplight: return st.lamplight;
-    case DeviceController::SoundEffect: break;
-    }
-    return st.soundEffect;
+    return QString::fromLatin1(deviceCommandName(command));
 }
 
 }  // namespace
@@ -87,6 +53,8 @@ private slots:
     void dpiWrites();
     void switchWrites_data();
     void switchWrites();
+    void switchTheMouseLacks_data();
+    void switchTheMouseLacks();
     void unknownModelBacksOff();
     void deviceListArrivingLater();
 };
@@ -322,12 +290,13 @@ void TestDeviceController::dpiWrites()
 
 void TestDeviceController::switchWrites_data()
 {
-    QTest::addColumn<int>("index");  // into kSwitches
+    QTest::addColumn<int>("index");  // into the controller's switch rows
     QTest::addColumn<bool>("mouseTakesIt");
     QTest::addColumn<int>("writes");
     QTest::addColumn<int>("givenUp");  // log lines
-    for (int i = 0; i < int(std::size(kSwitches)); ++i) {
-        const QByteArray name = kSwitches[i].name;
+    const QList<DeviceController::SwitchRow> &rows = DeviceController::switchRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        const QByteArray name = rows.at(i).name;
         QTest::newRow(name + ", taken") << i << true << 1 << 0;
         QTest::newRow(name + ", never taken") << i << false << 3 << 1;
     }
@@ -341,9 +310,9 @@ void TestDeviceController::switchWrites()
     QFETCH(bool, mouseTakesIt);
     QFETCH(int, writes);
     QFETCH(int, givenUp);
-    const SwitchCase &c = kSwitches[index];
+    const DeviceController::SwitchRow &c = DeviceController::switchRows().at(index);
     if (!mouseTakesIt)
-        mReceiver->setReply(c.set, FakeReceiver::Reply());
+        mReceiver->setReply(c.write, FakeReceiver::Reply());
     QVERIFY(readyWithLevelWanted());
 
     // Every read of a switch or the DPI is answered; a step waits for the
@@ -352,17 +321,13 @@ void TestDeviceController::switchWrites()
     QObject context;
     DeviceManager *link = DeviceManager::getInstance();
     const auto count = [&replies] { ++replies; };
-    connect(link, &DeviceManager::signalLowbatReport, &context, count, Qt::QueuedConnection);
-    connect(link, &DeviceManager::signalShake, &context, count, Qt::QueuedConnection);
-    connect(link, &DeviceManager::signalLamplight, &context, count, Qt::QueuedConnection);
-    connect(link, &DeviceManager::signalSoundEffect, &context, count, Qt::QueuedConnection);
+    connect(link, &DeviceManager::signalSwitchReport, &context, count, Qt::QueuedConnection);
     connect(link, &DeviceManager::signalDpi, &context, count, Qt::QueuedConnection);
     const auto allReads = [this] {
         const QStringList sent = receiverRequests();
         int n = 0;
-        for (const char *get :
-             {"GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect", "GetDpi"})
-            n += sent.count(QLatin1String(get));
+        for (const QString &get : switchCommandNames() + QStringList{"GetDpi"})
+            n += sent.count(get);
         return n;
     };
     int readsBefore = allReads();  // the chain has them all
@@ -382,15 +347,16 @@ void TestDeviceController::switchWrites()
     readsBefore = allReads();  // all answered before the change
 
     LogCapture log;
-    const bool wanted = !switchIn(Probe::status(mC), c.id).status;
-    const int writesBefore = receiverRequests().count(QLatin1String(c.setName));
-    c.choose(mC, wanted);
+    const bool wanted = !DeviceController::switchOf(c.id, Probe::status(mC)).status;
+    const int writesBefore = receiverRequests().count(nameOf(c.write));
+    // As the page hands the user's choice on.
+    mC->chooseSwitch(c.id, wanted);
     QVERIFY(loop->isActive());
     for (int i = 0; i < 30 && loop->isActive() && !QTest::currentTestFailed(); ++i)
         step();
     QVERIFY(!loop->isActive());
-    QCOMPARE(receiverRequests().count(QLatin1String(c.setName)) - writesBefore, writes);
-    QCOMPARE(mReceiver->profile().*c.kept, mouseTakesIt ? wanted : !wanted);
+    QCOMPARE(receiverRequests().count(nameOf(c.write)) - writesBefore, writes);
+    QCOMPARE(mReceiver->profile().switchOn(c.id), mouseTakesIt ? wanted : !wanted);
     QCOMPARE(log.lines().filter(QStringLiteral("the mouse did not take the ")).size(), givenUp);
 
     // Nothing is left to do for the chain or the loop.
@@ -399,6 +365,44 @@ void TestDeviceController::switchWrites()
         step();
     QCOMPARE(receiverRequests().mid(sentBefore), QStringList());
     QVERIFY(!loop->isActive());
+}
+
+void TestDeviceController::switchTheMouseLacks_data()
+{
+    QTest::addColumn<int>("index");  // into the controller's switch rows
+    const QList<DeviceController::SwitchRow> &rows = DeviceController::switchRows();
+    for (int i = 0; i < rows.size(); ++i) {
+        if (rows.at(i).modelBit >= 0)
+            QTest::newRow(rows.at(i).name) << i;
+    }
+}
+
+// The model report's bit of a switch says the mouse lacks it: the chain and
+// the settings loop neither ask for it nor write it, and leave the others be.
+void TestDeviceController::switchTheMouseLacks()
+{
+    QFETCH(int, index);
+    const DeviceController::SwitchRow &lacking = DeviceController::switchRows().at(index);
+    ReceiverProfile profile = mReceiver->profile();
+    profile.missingSwitches = {lacking.id};
+    mReceiver->setProfile(profile);
+    QVERIFY(readyWithLevelWanted());
+    mC->chooseSwitch(lacking.id, !DeviceController::switchOf(lacking.id, Probe::status(mC)).status);
+    for (int i = 0; i < 10; ++i)
+        Probe::settingsLoop(mC);
+    QTest::qWait(TestTiming::ms(30));
+    const QStringList sent = receiverRequests();
+    QVERIFY(!sent.contains(nameOf(lacking.ask)));
+    QVERIFY(!sent.contains(nameOf(lacking.write)));
+    const Probe::DeviceStatus st = Probe::status(mC);
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        if (row.id == lacking.id)
+            continue;
+        QVERIFY2(sent.contains(nameOf(row.ask)), row.name);
+        QVERIFY2(DeviceController::switchOf(row.id, st).received, row.name);
+        QCOMPARE(DeviceController::switchOf(row.id, st).supported, row.modelBit >= 0);
+    }
+    QVERIFY(!DeviceController::switchOf(lacking.id, st).supported);
 }
 
 // The server's list does not know the model: it is still asked for, but

@@ -1,6 +1,7 @@
 #include "FakeReceiver.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
+#include "LogCapture.h"
 #include "Platform/HidApiFake.h"
 
 #include "RunningTimers.h"
@@ -50,6 +51,7 @@ private slots:
     void keepAlive();
     void unplugClearsAuth();
     void commandsAreWritten();
+    void writesLogTheirValues();
     void shortReportsAreZeroFilled();
 
 private:
@@ -451,6 +453,20 @@ void TestDeviceManager::commandsAreWritten()
     QCOMPARE(messageOf(w[1]), commandBytes(DeviceCommand::SetLamplight, 1));
     QCOMPARE(messageOf(w[2]), commandBytes(DeviceCommand::SetAudioEnable, 1));
     QCOMPARE(messageOf(w[3]), commandBytes(DeviceCommand::ResponseAck, 5));
+}
+
+// The receiver link logs the values of three writes, not the operations' names.
+void TestDeviceManager::writesLogTheirValues()
+{
+    openLink();
+    LogCapture log;
+    mManager->setDpi(2);
+    mManager->setCpi(1600);
+    mManager->setLamplight(false);
+    mManager->setShake(true);
+    mManager->getLamplight();
+    QCOMPARE(log.lines(),
+             (QStringList{"setDpi:2", "cpi:1600", "DeviceManager::setLamplight:false"}));
 }
 
 void TestDeviceManager::shortReportsAreZeroFilled()

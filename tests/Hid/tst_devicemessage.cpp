@@ -3,8 +3,9 @@
 
 #include "TestMain.h"
 
+#include <QSet>
+
 Q_DECLARE_METATYPE(DeviceCommand)
-Q_DECLARE_METATYPE(DeviceEventKind)
 Q_DECLARE_METATYPE(DeviceLink)
 
 namespace {
@@ -51,8 +52,12 @@ private slots:
     void builds_data();
     void builds();
     void challengeCarriesCheckByte();
+    void everyCommandNamedAndFound();
     void decodes_data();
     void decodes();
+    void moduleKeepsFeatureByte();
+    void repliesReadBack_data();
+    void repliesReadBack();
     void shortReportIsZeroFilled();
     void keyRoutes();
     void volumeRange_data();
@@ -118,7 +123,35 @@ void TestDeviceMessage::builds()
     QFETCH(DeviceCommand, command);
     QFETCH(qint64, value);
     QFETCH(QByteArray, expected);
-    QCOMPARE(bytesOf(buildDeviceCommand(command, value)).toHex(), expected.toHex());
+    const ST_SMALL_BASE_COM_MSG m = buildDeviceCommand(command, value);
+    QCOMPARE(bytesOf(m).toHex(), expected.toHex());
+    // The message is found again as its command, and carries its argument.
+    DeviceCommand found = DeviceCommand::DeviceAuth;
+    QVERIFY(deviceCommandOf(m, &found));
+    QCOMPARE(found, command);
+    QCOMPARE(bytesOf(buildDeviceCommand(command, deviceCommandValue(m, command))).toHex(),
+             expected.toHex());
+}
+
+// Each command has a row of its own: its own name and a header no other
+// command has (the names are what the tests and the BLE log print).
+void TestDeviceMessage::everyCommandNamedAndFound()
+{
+    QSet<QString> names;
+    for (int i = 0; i <= int(DeviceCommand::SetBleAudioEnable); ++i) {
+        const auto command = static_cast<DeviceCommand>(i);
+        const QString name = QString::fromLatin1(deviceCommandName(command));
+        QVERIFY2(!names.contains(name), qPrintable(name));
+        names.insert(name);
+        DeviceCommand found = DeviceCommand::DeviceAuth;
+        QVERIFY2(deviceCommandOf(buildDeviceCommand(command, 1), &found), qPrintable(name));
+        QCOMPARE(found, command);
+    }
+    QCOMPARE(QString::fromLatin1(deviceCommandName(DeviceCommand::GetShake)),
+             QStringLiteral("GetShake"));
+    DeviceCommand found = DeviceCommand::DeviceAuth;
+    QVERIFY(!deviceCommandOf(toMsg(msg("01000000000608 01")), &found));
+    QVERIFY(!deviceCommandOf(toMsg(msg("0b0000000b01")), &found));
 }
 
 void TestDeviceMessage::challengeCarriesCheckByte()
@@ -240,6 +273,51 @@ void TestDeviceMessage::decodes()
     QFETCH(QByteArray, message);
     QFETCH(QString, events);
     QCOMPARE(describe(decodeDeviceMessage(toMsg(message), link)), events);
+}
+
+void TestDeviceMessage::moduleKeepsFeatureByte()
+{
+    const QVector<DeviceEvent> events = decodeDeviceMessage(
+        toMsg(msg(QByteArray("0100000000040a 10 000000 fb 02 0a 32").replace(' ', ""))),
+        DeviceLink::Hid);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).features, 0xFB);
+    QCOMPARE(events.at(0).v[0], qint64(1));  // lamplight
+}
+
+void TestDeviceMessage::repliesReadBack_data()
+{
+    QTest::addColumn<DeviceEventKind>("kind");
+    QTest::addColumn<DeviceLink>("link");
+    QTest::addColumn<qint64>("value");
+    using K = DeviceEventKind;
+    const DeviceLink H = DeviceLink::Hid;
+    QTest::newRow("lowbat report on") << K::LowbatReport << H << qint64(1);
+    QTest::newRow("lowbat report off") << K::LowbatReport << H << qint64(0);
+    QTest::newRow("shake on") << K::Shake << H << qint64(1);
+    QTest::newRow("shake off") << K::Shake << H << qint64(0);
+    QTest::newRow("lamplight on") << K::Lamplight << H << qint64(1);
+    QTest::newRow("lamplight off") << K::Lamplight << H << qint64(0);
+    QTest::newRow("sound effect on") << K::SoundEffect << H << qint64(1);
+    QTest::newRow("sound effect off") << K::SoundEffect << H << qint64(0);
+    QTest::newRow("dpi") << K::Dpi << H << qint64(2);
+    QTest::newRow("cpi") << K::Cpi << H << qint64(1600);
+    QTest::newRow("audio volume") << K::AudioVolume << H << qint64(41);
+    QTest::newRow("audio enable") << K::AudioEnable << H << qint64(1);
+    QTest::newRow("ble audio mode") << K::BLEAudioMode << DeviceLink::Ble << qint64(1);
+    QTest::newRow("active") << K::MouseActive << H << qint64(1);
+}
+
+// The simulated mouse answers with the replies the protocol reads back.
+void TestDeviceMessage::repliesReadBack()
+{
+    QFETCH(DeviceEventKind, kind);
+    QFETCH(DeviceLink, link);
+    QFETCH(qint64, value);
+    const QVector<DeviceEvent> events = decodeDeviceMessage(buildDeviceReply(kind, value), link);
+    QCOMPARE(events.size(), 1);
+    QCOMPARE(events.at(0).kind, kind);
+    QCOMPARE(events.at(0).v[0], value);
 }
 
 void TestDeviceMessage::shortReportIsZeroFilled()

@@ -18,6 +18,10 @@ public:
     QMenu *languageMenu() const { return mWindow->mMenuViewLanguage; }
     MainWindowPresenter *presenter() const { return mWindow->mPresenter; }
     void showExplainFromTray() { mWindow->showExplainFromTray(); }
+    QPair<QAbstractButton *, QAbstractButton *> switchControls(DeviceController::SwitchId id) const
+    {
+        return mWindow->switchControls(id);
+    }
 
 private:
     MainWindow1600 *mWindow;

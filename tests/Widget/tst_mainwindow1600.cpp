@@ -119,6 +119,9 @@ private slots:
     void trayFrames_data();
     void trayFrames();
     void viewOperationsSetWidgets();
+    void switchOperationsSetWidgets_data();
+    void switchOperationsSetWidgets();
+    void everySwitchHasItsControls();
     void closeButtonResetsPage_data();
     void closeButtonResetsPage();
     void showMainView_data();
@@ -667,6 +670,104 @@ void TestMainWindow1600::viewOperationsSetWidgets()
     QVERIFY(widget<QRadioButton>("mRadioAppSetting")->isChecked());
     QCOMPARE(mWindow->getCurrentPage(), 2);
     mWindow->changeView(0);
+}
+
+using SwitchOperation = void (MainWindowView::*)(bool);
+Q_DECLARE_METATYPE(SwitchOperation)
+
+void TestMainWindow1600::switchOperationsSetWidgets_data()
+{
+    QTest::addColumn<SwitchOperation>("operation");
+    QTest::addColumn<QString>("widget");
+    QTest::addColumn<QString>("state");  // checked, enabled or shown
+    const struct
+    {
+        const char *name;
+        SwitchOperation operation;
+        const char *widget;
+        const char *state;
+    } rows[] = {
+        {"showLightingEffect", &MainWindowView::showLightingEffect, "mCheckLightingEffectOnOff",
+         "shown"},
+        {"showLightingEffect, status", &MainWindowView::showLightingEffect,
+         "mCheckLightingEffectStatus", "shown"},
+        {"setLightingEffectEnabled", &MainWindowView::setLightingEffectEnabled,
+         "mCheckLightingEffectOnOff", "enabled"},
+        {"setCheckLightingEffectOnOff", &MainWindowView::setCheckLightingEffectOnOff,
+         "mCheckLightingEffectOnOff", "checked"},
+        {"setCheckLightingEffectStatus", &MainWindowView::setCheckLightingEffectStatus,
+         "mCheckLightingEffectStatus", "checked"},
+        {"setShakeEnabled", &MainWindowView::setShakeEnabled, "mCheckShakeOnOff", "enabled"},
+        {"setCheckShakeOnOff", &MainWindowView::setCheckShakeOnOff, "mCheckShakeOnOff", "checked"},
+        {"setCheckShakeStatus", &MainWindowView::setCheckShakeStatus, "mCheckShakeStatus",
+         "checked"},
+        {"setSoundEffectEnabled", &MainWindowView::setSoundEffectEnabled, "mCheckSoundEffectOnOff",
+         "enabled"},
+        {"setCheckSoundEffectOnOff", &MainWindowView::setCheckSoundEffectOnOff,
+         "mCheckSoundEffectOnOff", "checked"},
+        {"setCheckSoundEffectStatus", &MainWindowView::setCheckSoundEffectStatus,
+         "mCheckSoundEffectStatus", "checked"},
+        {"setCheckLowbatOnOff", &MainWindowView::setCheckLowbatOnOff, "mCheckLowbatOnOff",
+         "checked"},
+        {"setCheckLowbatStatus", &MainWindowView::setCheckLowbatStatus, "mCheckLowbatStatus",
+         "checked"},
+    };
+    for (const auto &r : rows) {
+        QTest::newRow(r.name) << r.operation << QString::fromLatin1(r.widget)
+                              << QString::fromLatin1(r.state);
+    }
+}
+
+// The page's named switch operations reach their own check boxes.
+void TestMainWindow1600::switchOperationsSetWidgets()
+{
+    QFETCH(SwitchOperation, operation);
+    QFETCH(QString, widget);
+    QFETCH(QString, state);
+    auto *box = mWindow->findChild<QCheckBox *>(widget);
+    QVERIFY(box);
+    const auto stateOf = [&] {
+        if (state == QLatin1String("checked"))
+            return box->isChecked();
+        if (state == QLatin1String("enabled"))
+            return box->isEnabled();
+        return !box->isHidden();
+    };
+    MainWindowView *view = mWindow;
+    const bool before = stateOf();
+    for (bool on : {!before, before, !before}) {
+        (view->*operation)(on);
+        QCOMPARE(stateOf(), on);
+    }
+    (view->*operation)(before);
+}
+
+// Every switch of the device controller's table has its two check boxes, and
+// a click on the on/off one is the user's choice for that switch.
+void TestMainWindow1600::everySwitchHasItsControls()
+{
+    MainWindow1600Probe probe(mWindow);
+    using Controller = MainWindowPresenterProbe;
+    MainWindowPresenter *presenter = probe.presenter();
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        const auto controls = probe.switchControls(row.id);
+        QVERIFY2(controls.first && controls.second, row.name);
+        QVERIFY2(controls.first != controls.second, row.name);
+        const bool enabled = controls.first->isEnabled();
+        const bool onOff = controls.first->isChecked();
+        const bool status = controls.second->isChecked();
+        mWindow->setSwitch(row.id, MainWindowView::SwitchControl::Enabled, true);
+        for (bool on : {true, false}) {
+            mWindow->setSwitch(row.id, MainWindowView::SwitchControl::OnOff, !on);
+            controls.first->click();
+            QCOMPARE(controls.first->isChecked(), on);
+            QCOMPARE(DeviceController::switchOf(row.id, Controller::status(presenter)).wanted, on);
+            QCOMPARE(controls.second->isChecked(), on);
+        }
+        mWindow->setSwitch(row.id, MainWindowView::SwitchControl::Enabled, enabled);
+        mWindow->setSwitch(row.id, MainWindowView::SwitchControl::OnOff, onOff);
+        mWindow->setSwitch(row.id, MainWindowView::SwitchControl::Status, status);
+    }
 }
 
 void TestMainWindow1600::closeButtonResetsPage_data()

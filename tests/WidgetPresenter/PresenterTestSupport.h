@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device/DeviceController.h"
 #include "Hid/DeviceMessage.h"
 #include "Http/DeviceInfo.h"
 
@@ -8,28 +9,22 @@
 // Names of the device commands, for comparing what reached the mouse.
 inline QString commandName(const ST_SMALL_BASE_COM_MSG &m)
 {
-    static const char *const names[] = {"DeviceAuth",       "GetDpi",
-                                        "SetDpi",           "GetLowbatReport",
-                                        "SetLowbatReport",  "GetShake",
-                                        "SetShake",         "GetLamplight",
-                                        "SetLamplight",     "GetSoundEffect",
-                                        "SetSoundEffect",   "ResponseAck",
-                                        "GetCpi",           "SetCpi",
-                                        "GetDPILevelValue", "GetBleDataSize",
-                                        "SetBleDataSize",   "GetRemoteVersion",
-                                        "GetModule",        "GetRemoteFlashID",
-                                        "GetAudioVolume",   "SetAudioVolume",
-                                        "GetDongleVersion", "GetDongleFlashID",
-                                        "GetActive",        "GetDevicePowerPlugIn",
-                                        "GetAudioEnable",   "SetAudioEnable",
-                                        "SetBleAudioEnable"};
-    for (int i = 0; i <= static_cast<int>(DeviceCommand::SetBleAudioEnable); ++i) {
-        const DeviceCommandHeader h = deviceCommandHeader(static_cast<DeviceCommand>(i));
-        if (h.msgClass == deviceMessageClass(m) && h.mainType == deviceMainType(m)
-            && h.subType == m.subType && h.read == ((m.flags & kFlagRead) != 0))
-            return QString::fromLatin1(names[i]);
+    DeviceCommand command;
+    return deviceCommandOf(m, &command) ? QString::fromLatin1(deviceCommandName(command))
+                                        : QStringLiteral("?");
+}
+
+// The switches' asks (or writes) by name, in the order the query chain and
+// the settings loop take them; only those the mouse has when a model report
+// gives its feature bits.
+inline QStringList switchCommandNames(bool writes = false, int features = -1)
+{
+    QStringList names;
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        if (DeviceController::modelHasSwitch(row.id, features))
+            names << QString::fromLatin1(deviceCommandName(writes ? row.write : row.ask));
     }
-    return QStringLiteral("?");
+    return names;
 }
 
 inline QStringList commandNames(const QList<ST_SMALL_BASE_COM_MSG> &messages)

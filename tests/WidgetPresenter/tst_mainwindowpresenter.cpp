@@ -50,6 +50,8 @@ private slots:
     void chainFirstRequests_data();
     void chainFirstRequests();
     void unmatchedModel();
+    void modelReportDrivesSwitchControls_data();
+    void modelReportDrivesSwitchControls();
     void modelPictures_data();
     void modelPictures();
     void picturesWhereTheProgramFolderCannotBeWritten();
@@ -155,7 +157,7 @@ void TestMainWindowPresenter::chainFirstRequests_data()
     const QStringList head = {"DeviceAuth",       "GetActive",        "GetDongleVersion",
                               "GetModule",        "GetDongleFlashID", "GetRemoteFlashID",
                               "GetRemoteVersion", "GetDPILevelValue"};
-    const QStringList tail = {"GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect"};
+    const QStringList tail = switchCommandNames();
     QTest::newRow("DPI level") << 1 << false << head + QStringList{"GetDpi"} + tail << 5;
     QTest::newRow("CPI with level values") << 3 << true << head + QStringList{"GetCpi"} + tail << 1;
     QTest::newRow("CPI without level values")
@@ -195,6 +197,44 @@ void TestMainWindowPresenter::chainFirstRequests()
     QVERIFY(!Probe::heartbeatTimer(mP)->isActive());
     Probe::setSequenceFinished(mP, true);
     QVERIFY(tickUntil([this] { return Probe::heartbeatTimer(mP)->isActive(); }, 5));
+}
+
+void TestMainWindowPresenter::modelReportDrivesSwitchControls_data()
+{
+    QTest::addColumn<int>("lacking");  // a switch the mouse lacks; -1 none
+    QTest::newRow("every switch") << -1;
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        if (row.modelBit >= 0)
+            QTest::newRow(row.name) << int(row.id);
+    }
+}
+
+// The page's controls of a switch only some mice have follow the model
+// report; the first report of each switch sets its two check boxes.
+void TestMainWindowPresenter::modelReportDrivesSwitchControls()
+{
+    QFETCH(int, lacking);
+    using Control = MainWindowView::SwitchControl;
+    if (lacking >= 0) {
+        ReceiverProfile profile = mReceiver->profile();
+        profile.missingSwitches = {DeviceController::SwitchId(lacking)};
+        profile.setSwitch(DeviceController::SwitchId(lacking), false);
+        mReceiver->setProfile(profile);
+    }
+    start();
+    mP->setDeviceInfoList(
+        {deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"), QStringLiteral("M1"))});
+    QVERIFY(runChainToReady());
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        const bool has = int(row.id) != lacking;
+        if (row.modelBit >= 0) {
+            for (Control control : {Control::Shown, Control::Enabled})
+                QCOMPARE(mView->switchState(row.id, control), int(has));
+        }
+        // A switch the mouse has is reported on (the simulated mouse's default).
+        QCOMPARE(mView->switchState(row.id, Control::OnOff), has ? 1 : -1);
+        QCOMPARE(mView->switchState(row.id, Control::Status), int(has));
+    }
 }
 
 void TestMainWindowPresenter::unmatchedModel()
@@ -366,8 +406,8 @@ void TestMainWindowPresenter::bleChainReachesReady()
     const QStringList chain = firstOccurrences(
         sent, kModelMatchWrites + QStringList{"SetBleAudioEnable", "SetBleDataSize"});
     QCOMPARE(chain, (QStringList{"DeviceAuth", "GetActive", "GetModule", "GetRemoteFlashID",
-                                 "GetRemoteVersion", "GetDPILevelValue", "GetDpi",
-                                 "GetLowbatReport", "GetShake", "GetLamplight", "GetSoundEffect"}));
+                                 "GetRemoteVersion", "GetDPILevelValue", "GetDpi"}
+                     + switchCommandNames()));
 }
 
 void TestMainWindowPresenter::presence_data()

@@ -4,6 +4,7 @@
 // mouse's identifiers and readiness are handed in directly.
 #include "FakeHttpServer.h"
 #include "FakeMainWindowView.h"
+#include "FakeSpeechEngine.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpRequest.h"
 #include "LogCapture.h"
@@ -18,6 +19,7 @@
 #include "Utils/InternetUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
+#include "WidgetPresenter/SpeechEngines.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -110,6 +112,7 @@ private slots:
     void proxyApplied_data();
     void proxyApplied();
     void proxyPasswordNeverInTheClear();
+    void proxyReachesEveryEngine();
     void storedProxyFollowsPreferences_data();
     void storedProxyFollowsPreferences();
     void devicePictureReplies_data();
@@ -821,6 +824,30 @@ void TestMainWindowPresenterServer::proxyApplied()
         mP->setNetworkProxy(0, QString(), QString(), QString(), QString(), QString());
         mP->setNetworkProxy(type, proxy.host(), portText, QString(), QString(), QString());
         QCOMPARE(mView->argsOf(QStringLiteral("showMessage")).size(), 2);
+    }
+}
+
+// Each recognition engine is given the proxy through the engines' face.
+void TestMainWindowPresenterServer::proxyReachesEveryEngine()
+{
+    start();
+    FakeSpeechEngine servers;
+    FakeSpeechEngine streaming;
+    SpeechEngines::setForTest({{0, &servers}, {3, &streaming}});
+    mP->setNetworkProxy(2, QStringLiteral("127.0.0.1"), QStringLiteral("1080"), QString(),
+                        QStringLiteral("ann"), QStringLiteral("pw1"));
+    for (FakeSpeechEngine *engine : {&servers, &streaming}) {
+        QVERIFY(engine->proxyEnabled);
+        QCOMPARE(engine->proxy.type(), QNetworkProxy::Socks5Proxy);
+        QCOMPARE(engine->proxy.hostName(), QStringLiteral("127.0.0.1"));
+        QCOMPARE(engine->proxy.port(), quint16(1080));
+        QCOMPARE(engine->proxy.user(), QStringLiteral("ann"));
+    }
+    mP->setNetworkProxy(0, QString(), QString(), QString(), QString(), QString());
+    SpeechEngines::setForTest({});
+    for (FakeSpeechEngine *engine : {&servers, &streaming}) {
+        QVERIFY(!engine->proxyEnabled);
+        QCOMPARE(engine->proxy.type(), QNetworkProxy::NoProxy);
     }
 }
 

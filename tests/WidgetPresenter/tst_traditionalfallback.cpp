@@ -17,12 +17,12 @@ private slots:
     void initTestCase()
     {
         // What is tested is the conversion of the results, not the engine's protocol.
-        SpeechEngines::setForTest(&mEngine, &mEngine);
+        SpeechEngines::setForTest({{0, &mEngine}, {3, &mEngine}});
         QVERIFY(mRig.setUp());
         Sandbox::writeServices(
             {{QStringLiteral("openccLibrary"), Sandbox::root() + QStringLiteral("/no-opencc.so")}});
     }
-    void cleanupTestCase() { SpeechEngines::setForTest(nullptr, nullptr); }
+    void cleanupTestCase() { SpeechEngines::setForTest({}); }
 
     void typesTheRecognisedText()
     {

@@ -13,6 +13,50 @@ void FakeMainWindowView::record(const QString &name, const QVariantList &args)
     mCalls.append({name, args});
 }
 
+void FakeMainWindowView::setSwitch(DeviceController::SwitchId id, SwitchControl control, bool on)
+{
+    using C = SwitchControl;
+    struct Named
+    {
+        DeviceController::SwitchId id;
+        SwitchControl control;
+        const char *name;
+    };
+    static const Named kNamed[] = {
+        {DeviceController::Lamplight, C::Shown, "showLightingEffect"},
+        {DeviceController::Lamplight, C::Enabled, "setLightingEffectEnabled"},
+        {DeviceController::Lamplight, C::OnOff, "setCheckLightingEffectOnOff"},
+        {DeviceController::Lamplight, C::Status, "setCheckLightingEffectStatus"},
+        {DeviceController::Shake, C::Enabled, "setShakeEnabled"},
+        {DeviceController::Shake, C::OnOff, "setCheckShakeOnOff"},
+        {DeviceController::Shake, C::Status, "setCheckShakeStatus"},
+        {DeviceController::SoundEffect, C::Enabled, "setSoundEffectEnabled"},
+        {DeviceController::SoundEffect, C::OnOff, "setCheckSoundEffectOnOff"},
+        {DeviceController::SoundEffect, C::Status, "setCheckSoundEffectStatus"},
+        {DeviceController::LowbatReport, C::OnOff, "setCheckLowbatOnOff"},
+        {DeviceController::LowbatReport, C::Status, "setCheckLowbatStatus"},
+    };
+    {
+        QMutexLocker locker(&mMutex);
+        mSwitches.insert({int(id), int(control)}, on);
+    }
+    for (const Named &named : kNamed) {
+        if (named.id == id && named.control == control) {
+            record(QString::fromLatin1(named.name), {QVariant::fromValue(on)});
+            return;
+        }
+    }
+    record(QStringLiteral("setSwitch"),
+           {QVariant::fromValue(id), QVariant::fromValue(int(control)), QVariant::fromValue(on)});
+}
+
+int FakeMainWindowView::switchState(DeviceController::SwitchId id, SwitchControl control) const
+{
+    QMutexLocker locker(&mMutex);
+    const auto found = mSwitches.constFind({int(id), int(control)});
+    return found == mSwitches.constEnd() ? -1 : int(*found);
+}
+
 QVariant FakeMainWindowView::answer(const QString &name) const
 {
     QMutexLocker locker(&mMutex);
@@ -68,6 +112,7 @@ void FakeMainWindowView::clear()
 {
     QMutexLocker locker(&mMutex);
     mCalls.clear();
+    mSwitches.clear();
 }
 
 int FakeMainWindowView::offThreadCalls() const
@@ -145,61 +190,6 @@ void FakeMainWindowView::setCheckUpdateHintOnOff(bool on)
 void FakeMainWindowView::setReservedOption2(int value)
 {
     record(QStringLiteral("setReservedOption2"), {QVariant::fromValue(value)});
-}
-
-void FakeMainWindowView::setLightingEffectEnabled(bool enabled)
-{
-    record(QStringLiteral("setLightingEffectEnabled"), {QVariant::fromValue(enabled)});
-}
-
-void FakeMainWindowView::setCheckLightingEffectOnOff(bool on)
-{
-    record(QStringLiteral("setCheckLightingEffectOnOff"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setCheckLightingEffectStatus(bool on)
-{
-    record(QStringLiteral("setCheckLightingEffectStatus"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setShakeEnabled(bool enabled)
-{
-    record(QStringLiteral("setShakeEnabled"), {QVariant::fromValue(enabled)});
-}
-
-void FakeMainWindowView::setCheckShakeOnOff(bool on)
-{
-    record(QStringLiteral("setCheckShakeOnOff"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setCheckShakeStatus(bool on)
-{
-    record(QStringLiteral("setCheckShakeStatus"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setSoundEffectEnabled(bool enabled)
-{
-    record(QStringLiteral("setSoundEffectEnabled"), {QVariant::fromValue(enabled)});
-}
-
-void FakeMainWindowView::setCheckSoundEffectOnOff(bool on)
-{
-    record(QStringLiteral("setCheckSoundEffectOnOff"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setCheckSoundEffectStatus(bool on)
-{
-    record(QStringLiteral("setCheckSoundEffectStatus"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setCheckLowbatOnOff(bool on)
-{
-    record(QStringLiteral("setCheckLowbatOnOff"), {QVariant::fromValue(on)});
-}
-
-void FakeMainWindowView::setCheckLowbatStatus(bool on)
-{
-    record(QStringLiteral("setCheckLowbatStatus"), {QVariant::fromValue(on)});
 }
 
 void FakeMainWindowView::setCheckAudioOnOffStatus(bool on)
@@ -468,11 +458,6 @@ void FakeMainWindowView::setOptimalDpiVisible(bool visible)
 void FakeMainWindowView::setOptimalDpiValue(int cpi)
 {
     record(QStringLiteral("setOptimalDpiValue"), {QVariant::fromValue(cpi)});
-}
-
-void FakeMainWindowView::showLightingEffect(bool show)
-{
-    record(QStringLiteral("showLightingEffect"), {QVariant::fromValue(show)});
 }
 
 void FakeMainWindowView::showUpdateViewPage(int page)

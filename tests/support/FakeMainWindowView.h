@@ -47,6 +47,12 @@ public:
     // there is one; without a sink they answer setAnswer's value.
     void setShortcutKeys(const QList<int> &keys, std::function<void(QList<int>)> sink);
 
+    // Recorded under the name of the view's operation for that control
+    // ("setCheckShakeStatus", with the value), or as "setSwitch" with the
+    // switch, the control and the value where the view has none.
+    void setSwitch(DeviceController::SwitchId id, SwitchControl control, bool on) override;
+    // The last value a switch's control was given, whatever its name; -1 for none.
+    int switchState(DeviceController::SwitchId id, SwitchControl control) const;
     void changeView(int index) override;
     void setCheckVoiceTranslateOnOff(bool on) override;
     void setCheckTextTranslateOnOff(bool on) override;
@@ -60,17 +66,6 @@ public:
     void setCheckCalendarPhrasesOnOff(bool on) override;
     void setCheckUpdateHintOnOff(bool on) override;
     void setReservedOption2(int value) override;
-    void setLightingEffectEnabled(bool enabled) override;
-    void setCheckLightingEffectOnOff(bool on) override;
-    void setCheckLightingEffectStatus(bool on) override;
-    void setShakeEnabled(bool enabled) override;
-    void setCheckShakeOnOff(bool on) override;
-    void setCheckShakeStatus(bool on) override;
-    void setSoundEffectEnabled(bool enabled) override;
-    void setCheckSoundEffectOnOff(bool on) override;
-    void setCheckSoundEffectStatus(bool on) override;
-    void setCheckLowbatOnOff(bool on) override;
-    void setCheckLowbatStatus(bool on) override;
     void setCheckAudioOnOffStatus(bool on) override;
     void showAudioOnOff(bool show) override;
     void resetAudioOnOff(bool hideHint) override;
@@ -119,7 +114,6 @@ public:
     void setRestTime(int index) override;
     void setOptimalDpiVisible(bool visible) override;
     void setOptimalDpiValue(int cpi) override;
-    void showLightingEffect(bool show) override;
     void showUpdateViewPage(int page) override;
     void setUpdateContent(QString text) override;
     void setClickModeEnabled(bool enabled) override;
@@ -163,6 +157,7 @@ private:
     QList<Call> mCalls;
     QHash<QString, QVariant> mAnswers;
     int mOffThread = 0;
+    QHash<QPair<int, int>, bool> mSwitches;
     QList<int> mSelectedRows;
     QList<int> mShortcutKeys;
     std::function<void(QList<int>)> mShortcutSink;

@@ -2,6 +2,7 @@
 
 #include "SpeechRec/SpeechEngine.h"
 
+#include <QNetworkProxy>
 #include <QString>
 #include <QStringList>
 
@@ -25,6 +26,11 @@ public:
         calls << QStringLiteral("stop");
         running = false;
     }
+    void setProxy(bool enabled, const QNetworkProxy &chosen) override
+    {
+        proxyEnabled = enabled;
+        proxy = chosen;
+    }
 
     // One sentence: its running texts, then its final text.
     void say(const QStringList &running, const QString &final)
@@ -42,4 +48,6 @@ public:
 
     QStringList calls;
     bool running = false;
+    bool proxyEnabled = false;
+    QNetworkProxy proxy;
 };

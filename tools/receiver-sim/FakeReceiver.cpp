@@ -91,9 +91,12 @@ void FakeReceiver::buildTable()
     });
     set(C::GetModule, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         ST_SMALL_BASE_COM_MSG m = replyTo(rq, true);
-        m.payload[3] =
-            static_cast<uint8_t>((p.shakeModule ? 1 : 0) | (p.lamplightModule ? 2 : 0)
-                                 | (p.soundEffectModule ? 4 : 0) | (p.volumeAdjustable ? 8 : 0));
+        int features = p.volumeAdjustable ? 1 << MODEL_VOLUME_ADJUSTABLE : 0;
+        for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+            if (row.modelBit >= 0 && !p.missingSwitches.contains(row.id))
+                features |= 1 << row.modelBit;
+        }
+        m.payload[3] = static_cast<uint8_t>(features);
         m.payload[4] = static_cast<uint8_t>(p.keyType);
         m.payload[5] = static_cast<uint8_t>(p.volumeMin);
         m.payload[6] = static_cast<uint8_t>(p.volumeMax);
@@ -104,32 +107,21 @@ void FakeReceiver::buildTable()
         p.dpi = rq.payload[0];
         return L{};
     });
-    set(C::GetLowbatReport,
-        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.lowbatReport)}; });
-    set(C::SetLowbatReport, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
-        p.lowbatReport = rq.payload[0] & 1;
-        return L{};
-    });
-    // The switches are stored as the user sees them; the wire forms differ
-    // between set and reply as the firmware has them.
-    set(C::GetShake,
-        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.shake ? 1 : 0)}; });
-    set(C::SetShake, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
-        p.shake = !(rq.payload[0] & 1);
-        return L{};
-    });
-    set(C::GetLamplight,
-        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.lamplight ? 0 : 1)}; });
-    set(C::SetLamplight, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
-        p.lamplight = !(rq.payload[0] & 1);
-        return L{};
-    });
-    set(C::GetSoundEffect,
-        [&p, data](const ST_SMALL_BASE_COM_MSG &rq) { return L{data(rq, p.soundEffect ? 1 : 0)}; });
-    set(C::SetSoundEffect, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
-        p.soundEffect = !(rq.payload[0] & 1);
-        return L{};
-    });
+    // The switches are stored as the user sees them; the wire forms of
+    // their writes and replies are the protocol's own (tests/Hid checks
+    // those byte by byte).
+    for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+        const DeviceController::SwitchId id = row.id;
+        const DeviceEventKind report = row.report;
+        const DeviceCommand write = row.write;
+        set(row.ask, [&p, id, report](const ST_SMALL_BASE_COM_MSG &) {
+            return L{buildDeviceReply(report, p.switchOn(id))};
+        });
+        set(write, [&p, id, write](const ST_SMALL_BASE_COM_MSG &rq) {
+            p.setSwitch(id, deviceCommandValue(rq, write) != 0);
+            return L{};
+        });
+    }
     set(C::GetCpi, [&p](const ST_SMALL_BASE_COM_MSG &rq) {
         ST_SMALL_BASE_COM_MSG m = replyTo(rq, true);
         m.payload[0] = static_cast<uint8_t>(p.cpi & 0xFF);

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "Device/DeviceController.h"
 #include "Hid/DeviceMessage.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMutex>
+#include <QSet>
 
 #include <functional>
 
@@ -21,9 +24,6 @@ struct ReceiverProfile
     QByteArray remoteFlashId = QByteArray::fromHex("A1A2A3A4A5A6A7A8A9AAABACADAEAFB0");
     QByteArray dongleVersion = newDongleFirmware();
     QByteArray dongleFlashId = QByteArray::fromHex("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
-    bool shakeModule = true;
-    bool lamplightModule = true;
-    bool soundEffectModule = true;
     bool volumeAdjustable = true;
     int keyType = 1;
     int volumeMin = 10;
@@ -32,10 +32,10 @@ struct ReceiverProfile
     int dpi = 2;
     int cpi = 1600;
     bool dpiThreeLevel = true;  // answers the DPI level query
-    bool lowbatReport = true;
-    bool shake = true;
-    bool lamplight = true;
-    bool soundEffect = true;
+    // Every switch of the device controller's table, as the user sees it: on
+    // unless set off here; the mouse has it unless it is missing.
+    QMap<DeviceController::SwitchId, bool> switches;
+    QSet<DeviceController::SwitchId> missingSwitches;
     bool audioEnable = false;
     bool charger = false;
     bool bleLongPackets = false;  // microphone packet form, asked over BLE
@@ -54,6 +54,9 @@ struct ReceiverProfile
     {
         return QByteArray::fromHex("D1D2D3D4D5D6D7D8D9DADBDC180601");
     }
+
+    bool switchOn(DeviceController::SwitchId id) const { return switches.value(id, true); }
+    void setSwitch(DeviceController::SwitchId id, bool on) { switches[id] = on; }
 };
 
 // A receiver that answers the 32-byte protocol from a table of request ->

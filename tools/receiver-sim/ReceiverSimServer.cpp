@@ -255,7 +255,7 @@ QString ReceiverSimServer::runCommand(const QString &line)
         if (which == REMOTE_SET_DPI)
             p.dpi = value;
         else if (which == REMOTE_SET_LAMPLIGHT)
-            p.lamplight = value != 0;
+            p.setSwitch(DeviceController::Lamplight, value != 0);
         mReceiver.setProfile(p);
         sendReport(mReceiver.remoteSetNotice(which, value));
     } else if (cmd == QLatin1String("handshake")) {
@@ -301,10 +301,10 @@ QString ReceiverSimServer::runCommand(const QString &line)
             .arg(p.charger)
             .arg(p.dpi)
             .arg(p.cpi)
-            .arg(p.shake)
-            .arg(p.lamplight)
-            .arg(p.soundEffect)
-            .arg(p.lowbatReport)
+            .arg(p.switchOn(DeviceController::Shake))
+            .arg(p.switchOn(DeviceController::Lamplight))
+            .arg(p.switchOn(DeviceController::SoundEffect))
+            .arg(p.switchOn(DeviceController::LowbatReport))
             .arg(p.audioVolume)
             .arg(p.audioEnable)
             .arg(mReceiver.requests().size());
