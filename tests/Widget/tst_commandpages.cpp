@@ -5,8 +5,10 @@
 #include "TestMain.h"
 #include "Utils/CommonUtils.h"
 #include "Widget/ComboBox.h"
+#include "Widget/FeedbackDialog1600.h"
 #include "Widget/LineEdit.h"
 #include "Widget/MainWindow1600.h"
+#include "WidgetPresenter/FeedbackPresenter.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QApplication>
@@ -881,6 +883,19 @@ void TestCommandPages::placeholdersLighterThanTypedText()
     QVERIFY2(
         placeholder > value + 20,
         qPrintable(QStringLiteral("placeholder %1, typed text %2").arg(placeholder).arg(value)));
+
+    // The feedback form's refusal of an empty title is a placeholder too:
+    // lighter than a typed title, shown as the form is opened.
+    FeedbackDialog1600 feedback;
+    feedback.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&feedback));
+    auto *title = feedback.findChild<QLineEdit *>(QStringLiteral("mFeedbackEditTitle"));
+    feedback.setTitlePlaceholder(FeedbackPresenter::emptyFieldText());
+    const int refusal = darkestInk(title);
+    title->setText(QStringLiteral("Tray icon"));
+    const int typedTitle = darkestInk(title);
+    QVERIFY2(refusal > typedTitle + 20,
+             qPrintable(QStringLiteral("refusal %1, typed title %2").arg(refusal).arg(typedTitle)));
 }
 
 VOXMIRA_TEST_MAIN(TestCommandPages)
