@@ -51,6 +51,8 @@ private slots:
     void wordsOnPicturesAreReadable();
     void roundButtonWordsKeepOffTheRim_data();
     void roundButtonWordsKeepOffTheRim();
+    void batteryAnimationsShowALowCharge_data();
+    void batteryAnimationsShowALowCharge();
     void flagsShowTheirCountry_data();
     void flagsShowTheirCountry();
     void listReader_data();
@@ -239,6 +241,58 @@ void TestResources::roundButtonWordsKeepOffTheRim()
         }
     }
     QVERIFY(glyphs > 50);
+}
+
+void TestResources::batteryAnimationsShowALowCharge_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<double>("most");  // the largest share of the battery charged
+    QTest::newRow("low battery") << "Lowbat/lobat_animation/lobat_animation" << 153 << 0.3;
+    QTest::newRow("power shortage")
+        << "Lowbat/lowbat_power_shortage_animation/lowbat_power_shortage" << 109 << 0.2;
+}
+
+// The notice's animation tells of a low battery from its first frame on: the
+// charge is low all along and runs down, never from a full battery.
+void TestResources::batteryAnimationsShowALowCharge()
+{
+    QFETCH(QString, stem);
+    QFETCH(int, frames);
+    QFETCH(double, most);
+    // The share of the battery's inside that the charge fills, along the
+    // picture's middle row: charge is coloured, the rest white.
+    auto charged = [](const QImage &image) {
+        int charge = 0, empty = 0;
+        const int y = image.height() / 2;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 255)
+                continue;
+            if (c.hsvSaturationF() >= 0.35 && c.valueF() >= 0.4)
+                ++charge;
+            else if (c.hsvSaturationF() < 0.1 && c.valueF() > 0.9)
+                ++empty;
+        }
+        return charge + empty ? double(charge) / (charge + empty) : 1.0;
+    };
+    double first = 0, previous = 1.0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const QString path = QStringLiteral(":/zh_res/res1600_900/") + stem
+                             + QStringLiteral("%1.png").arg(frame, 4, 10, QLatin1Char('0'));
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        const double share = charged(image);
+        QVERIFY2(
+            share <= most,
+            qPrintable(QStringLiteral("frame %1 charged %2").arg(frame).arg(share, 0, 'f', 2)));
+        QVERIFY2(share <= previous + 0.02,
+                 qPrintable(QStringLiteral("frame %1 charges up").arg(frame)));
+        previous = share;
+        if (frame == 1)
+            first = share;
+    }
+    QVERIFY2(first > previous, "the charge does not run down");
 }
 
 void TestResources::flagsShowTheirCountry_data()
