@@ -51,6 +51,9 @@ private slots:
     void wordsOnPicturesAreReadable();
     void roundButtonWordsKeepOffTheRim_data();
     void roundButtonWordsKeepOffTheRim();
+    void iconsAreSymbols_data();
+    void iconsAreSymbols();
+    void languageBandInTheBoxColours();
     void batteryAnimationsShowALowCharge_data();
     void batteryAnimationsShowALowCharge();
     void flagsShowTheirCountry_data();
@@ -241,6 +244,57 @@ void TestResources::roundButtonWordsKeepOffTheRim()
         }
     }
     QVERIFY(glyphs > 50);
+}
+
+void TestResources::iconsAreSymbols_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path :
+         {"MainWindow/home_icon_updated.png", "MainWindow/home_icon_proxy.png",
+          "MainWindow/home_icon_about_us.png",
+          "MainWindow/DeviceManagement/device_management_icon_light_effect_"
+          "disabled.png",
+          "MainWindow/DeviceManagement/device_management_icon_light_effect_"
+          "normal.png",
+          "MainWindow/DeviceManagement/device_management_icon_permission0001.png",
+          "MainWindow/DeviceManagement/device_management_icon_permission0002.png"})
+        QTest::newRow(path) << QStringLiteral("res1600_900/") + QLatin1String(path);
+}
+
+// The menu's and the mouse page's icons draw what their item is, not a
+// letter standing in for it.
+void TestResources::iconsAreSymbols()
+{
+    QFETCH(QString, path);
+    for (const ImageList::Entry &e : listedImages()) {
+        if (e.path != path)
+            continue;
+        QString error;
+        QList<ImagePainter::Word> words;
+        const QImage image = ImagePainter::draw(e, kSources, &error, &words);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QVERIFY2(words.isEmpty(), qPrintable(words.value(0).text));
+        QVERIFY(!isUniform(image));
+        return;
+    }
+    QFAIL("not listed");
+}
+
+// Under the voice-translation box's "en -> fr" lies nothing darker than the
+// labels' own ink: the box is light, its only dark parts are texts.
+void TestResources::languageBandInTheBoxColours()
+{
+    const QImage band = QImage(QStringLiteral(":/zh_res/res1600_900/FocusFollow/Translate/"
+                                              "voice_translation_to_word_text_speak0003.png"))
+                            .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!band.isNull());
+    const double ink = WordContrast::luminance(QColor(0x73, 0x89, 0x8C));
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            if (qAlpha(band.pixel(x, y)) == 255)
+                QVERIFY2(WordContrast::luminance(QColor(band.pixel(x, y))) >= ink * 0.9,
+                         qPrintable(QColor(band.pixel(x, y)).name() + QStringLiteral(" at ")
+                                    + QString::number(x) + QLatin1Char(',') + QString::number(y)));
 }
 
 void TestResources::batteryAnimationsShowALowCharge_data()
