@@ -294,8 +294,8 @@ void TestEndToEnd::voiceCommand()
         if (!picture.isEmpty()) {
             if (!QTest::qWaitFor(
                     [&] {
-                        return mRig.shownWindow(QStringLiteral("Voxmira"), QSize(700, 46))
-                            .isValid();
+                        // The view language's texts title it "Dialog".
+                        return mRig.shownWindow(QStringLiteral("Dialog"), QSize(700, 46)).isValid();
                     },
                     TestTiming::ms(5000)))
                 return false;

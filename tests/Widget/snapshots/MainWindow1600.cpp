@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QTest>
 #include <QToolTip>
 
 namespace {
@@ -76,6 +77,9 @@ VOXMIRA_SNAPSHOT(MainWindow1600_page2_application_openList)
     auto *list = window->findChild<QComboBox *>(QStringLiteral("mComboDictationLanguage"));
     list->showPopup();
     QWidget *popup = list->view()->window();
+    // Its scroll arrows take their places once it is shown.
+    (void)QTest::qWaitForWindowExposed(popup);
+    QCoreApplication::processEvents();
     // The list closes at the next activation or click: the picture keeps
     // what it drew.
     QLabel *picture = pictureOf(shot, popup);
