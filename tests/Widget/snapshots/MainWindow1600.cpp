@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QTest>
 #include <QToolTip>
 
@@ -110,4 +111,14 @@ VOXMIRA_SNAPSHOT(MainWindow1600_page2_application_toolTip)
     QLabel *picture = pictureOf(shot, tip);
     QToolTip::hideText();
     return picture;
+}
+
+// The mouse page with the optimal resolution the mouse reported, chosen.
+VOXMIRA_SNAPSHOT(MainWindow1600_page3_mouse_optimal)
+{
+    MainWindow1600 *window = page(3);
+    window->setOptimalDpiValue(1333);
+    window->setOptimalDpiVisible(true);
+    window->findChild<QRadioButton *>(QStringLiteral("mDeviceRadioLevel3"))->setChecked(true);
+    return window;
 }
