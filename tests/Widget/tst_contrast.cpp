@@ -388,6 +388,7 @@ private slots:
     void wordsOnPicturesAreReadable_data();
     void wordsOnPicturesAreReadable();
     void checkFindsFaintWordsOnAPicture();
+    void checkFindsChoicesHardToTellApart();
     void chosenLooksStandOut_data();
     void chosenLooksStandOut();
     void dropDownArrowsStandOut_data();
@@ -440,6 +441,53 @@ void TestContrast::wordsOnPicturesAreReadable()
     QFETCH(int, index);
     const QStringList problems = walk(index, check);
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
+}
+
+// The check itself: a chosen look too close to the unchosen one is found,
+// and so is a pointer's look more chosen than the choice; a choice told
+// apart at a glance is not.
+void TestContrast::checkFindsChoicesHardToTellApart()
+{
+    const auto picture = [](const char *name, const QColor &colour) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString file = QDir::temp().filePath(QLatin1String(name) + QStringLiteral(".png"));
+        image.save(file);
+        return file;
+    };
+    const QString off = picture("choice_off", QColor(0xE8, 0xF1, 0xF7));
+    const QString on = picture("choice_on", QColor(0x2C, 0x54, 0x70));
+    const QString faintOn = picture("choice_faint_on", QColor(0xC9, 0xDD, 0xEB));
+    const QString between = picture("choice_between", QColor(0xC9, 0xDD, 0xEB));
+    const QString beyond = picture("choice_beyond", QColor(0x12, 0x2A, 0x3A));
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(200, 60);
+    window.setStyleSheet(QStringLiteral("QWidget#window { background: #FFFFFF; }"));
+    const auto make = [&window, &off](const char *name, int x, const QString &checked,
+                                      const QString &hover) {
+        auto *box = new QCheckBox(&window);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(x, 10, 40, 40);
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:40px;height:40px;}"
+                                          "QCheckBox::indicator:unchecked{image:url(")
+                           + off
+                           + QStringLiteral(");}QCheckBox::indicator:unchecked:hover{image:url(")
+                           + hover + QStringLiteral(");}QCheckBox::indicator:checked{image:url(")
+                           + checked + QStringLiteral(");}"));
+    };
+    make("faint", 0, faintOn, between);
+    make("beyond", 60, on, beyond);
+    make("clear", 120, on, between);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSet<QString> seen;
+    const QString problems = checkChoices(&window, &seen).join(QLatin1Char('\n'));
+    QVERIFY2(
+        problems.contains(QLatin1String("window/faint: chosen apart from unchosen by 3:1 on 0 px")),
+        qPrintable(problems));
+    QVERIFY2(problems.contains(QLatin1String("window/beyond:")), qPrintable(problems));
+    QVERIFY2(!problems.contains(QLatin1String("window/clear:")), qPrintable(problems));
 }
 
 void TestContrast::chosenLooksStandOut_data()
