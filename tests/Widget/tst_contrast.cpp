@@ -15,14 +15,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QStyleOption>
-
-#include <functional>
 
 namespace {
 
@@ -417,21 +416,40 @@ void TestContrast::wordsOnPicturesAreReadable_data()
 
 namespace {
 
-// Each window and page of the pictures, measured by check.
-QStringList walk(int index, const std::function<QStringList(QWidget *)> &check)
+struct Findings
 {
+    QStringList words, choices, arrows;
+};
+
+// Each window and page of the pictures, shown once and measured by all
+// three checks; each test function reports its own.
+const Findings &findings(int index)
+{
+    static QHash<int, Findings> measured;
+    static QSet<QString> seenChoices, seenArrows;
+    const auto known = measured.constFind(index);
+    if (known != measured.constEnd())
+        return *known;
+    Findings f;
     const Snapshots::Entry entry = Snapshots::entries().at(index);
     Snapshots::Shot shot;
     QWidget *widget = entry.make(shot);
-    if (!widget)
-        return {entry.name + QStringLiteral(": no window")};
-    widget->show();
-    if (!QTest::qWaitForWindowExposed(widget))
-        return {entry.name + QStringLiteral(": not shown")};
-    QCoreApplication::processEvents();
-    const QStringList problems = check(widget);
-    widget->hide();
-    return problems;
+    if (!widget) {
+        f.words = f.choices = f.arrows = QStringList{entry.name + QStringLiteral(": no window")};
+    } else {
+        widget->show();
+        if (!QTest::qWaitForWindowExposed(widget)) {
+            f.words = f.choices = f.arrows =
+                QStringList{entry.name + QStringLiteral(": not shown")};
+        } else {
+            QCoreApplication::processEvents();
+            f.words = check(widget);
+            f.choices = checkChoices(widget, &seenChoices);
+            f.arrows = checkChevrons(widget, &seenArrows);
+        }
+        widget->hide();
+    }
+    return measured[index] = f;
 }
 
 }  // namespace
@@ -439,7 +457,7 @@ QStringList walk(int index, const std::function<QStringList(QWidget *)> &check)
 void TestContrast::wordsOnPicturesAreReadable()
 {
     QFETCH(int, index);
-    const QStringList problems = walk(index, check);
+    const QStringList &problems = findings(index).words;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
 }
 
@@ -505,8 +523,7 @@ void TestContrast::chosenLooksStandOut_data()
 void TestContrast::chosenLooksStandOut()
 {
     QFETCH(int, index);
-    static QSet<QString> seen;
-    const QStringList problems = walk(index, [](QWidget *top) { return checkChoices(top, &seen); });
+    const QStringList &problems = findings(index).choices;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
 }
 
@@ -520,9 +537,7 @@ void TestContrast::dropDownArrowsStandOut_data()
 void TestContrast::dropDownArrowsStandOut()
 {
     QFETCH(int, index);
-    static QSet<QString> seen;
-    const QStringList problems =
-        walk(index, [](QWidget *top) { return checkChevrons(top, &seen); });
+    const QStringList &problems = findings(index).arrows;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
 }
 
