@@ -13,6 +13,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
+#include <QHeaderView>
 #include <QIcon>
 #include <QMimeData>
 #include <QScrollBar>
@@ -63,6 +64,27 @@ void shareCommandColumns(QTableWidget *table)
     if (width + content > room)
         width = qMax(qMin(width, room / 2), room - content);
     table->setColumnWidth(kKeywordColumn, qMin(width, room - kKeywordDefault / 2));
+}
+
+// The content heading stands over its column's texts, which move with the
+// keyword column's width (a cell's text starts a margin into the cell).
+void alignContentHeading(QTableWidget *table, QWidget *heading)
+{
+    constexpr int kContentColumn = 2;
+    const int margin =
+        table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
+    const int x = table->viewport()->mapTo(heading->parentWidget(), QPoint(0, 0)).x()
+                  + table->columnViewportPosition(kContentColumn) + margin;
+    heading->move(x, heading->y());
+}
+
+// Empty rows past the page leave nothing to scroll to: the scroll bar shows
+// only once a word lies past it.
+void showScrollBarForRow(QTableWidget *table, int row)
+{
+    const int bottom = table->verticalHeader()->sectionPosition(row) + table->rowHeight(row);
+    if (bottom > table->viewport()->height())
+        table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 }  // namespace
@@ -372,6 +394,7 @@ void MainWindow1600::dropEvent(QDropEvent *event)
 void MainWindow1600::clearCommandTable()
 {
     ui->mCustomTable->clearContents();
+    ui->mCustomTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 
 void MainWindow1600::setCommandTableRowCount(int rows)
@@ -423,6 +446,8 @@ void MainWindow1600::setCommandTableItem(int row, CommandWord word)
     target->setToolTip(text);
     ui->mCustomTable->setItem(row, 2, target);
     shareCommandColumns(ui->mCustomTable);
+    alignContentHeading(ui->mCustomTable, ui->label_3);
+    showScrollBarForRow(ui->mCustomTable, row);
 }
 
 void MainWindow1600::setAddCommandContent(QString text)

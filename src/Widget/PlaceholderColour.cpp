@@ -20,8 +20,11 @@ public:
 
     bool eventFilter(QObject *, QEvent *event) override
     {
-        // The style sheet sets the palette before either event arrives.
-        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)
+        // A style sheet sets the placeholder's colour with the text's when it
+        // polishes the field, after the filter has seen the polish: every
+        // change of the palette is looked at again.
+        if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange
+            || event->type() == QEvent::PaletteChange)
             lighten();
         return false;
     }

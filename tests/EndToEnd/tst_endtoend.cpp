@@ -280,7 +280,8 @@ void TestEndToEnd::voiceCommand()
     QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
     // This mouse reports the click-machine key type: a voice command is a
     // double press of the voice button, held; the release ends it.
-    const auto command = [this](const QString &spoken) {
+    // A picture named picture is taken while the bar shows, before the release.
+    const auto command = [this](const QString &spoken, const QString &picture = QString()) {
         const int mark = mRig.mark();
         mRig.ws->setTranscript({}, spoken);
         for (const char *step : {"press 6", "release 6", "press 6"})
@@ -293,6 +294,16 @@ void TestEndToEnd::voiceCommand()
         if (!QTest::qWaitFor([&] { return mRig.ws->commands().size() > sent + 1; },
                              TestTiming::ms(5000)))
             return false;
+        if (!picture.isEmpty()) {
+            if (!QTest::qWaitFor(
+                    [&] {
+                        // The view language's texts title it "Dialog".
+                        return mRig.shownWindow(QStringLiteral("Dialog"), QSize(700, 46)).isValid();
+                    },
+                    TestTiming::ms(5000)))
+                return false;
+            mRig.snapshot(picture);
+        }
         if (mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok"))
             return false;
         return mRig.waitLog(QStringLiteral("content: ") + spoken.left(2), 10000, mark);
@@ -302,8 +313,7 @@ void TestEndToEnd::voiceCommand()
     // delete, and the dictated text is gone.
     QVERIFY(mRig.fieldCommand("set some dictated words"));
     QVERIFY(mRig.focusField());
-    QVERIFY(command(QString::fromUtf8("全选。")));
-    mRig.snapshot(QStringLiteral("4_command_box"));
+    QVERIFY(command(QString::fromUtf8("全选。"), QStringLiteral("4_command_box")));
     QVERIFY(command(QString::fromUtf8("删除")));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QString(), TestTiming::ms(5000));
     expectRunning();

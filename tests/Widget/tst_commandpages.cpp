@@ -5,8 +5,10 @@
 #include "TestMain.h"
 #include "Utils/CommonUtils.h"
 #include "Widget/ComboBox.h"
+#include "Widget/FeedbackDialog1600.h"
 #include "Widget/LineEdit.h"
 #include "Widget/MainWindow1600.h"
+#include "WidgetPresenter/FeedbackPresenter.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QApplication>
@@ -132,7 +134,10 @@ private slots:
     void webSiteWordReachesTheDatabaseFile();
     void columnsShareTheWidth_data();
     void columnsShareTheWidth();
+    void emptyListShowsNoScrollBar_data();
     void emptyListShowsNoScrollBar();
+    void contentHeadingOverItsColumn_data();
+    void contentHeadingOverItsColumn();
     void placeholdersLighterThanTypedText();
 
 private:
@@ -826,17 +831,81 @@ void TestCommandPages::columnsShareTheWidth()
     QCOMPARE(table()->item(0, 2)->toolTip(), content);
 }
 
-// Twelve empty rows fit the list: no scroll bar, whose handle would fill it.
+// An empty list shows no scroll bar, whose handle would fill it: neither
+// with the rows of the form nor with those a longer list left behind. A list
+// longer than the page shows one.
+void TestCommandPages::emptyListShowsNoScrollBar_data()
+{
+    QTest::addColumn<int>("before");  // words in the list before it is emptied
+    QTest::newRow("the form's rows") << 0;
+    QTest::newRow("after 20 words") << 20;
+}
+
 void TestCommandPages::emptyListShowsNoScrollBar()
 {
-    seed({});
+    QFETCH(int, before);
+    if (before == 0)
+        table()->setRowCount(14);  // as the form is built, before any word was there
+    QList<CommandWord> words;
+    for (int i = 0; i < before; ++i)
+        words << word(QStringLiteral("site %1").arg(i), CommandWord::WebSite,
+                      QStringLiteral("https://s%1.invalid/").arg(i));
+    seed(words);
     reload();
     stack()->setCurrentIndex(kList);
+    QCoreApplication::processEvents();
+    if (before > 0)
+        QVERIFY(table()->verticalScrollBar()->isVisible());
+    seed({});
+    reload();
     QCoreApplication::processEvents();
     QVERIFY2(!table()->verticalScrollBar()->isVisible(),
              qPrintable(QStringLiteral("%1 rows, scroll range %2")
                             .arg(table()->rowCount())
                             .arg(table()->verticalScrollBar()->maximum())));
+}
+
+namespace {
+
+// The leftmost column of dark ink (the texts' #333333) inside area.
+int leftmostInk(const QImage &image, const QRect &area)
+{
+    for (int x = area.left(); x <= area.right(); ++x)
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (QColor(image.pixel(x, y)).lightness() < 128)
+                return x;
+    return -1;
+}
+
+}  // namespace
+
+// The "Content" heading stands over its column's texts, wherever the
+// keywords' width puts the column.
+void TestCommandPages::contentHeadingOverItsColumn_data()
+{
+    QTest::addColumn<QString>("keyword");
+    QTest::newRow("short keyword") << QStringLiteral("news");
+    QTest::newRow("long keyword") << QStringLiteral("open the quarterly report");
+}
+
+void TestCommandPages::contentHeadingOverItsColumn()
+{
+    QFETCH(QString, keyword);
+    seed({word(keyword, CommandWord::Folder, QStringLiteral("/srv/reports"))});
+    reload();
+    stack()->setCurrentIndex(kList);
+    table()->clearSelection();
+    QCoreApplication::processEvents();
+    QWidget *page = table()->parentWidget();
+    const QImage image = page->grab().toImage();
+    auto *heading = widget<QLabel>(QStringLiteral("label_3"));
+    const int headingInk = leftmostInk(image, heading->geometry() & page->rect());
+    const QRect cell = table()->visualRect(table()->model()->index(0, 2));
+    const int textInk = leftmostInk(
+        image, QRect(table()->viewport()->mapTo(page, cell.topLeft()), cell.size()) & page->rect());
+    QVERIFY(headingInk >= 0 && textInk >= 0);
+    QVERIFY2(qAbs(headingInk - textInk) <= 1,
+             qPrintable(QStringLiteral("heading at %1, texts at %2").arg(headingInk).arg(textInk)));
 }
 
 namespace {
@@ -881,6 +950,19 @@ void TestCommandPages::placeholdersLighterThanTypedText()
     QVERIFY2(
         placeholder > value + 20,
         qPrintable(QStringLiteral("placeholder %1, typed text %2").arg(placeholder).arg(value)));
+
+    // The feedback form's refusal of an empty title is a placeholder too:
+    // lighter than a typed title, shown as the form is opened.
+    FeedbackDialog1600 feedback;
+    feedback.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&feedback));
+    auto *title = feedback.findChild<QLineEdit *>(QStringLiteral("mFeedbackEditTitle"));
+    feedback.setTitlePlaceholder(FeedbackPresenter::emptyFieldText());
+    const int refusal = darkestInk(title);
+    title->setText(QStringLiteral("Tray icon"));
+    const int typedTitle = darkestInk(title);
+    QVERIFY2(refusal > typedTitle + 20,
+             qPrintable(QStringLiteral("refusal %1, typed title %2").arg(refusal).arg(typedTitle)));
 }
 
 VOXMIRA_TEST_MAIN(TestCommandPages)

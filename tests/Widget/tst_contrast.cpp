@@ -11,11 +11,17 @@
 #include "snapshots/Snapshot.h"
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
+#include <QHash>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QStyleOption>
 
 namespace {
 
@@ -178,6 +184,198 @@ QStringList check(QWidget *top)
     return problems;
 }
 
+// ---- the looks of a choice and the arrows of the drop-down lists ----
+
+// 3:1, the least contrast WCAG 2 asks of what shows a control's state (1.4.11).
+constexpr double kDiscernible = 3.0;
+
+QImage opaqueGrab(QWidget *top, const QRect &area)
+{
+    return grabbed(top, area).convertToFormat(QImage::Format_ARGB32);
+}
+
+// Where a check box or radio button draws its picture, in the window.
+QRect indicatorOf(QAbstractButton *button)
+{
+    QRect r = button->rect();
+    if (qobject_cast<QCheckBox *>(button) || qobject_cast<QRadioButton *>(button)) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        option.state |= button->isChecked() ? QStyle::State_On : QStyle::State_Off;
+        r = button->style()->subElementRect(qobject_cast<QCheckBox *>(button)
+                                                ? QStyle::SE_CheckBoxIndicator
+                                                : QStyle::SE_RadioButtonIndicator,
+                                            &option, button);
+    }
+    return r.translated(button->mapTo(button->window(), QPoint(0, 0))) & visiblePart(button);
+}
+
+// Whether the button draws pictures from a style sheet, its own or an
+// ancestor's.
+bool drawsPictures(QWidget *w)
+{
+    for (; w; w = w->parentWidget())
+        if (w->styleSheet().contains(QLatin1String("url(")))
+            return true;
+    return false;
+}
+
+// One look of a checkable button: chosen or not, under the pointer or not.
+QImage choiceLook(QAbstractButton *button, const QRect &area, bool checked, bool hover)
+{
+    button->setChecked(checked);
+    button->setAttribute(Qt::WA_UnderMouse, hover);
+    return opaqueGrab(button->window(), area);
+}
+
+struct ChoiceLooks
+{
+    QImage off, on, offHover, onHover;
+};
+
+ChoiceLooks choiceLooks(QAbstractButton *button, const QRect &area)
+{
+    // Neither the program nor a group may see the looks change: the button
+    // is taken out of its group's exclusion for the time.
+    const QSignalBlocker quiet(button);
+    const bool wasChecked = button->isChecked();
+    const bool autoExclusive = button->autoExclusive();
+    QButtonGroup *group = button->group();
+    const bool groupExclusive = group && group->exclusive();
+    button->setAutoExclusive(false);
+    if (group)
+        group->setExclusive(false);
+    ChoiceLooks looks;
+    looks.off = choiceLook(button, area, false, false);
+    looks.on = choiceLook(button, area, true, false);
+    looks.offHover = choiceLook(button, area, false, true);
+    looks.onHover = choiceLook(button, area, true, true);
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    button->setChecked(wasChecked);
+    if (group)
+        group->setExclusive(groupExclusive);
+    button->setAutoExclusive(autoExclusive);
+    return looks;
+}
+
+// The pixels where the chosen look stands out from the unchosen one by 3:1.
+QList<QPoint> choiceMark(const QImage &off, const QImage &on)
+{
+    QList<QPoint> mark;
+    for (int y = 0; y < off.height(); ++y)
+        for (int x = 0; x < off.width(); ++x)
+            if (qAlpha(off.pixel(x, y)) == 255 && qAlpha(on.pixel(x, y)) == 255
+                && WordContrast::ratio(QColor(off.pixel(x, y)), QColor(on.pixel(x, y)))
+                       >= kDiscernible)
+                mark << QPoint(x, y);
+    return mark;
+}
+
+// At a glance: a mark as large as a tenth of the picture, or a check box's
+// (a 10 x 10 square) where that is less.
+int leastMark(const QRect &area)
+{
+    return qMin(area.width() * area.height() / 10, 100);
+}
+
+// How many of the mark's pixels the pointer's look leaves between the
+// unchosen and the chosen one (by their luminance).
+int betweenOnMark(const ChoiceLooks &looks, const QList<QPoint> &mark)
+{
+    int between = 0;
+    for (const QPoint &p : mark) {
+        const double off = WordContrast::luminance(QColor(looks.off.pixel(p)));
+        const double on = WordContrast::luminance(QColor(looks.on.pixel(p)));
+        const double hover = WordContrast::luminance(QColor(looks.offHover.pixel(p)));
+        const double slack = qAbs(on - off) * 0.05;
+        between += hover >= qMin(off, on) - slack && hover <= qMax(off, on) + slack;
+    }
+    return between;
+}
+
+QStringList checkChoices(QWidget *top, QSet<QString> *seen)
+{
+    QStringList problems;
+    for (QAbstractButton *button : top->findChildren<QAbstractButton *>()) {
+        if (!button->isCheckable() || !button->isEnabled() || !button->isVisible()
+            || !drawsPictures(button))
+            continue;
+        const QRect area = indicatorOf(button);
+        const QString name = top->objectName() + QLatin1Char('/') + button->objectName();
+        if (area.isEmpty() || seen->contains(name))
+            continue;
+        seen->insert(name);
+        const ChoiceLooks looks = choiceLooks(button, area);
+        const int least = leastMark(area);
+        const QList<QPoint> mark = choiceMark(looks.off, looks.on);
+        const QList<QPoint> hoverMark = choiceMark(looks.off, looks.onHover);
+        const int between = betweenOnMark(looks, mark);
+        if (mark.size() < least || hoverMark.size() < least || between * 10 < mark.size() * 9)
+            problems << QStringLiteral("%1: chosen apart from unchosen by 3:1 on %2 px, under the "
+                                       "pointer on %3 px (of %4, %5 wanted); the pointer's look "
+                                       "between them on %6 px")
+                            .arg(name)
+                            .arg(mark.size())
+                            .arg(hoverMark.size())
+                            .arg(area.width() * area.height())
+                            .arg(least)
+                            .arg(between);
+    }
+    return problems;
+}
+
+// The drop-down list's arrow, with the arrow's picture or without it.
+QImage comboLook(QComboBox *combo, const QRect &area, bool arrow, bool hover)
+{
+    const QString sheet = combo->styleSheet();
+    if (!arrow)
+        combo->setStyleSheet(sheet
+                             + QStringLiteral("\nQComboBox::down-arrow,QComboBox::down-arrow:hover,"
+                                              "QComboBox::down-arrow:pressed,QComboBox::down-arrow:"
+                                              "on{image:none;}"));
+    combo->setAttribute(Qt::WA_UnderMouse, hover);
+    const QImage image = opaqueGrab(combo->window(), area);
+    combo->setAttribute(Qt::WA_UnderMouse, false);
+    if (!arrow)
+        combo->setStyleSheet(sheet);
+    return image;
+}
+
+QStringList checkChevrons(QWidget *top, QSet<QString> *seen)
+{
+    QStringList problems;
+    for (QComboBox *combo : top->findChildren<QComboBox *>()) {
+        if (!combo->isEnabled() || !combo->isVisible() || !drawsPictures(combo))
+            continue;
+        const QString name = top->objectName() + QLatin1Char('/') + combo->objectName();
+        if (seen->contains(name))
+            continue;
+        seen->insert(name);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = combo->isEditable();
+        option.subControls = QStyle::SC_All;
+        const QRect dropDown = combo->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxArrow, combo);
+        const QRect area =
+            dropDown.translated(combo->mapTo(top, QPoint(0, 0))) & visiblePart(combo);
+        for (bool hover : {false, true}) {
+            const WordContrast::Measure m = WordContrast::measure(
+                comboLook(combo, area, true, hover), comboLook(combo, area, false, hover),
+                QRect(QPoint(0, 0), area.size()));
+            const QString look = hover ? QStringLiteral(" hovered") : QString();
+            if (m.pixels == 0)
+                problems << name + look + QStringLiteral(": no arrow drawn");
+            else if (m.ratio < kDiscernible)
+                problems << QStringLiteral("%1%2: arrow %3 on %4, %5:1")
+                                .arg(name, look, m.ink.name(), m.background.name())
+                                .arg(m.ratio, 0, 'f', 2);
+        }
+    }
+    return problems;
+}
+
 }  // namespace
 
 class TestContrast : public QObject
@@ -189,6 +387,11 @@ private slots:
     void wordsOnPicturesAreReadable_data();
     void wordsOnPicturesAreReadable();
     void checkFindsFaintWordsOnAPicture();
+    void checkFindsChoicesHardToTellApart();
+    void chosenLooksStandOut_data();
+    void chosenLooksStandOut();
+    void dropDownArrowsStandOut_data();
+    void dropDownArrowsStandOut();
 };
 
 void TestContrast::initTestCase()
@@ -211,18 +414,130 @@ void TestContrast::wordsOnPicturesAreReadable_data()
     }
 }
 
-void TestContrast::wordsOnPicturesAreReadable()
+namespace {
+
+struct Findings
 {
-    QFETCH(int, index);
+    QStringList words, choices, arrows;
+};
+
+// Each window and page of the pictures, shown once and measured by all
+// three checks; each test function reports its own.
+const Findings &findings(int index)
+{
+    static QHash<int, Findings> measured;
+    static QSet<QString> seenChoices, seenArrows;
+    const auto known = measured.constFind(index);
+    if (known != measured.constEnd())
+        return *known;
+    Findings f;
     const Snapshots::Entry entry = Snapshots::entries().at(index);
     Snapshots::Shot shot;
     QWidget *widget = entry.make(shot);
-    QVERIFY(widget);
-    widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(widget));
-    QCoreApplication::processEvents();
-    const QStringList problems = check(widget);
-    widget->hide();
+    if (!widget) {
+        f.words = f.choices = f.arrows = QStringList{entry.name + QStringLiteral(": no window")};
+    } else {
+        widget->show();
+        if (!QTest::qWaitForWindowExposed(widget)) {
+            f.words = f.choices = f.arrows =
+                QStringList{entry.name + QStringLiteral(": not shown")};
+        } else {
+            QCoreApplication::processEvents();
+            f.words = check(widget);
+            f.choices = checkChoices(widget, &seenChoices);
+            f.arrows = checkChevrons(widget, &seenArrows);
+        }
+        widget->hide();
+    }
+    return measured[index] = f;
+}
+
+}  // namespace
+
+void TestContrast::wordsOnPicturesAreReadable()
+{
+    QFETCH(int, index);
+    const QStringList &problems = findings(index).words;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
+}
+
+// The check itself: a chosen look too close to the unchosen one is found,
+// and so is a pointer's look more chosen than the choice; a choice told
+// apart at a glance is not.
+void TestContrast::checkFindsChoicesHardToTellApart()
+{
+    const auto picture = [](const char *name, const QColor &colour) {
+        QImage image(40, 40, QImage::Format_ARGB32);
+        image.fill(colour);
+        const QString file = QDir::temp().filePath(QLatin1String(name) + QStringLiteral(".png"));
+        image.save(file);
+        return file;
+    };
+    const QString off = picture("choice_off", QColor(0xE8, 0xF1, 0xF7));
+    const QString on = picture("choice_on", QColor(0x2C, 0x54, 0x70));
+    const QString faintOn = picture("choice_faint_on", QColor(0xC9, 0xDD, 0xEB));
+    const QString between = picture("choice_between", QColor(0xC9, 0xDD, 0xEB));
+    const QString beyond = picture("choice_beyond", QColor(0x12, 0x2A, 0x3A));
+    QWidget window;
+    window.setObjectName(QStringLiteral("window"));
+    window.resize(200, 60);
+    window.setStyleSheet(QStringLiteral("QWidget#window { background: #FFFFFF; }"));
+    const auto make = [&window, &off](const char *name, int x, const QString &checked,
+                                      const QString &hover) {
+        auto *box = new QCheckBox(&window);
+        box->setObjectName(QLatin1String(name));
+        box->setGeometry(x, 10, 40, 40);
+        box->setStyleSheet(QStringLiteral("QCheckBox::indicator{width:40px;height:40px;}"
+                                          "QCheckBox::indicator:unchecked{image:url(")
+                           + off
+                           + QStringLiteral(");}QCheckBox::indicator:unchecked:hover{image:url(")
+                           + hover + QStringLiteral(");}QCheckBox::indicator:checked{image:url(")
+                           + checked + QStringLiteral(");}"));
+    };
+    make("faint", 0, faintOn, between);
+    make("beyond", 60, on, beyond);
+    make("clear", 120, on, between);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QSet<QString> seen;
+    const QString problems = checkChoices(&window, &seen).join(QLatin1Char('\n'));
+    QVERIFY2(
+        problems.contains(QLatin1String("window/faint: chosen apart from unchosen by 3:1 on 0 px")),
+        qPrintable(problems));
+    QVERIFY2(problems.contains(QLatin1String("window/beyond:")), qPrintable(problems));
+    QVERIFY2(!problems.contains(QLatin1String("window/clear:")), qPrintable(problems));
+}
+
+void TestContrast::chosenLooksStandOut_data()
+{
+    wordsOnPicturesAreReadable_data();
+}
+
+// Every button of a choice drawn by pictures (a switch, a check box, a
+// radio button, a tab) shows whether it is chosen at a glance: its chosen
+// look, with or without the pointer over it, stands out from the unchosen
+// one by 3:1 over a mark at least a tenth of its picture (or a check box's
+// size), and the pointer over an unchosen one shows a look between the two,
+// never one more chosen than the choice. A button is measured in the first
+// picture that shows it; disabled ones only mirror a switch beside them.
+void TestContrast::chosenLooksStandOut()
+{
+    QFETCH(int, index);
+    const QStringList &problems = findings(index).choices;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
+}
+
+void TestContrast::dropDownArrowsStandOut_data()
+{
+    wordsOnPicturesAreReadable_data();
+}
+
+// The arrow of every drop-down list drawn by pictures stands out from the
+// field under it by 3:1, with and without the pointer over the list.
+void TestContrast::dropDownArrowsStandOut()
+{
+    QFETCH(int, index);
+    const QStringList &problems = findings(index).arrows;
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
 }
 

@@ -77,6 +77,19 @@ private slots:
         QCOMPARE(mBar->windowTitle(), QStringLiteral("Dialog"));
     }
 
+    // The band ends rounded at the window's right edge, not cut square
+    // there: its picture is wider than the window.
+    void bandEndsRoundedAtTheWindowsEdge()
+    {
+        mBar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(mBar));
+        const QImage image = mBar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int right = image.width() - 1;
+        QCOMPARE(qAlpha(image.pixel(right, 0)), 0);
+        QCOMPARE(qAlpha(image.pixel(right, image.height() - 1)), 0);
+        QCOMPARE(qAlpha(image.pixel(right - 1, image.height() / 2)), 255);
+    }
+
     // Beside the pointer, in the work area of the pointer's screen.
     void placement_data()
     {

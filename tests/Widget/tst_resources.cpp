@@ -51,6 +51,11 @@ private slots:
     void wordsOnPicturesAreReadable();
     void roundButtonWordsKeepOffTheRim_data();
     void roundButtonWordsKeepOffTheRim();
+    void iconsAreSymbols_data();
+    void iconsAreSymbols();
+    void languageBandInTheBoxColours();
+    void batteryAnimationsShowALowCharge_data();
+    void batteryAnimationsShowALowCharge();
     void flagsShowTheirCountry_data();
     void flagsShowTheirCountry();
     void listReader_data();
@@ -239,6 +244,109 @@ void TestResources::roundButtonWordsKeepOffTheRim()
         }
     }
     QVERIFY(glyphs > 50);
+}
+
+void TestResources::iconsAreSymbols_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *path :
+         {"MainWindow/home_icon_updated.png", "MainWindow/home_icon_proxy.png",
+          "MainWindow/home_icon_about_us.png",
+          "MainWindow/DeviceManagement/device_management_icon_light_effect_"
+          "disabled.png",
+          "MainWindow/DeviceManagement/device_management_icon_light_effect_"
+          "normal.png",
+          "MainWindow/DeviceManagement/device_management_icon_permission0001.png",
+          "MainWindow/DeviceManagement/device_management_icon_permission0002.png"})
+        QTest::newRow(path) << QStringLiteral("res1600_900/") + QLatin1String(path);
+}
+
+// The menu's and the mouse page's icons draw what their item is, not a
+// letter standing in for it.
+void TestResources::iconsAreSymbols()
+{
+    QFETCH(QString, path);
+    for (const ImageList::Entry &e : listedImages()) {
+        if (e.path != path)
+            continue;
+        QString error;
+        QList<ImagePainter::Word> words;
+        const QImage image = ImagePainter::draw(e, kSources, &error, &words);
+        QVERIFY2(!image.isNull(), qPrintable(error));
+        QVERIFY2(words.isEmpty(), qPrintable(words.value(0).text));
+        QVERIFY(!isUniform(image));
+        return;
+    }
+    QFAIL("not listed");
+}
+
+// Under the voice-translation box's "en -> fr" lies nothing darker than the
+// labels' own ink: the box is light, its only dark parts are texts.
+void TestResources::languageBandInTheBoxColours()
+{
+    const QImage band = QImage(QStringLiteral(":/zh_res/res1600_900/FocusFollow/Translate/"
+                                              "voice_translation_to_word_text_speak0003.png"))
+                            .convertToFormat(QImage::Format_ARGB32);
+    QVERIFY(!band.isNull());
+    const double ink = WordContrast::luminance(QColor(0x73, 0x89, 0x8C));
+    for (int y = 0; y < band.height(); ++y)
+        for (int x = 0; x < band.width(); ++x)
+            if (qAlpha(band.pixel(x, y)) == 255)
+                QVERIFY2(WordContrast::luminance(QColor(band.pixel(x, y))) >= ink * 0.9,
+                         qPrintable(QColor(band.pixel(x, y)).name() + QStringLiteral(" at ")
+                                    + QString::number(x) + QLatin1Char(',') + QString::number(y)));
+}
+
+void TestResources::batteryAnimationsShowALowCharge_data()
+{
+    QTest::addColumn<QString>("stem");
+    QTest::addColumn<int>("frames");
+    QTest::addColumn<double>("most");  // the largest share of the battery charged
+    QTest::newRow("low battery") << "Lowbat/lobat_animation/lobat_animation" << 153 << 0.3;
+    QTest::newRow("power shortage")
+        << "Lowbat/lowbat_power_shortage_animation/lowbat_power_shortage" << 109 << 0.2;
+}
+
+// The notice's animation tells of a low battery from its first frame on: the
+// charge is low all along and runs down, never from a full battery.
+void TestResources::batteryAnimationsShowALowCharge()
+{
+    QFETCH(QString, stem);
+    QFETCH(int, frames);
+    QFETCH(double, most);
+    // The share of the battery's inside that the charge fills, along the
+    // picture's middle row: charge is coloured, the rest white.
+    auto charged = [](const QImage &image) {
+        int charge = 0, empty = 0;
+        const int y = image.height() / 2;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            if (c.alpha() < 255)
+                continue;
+            if (c.hsvSaturationF() >= 0.35 && c.valueF() >= 0.4)
+                ++charge;
+            else if (c.hsvSaturationF() < 0.1 && c.valueF() > 0.9)
+                ++empty;
+        }
+        return charge + empty ? double(charge) / (charge + empty) : 1.0;
+    };
+    double first = 0, previous = 1.0;
+    for (int frame = 1; frame <= frames; ++frame) {
+        const QString path = QStringLiteral(":/zh_res/res1600_900/") + stem
+                             + QStringLiteral("%1.png").arg(frame, 4, 10, QLatin1Char('0'));
+        const QImage image(path);
+        QVERIFY2(!image.isNull(), qPrintable(path));
+        const double share = charged(image);
+        QVERIFY2(
+            share <= most,
+            qPrintable(QStringLiteral("frame %1 charged %2").arg(frame).arg(share, 0, 'f', 2)));
+        QVERIFY2(share <= previous + 0.02,
+                 qPrintable(QStringLiteral("frame %1 charges up").arg(frame)));
+        previous = share;
+        if (frame == 1)
+            first = share;
+    }
+    QVERIFY2(first > previous, "the charge does not run down");
 }
 
 void TestResources::flagsShowTheirCountry_data()

@@ -8,7 +8,9 @@
 //                                       starting <top> pixels down
 //   line <colour>                       a thin rule across the middle
 //   angle <colour>                      a triangle pointing up (at the caret)
-//   pill <fill> [<glyph> <colour>]      a rounded band, optionally with a glyph in its middle
+//   pill <fill> [@<width>] [<glyph> <colour> [<frame>]]  a rounded band, optionally with a glyph
+//                                       in its middle and a frame; @<width> draws it over the
+//                                       picture's left <width> pixels only
 //   mic <colour> <bars>                 a microphone filled with 0 to 12 level bars
 //   icon <glyph> <colour>               a glyph; hover and pressed get a tinted backing
 //   row <glyph>                         an option-panel row: glyph at the left, shaded per state
@@ -22,11 +24,15 @@
 //   flag <code>                         the flag of the country with this ISO 3166 code, from the
 //                                       flags folder (public domain, Debian's iso-flags-svg)
 //   badge <fill> <ink> <text>...        a rounded tile with a text; later states darker
+//   sign <fill> <ink> <glyph>           a rounded tile with a glyph; later states darker
+//   choice <ink> <look>,... <text>...   a button of a choice, one look per state: on (chosen,
+//                                       filled in the ink), off (light, framed) or hover (between)
 //   tab <glyph>                         a navigation button: unchecked, hover, checked
 //   home                                the home page's picture of the mouse
 //   card <fill> <ink> [<radius>] [@bottom] [<words>...]  a rounded card with centred words
 //                                       ("_" for a blank); hover and pressed shaded darker
-//   battery <colour>                    a battery whose charge follows the state (animation frames)
+//   battery <colour> [<from> <to>]      a battery whose charge follows the state (animation
+//                                       frames), from <from> down to <to> percent
 //   disc <fill> <ink> <x> <y> <radius> [<words>...]  a round button centred at (x, y), ringed in
 //                                       the ink, its words ("_" for a blank) fitted inside the rim;
 //                                       hover and pressed shaded darker
@@ -36,7 +42,7 @@
 //                                       under it shows through); hover and pressed tinted
 // Glyphs: send chevron pencil swap arrow left right up down speaker close copy
 // keyboard selectall exit undo backspace space delete enter tick minus menu home
-// gear mouse.
+// gear mouse update globe info lamp microphone.
 
 #include "zh_res/gen/ImagePainter.h"
 
@@ -128,8 +134,14 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
         p.setBrush(c);
         p.drawPolygon(plane);
     } else if (glyph == QLatin1String("chevron")) {
-        const QPolygonF v = poly({at(0.2, 0.35), at(0.5, 0.65), at(0.8, 0.35)});
-        p.drawPolyline(v);
+        // A drop-down's arrow: at least 10 px across where the picture has
+        // room (a small field gives it little), and drawn bold.
+        const qreal across = qMin(qMin(box.width(), box.height() * 1.7), qMax(s * 0.6, 10.0));
+        const qreal half = across / 2 - 0.9, rise = across / 4 - 0.45;
+        const QPointF c0 = box.center();
+        p.setPen(QPen(c, qMax<qreal>(1.8, s / 10), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.drawPolyline(
+            poly({c0 + QPointF(-half, -rise), c0 + QPointF(0, rise), c0 + QPointF(half, -rise)}));
     } else if (glyph == QLatin1String("pencil")) {
         QPainterPath path;
         path.moveTo(at(0.2, 0.8));
@@ -228,6 +240,45 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
     } else if (glyph == QLatin1String("mouse")) {
         p.drawRoundedRect(QRectF(at(0.3, 0.15), at(0.7, 0.85)), s * 0.2, s * 0.2);
         p.drawLine(at(0.5, 0.15), at(0.5, 0.4));
+    } else if (glyph == QLatin1String("update")) {
+        // Two turning arrows: look for a newer version.
+        const QRectF ring(at(0.2, 0.2), at(0.8, 0.8));
+        p.drawArc(ring, 30 * 16, 130 * 16);
+        p.drawArc(ring, 210 * 16, 130 * 16);
+        p.setBrush(c);
+        p.drawPolygon(poly({at(0.74, 0.1), at(0.8, 0.38), at(0.55, 0.3)}));
+        p.drawPolygon(poly({at(0.26, 0.9), at(0.2, 0.62), at(0.45, 0.7)}));
+    } else if (glyph == QLatin1String("globe")) {
+        // The network a proxy stands in.
+        p.drawEllipse(QRectF(at(0.15, 0.15), at(0.85, 0.85)));
+        p.drawEllipse(QRectF(at(0.36, 0.15), at(0.64, 0.85)));
+        p.drawLine(at(0.15, 0.5), at(0.85, 0.5));
+    } else if (glyph == QLatin1String("info")) {
+        p.drawEllipse(QRectF(at(0.14, 0.14), at(0.86, 0.86)));
+        p.drawLine(at(0.5, 0.45), at(0.5, 0.7));
+        p.setPen(Qt::NoPen);
+        p.setBrush(c);
+        p.drawEllipse(
+            QRectF(at(0.5, 0.31) - QPointF(w * 0.75, w * 0.75), QSizeF(w * 1.5, w * 1.5)));
+    } else if (glyph == QLatin1String("lamp")) {
+        // A bulb with its base.
+        QPainterPath bulb;
+        bulb.moveTo(at(0.4, 0.66));
+        bulb.cubicTo(at(0.4, 0.52), at(0.22, 0.48), at(0.22, 0.34));
+        bulb.arcTo(QRectF(at(0.22, 0.08), at(0.78, 0.6)), 180, -180);
+        bulb.cubicTo(at(0.78, 0.48), at(0.6, 0.52), at(0.6, 0.66));
+        bulb.closeSubpath();
+        p.drawPath(bulb);
+        p.drawLine(at(0.4, 0.77), at(0.6, 0.77));
+        p.drawLine(at(0.44, 0.88), at(0.56, 0.88));
+    } else if (glyph == QLatin1String("microphone")) {
+        const QRectF capsule(at(0.36, 0.1), at(0.64, 0.6));
+        p.setBrush(c);
+        p.drawRoundedRect(capsule, capsule.width() / 2, capsule.width() / 2);
+        p.setBrush(Qt::NoBrush);
+        p.drawArc(QRectF(at(0.24, 0.3), at(0.76, 0.72)), 180 * 16, 180 * 16);
+        p.drawLine(at(0.5, 0.72), at(0.5, 0.86));
+        p.drawLine(at(0.34, 0.88), at(0.66, 0.88));
     } else {
         return;
     }
@@ -236,15 +287,17 @@ void drawGlyph(QPainter &p, const QString &glyph, const QRectF &box, const QColo
 bool knownGlyph(const QString &glyph)
 {
     static const QStringList glyphs{
-        QStringLiteral("send"),     QStringLiteral("chevron"),   QStringLiteral("pencil"),
-        QStringLiteral("swap"),     QStringLiteral("arrow"),     QStringLiteral("left"),
-        QStringLiteral("right"),    QStringLiteral("up"),        QStringLiteral("down"),
-        QStringLiteral("speaker"),  QStringLiteral("close"),     QStringLiteral("copy"),
-        QStringLiteral("keyboard"), QStringLiteral("selectall"), QStringLiteral("exit"),
-        QStringLiteral("undo"),     QStringLiteral("backspace"), QStringLiteral("space"),
-        QStringLiteral("delete"),   QStringLiteral("enter"),     QStringLiteral("tick"),
-        QStringLiteral("minus"),    QStringLiteral("menu"),      QStringLiteral("home"),
-        QStringLiteral("gear"),     QStringLiteral("mouse")};
+        QStringLiteral("send"),      QStringLiteral("chevron"),   QStringLiteral("pencil"),
+        QStringLiteral("swap"),      QStringLiteral("arrow"),     QStringLiteral("left"),
+        QStringLiteral("right"),     QStringLiteral("up"),        QStringLiteral("down"),
+        QStringLiteral("speaker"),   QStringLiteral("close"),     QStringLiteral("copy"),
+        QStringLiteral("keyboard"),  QStringLiteral("selectall"), QStringLiteral("exit"),
+        QStringLiteral("undo"),      QStringLiteral("backspace"), QStringLiteral("space"),
+        QStringLiteral("delete"),    QStringLiteral("enter"),     QStringLiteral("tick"),
+        QStringLiteral("minus"),     QStringLiteral("menu"),      QStringLiteral("home"),
+        QStringLiteral("gear"),      QStringLiteral("mouse"),     QStringLiteral("update"),
+        QStringLiteral("globe"),     QStringLiteral("info"),      QStringLiteral("lamp"),
+        QStringLiteral("microphone")};
     return glyphs.contains(glyph);
 }
 
@@ -387,16 +440,26 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
         p.drawPolygon(poly(
             {QPointF(0, r.bottom()), QPointF(r.center().x(), 0), QPointF(r.right(), r.bottom())}));
     } else if (kind == QLatin1String("pill")) {
-        p.setPen(Qt::NoPen);
+        // "@<width>" first draws the band over the picture's left part only,
+        // for a window narrower than its picture.
+        QStringList rest = a.mid(1);
+        QRectF band = r;
+        if (!rest.isEmpty() && rest.first().startsWith(QLatin1Char('@')))
+            band.setWidth(qMin(r.width(), rest.takeFirst().mid(1).toDouble()));
+        const QColor frame = rest.size() > 2 ? colour(rest.at(2)) : QColor(Qt::transparent);
+        p.setPen(frame.alpha() ? QPen(frame, 1) : Qt::NoPen);
         p.setBrush(colour(arg(0)));
-        p.drawRoundedRect(r, r.height() / 2, r.height() / 2);
-        if (!arg(1).isEmpty()) {
-            if (!knownGlyph(arg(1))) {
-                *error = QStringLiteral("unknown glyph ") + arg(1);
+        const QRectF shape = frame.alpha() ? band.adjusted(0.5, 0.5, -0.5, -0.5) : band;
+        p.drawRoundedRect(shape, shape.height() / 2, shape.height() / 2);
+        if (!rest.value(0).isEmpty()) {
+            if (!knownGlyph(rest.at(0))) {
+                *error = QStringLiteral("unknown glyph ") + rest.at(0);
                 return false;
             }
-            drawGlyph(p, arg(1), QRectF(r.center().x() - r.height() / 2, 0, r.height(), r.height()),
-                      colour(arg(2)));
+            drawGlyph(
+                p, rest.at(0),
+                QRectF(band.center().x() - band.height() / 2, 0, band.height(), band.height()),
+                colour(rest.value(1)));
         }
     } else if (kind == QLatin1String("mic")) {
         drawMic(p, r, colour(arg(0)), arg(1).toInt());
@@ -468,9 +531,15 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
             *error = QStringLiteral("switch takes on or off");
             return false;
         }
-        QColor track = on ? QColor(0x5A, 0xB4, 0xE9) : QColor(0xC9, 0xCF, 0xD4);
+        // The on track stands out from the off one by more than 3:1; under the
+        // pointer an off switch leans towards on, an on one stays as dark.
+        const QColor onTrack(0x1F, 0x6F, 0xB2), offTrack(0xC9, 0xCF, 0xD4);
+        QColor track = on ? onTrack : offTrack;
         if (e.state == 1)
-            track = track.lighter(112);
+            track = on ? onTrack.darker(112)
+                       : QColor::fromRgbF(offTrack.redF() * 0.75 + onTrack.redF() * 0.25,
+                                          offTrack.greenF() * 0.75 + onTrack.greenF() * 0.25,
+                                          offTrack.blueF() * 0.75 + onTrack.blueF() * 0.25);
         const QRectF body = r.adjusted(1, 3, -1, -3);
         p.setPen(Qt::NoPen);
         p.setBrush(track);
@@ -540,9 +609,13 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
         p.setPen(QPen(QColor(0, 0, 0, 48), 1));
         p.setBrush(Qt::NoBrush);
         p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    } else if (kind == QLatin1String("badge")) {
+    } else if (kind == QLatin1String("badge") || kind == QLatin1String("sign")) {
         // Hover and pressed go darker: the words on a dark tile stay readable,
         // and the ink of a light one is dark enough for its darkest look.
+        if (kind == QLatin1String("sign") && !knownGlyph(arg(2))) {
+            *error = QStringLiteral("unknown glyph ") + arg(2);
+            return false;
+        }
         QColor fill = colour(arg(0));
         if (e.state == 1)
             fill = fill.darker(108);
@@ -553,9 +626,37 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
         const qreal radius = qMin(r.width(), r.height()) / 5;
         p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
         const QString text = a.mid(2).join(QLatin1Char(' '));
-        if (!text.isEmpty())
+        if (kind == QLatin1String("sign"))
+            drawGlyph(p, arg(2), r.adjusted(1.5, 1.5, -1.5, -1.5), colour(arg(1)));
+        else if (!text.isEmpty())
             drawFittedText(p, r.adjusted(3, 2, -3, -2), text, colour(arg(1)),
                            qMin(r.height() * 0.45, 22.0));
+    } else if (kind == QLatin1String("choice")) {
+        // One of several buttons of which one is chosen: the chosen look is
+        // filled dark, the others light and framed, and the pointer's look
+        // over an unchosen one lies between, so a choice shows at a glance.
+        const QStringList looks = arg(1).split(QLatin1Char(','));
+        const QString look = looks.value(e.state);
+        const QColor ink = colour(arg(0));
+        QColor fill, frame = ink, words = ink;
+        if (look == QLatin1String("on")) {
+            fill = ink;
+            words = Qt::white;
+        } else if (look == QLatin1String("off")) {
+            fill = QColor::fromHsvF(ink.hsvHueF(), 0.08, 0.98);
+        } else if (look == QLatin1String("hover")) {
+            fill = QColor::fromHsvF(ink.hsvHueF(), 0.2, 0.93);
+        } else {
+            *error = QStringLiteral("choice needs a look of off, on or hover per state");
+            return false;
+        }
+        p.setPen(QPen(frame, 1.5));
+        p.setBrush(fill);
+        const qreal radius = qMin(r.width(), r.height()) / 5;
+        p.drawRoundedRect(r.adjusted(1, 1, -1, -1), radius, radius);
+        const QString text = a.mid(2).join(QLatin1Char(' '));
+        if (!text.isEmpty())
+            drawFittedText(p, r.adjusted(3, 2, -3, -2), text, words, qMin(r.height() * 0.45, 22.0));
     } else if (kind == QLatin1String("tab")) {
         if (!knownGlyph(arg(0))) {
             *error = QStringLiteral("unknown glyph ") + arg(0);
@@ -614,8 +715,11 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
             p.drawText(box, Qt::AlignCenter | Qt::TextWordWrap, words);
         }
     } else if (kind == QLatin1String("battery")) {
-        // Charge runs down over the frames and starts again, blinking red at its end.
+        // Charge runs down over the frames from <from> to <to> percent (all
+        // of it without them) and starts again, blinking once a tenth is left.
         const QColor c = colour(arg(0));
+        const qreal from = a.size() > 2 ? arg(1).toDouble() / 100 : 1.0;
+        const qreal to = a.size() > 2 ? arg(2).toDouble() / 100 : 0.0;
         const QRectF body(r.center().x() - 45, r.center().y() - 24, 84, 48);
         p.setPen(QPen(QColor(0x55, 0x55, 0x55), 3));
         p.setBrush(Qt::white);
@@ -623,9 +727,10 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0x55, 0x55, 0x55));
         p.drawRect(QRectF(body.right() + 1, body.center().y() - 9, 7, 18));
-        const qreal level = e.states > 1 ? 1.0 - qreal(e.state) / (e.states - 1) : 1.0;
+        const qreal level =
+            e.states > 1 ? from + (to - from) * qreal(e.state) / (e.states - 1) : from;
         const QRectF inner = body.adjusted(6, 6, -6, -6);
-        p.setBrush(e.state % 12 < 6 || level > 0.25 ? c : c.lighter(150));
+        p.setBrush(e.state % 12 < 6 || level > 0.1 ? c : c.lighter(150));
         p.drawRoundedRect(QRectF(inner.left(), inner.top(),
                                  qMax(4.0, inner.width() * (0.1 + 0.9 * level)), inner.height()),
                           3, 3);

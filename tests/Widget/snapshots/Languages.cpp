@@ -1,5 +1,6 @@
 // Windows in each of the four view languages, switched through the main
-// window's language menu. A window joins with one row of kWindows.
+// window's language menu. A window joins with one row of kWindows, or with
+// the name of its English picture in kRepeated.
 
 #include "../MainWindow1600Probe.h"
 #include "Snapshot.h"
@@ -55,27 +56,68 @@ const LanguageWindow kWindows[] = {
      }},
 };
 
+// Pictures taken in English by the other files of this folder, taken again
+// in each language by their names.
+const char *const kRepeated[] = {
+    "MainWindow1600_page2_application",
+    "MainWindow1600_page4_addCommand",
+    "MainWindow1600_page5_editCommand",
+    "MainWindow1600_page7_proxy",
+    "FocusFollowBox_0_dictation",
+    "FocusFollowBox_1_translation_manual",
+    "FocusFollowBox_2_translation_start",
+    "NoFocusFollowBox_1_translation_auto",
+    "TextTranslateDialog1600_translated",
+    "PaddleWordsDialog1600_idle",
+    "SoftKeyboardDialog1600_cn",
+    "UpdateDialog1600_page1_newVersion",
+    "UpdateDialog1600_page2_download",
+    "FeedbackDialog1600_refused",
+    "LowbatDialog1600_page0_lowBattery",
+    "VoxmiraMessageDialog1600",
+    "DeletePopupDialog1600",
+    "AppAutoRunDialog1600_checked",
+};
+
+QWidget *repeated(const QString &name, Snapshots::Shot &shot)
+{
+    for (const Snapshots::Entry &entry : Snapshots::entries())
+        if (entry.name == name)
+            return entry.make(shot);
+    return nullptr;
+}
+
 // English last, so the pictures taken after these see the source texts.
 const char *const kLanguages[] = {"1_zh", "2_zhTW", "3_ja", "4_en"};
 const int kRows[] = {1, 2, 3, 0};
 
+void switchLanguage(int row)
+{
+    MainWindow1600Probe(snapshotMainWindow()).languageMenu()->actions().at(row)->trigger();
+}
+
+void addInEachLanguage(const QString &name, const Snapshots::Make &make)
+{
+    for (int i = 0; i < 4; ++i) {
+        const int row = kRows[i];
+        Snapshots::add(QStringLiteral("Languages_") + name + QLatin1Char('_')
+                           + QLatin1String(kLanguages[i]),
+                       [row, make](Snapshots::Shot &shot) -> QWidget * {
+                           switchLanguage(row);
+                           return make(shot);
+                       });
+    }
+}
+
 bool addAll()
 {
     for (const LanguageWindow &w : kWindows) {
-        for (int i = 0; i < 4; ++i) {
-            const int row = kRows[i];
-            auto show = w.show;
-            Snapshots::add(QStringLiteral("Languages_") + QLatin1String(w.name) + QLatin1Char('_')
-                               + QLatin1String(kLanguages[i]),
-                           [row, show](Snapshots::Shot &) -> QWidget * {
-                               MainWindow1600Probe(snapshotMainWindow())
-                                   .languageMenu()
-                                   ->actions()
-                                   .at(row)
-                                   ->trigger();
-                               return show();
-                           });
-        }
+        auto show = w.show;
+        addInEachLanguage(QLatin1String(w.name), [show](Snapshots::Shot &) { return show(); });
+    }
+    for (const char *name : kRepeated) {
+        const QString entry = QLatin1String(name);
+        addInEachLanguage(entry, [entry](Snapshots::Shot &shot) { return repeated(entry, shot); });
     }
     return true;
 }

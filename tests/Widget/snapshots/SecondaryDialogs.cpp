@@ -118,9 +118,10 @@ VOXMIRA_SNAPSHOT(AppAutoRunDialog1600_unchecked)
     return prompt;
 }
 
+// The first frame, which the notice opens on.
 VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery)
 {
-    return lowbatPage(shot, 0, 40);
+    return lowbatPage(shot, 0, 1);
 }
 VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery_lastFrame)
 {
@@ -128,7 +129,7 @@ VOXMIRA_SNAPSHOT(LowbatDialog1600_page0_lowBattery_lastFrame)
 }
 VOXMIRA_SNAPSHOT(LowbatDialog1600_page1_powerShortage)
 {
-    return lowbatPage(shot, 1, 100);
+    return lowbatPage(shot, 1, 1);
 }
 VOXMIRA_SNAPSHOT(LowbatDialog1600_page2_shutDown)
 {
