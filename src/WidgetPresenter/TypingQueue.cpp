@@ -249,6 +249,11 @@ bool TypingQueue::focusSettled(Segment *segment)
     if (!elsewhere && segment->sinceAsked.elapsed() < kOwnFocusWaitMs)
         return false;
     segment->awaitingFocus = false;
+    // Keys for the desktop reach whatever window lies under the pointer.
+    if (!found || window.isDesktopOrShell) {
+        drop(segment);
+        return false;
+    }
     segment->window = id;
     mSinceFocusCheck.start();
     return true;
