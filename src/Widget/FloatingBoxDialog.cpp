@@ -454,8 +454,12 @@ void FloatingBoxDialog::keepUnsent()
         mTarget->setPlainText(mBoxPresenter->translateResult());
     if (isHidden())
         show();
-    VoxmiraMessageDialog1600::getInstance()->showMessage(
-        tr("The window the text was for is closed. The text stays in the box."));
+    VoxmiraMessageDialog1600::getInstance()->showMessage(targetGoneText());
+}
+
+QString FloatingBoxDialog::targetGoneText()
+{
+    return tr("The window the text was for is closed. The text stays in the box.");
 }
 
 void FloatingBoxDialog::toWaitingHide()

@@ -50,6 +50,8 @@ public:
 
     FloatingBoxPresenter *boxPresenter() const { return mBoxPresenter; }
     FocusLoan *focusLoan() const { return mLoan; }
+    // What the user is told when the window a translation was for is gone.
+    static QString targetGoneText();
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
     // Placed and about to show on the next turn of the event loop.

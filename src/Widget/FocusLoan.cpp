@@ -120,8 +120,8 @@ void FocusLoan::handBack(QObject *context, const std::function<void(bool)> &done
     }
     const bool given = mLender.handle != 0 && DesktopWindows::instance()->giveFocus(mLender);
     if (!given) {
-        qDebug().noquote().nospace() << "FocusLoan: window " << hex(mLender.handle)
-                                     << " is gone, the focus stays";
+        qDebug().noquote().nospace()
+            << "FocusLoan: window " << hex(mLender.handle) << " is gone, the focus stays";
         end();
         done(false);
         return;
@@ -147,8 +147,8 @@ void FocusLoan::handBack(QObject *context, const std::function<void(bool)> &done
         if (!back && mSince.elapsed() < kHandBackWaitMs)
             return;
         if (!back)
-            qDebug().noquote().nospace() << "FocusLoan: window " << hex(mLender.handle)
-                                         << " did not take the focus back";
+            qDebug().noquote().nospace()
+                << "FocusLoan: window " << hex(mLender.handle) << " did not take the focus back";
         end();
         const std::function<void(bool)> call = mDone;
         mDone = nullptr;
@@ -165,8 +165,8 @@ bool FocusLoan::eventFilter(QObject *watched, QEvent *event)
     if (watched == mWindow && event->type() == QEvent::Hide && mOut
         && !(mWait && mWait->isActive())) {
         if (mLender.handle != 0 && DesktopWindows::instance()->giveFocus(mLender))
-            qDebug().noquote().nospace() << "FocusLoan: the focus goes back to window "
-                                         << hex(mLender.handle);
+            qDebug().noquote().nospace()
+                << "FocusLoan: the focus goes back to window " << hex(mLender.handle);
         end();
     }
     return QObject::eventFilter(watched, event);

@@ -12,6 +12,7 @@
 #include "TestTiming.h"
 #include "TypingTarget.h"
 #include "Utils/PreferencesUtils.h"
+#include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LowbatDialog1600.h"
@@ -21,7 +22,6 @@
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
-#include "Widget/FocusFollowDialog1600.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -100,7 +100,8 @@ class TestNoFocusWindowsX11 : public QObject
     // ended leaves the root's property behind).
     bool managerRuns()
     {
-        const Window check = windowProperty(DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK");
+        const Window check =
+            windowProperty(DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK");
         return check && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
     }
 
@@ -113,9 +114,8 @@ class TestNoFocusWindowsX11 : public QObject
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char *data = nullptr;
-        const bool found = XGetWindowProperty(mDisplay, window, atom, 0, 1, False,
-                                              AnyPropertyType, &type, &format, &count,
-                                              &remaining, &data)
+        const bool found = XGetWindowProperty(mDisplay, window, atom, 0, 1, False, AnyPropertyType,
+                                              &type, &format, &count, &remaining, &data)
                                == Success
                            && type != None;
         if (data)
@@ -208,10 +208,9 @@ class TestNoFocusWindowsX11 : public QObject
     bool clickInto(QWidget *window)
     {
         const QSize size = window->size();
-        const QList<QPoint> spots{QPoint(size.width() / 2, 8),
-                                  QPoint(size.width() / 2, size.height() / 2),
-                                  QPoint(8, size.height() / 2),
-                                  QPoint(size.width() - 8, size.height() / 2)};
+        const QList<QPoint> spots{
+            QPoint(size.width() / 2, 8), QPoint(size.width() / 2, size.height() / 2),
+            QPoint(8, size.height() / 2), QPoint(size.width() - 8, size.height() / 2)};
         for (const QPoint &spot : spots) {
             const QPoint at = window->mapToGlobal(spot);
             QByteArray where;
@@ -246,8 +245,7 @@ class TestNoFocusWindowsX11 : public QObject
     void startTarget()
     {
         QByteArray id;
-        const QString failed =
-            TypingTarget::start(mTarget, QStringLiteral(TYPING_TARGET), {}, &id);
+        const QString failed = TypingTarget::start(mTarget, QStringLiteral(TYPING_TARGET), {}, &id);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         mTargetWindow = id.toULongLong(nullptr, 0);
         QVERIFY(mTargetWindow);
@@ -310,9 +308,9 @@ private slots:
                                   QStringLiteral("low-battery notice")};
         for (bool manager : {true, false})
             for (const QString &window : windows)
-                QTest::newRow(qPrintable((manager ? QStringLiteral("openbox, ")
-                                                  : QStringLiteral("no window manager, "))
-                                         + window))
+                QTest::newRow(qPrintable(
+                    (manager ? QStringLiteral("openbox, ") : QStringLiteral("no window manager, "))
+                    + window))
                     << manager << window;
     }
 
@@ -427,8 +425,8 @@ private slots:
             QVERIFY(TypingTarget::waitForTextInLoop(mTarget, QStringLiteral("bonjour"), 10000));
             QCOMPARE(inputFocus(), Window(mTargetWindow));
             QVERIFY(box->isHidden());
-            QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a"),
-                             QStringLiteral("BackSpace")}));
+            QVERIFY(xdotool(
+                {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}));
             QVERIFY(TypingTarget::waitForTextInLoop(mTarget, QString(), 5000));
             return;
         }
