@@ -1,7 +1,9 @@
 // The program as a user meets it, run by run (see EndToEndRig). Runs named
 // together on one command line share one start of the program; each run
 // starts it when it is not running yet.
+#include "DesktopPrograms.h"
 #include "EndToEndRig.h"
+#include "KeyWatch.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
@@ -10,7 +12,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 class TestEndToEnd : public QObject
 {
@@ -41,11 +46,26 @@ private slots:
 
     void firstStartWithoutMouse();
 
+    void dictationUnderWindowManager();
+    void focusMovedMidDictation();
+    void lineFeedsUnderWindowManager();
+
 private:
     bool ensureStarted();
     void expectRunning();
+    // Under the window manager: the audio commands the service has had.
+    int audioCommands() const;
+    // A dictation held until the service has sent every running text, into
+    // the window that has the focus; the final's keys have all gone out
+    // when it returns. middle runs once a third of them were sent.
+    bool dictate(const QStringList &running, const QString &finalText,
+                 const std::function<void()> &middle = nullptr);
+    // The target's text once the program has stopped typing.
+    QString readBack(const QByteArray &window);
 
     EndToEndRig mRig;
+    DesktopPrograms mDesktop;
+    KeyWatch mKeys;
 };
 
 void TestEndToEnd::initTestCase()
@@ -59,12 +79,31 @@ void TestEndToEnd::initTestCase()
     // A new user's first start meets no application server.
     mRig.appServer =
         !QCoreApplication::arguments().contains(QStringLiteral("firstStartWithoutMouse"));
+    // The runs on a desktop of others' programs: openbox manages the display
+    // from the start, as a user's session does.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool desktop = std::any_of(arguments.begin(), arguments.end(), [](const QString &a) {
+        return a.endsWith(QLatin1String("UnderWindowManager"))
+               || a == QLatin1String("focusMovedMidDictation");
+    });
+    if (desktop) {
+        const QString missing = DesktopPrograms::missing();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY(mDesktop.startWindowManager());
+        QVERIFY(mKeys.start());
+    }
     QVERIFY(mRig.setUp());
+    if (desktop) {
+        QVERIFY(mDesktop.startEditor());
+        QVERIFY(mDesktop.startTerminal());
+    }
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
     mRig.tearDown();
+    mDesktop.stop();
 }
 
 bool TestEndToEnd::ensureStarted()
@@ -718,6 +757,123 @@ void TestEndToEnd::firstStartWithoutMouse()
     QVERIFY(log.indexOf(QStringLiteral("Offer you quality voice service"), told) < 0);
     QVERIFY(mRig.app.requests().isEmpty());
     mRig.snapshot(QStringLiteral("10_no_mouse"));
+    expectRunning();
+}
+
+// ---- 11: a real desktop ------------------------------------------------------------------------
+
+int TestEndToEnd::audioCommands() const
+{
+    const QStringList log = mRig.ws->log();
+    return int(std::count_if(log.begin(), log.end(), [](const QString &line) {
+        return line.startsWith(QLatin1String("audio "));
+    }));
+}
+
+bool TestEndToEnd::dictate(const QStringList &running, const QString &finalText,
+                           const std::function<void()> &middle)
+{
+    mRig.ws->setTranscript(running, finalText);
+    const int mark = mRig.mark();
+    const int audio = audioCommands();
+    // Speech keeps the recording from ending on silence meanwhile.
+    mRig.speak(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    if (mRig.sim(QStringLiteral("press 6")) != QLatin1String("ok"))
+        return false;
+    const auto sent = [&](int texts) {
+        return QTest::qWaitFor([&] { return audioCommands() >= audio + texts; },
+                               TestTiming::ms(20000));
+    };
+    if (middle) {
+        if (!sent(int(running.size()) / 3))
+            return false;
+        middle();
+    }
+    // One audio command past the last running text.
+    if (!sent(int(running.size()) + 1)
+        || mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok"))
+        return false;
+    if (!mRig.waitLog(QStringLiteral("InputPresenter::onRecResult ") + finalText.left(8), 15000,
+                      mark))
+        return false;
+    // A unit typed comes within the pace; a second without any is the end.
+    return mKeys.waitQuiet(1000, 60000);
+}
+
+QString TestEndToEnd::readBack(const QByteArray &window)
+{
+    if (window == mDesktop.terminalWindow())
+        return mDesktop.terminalText();
+    return mDesktop.editorText();
+}
+
+// Dictation under openbox into a GTK 3 editor and a terminal: the box shows
+// without taking the focus, the running text is corrected with Backspace as
+// it changes, and the final is what the program holds.
+void TestEndToEnd::dictationUnderWindowManager()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    for (const QByteArray &window : {mDesktop.editorWindow(), mDesktop.terminalWindow()}) {
+        QVERIFY(mDesktop.clearEditor());
+        mDesktop.clearTerminal();
+        QVERIFY(mDesktop.activate(window));
+        QByteArray focusMidway;
+        QVERIFY(dictate({QStringLiteral("hello"), QStringLiteral("hello word"),
+                         QStringLiteral("hello world"), QStringLiteral("hello world again")},
+                        QStringLiteral("hello world, again."),
+                        [&] { focusMidway = mDesktop.focusedWindow(); }));
+        // The dictation box showed meanwhile and left the focus alone.
+        QCOMPARE(focusMidway, window);
+        QCOMPARE(mDesktop.focusedWindow(), window);
+        QCOMPARE(readBack(window), QStringLiteral("hello world, again."));
+    }
+    mRig.snapshot(QStringLiteral("11_window_manager"));
+    expectRunning();
+}
+
+// The user moves the focus to another program a third into a long
+// dictation: that program gets nothing, the first keeps only a beginning of
+// the text, whole.
+void TestEndToEnd::focusMovedMidDictation()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    QVERIFY(mDesktop.clearEditor());
+    mDesktop.clearTerminal();
+    QVERIFY(mDesktop.activate(mDesktop.editorWindow()));
+    // Each running text adds more than the program types before the next
+    // one comes: it is typing when the focus moves.
+    QStringList running;
+    QString text;
+    for (int i = 1; i <= 12; ++i) {
+        text += QStringLiteral("this is the long phrase number %1 of it, ").arg(i);
+        running << text;
+    }
+    const QString finalText = text + QLatin1Char('.');
+    QVERIFY(dictate(running, finalText,
+                    [&] { QVERIFY(mDesktop.activate(mDesktop.terminalWindow())); }));
+    QCOMPARE(mDesktop.focusedWindow(), mDesktop.terminalWindow());
+    QCOMPARE(mDesktop.terminalText(), QString());
+    const QString kept = mDesktop.editorText();
+    QVERIFY2(!kept.isEmpty() && finalText.startsWith(kept) && kept.size() < finalText.size(),
+             qPrintable(kept));
+    expectRunning();
+}
+
+// A final text of two lines: a line feed is a new line in both programs.
+void TestEndToEnd::lineFeedsUnderWindowManager()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    const QString lines = QStringLiteral("first line\nsecond line");
+    for (const QByteArray &window : {mDesktop.editorWindow(), mDesktop.terminalWindow()}) {
+        QVERIFY(mDesktop.clearEditor());
+        mDesktop.clearTerminal();
+        QVERIFY(mDesktop.activate(window));
+        QVERIFY(dictate({QStringLiteral("first line")}, lines));
+        QCOMPARE(readBack(window), lines);
+    }
     expectRunning();
 }
 

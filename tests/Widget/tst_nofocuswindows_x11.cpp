@@ -1,5 +1,5 @@
 // The windows the voice input shows beside the user's work, on an X display
-// of their own, with and without a window manager (Debian's openbox): shown,
+// of their own, without a window manager and under two (openbox, xfwm4): shown,
 // clicked and typed past while another program's window holds the focus,
 // which keeps it. A box the user edits takes the focus and hands it back to
 // that window before the translation goes there; when that window was
@@ -38,7 +38,7 @@ namespace {
 const QString kGooglePath = QStringLiteral("/translate_a/single");
 // How long the focus is watched once the window manager has taken a window
 // on: openbox gives a window it focuses the focus in the same turn.
-const int kWatchMs = 300;
+const int kWatchMs = 200;
 
 bool xdotool(const QStringList &arguments, QByteArray *output = nullptr)
 {
@@ -65,6 +65,8 @@ class TestNoFocusWindowsX11 : public QObject
     FastIntervals mFast{0.1};
     Display *mDisplay = nullptr;
     QProcess mManager;
+    QString mManagerName = QStringLiteral("none");
+    QProcess mBus;  // xfwm4's session bus, where it finds its settings daemon
     QProcess mTarget;
     quint64 mTargetWindow = 0;
     FakeHttpServer mHttp;
@@ -130,25 +132,48 @@ class TestNoFocusWindowsX11 : public QObject
                && attributes.map_state == IsViewable;
     }
 
-    // Runs openbox on this display, or stops it; false when it did not come up.
-    bool useWindowManager(bool on)
+    // Runs this window manager ("openbox", "xfwm4" or "none") on the display;
+    // false when it did not come up.
+    bool useWindowManager(const QString &name)
     {
-        if (!on) {
-            if (mManager.state() != QProcess::NotRunning) {
-                mManager.terminate();
-                mManager.waitForFinished(TestTiming::ms(5000));
+        if (name == mManagerName && (name == QLatin1String("none") || managerRuns()))
+            return true;
+        for (QProcess *p : {&mManager, &mBus}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                p->waitForFinished(TestTiming::ms(5000));
             }
-            return waitInLoop([&] { return !managerRuns(); }, 5000);
         }
-        if (mManager.state() == QProcess::NotRunning) {
-            mManager.setProgram(QStringLiteral("openbox"));
-            mManager.setArguments({QStringLiteral("--sm-disable")});
-            mManager.setProcessChannelMode(QProcess::ForwardedOutputChannel);
-            mManager.start();
-            if (!mManager.waitForStarted(TestTiming::ms(5000)))
+        mManagerName = name;
+        if (!waitInLoop([&] { return !managerRuns(); }, 5000))
+            return false;
+        if (name == QLatin1String("none"))
+            return true;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (name == QLatin1String("xfwm4")) {
+            mBus.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--session"), QStringLiteral("--nofork"),
+                        QStringLiteral("--print-address")});
+            if (!mBus.waitForStarted(TestTiming::ms(5000))
+                || !waitInLoop([&] { return mBus.canReadLine(); }, 5000))
                 return false;
+            env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                       QString::fromUtf8(mBus.readLine()).trimmed());
+            mManager.setArguments(
+                {QStringLiteral("--compositor=off"), QStringLiteral("--sm-client-disable")});
+        } else {
+            mManager.setArguments({QStringLiteral("--sm-disable")});
         }
-        return waitInLoop([&] { return managerRuns(); }, 10000);
+        mManager.setProgram(name);
+        mManager.setProcessEnvironment(env);
+        // openbox warns about the menu file a menu generator would write,
+        // xfwm4 about its settings.
+        mManager.setProcessChannelMode(QProcess::SeparateChannels);
+        mManager.setStandardOutputFile(QProcess::nullDevice());
+        mManager.setStandardErrorFile(QProcess::nullDevice());
+        mManager.start();
+        return mManager.waitForStarted(TestTiming::ms(5000))
+               && waitInLoop([&] { return managerRuns(); }, 10000);
     }
 
     static bool waitInLoop(const std::function<bool()> &done, int ms)
@@ -159,7 +184,7 @@ class TestNoFocusWindowsX11 : public QObject
     // The target window holds the focus, as the user left it.
     bool focusTarget()
     {
-        const bool managed = mManager.state() == QProcess::Running;
+        const bool managed = mManagerName != QLatin1String("none");
         const QString id = QString::number(mTargetWindow);
         if (!xdotool({managed ? QStringLiteral("windowactivate") : QStringLiteral("windowfocus"),
                       QStringLiteral("--sync"), id}))
@@ -174,7 +199,7 @@ class TestNoFocusWindowsX11 : public QObject
     {
         QSet<quint64> seen;
         const auto look = [&] { seen.insert(inputFocus()); };
-        const bool managed = mManager.state() == QProcess::Running;
+        const bool managed = mManagerName != QLatin1String("none");
         const bool shown = waitInLoop(
             [&] {
                 look();
@@ -235,6 +260,13 @@ class TestNoFocusWindowsX11 : public QObject
                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
     }
 
+    // A window manager the machine lacks.
+    static void skipWithout(const QString &manager)
+    {
+        if (manager != QLatin1String("none") && QStandardPaths::findExecutable(manager).isEmpty())
+            QSKIP(qPrintable(QStringLiteral("needs ") + manager));
+    }
+
     static void setPreferences(const std::function<void(UserPreferences &)> &change)
     {
         UserPreferences p = PreferencesUtils::getInstance()->getUserPreferences();
@@ -257,8 +289,6 @@ private slots:
         const QString missing = TypingTarget::missing(QStringLiteral("for the pointer and keys"));
         if (!missing.isEmpty())
             QSKIP(qPrintable(missing));
-        if (QStandardPaths::findExecutable(QStringLiteral("openbox")).isEmpty())
-            QSKIP("needs openbox (tools/install-deps.sh)");
         mDisplay = XOpenDisplay(nullptr);
         QVERIFY(mDisplay);
         XSetErrorHandler(ignoreErrors);
@@ -288,14 +318,14 @@ private slots:
             mTarget.waitForFinished(2000);
         }
         if (mDisplay)
-            useWindowManager(false);
+            useWindowManager(QStringLiteral("none"));
         if (mDisplay)
             XCloseDisplay(mDisplay);
     }
 
     void windowsLeaveTheFocus_data()
     {
-        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("manager");
         QTest::addColumn<QString>("window");
         const QStringList windows{QStringLiteral("caret box"),
                                   QStringLiteral("fixed box"),
@@ -306,20 +336,19 @@ private slots:
                                   QStringLiteral("option panel"),
                                   QStringLiteral("toast"),
                                   QStringLiteral("low-battery notice")};
-        for (bool manager : {true, false})
+        for (const char *manager : {"openbox", "xfwm4", "none"})
             for (const QString &window : windows)
-                QTest::newRow(qPrintable(
-                    (manager ? QStringLiteral("openbox, ") : QStringLiteral("no window manager, "))
-                    + window))
-                    << manager << window;
+                QTest::newRow(qPrintable(QLatin1String(manager) + QStringLiteral(", ") + window))
+                    << QString::fromLatin1(manager) << window;
     }
 
     // Shown while another program's window has the focus, clicked, and a
     // key typed after it: the focus and the key stay with that window.
     void windowsLeaveTheFocus()
     {
-        QFETCH(bool, manager);
+        QFETCH(QString, manager);
         QFETCH(QString, window);
+        skipWithout(manager);
         QVERIFY(useWindowManager(manager));
         QVERIFY(focusTarget());
 
@@ -377,12 +406,13 @@ private slots:
 
     void editedBoxSendsWhereTheUserTyped_data()
     {
-        QTest::addColumn<bool>("manager");
+        QTest::addColumn<QString>("manager");
         QTest::addColumn<bool>("closed");
-        QTest::newRow("openbox") << true << false;
-        QTest::newRow("no window manager") << false << false;
-        QTest::newRow("openbox, target closed") << true << true;
-        QTest::newRow("no window manager, target closed") << false << true;
+        QTest::newRow("openbox") << "openbox" << false;
+        QTest::newRow("xfwm4") << "xfwm4" << false;
+        QTest::newRow("none") << "none" << false;
+        QTest::newRow("openbox, target closed") << "openbox" << true;
+        QTest::newRow("none, target closed") << "none" << true;
     }
 
     // The user clicks into the box's source pane, types there and sends with
@@ -390,8 +420,9 @@ private slots:
     // the translation arrives there.
     void editedBoxSendsWhereTheUserTyped()
     {
-        QFETCH(bool, manager);
+        QFETCH(QString, manager);
         QFETCH(bool, closed);
+        skipWithout(manager);
         QVERIFY(useWindowManager(manager));
         if (mTarget.state() == QProcess::NotRunning)
             startTarget();
