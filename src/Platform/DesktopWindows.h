@@ -44,6 +44,9 @@ public:
     // window is gone.
     virtual bool giveFocus(const Window &window) = 0;
 
+    // A window of this program (one that exists on the display).
+    static bool isOwnWindow(quint64 handle);
+
     // X11 on the xcb platform, else a desktop with no windows; tests may
     // replace it (ownership stays with the caller, nullptr restores it).
     static DesktopWindows *instance();

@@ -128,22 +128,48 @@ private:
                && attributes.map_state == IsViewable;
     }
 
+    // The first value of a 32-bit property; 0 when it has none.
+    unsigned long property32(::Window window, Atom property, Atom type)
+    {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        unsigned long value = 0;
+        if (XGetWindowProperty(mDisplay, window, property, 0, 1, False, type, &actual, &format,
+                               &count, &remaining, &data)
+                == Success
+            && data) {
+            if (actual == type && format == 32 && count == 1)
+                value = *reinterpret_cast<unsigned long *>(data);
+            XFree(data);
+        }
+        return value;
+    }
+
     ::Window windowProperty(::Window window, Atom property)
+    {
+        return ::Window(property32(window, property, XA_WINDOW));
+    }
+
+    // Whether the atom list property holds atom.
+    bool listsAtom(::Window window, Atom property, Atom atom)
     {
         Atom type = None;
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char *data = nullptr;
-        ::Window value = 0;
-        if (XGetWindowProperty(mDisplay, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+        bool listed = false;
+        if (XGetWindowProperty(mDisplay, window, property, 0, 1024, False, XA_ATOM, &type, &format,
                                &count, &remaining, &data)
                 == Success
             && data) {
-            if (type == XA_WINDOW && format == 32 && count == 1)
-                value = ::Window(*reinterpret_cast<unsigned long *>(data));
+            const auto *atoms = reinterpret_cast<unsigned long *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                listed = listed || atoms[i] == atom;
             XFree(data);
         }
-        return value;
+        return listed;
     }
 
     // A window manager runs (its check window names itself) and says it
@@ -154,21 +180,7 @@ private:
         const ::Window check = windowProperty(root, mCheckAtom);
         if (!check || windowProperty(check, mCheckAtom) != check)
             return false;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        bool supported = false;
-        if (XGetWindowProperty(mDisplay, root, mSupportedAtom, 0, 1024, False, XA_ATOM, &type,
-                               &format, &count, &remaining, &data)
-                == Success
-            && data) {
-            const auto *atoms = reinterpret_cast<unsigned long *>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                supported = supported || atoms[i] == mActiveAtom;
-            XFree(data);
-        }
-        return supported;
+        return listsAtom(root, mSupportedAtom, mActiveAtom);
     }
 
     // The accessible caret, when it lies in the foreground window: typed
@@ -193,19 +205,7 @@ private:
     qint64 processOf(::Window window)
     {
         auto previous = XSetErrorHandler(ignoreErrors);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        qint64 pid = 0;
-        if (XGetWindowProperty(mDisplay, window, mPidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            if (type == XA_CARDINAL && format == 32 && count == 1)
-                pid = qint64(*reinterpret_cast<unsigned long *>(data));
-            XFree(data);
-        }
+        const qint64 pid = qint64(property32(window, mPidAtom, XA_CARDINAL));
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
         return pid;
@@ -243,24 +243,7 @@ private:
         return 0;
     }
 
-    bool isDesktopType(::Window window)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        bool desktop = false;
-        if (XGetWindowProperty(mDisplay, window, mTypeAtom, 0, 16, False, XA_ATOM, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            const auto *atoms = reinterpret_cast<unsigned long *>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                desktop = desktop || atoms[i] == mDesktopTypeAtom;
-            XFree(data);
-        }
-        return desktop;
-    }
+    bool isDesktopType(::Window window) { return listsAtom(window, mTypeAtom, mDesktopTypeAtom); }
 
     bool describe(::Window window, Window *out)
     {

@@ -5,7 +5,6 @@
 #include <QDebug>
 #include <QElapsedTimer>
 #include <QEvent>
-#include <QGuiApplication>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -69,26 +68,13 @@ FocusLoan::FocusLoan(QWidget *window) : QObject(window), mWindow(window)
     window->installEventFilter(this);
 }
 
-bool FocusLoan::isOwnWindow(quint64 handle)
-{
-    if (handle == 0)
-        return false;
-    const QWindowList windows = QGuiApplication::allWindows();
-    for (const QWindow *own : windows) {
-        // Only windows that exist on the display: winId() would make one.
-        if (own->handle() && quint64(own->winId()) == handle)
-            return true;
-    }
-    return false;
-}
-
 void FocusLoan::borrow()
 {
     if (!mOut) {
         DesktopWindows::Window focus;
         mLender = DesktopWindows::Window();
         if (DesktopWindows::instance()->inputFocusWindow(&focus) && !focus.isDesktopOrShell
-            && !isOwnWindow(focus.handle))
+            && !DesktopWindows::isOwnWindow(focus.handle))
             mLender = focus;
         mOut = true;
         qDebug().noquote().nospace() << "FocusLoan: " << mWindow->objectName()

@@ -42,9 +42,6 @@ public:
     // while context lives.
     void handBack(QObject *context, const std::function<void(bool)> &done);
 
-    // A window of this program (the focus on one of them lends nothing).
-    static bool isOwnWindow(quint64 handle);
-
     static constexpr int kHandBackWaitMs = 1000;
     static constexpr int kHandBackPollMs = 10;
 

@@ -36,8 +36,8 @@ QByteArray run(const QString &program, const QStringList &arguments, int ms = 50
 
 bool managed()
 {
-    return run(QStringLiteral("xprop"), {QStringLiteral("-root"),
-                                         QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+    return run(QStringLiteral("xprop"),
+               {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
         .contains("window id");
 }
 
@@ -141,8 +141,8 @@ bool DesktopPrograms::startTerminal()
     mTerminalFile = dir + QStringLiteral("/read.bytes");
     const QString ready = dir + QStringLiteral("/ready");
     // Appended to, so clearTerminal can empty the file under the reader.
-    const QString script = QStringLiteral("stty raw -echo && : > '%1' && exec cat >> '%2'")
-                               .arg(ready, mTerminalFile);
+    const QString script =
+        QStringLiteral("stty raw -echo && : > '%1' && exec cat >> '%2'").arg(ready, mTerminalFile);
     mTerminal.setProgram(QStringLiteral("xterm"));
     mTerminal.setArguments({QStringLiteral("-u8"), QStringLiteral("-geometry"),
                             QStringLiteral("60x8+20+430"), QStringLiteral("-e"),
@@ -185,8 +185,8 @@ QByteArray DesktopPrograms::focusedWindow() const
 
 bool DesktopPrograms::activate(const QByteArray &window)
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowactivate"), QStringLiteral("--sync"),
-                                    QString::fromLatin1(window)});
+    run(QStringLiteral("xdotool"),
+        {QStringLiteral("windowactivate"), QStringLiteral("--sync"), QString::fromLatin1(window)});
     return waitFor([&] { return focusedWindow() == window; }, 5000);
 }
 
@@ -194,9 +194,9 @@ QString DesktopPrograms::editorText()
 {
     if (!activate(mEditorWindow))
         return QString();
-    run(QStringLiteral("xclip"), {QStringLiteral("-i"), QStringLiteral("-selection"),
-                                  QStringLiteral("clipboard")},
-        5000, kMarker);
+    run(QStringLiteral("xclip"),
+        {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000,
+        kMarker);
     if (!keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}))
         return QString();
     QByteArray text = kMarker;

@@ -94,3 +94,13 @@ bool KeyWatch::waitQuiet(int quietMs, int limitMs)
         },
         TestTiming::ms(limitMs));
 }
+
+bool KeyWatch::waitEvents(int count, int limitMs)
+{
+    return QTest::qWaitFor(
+        [&] {
+            read();
+            return mEvents >= count;
+        },
+        TestTiming::ms(limitMs));
+}

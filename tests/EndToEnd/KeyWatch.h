@@ -22,6 +22,8 @@ public:
     int events() const { return mEvents; }
     // Waits until no key event has come for quietMs, at most limitMs.
     bool waitQuiet(int quietMs, int limitMs);
+    // Waits until count key events have been seen, at most limitMs.
+    bool waitEvents(int count, int limitMs);
 
 private:
     void read();

@@ -57,9 +57,10 @@ private:
     int audioCommands() const;
     // A dictation held until the service has sent every running text, into
     // the window that has the focus; the final's keys have all gone out
-    // when it returns. middle runs once a third of them were sent.
+    // when it returns. middle runs a third into the final's keys; a picture
+    // named picture is taken while the key is held and the box shows.
     bool dictate(const QStringList &running, const QString &finalText,
-                 const std::function<void()> &middle = nullptr);
+                 const std::function<void()> &middle = nullptr, const QString &picture = QString());
     // The target's text once the program has stopped typing.
     QString readBack(const QByteArray &window);
 
@@ -771,7 +772,7 @@ int TestEndToEnd::audioCommands() const
 }
 
 bool TestEndToEnd::dictate(const QStringList &running, const QString &finalText,
-                           const std::function<void()> &middle)
+                           const std::function<void()> &middle, const QString &picture)
 {
     mRig.ws->setTranscript(running, finalText);
     const int mark = mRig.mark();
@@ -780,22 +781,26 @@ bool TestEndToEnd::dictate(const QStringList &running, const QString &finalText,
     mRig.speak(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
     if (mRig.sim(QStringLiteral("press 6")) != QLatin1String("ok"))
         return false;
-    const auto sent = [&](int texts) {
-        return QTest::qWaitFor([&] { return audioCommands() >= audio + texts; },
-                               TestTiming::ms(20000));
-    };
+    // One audio command past the last running text, and that text typed.
+    if (!QTest::qWaitFor([&] { return audioCommands() > audio + int(running.size()); },
+                         TestTiming::ms(20000))
+        || !mKeys.waitQuiet(300, 20000))
+        return false;
+    if (!picture.isEmpty())
+        mRig.snapshot(picture);
+    const int keys = mKeys.events();
+    if (mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok")
+        || !mRig.waitLog(QStringLiteral("InputPresenter::onRecResult ") + finalText.left(8), 15000,
+                         mark))
+        return false;
+    // A unit is a press and a release; the final adds what the last
+    // running text did not hold.
+    const int units = int(finalText.size() - running.value(running.size() - 1).size());
     if (middle) {
-        if (!sent(int(running.size()) / 3))
+        if (!mKeys.waitEvents(keys + 2 * qMax(1, units / 3), 20000))
             return false;
         middle();
     }
-    // One audio command past the last running text.
-    if (!sent(int(running.size()) + 1)
-        || mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok"))
-        return false;
-    if (!mRig.waitLog(QStringLiteral("InputPresenter::onRecResult ") + finalText.left(8), 15000,
-                      mark))
-        return false;
     // A unit typed comes within the pace; a second without any is the end.
     return mKeys.waitQuiet(1000, 60000);
 }
@@ -819,16 +824,16 @@ void TestEndToEnd::dictationUnderWindowManager()
         mDesktop.clearTerminal();
         QVERIFY(mDesktop.activate(window));
         QByteArray focusMidway;
-        QVERIFY(dictate({QStringLiteral("hello"), QStringLiteral("hello word"),
-                         QStringLiteral("hello world"), QStringLiteral("hello world again")},
-                        QStringLiteral("hello world, again."),
-                        [&] { focusMidway = mDesktop.focusedWindow(); }));
+        QVERIFY(dictate(
+            {QStringLiteral("hello"), QStringLiteral("hello word"), QStringLiteral("hello world"),
+             QStringLiteral("hello world again")},
+            QStringLiteral("hello world, again."), [&] { focusMidway = mDesktop.focusedWindow(); },
+            window == mDesktop.editorWindow() ? QStringLiteral("11_window_manager") : QString()));
         // The dictation box showed meanwhile and left the focus alone.
         QCOMPARE(focusMidway, window);
         QCOMPARE(mDesktop.focusedWindow(), window);
         QCOMPARE(readBack(window), QStringLiteral("hello world, again."));
     }
-    mRig.snapshot(QStringLiteral("11_window_manager"));
     expectRunning();
 }
 
@@ -842,15 +847,13 @@ void TestEndToEnd::focusMovedMidDictation()
     QVERIFY(mDesktop.clearEditor());
     mDesktop.clearTerminal();
     QVERIFY(mDesktop.activate(mDesktop.editorWindow()));
-    // Each running text adds more than the program types before the next
-    // one comes: it is typing when the focus moves.
-    QStringList running;
-    QString text;
-    for (int i = 1; i <= 12; ++i) {
-        text += QStringLiteral("this is the long phrase number %1 of it, ").arg(i);
-        running << text;
-    }
-    const QString finalText = text + QLatin1Char('.');
+    // A long final after a short running text: the program is typing it
+    // when the focus moves, no new text coming meanwhile.
+    QString finalText = QStringLiteral("this is");
+    for (int i = 1; i <= 8; ++i)
+        finalText += QStringLiteral(" the long phrase number %1 of it,").arg(i);
+    finalText += QLatin1Char('.');
+    const QStringList running{QStringLiteral("this is")};
     QVERIFY(dictate(running, finalText,
                     [&] { QVERIFY(mDesktop.activate(mDesktop.terminalWindow())); }));
     QCOMPARE(mDesktop.focusedWindow(), mDesktop.terminalWindow());
