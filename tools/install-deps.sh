@@ -43,6 +43,10 @@ TEST_PACKAGES=(
   xdotool sqlite3 openssl libsbc-dev
   # a private accessibility bus, where other programs report their caret
   at-spi2-core
+  # a real desktop for the end-to-end runs and the focus tests: two window
+  # managers, programs nobody here wrote to type into, and the clipboard tool
+  # that reads the editor back
+  openbox xfwm4 mousepad xterm xclip
 )
 
 # The sanitizer build and the fuzz targets (tools/sanitize.sh, tools/fuzz.sh)

@@ -46,6 +46,10 @@ export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # Instrumented code runs a few times slower; tests scale their waits by this.
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-3}
+# The program draws nothing with OpenGL; on a machine with a desktop's
+# packages Qt's GLX integration left a leak inside the GL driver in every
+# xcb suite.
+export QT_XCB_GL_INTEGRATION=${QT_XCB_GL_INTEGRATION:-none}
 [ -n "$exclude" ] && set -- -LE "$exclude" "$@"
 cd "$dir"
 exec xvfb-run -a -s "-screen 0 1280x800x24" \

@@ -144,6 +144,10 @@ p, li { white-space: pre-wrap; }
         <source>Automatic sending mode</source>
         <translation>自動送信モード</translation>
     </message>
+    <message>
+        <source>The window the text was for is closed. The text stays in the box.</source>
+        <translation>送信先のウィンドウが閉じられました。テキストはボックスに残ります。</translation>
+    </message>
 </context>
 <context>
     <name>FocusFollowDialog1600</name>

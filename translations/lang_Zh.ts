@@ -144,6 +144,10 @@ p, li { white-space: pre-wrap; }
         <source>Automatic sending mode</source>
         <translation>自动发送模式</translation>
     </message>
+    <message>
+        <source>The window the text was for is closed. The text stays in the box.</source>
+        <translation>文字要发往的窗口已关闭，文字留在框中。</translation>
+    </message>
 </context>
 <context>
     <name>FocusFollowDialog1600</name>

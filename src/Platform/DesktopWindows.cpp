@@ -3,6 +3,7 @@
 #include "Platform/DesktopWindowsScripted.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 DesktopWindows *DesktopWindows::instance()
 {
@@ -13,4 +14,17 @@ DesktopWindows *DesktopWindows::instance()
         }
         return new ScriptedDesktopWindows;
     });
+}
+
+bool DesktopWindows::isOwnWindow(quint64 handle)
+{
+    if (handle == 0)
+        return false;
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (const QWindow *own : windows) {
+        // Only windows that exist on the display: winId() would make one.
+        if (own->handle() && quint64(own->winId()) == handle)
+            return true;
+    }
+    return false;
 }

@@ -7,7 +7,8 @@
 #include <QString>
 
 // What the program asks of the desktop about other applications' windows:
-// the foreground window's class and rectangle, and the text caret.
+// the foreground window's class and rectangle, the text caret, and where the
+// keyboard's input focus is, to hand it back to a window.
 class DesktopWindows : public SingleInstance<DesktopWindows>
 {
 public:
@@ -17,6 +18,8 @@ public:
         QRect rect;  // screen coordinates
         bool isDesktopOrShell = false;
         quint64 handle = 0;  // tells windows apart; 0 when unknown
+        // The window inside it that held the input focus; 0 when not asked.
+        quint64 focus = 0;
     };
 
     virtual ~DesktopWindows() = default;
@@ -29,6 +32,20 @@ public:
     virtual bool guiThreadCaret(QPoint *point) = 0;
     // Upper left corner of the caret of the focus window, screen coordinates.
     virtual bool focusCaret(QPoint *point) = 0;
+
+    // The top-level window that holds the keyboard's input focus now (not
+    // what the window manager last announced); false when the focus rests
+    // on nothing.
+    virtual bool inputFocusWindow(Window *window) = 0;
+    // Whether the window is still on the screen.
+    virtual bool isWindowShown(quint64 handle) = 0;
+    // Gives the input focus to window (its focus window where it has one):
+    // asks the window manager where one runs, else sets it. False when the
+    // window is gone.
+    virtual bool giveFocus(const Window &window) = 0;
+
+    // A window of this program (one that exists on the display).
+    static bool isOwnWindow(quint64 handle);
 
     // X11 on the xcb platform, else a desktop with no windows; tests may
     // replace it (ownership stays with the caller, nullptr restores it).

@@ -2,6 +2,9 @@
 
 #include "Platform/DesktopWindows.h"
 
+#include <QList>
+#include <QSet>
+
 // A desktop whose answers the test sets.
 class ScriptedDesktopWindows : public DesktopWindows
 {
@@ -13,6 +16,10 @@ public:
     QPoint guiCaret;
     bool hasFocusCaret = false;
     QPoint focusCaretPoint;
+    // The input focus is on the foreground window; giveFocus makes its
+    // window the foreground unless it is gone.
+    QSet<quint64> gone;
+    QList<quint64> focusGiven;
 
     bool foregroundWindow(Window *window) override
     {
@@ -32,5 +39,16 @@ public:
         if (hasFocusCaret)
             *point = focusCaretPoint;
         return hasFocusCaret;
+    }
+    bool inputFocusWindow(Window *window) override { return foregroundWindow(window); }
+    bool isWindowShown(quint64 handle) override { return handle != 0 && !gone.contains(handle); }
+    bool giveFocus(const Window &window) override
+    {
+        focusGiven.append(window.handle);
+        if (!isWindowShown(window.handle))
+            return false;
+        foreground = window;
+        hasForeground = true;
+        return true;
     }
 };

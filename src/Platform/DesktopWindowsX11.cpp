@@ -26,6 +26,8 @@ public:
         mTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
         mDesktopTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
         mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
+        mCheckAtom = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        mSupportedAtom = XInternAtom(mDisplay, "_NET_SUPPORTED", False);
     }
     ~X11DesktopWindows() override { XCloseDisplay(mDisplay); }
 
@@ -64,7 +66,123 @@ public:
         return true;
     }
 
+    bool inputFocusWindow(Window *window) override
+    {
+        auto previous = XSetErrorHandler(ignoreErrors);
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(mDisplay, &focus, &revert);
+        bool found = false;
+        if (focus != None && focus != PointerRoot) {
+            found = describe(focus, window);
+            window->focus = quint64(focus);
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        return found;
+    }
+
+    bool isWindowShown(quint64 handle) override
+    {
+        auto previous = XSetErrorHandler(ignoreErrors);
+        const bool shown = viewable(::Window(handle));
+        XSetErrorHandler(previous);
+        return shown;
+    }
+
+    bool giveFocus(const Window &window) override
+    {
+        auto previous = XSetErrorHandler(ignoreErrors);
+        const ::Window top = ::Window(window.handle);
+        const bool shown = viewable(top);
+        if (shown && managerActivates()) {
+            // A window manager keeps its own idea of the active window and
+            // would take the focus back from a client that set it: it is
+            // asked, as a pager asks, for the user's own choice.
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = top;
+            event.xclient.message_type = mActiveAtom;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = 2;
+            event.xclient.data.l[1] = CurrentTime;
+            XSendEvent(mDisplay, DefaultRootWindow(mDisplay), False,
+                       SubstructureRedirectMask | SubstructureNotifyMask, &event);
+        } else if (shown) {
+            // The window inside it that had the focus, where it still shows:
+            // a terminal or an editor reads its keys there.
+            const ::Window inner = ::Window(window.focus);
+            XSetInputFocus(mDisplay, inner && viewable(inner) ? inner : top, RevertToParent,
+                           CurrentTime);
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        return shown;
+    }
+
 private:
+    bool viewable(::Window window)
+    {
+        XWindowAttributes attributes;
+        return window && XGetWindowAttributes(mDisplay, window, &attributes)
+               && attributes.map_state == IsViewable;
+    }
+
+    // The first value of a 32-bit property; 0 when it has none.
+    unsigned long property32(::Window window, Atom property, Atom type)
+    {
+        Atom actual = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        unsigned long value = 0;
+        if (XGetWindowProperty(mDisplay, window, property, 0, 1, False, type, &actual, &format,
+                               &count, &remaining, &data)
+                == Success
+            && data) {
+            if (actual == type && format == 32 && count == 1)
+                value = *reinterpret_cast<unsigned long *>(data);
+            XFree(data);
+        }
+        return value;
+    }
+
+    ::Window windowProperty(::Window window, Atom property)
+    {
+        return ::Window(property32(window, property, XA_WINDOW));
+    }
+
+    // Whether the atom list property holds atom.
+    bool listsAtom(::Window window, Atom property, Atom atom)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        bool listed = false;
+        if (XGetWindowProperty(mDisplay, window, property, 0, 1024, False, XA_ATOM, &type, &format,
+                               &count, &remaining, &data)
+                == Success
+            && data) {
+            const auto *atoms = reinterpret_cast<unsigned long *>(data);
+            for (unsigned long i = 0; i < count; ++i)
+                listed = listed || atoms[i] == atom;
+            XFree(data);
+        }
+        return listed;
+    }
+
+    // A window manager runs (its check window names itself) and says it
+    // takes requests for the active window.
+    bool managerActivates()
+    {
+        const ::Window root = DefaultRootWindow(mDisplay);
+        const ::Window check = windowProperty(root, mCheckAtom);
+        if (!check || windowProperty(check, mCheckAtom) != check)
+            return false;
+        return listsAtom(root, mSupportedAtom, mActiveAtom);
+    }
+
     // The accessible caret, when it lies in the foreground window: typed
     // text goes there, so a caret of any other window does not count.
     bool foregroundCaret(QRect *bar)
@@ -87,19 +205,7 @@ private:
     qint64 processOf(::Window window)
     {
         auto previous = XSetErrorHandler(ignoreErrors);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        qint64 pid = 0;
-        if (XGetWindowProperty(mDisplay, window, mPidAtom, 0, 1, False, XA_CARDINAL, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            if (type == XA_CARDINAL && format == 32 && count == 1)
-                pid = qint64(*reinterpret_cast<unsigned long *>(data));
-            XFree(data);
-        }
+        const qint64 pid = qint64(property32(window, mPidAtom, XA_CARDINAL));
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
         return pid;
@@ -107,20 +213,7 @@ private:
 
     ::Window activeWindow()
     {
-        const ::Window root = DefaultRootWindow(mDisplay);
-        ::Window active = 0;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(mDisplay, root, mActiveAtom, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            if (type == XA_WINDOW && format == 32 && count == 1)
-                active = ::Window(*reinterpret_cast<unsigned long *>(data));
-            XFree(data);
-        }
+        ::Window active = windowProperty(DefaultRootWindow(mDisplay), mActiveAtom);
         if (active)
             return active;
         // Without a window manager nobody sets the active window; the input
@@ -150,24 +243,7 @@ private:
         return 0;
     }
 
-    bool isDesktopType(::Window window)
-    {
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        bool desktop = false;
-        if (XGetWindowProperty(mDisplay, window, mTypeAtom, 0, 16, False, XA_ATOM, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            const auto *atoms = reinterpret_cast<unsigned long *>(data);
-            for (unsigned long i = 0; i < count; ++i)
-                desktop = desktop || atoms[i] == mDesktopTypeAtom;
-            XFree(data);
-        }
-        return desktop;
-    }
+    bool isDesktopType(::Window window) { return listsAtom(window, mTypeAtom, mDesktopTypeAtom); }
 
     bool describe(::Window window, Window *out)
     {
@@ -203,6 +279,8 @@ private:
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;
     Atom mPidAtom;
+    Atom mCheckAtom;
+    Atom mSupportedAtom;
     std::unique_ptr<AccessibleCaret> mAccessible = std::make_unique<AccessibleCaret>();
 };
 

@@ -3,9 +3,11 @@
 
 #include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
 #include "Widget/TextEdit.h"
+#include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
@@ -138,7 +140,7 @@ void startGeometryAnimation(QObject *owner, const QList<QPair<QWidget *, QRect>>
 }
 
 FloatingBoxDialog::FloatingBoxDialog(bool caretBox, QWidget *parent)
-    : QDialog(parent), mCaretBox(caretBox)
+    : QDialog(parent), mCaretBox(caretBox), mLoan(new FocusLoan(this))
 {
 }
 
@@ -405,7 +407,9 @@ void FloatingBoxDialog::toHide()
             logLine(QStringLiteral("focusFollow toHide1111"),
                     QStringLiteral("NofocusFollow toHide1111"));
             mIsEditView = false;
-            hide();
+            // The translation is typed when it arrives: the focus goes
+            // back now, while the box still holds it.
+            afterFocusReturned(true, [this] { hide(); });
         }
     } else if (mBoxPresenter->isClickMode() && !mIsKeySend) {
         toWaitingHide();
@@ -413,9 +417,49 @@ void FloatingBoxDialog::toHide()
         if (!mBoxPresenter->isClickMode())
             logLine(QStringLiteral("focusFollow toHide2222"),
                     QStringLiteral("NofocusFollow toHide2222"));
-        hide();
-        finishOutput(mIsKeySend || (mBoxPresenter->isAutoSendMode() && !mIsEditView));
+        const bool output = mIsKeySend || (mBoxPresenter->isAutoSendMode() && !mIsEditView);
+        afterFocusReturned(output, [this, output] {
+            hide();
+            finishOutput(output);
+        });
     }
+}
+
+void FloatingBoxDialog::afterFocusReturned(bool sending, const std::function<void()> &step)
+{
+    if (!mLoan->isOut()) {
+        step();
+        return;
+    }
+    // The box borrowed the focus from where the user was typing; the text
+    // goes there, once that window holds the focus again.
+    const quint64 generation = mShowGeneration;
+    mLoan->handBack(this, [this, sending, step, generation](bool back) {
+        if (generation != mShowGeneration)
+            return;
+        if (back || !sending)
+            step();
+        else
+            keepUnsent();
+    });
+}
+
+void FloatingBoxDialog::keepUnsent()
+{
+    qDebug().noquote().nospace()
+        << (mCaretBox ? "FocusFollowDialog1600" : "NoFocusFollowDialog1600")
+        << ": the window the text was for is gone, the text stays in the box";
+    mIsKeySend = false;
+    if (mTarget->toPlainText().isEmpty())
+        mTarget->setPlainText(mBoxPresenter->translateResult());
+    if (isHidden())
+        show();
+    VoxmiraMessageDialog1600::getInstance()->showMessage(targetGoneText());
+}
+
+QString FloatingBoxDialog::targetGoneText()
+{
+    return tr("The window the text was for is closed. The text stays in the box.");
 }
 
 void FloatingBoxDialog::toWaitingHide()
@@ -424,7 +468,7 @@ void FloatingBoxDialog::toWaitingHide()
     if (mIsKeySend) {
         logLine(QStringLiteral("FocusFollowDialog1600::toWaitingHide()::outputResult11"),
                 QString());
-        finishOutput(true);
+        afterFocusReturned(true, [this] { finishOutput(true); });
         return;
     }
     // The step belongs to this showing: a later one is not hidden by it.
@@ -444,8 +488,11 @@ void FloatingBoxDialog::toWaitingHide()
             || mBoxPresenter->isClickMode()) {
             logLine(QStringLiteral("focusFollow toHide3333"),
                     QStringLiteral("NofocusFollow toHide3333"));
-            hide();
-            finishOutput(currentView() == 1);
+            const bool output = currentView() == 1;
+            afterFocusReturned(output, [this, output] {
+                hide();
+                finishOutput(output);
+            });
         }
     });
 }
@@ -734,8 +781,10 @@ void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
     if (mCaretBox)
         mTarget->document()->setTextWidth(mTarget->width() - 15);
     mTarget->setPlainText(text);
+    // The box takes the keys that send the translation; the focus goes back
+    // before the translation is typed.
     if (!mBoxPresenter->isAutoSendMode())
-        activateWindow();
+        mLoan->borrow();
     if (!mCaretBox)
         qDebug().noquote().nospace()
             << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text: " << text;
@@ -977,7 +1026,9 @@ void FloatingBoxDialog::openOptionPanel(int page, int pane)
         panel->showMenu1();
     else
         panel->showMenu2();
-    panel->activateWindow();
+    // The panel takes no keys; the copy entries' keys go to the pane.
+    if (pane != -1)
+        mLoan->borrow();
     emit signalStopInput();
     if (pane == 0) {
         mIsSourcePane = false;
@@ -1045,6 +1096,8 @@ void FloatingBoxDialog::onEditView()
     emit signalStopInput();
     mSource->setReadOnly(false);
     mSource->setFocusPolicy(Qt::StrongFocus);
+    // The keys the user types now come to the box.
+    mLoan->borrow();
     if (mIsEditFocus) {
         mIsEditFocus = false;
         mSource->setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,7 @@
 #include <functional>
 
 class FloatingBoxPresenter;
+class FocusLoan;
 class QAction;
 class QLabel;
 class QMenu;
@@ -48,6 +49,9 @@ public:
     struct TranslateGeometry;
 
     FloatingBoxPresenter *boxPresenter() const { return mBoxPresenter; }
+    FocusLoan *focusLoan() const { return mLoan; }
+    // What the user is told when the window a translation was for is gone.
+    static QString targetGoneText();
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
     // Placed and about to show on the next turn of the event loop.
@@ -133,6 +137,8 @@ protected:
 
     const bool mCaretBox;
     FloatingBoxPresenter *mBoxPresenter = nullptr;
+    // The focus while the user edits or sends from the box.
+    FocusLoan *mLoan;
 
     QStackedWidget *mStackedWidget = nullptr;
     QWidget *mDictationImageMic = nullptr;
@@ -211,6 +217,11 @@ private:
     void openOptionPanel(int page, int pane);
     void copyPane(bool selectAll);
     void finishOutput(bool output);
+    // Runs step once the focus the box borrowed is back where the user was
+    // typing (at once when it borrowed none); a step sending the text there
+    // keeps it in the box instead when that window is gone.
+    void afterFocusReturned(bool sending, const std::function<void()> &step);
+    void keepUnsent();
     void setFollowSpeakLook(bool reading);
     void logLine(const QString &caretLine, const QString &fixedLine) const;
 };

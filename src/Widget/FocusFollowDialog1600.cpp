@@ -1,6 +1,7 @@
 #include "Widget/FocusFollowDialog1600.h"
 
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
@@ -19,7 +20,7 @@ FocusFollowDialog1600::FocusFollowDialog1600(QWidget *parent)
 {
     ui->setupUi(this);
     bindForm();
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     setFocusPolicy(Qt::NoFocus);

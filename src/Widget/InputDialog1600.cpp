@@ -5,6 +5,7 @@
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/FocusFollowDialog1600.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
 #include "Widget/MadeWindows.h"
@@ -110,7 +111,7 @@ InputDialog1600 *InputDialog1600::getInstance(QWidget *parent)
 InputDialog1600::InputDialog1600(QWidget *parent) : QDialog(parent), ui(new Ui::InputDialog1600)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     setFocusPolicy(Qt::NoFocus);

@@ -2,6 +2,7 @@
 
 #include "Utils/PreferencesUtils.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "ui_InputMenu1Dialog1600.h"
@@ -31,8 +32,8 @@ InputMenu1Dialog1600::InputMenu1Dialog1600(QWidget *parent)
     : QDialog(parent, Qt::WindowFlags()), ui(new Ui::InputMenu1Dialog1600)
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                   | Qt::WindowStaysOnTopHint);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                                    | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));

@@ -2,6 +2,7 @@
 
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/LowbatPresenter.h"
@@ -33,7 +34,7 @@ LowbatDialog1600::LowbatDialog1600(QWidget *parent)
     : QDialog(parent), ui(new Ui::LowbatDialog1600), mTimerAutoHide(new QTimer(this))
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);

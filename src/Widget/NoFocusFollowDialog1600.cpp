@@ -2,6 +2,7 @@
 
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
@@ -21,7 +22,7 @@ NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)
 {
     ui->setupUi(this);
     bindForm();
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     setFocusPolicy(Qt::NoFocus);

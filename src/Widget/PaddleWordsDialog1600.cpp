@@ -3,6 +3,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/LastGeometry.h"
 #include "Widget/MadeWindows.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
@@ -126,7 +127,7 @@ PaddleWordsDialog1600::PaddleWordsDialog1600(QWidget *parent) : QDialog(parent, 
     ui.mButtonTranslate->setText(tr("Translate"));
     ui.mButtonReading->setText(QString());
 
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));

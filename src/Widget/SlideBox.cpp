@@ -1,6 +1,7 @@
 #include "Widget/SlideBox.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/WorkArea.h"
 
 #include <QCursor>
@@ -12,8 +13,7 @@ SlideBox::SlideBox(QDialog *window, int height)
     : QObject(window), mWindow(window), mHeight(height), mTimerAutoHide(new QTimer(this))
 {
     // A corner card: on top, never taking the focus from the user's work.
-    window->setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                           | Qt::WindowDoesNotAcceptFocus);
+    setNoFocusWindowFlags(window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setWindowTitle(QStringLiteral("Voxmira"));
     mTimerAutoHide->setInterval(kAutoHideIntervalMs);
     connect(mTimerAutoHide, &QTimer::timeout, this, [this]() { autoHideCheck(QCursor::pos()); });

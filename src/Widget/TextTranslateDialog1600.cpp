@@ -4,6 +4,7 @@
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/ElidedText.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
@@ -76,7 +77,9 @@ TextTranslateDialog1600::TextTranslateDialog1600(QWidget *parent)
     ui->setupUi(this);
     elideComboBoxes(this);
     mDragPosition = QPoint(0, 0);
-    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint);
+    mLoan = new FocusLoan(this);
+    setNoFocusWindowFlags(this, Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
+                                    | Qt::WindowStaysOnTopHint);
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
@@ -293,6 +296,9 @@ void TextTranslateDialog1600::onButtonCopy()
 void TextTranslateDialog1600::onRightMenu(QPoint point)
 {
     Q_UNUSED(point)
+    // The keys that the chosen entry types must reach the target pane, not
+    // the application the text was selected in.
+    mLoan->borrow();
     QMenu menu;
     menu.addAction(tr("Select all and Copy"), this, &TextTranslateDialog1600::onSelectAll);
     menu.addAction(tr("Copy"), this, &TextTranslateDialog1600::onCopy);
@@ -324,6 +330,8 @@ void TextTranslateDialog1600::onButtonEdit()
     if (!source->isReadOnly())
         return;
     source->setReadOnly(false);
+    // The keys the user types now come to the bubble.
+    mLoan->borrow();
     if (mIsEditFocus) {
         mIsEditFocus = false;
         source->setFocus(Qt::OtherFocusReason);

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QSize>
 
+class FocusLoan;
 class QTimer;
 class TextTranslatePresenter;
 
@@ -103,4 +104,6 @@ private:
     bool mIsEditFocus = false;
     QPoint mDragPosition;
     bool mIsDragging = false;
+    // The focus while the user edits in the bubble or copies from it.
+    FocusLoan *mLoan = nullptr;
 };

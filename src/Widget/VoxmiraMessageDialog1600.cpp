@@ -3,6 +3,7 @@
 #include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/WorkArea.h"
 
 #include <QFrame>
@@ -54,8 +55,7 @@ VoxmiraMessageDialog1600::VoxmiraMessageDialog1600(QWidget *parent)
     setWindowTitle(tr("Dialog"));
     ui.label->setText(QString());
 
-    setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
-                   | Qt::WindowDoesNotAcceptFocus);
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     setWindowTitle(QStringLiteral("Voxmira"));

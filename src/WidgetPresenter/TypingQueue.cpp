@@ -225,15 +225,7 @@ bool TypingQueue::focusMoved(const Segment &segment)
 
 bool TypingQueue::isOwnWindow(quint64 window)
 {
-    if (window == 0)
-        return false;
-    const QWindowList windows = QGuiApplication::allWindows();
-    for (const QWindow *own : windows) {
-        // Only windows that exist on the display: winId() would make one.
-        if (own->handle() && quint64(own->winId()) == window)
-            return true;
-    }
-    return false;
+    return DesktopWindows::isOwnWindow(window);
 }
 
 bool TypingQueue::focusSettled(Segment *segment)
@@ -249,6 +241,11 @@ bool TypingQueue::focusSettled(Segment *segment)
     if (!elsewhere && segment->sinceAsked.elapsed() < kOwnFocusWaitMs)
         return false;
     segment->awaitingFocus = false;
+    // Keys for the desktop reach whatever window lies under the pointer.
+    if (!found || window.isDesktopOrShell) {
+        drop(segment);
+        return false;
+    }
     segment->window = id;
     mSinceFocusCheck.start();
     return true;

@@ -49,7 +49,8 @@ public:
     // typeText for text a window of the program sends: while one of its own
     // windows has the focus, the text waits for the focus to reach another
     // application's window, at most kOwnFocusWaitMs, and belongs to the
-    // window that has it then.
+    // window that has it then; when the focus rests on the desktop or on no
+    // window then, the text is not typed.
     void typeTextElsewhere(const QString &text);
     // Runs call, bound to receiver, once everything asked for before it has
     // been typed or dropped (at once when nothing waits): keys the caller

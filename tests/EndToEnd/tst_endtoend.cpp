@@ -1,8 +1,10 @@
 // The program as a user meets it, run by run (see EndToEndRig). Runs named
 // together on one command line share one start of the program; each run
 // starts it when it is not running yet.
+#include "DesktopPrograms.h"
 #include "EndToEndRig.h"
 #include "Sandbox.h"
+#include "KeyWatch.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
@@ -11,7 +13,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSystemTrayIcon>
+#include <QTest>
 #include <QTimer>
+
+#include <algorithm>
 
 class TestEndToEnd : public QObject
 {
@@ -43,12 +48,27 @@ private slots:
     void firstStartWithoutMouse();
 
     void runShSimDictation();
+    void dictationUnderWindowManager();
+    void focusMovedMidDictation();
+    void lineFeedsUnderWindowManager();
 
 private:
     bool ensureStarted();
     void expectRunning();
+    // Under the window manager: the audio commands the service has had.
+    int audioCommands() const;
+    // A dictation held until the service has sent every running text, into
+    // the window that has the focus; the final's keys have all gone out
+    // when it returns. middle runs a third into the final's keys; a picture
+    // named picture is taken while the key is held and the box shows.
+    bool dictate(const QStringList &running, const QString &finalText,
+                 const std::function<void()> &middle = nullptr, const QString &picture = QString());
+    // The target's text once the program has stopped typing.
+    QString readBack(const QByteArray &window);
 
     EndToEndRig mRig;
+    DesktopPrograms mDesktop;
+    KeyWatch mKeys;
 };
 
 void TestEndToEnd::initTestCase()
@@ -62,12 +82,31 @@ void TestEndToEnd::initTestCase()
     // A new user's first start meets no application server.
     mRig.appServer =
         !QCoreApplication::arguments().contains(QStringLiteral("firstStartWithoutMouse"));
+    // The runs on a desktop of others' programs: openbox manages the display
+    // from the start, as a user's session does.
+    const QStringList arguments = QCoreApplication::arguments();
+    const bool desktop = std::any_of(arguments.begin(), arguments.end(), [](const QString &a) {
+        return a.endsWith(QLatin1String("UnderWindowManager"))
+               || a == QLatin1String("focusMovedMidDictation");
+    });
+    if (desktop) {
+        const QString missing = DesktopPrograms::missing();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        QVERIFY(mDesktop.startWindowManager());
+        QVERIFY(mKeys.start());
+    }
     QVERIFY(mRig.setUp());
+    if (desktop) {
+        QVERIFY(mDesktop.startEditor());
+        QVERIFY(mDesktop.startTerminal());
+    }
 }
 
 void TestEndToEnd::cleanupTestCase()
 {
     mRig.tearDown();
+    mDesktop.stop();
 }
 
 bool TestEndToEnd::ensureStarted()
@@ -777,6 +816,125 @@ void TestEndToEnd::runShSimDictation()
                  .value(QStringLiteral("src"))
                  .toString(),
              QStringLiteral("hello world."));
+    expectRunning();
+}
+
+// ---- 11: a real desktop ------------------------------------------------------------------------
+
+int TestEndToEnd::audioCommands() const
+{
+    const QStringList log = mRig.ws->log();
+    return int(std::count_if(log.begin(), log.end(), [](const QString &line) {
+        return line.startsWith(QLatin1String("audio "));
+    }));
+}
+
+bool TestEndToEnd::dictate(const QStringList &running, const QString &finalText,
+                           const std::function<void()> &middle, const QString &picture)
+{
+    mRig.ws->setTranscript(running, finalText);
+    const int mark = mRig.mark();
+    const int audio = audioCommands();
+    // Speech keeps the recording from ending on silence meanwhile.
+    mRig.speak(QStringLiteral("one two three four five six seven eight nine ten eleven twelve"));
+    if (mRig.sim(QStringLiteral("press 6")) != QLatin1String("ok"))
+        return false;
+    // One audio command past the last running text, and that text typed.
+    if (!QTest::qWaitFor([&] { return audioCommands() > audio + int(running.size()); },
+                         TestTiming::ms(20000))
+        || !mKeys.waitQuiet(300, 20000))
+        return false;
+    if (!picture.isEmpty())
+        mRig.snapshot(picture);
+    const int keys = mKeys.events();
+    if (mRig.sim(QStringLiteral("release 6")) != QLatin1String("ok")
+        || !mRig.waitLog(QStringLiteral("InputPresenter::onRecResult ") + finalText.left(8), 15000,
+                         mark))
+        return false;
+    // A unit is a press and a release; the final adds what the last
+    // running text did not hold.
+    const int units = int(finalText.size() - running.value(running.size() - 1).size());
+    if (middle) {
+        if (!mKeys.waitEvents(keys + 2 * qMax(1, units / 3), 20000))
+            return false;
+        middle();
+    }
+    // A unit typed comes within the pace; a second without any is the end.
+    return mKeys.waitQuiet(1000, 60000);
+}
+
+QString TestEndToEnd::readBack(const QByteArray &window)
+{
+    if (window == mDesktop.terminalWindow())
+        return mDesktop.terminalText();
+    return mDesktop.editorText();
+}
+
+// Dictation under openbox into a GTK 3 editor and a terminal: the box shows
+// without taking the focus, the running text is corrected with Backspace as
+// it changes, and the final is what the program holds.
+void TestEndToEnd::dictationUnderWindowManager()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    for (const QByteArray &window : {mDesktop.editorWindow(), mDesktop.terminalWindow()}) {
+        QVERIFY(mDesktop.clearEditor());
+        mDesktop.clearTerminal();
+        QVERIFY(mDesktop.activate(window));
+        QByteArray focusMidway;
+        QVERIFY(dictate(
+            {QStringLiteral("hello"), QStringLiteral("hello word"), QStringLiteral("hello world"),
+             QStringLiteral("hello world again")},
+            QStringLiteral("hello world, again."), [&] { focusMidway = mDesktop.focusedWindow(); },
+            window == mDesktop.editorWindow() ? QStringLiteral("11_window_manager") : QString()));
+        // The dictation box showed meanwhile and left the focus alone.
+        QCOMPARE(focusMidway, window);
+        QCOMPARE(mDesktop.focusedWindow(), window);
+        QCOMPARE(readBack(window), QStringLiteral("hello world, again."));
+    }
+    expectRunning();
+}
+
+// The user moves the focus to another program a third into a long
+// dictation: that program gets nothing, the first keeps only a beginning of
+// the text, whole.
+void TestEndToEnd::focusMovedMidDictation()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    QVERIFY(mDesktop.clearEditor());
+    mDesktop.clearTerminal();
+    QVERIFY(mDesktop.activate(mDesktop.editorWindow()));
+    // A long final after a short running text: the program is typing it
+    // when the focus moves, no new text coming meanwhile.
+    QString finalText = QStringLiteral("this is");
+    for (int i = 1; i <= 8; ++i)
+        finalText += QStringLiteral(" the long phrase number %1 of it,").arg(i);
+    finalText += QLatin1Char('.');
+    const QStringList running{QStringLiteral("this is")};
+    QVERIFY(dictate(running, finalText,
+                    [&] { QVERIFY(mDesktop.activate(mDesktop.terminalWindow())); }));
+    QCOMPARE(mDesktop.focusedWindow(), mDesktop.terminalWindow());
+    QCOMPARE(mDesktop.terminalText(), QString());
+    const QString kept = mDesktop.editorText();
+    QVERIFY2(!kept.isEmpty() && finalText.startsWith(kept) && kept.size() < finalText.size(),
+             qPrintable(kept));
+    expectRunning();
+}
+
+// A final text of two lines: a line feed is a new line in both programs.
+void TestEndToEnd::lineFeedsUnderWindowManager()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    const QString lines = QStringLiteral("first line\nsecond line");
+    for (const QByteArray &window : {mDesktop.editorWindow(), mDesktop.terminalWindow()}) {
+        QVERIFY(mDesktop.clearEditor());
+        mDesktop.clearTerminal();
+        QVERIFY(mDesktop.activate(window));
+        QVERIFY(dictate({QStringLiteral("first line")}, lines));
+        QCOMPARE(readBack(window), lines);
+    }
     expectRunning();
 }
 

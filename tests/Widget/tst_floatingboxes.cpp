@@ -1,6 +1,7 @@
 // The two floating boxes as windows: placement at the caret, the fixed
-// start and dragging, when a hide types the translation, pane growth,
-// reading aloud that fails, and voice that arrives before the box shows.
+// start and dragging, when a hide types the translation, the focus a box
+// borrows and hands back before it sends, pane growth, reading aloud that
+// fails, and voice that arrives before the box shows.
 #include "FakeHttpServer.h"
 #include "FakeScreens.h"
 #include "FastIntervals.h"
@@ -13,8 +14,10 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusFollowDialog1600.h"
+#include "Widget/FocusLoan.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/TextEdit.h"
+#include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
@@ -52,6 +55,20 @@ void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, const QPoi
     QApplication::sendEvent(w, &event);
 }
 
+// The desktop of the tests, which also notes what was typed when the focus
+// was handed back.
+class HandBackDesktop : public ScriptedDesktopWindows
+{
+public:
+    std::function<void()> onGiveFocus;
+    bool giveFocus(const Window &window) override
+    {
+        if (onGiveFocus)
+            onGiveFocus();
+        return ScriptedDesktopWindows::giveFocus(window);
+    }
+};
+
 }  // namespace
 
 class TestFloatingBoxes : public QObject
@@ -66,6 +83,8 @@ private slots:
     void fixedStartAndDragging();
     void hideDecision_data();
     void hideDecision();
+    void sendHandsTheFocusBack_data();
+    void sendHandsTheFocusBack();
     void waitingHideOfAnEarlierShowing_data();
     void waitingHideOfAnEarlierShowing();
     void paneSizing_data();
@@ -91,7 +110,10 @@ private:
 
     FakeHttpServer mHttp;
     JournalInputSynth mJournal;
-    ScriptedDesktopWindows mDesktop;
+    HandBackDesktop mDesktop;
+    // The application the user types into, with the focus.
+    DesktopWindows::Window mEditor{QStringLiteral("Editor"), QRect(0, 0, 800, 600), false, 0x51,
+                                   0x52};
 };
 
 void TestFloatingBoxes::initTestCase()
@@ -108,6 +130,8 @@ void TestFloatingBoxes::initTestCase()
     mHttp.setDefaultReply(FakeReply::json("{\"code\":1,\"msg\":\"ok\"}"));
     mHttp.setReply(QStringLiteral("/api/tts"), FakeReply::json("busy", 503));
     InputSynth::setInstanceForTest(&mJournal);
+    mDesktop.hasForeground = true;
+    mDesktop.foreground = mEditor;
     DesktopWindows::setInstanceForTest(&mDesktop);
     WinUtils::setTypingPauseForTest(0);
     WinUtils::setScreenRectForTest(QRect(0, 0, 1920, 1040));
@@ -121,6 +145,9 @@ void TestFloatingBoxes::init()
 {
     mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QStringLiteral("bonjour"))));
     mJournal.clear();
+    mDesktop.hasForeground = true;
+    mDesktop.foreground = mEditor;
+    mDesktop.onGiveFocus = nullptr;
     QCursor::setPos(kFarAway);
     for (bool caret : {true, false}) {
         box(caret)->hide();
@@ -385,6 +412,125 @@ void TestFloatingBoxes::hideDecision()
     if (typedText)
         QTRY_COMPARE_WITH_TIMEOUT(typed(), QStringLiteral("bonjour"), TestTiming::ms(3000));
     QCOMPARE(typed(), typedText ? QStringLiteral("bonjour") : QString());
+}
+
+void TestFloatingBoxes::sendHandsTheFocusBack_data()
+{
+    QTest::addColumn<bool>("caret");
+    // The box took the keys: "edit" the user clicked into the source pane
+    // (automatic sending), "translation" the translation arrived in a box
+    // that waits to be sent.
+    QTest::addColumn<QString>("borrow");
+    // "enter" in the source pane, "button" Send, "hide" a hide that sends
+    // nothing.
+    QTest::addColumn<QString>("send");
+    // The window that had the focus: "alive", "gone" (closed since), "none"
+    // (the focus rested on nothing).
+    QTest::addColumn<QString>("lender");
+
+    QTest::newRow("caret box, edit, enter") << true << "edit"
+                                            << "enter"
+                                            << "alive";
+    QTest::newRow("fixed box, edit, enter") << false << "edit"
+                                            << "enter"
+                                            << "alive";
+    QTest::newRow("caret box, translation, button") << true << "translation"
+                                                    << "button"
+                                                    << "alive";
+    QTest::newRow("fixed box, translation, button") << false << "translation"
+                                                    << "button"
+                                                    << "alive";
+    QTest::newRow("caret box, edit, window gone") << true << "edit"
+                                                  << "enter"
+                                                  << "gone";
+    QTest::newRow("fixed box, translation, window gone") << false << "translation"
+                                                         << "button"
+                                                         << "gone";
+    QTest::newRow("fixed box, edit, focus on nothing") << false << "edit"
+                                                       << "button"
+                                                       << "none";
+    QTest::newRow("caret box, edit, hidden unsent") << true << "edit"
+                                                    << "hide"
+                                                    << "alive";
+}
+
+// A box that took the focus gives it back to the window the user was typing
+// in before that window gets the translation; where that window is gone the
+// translation stays in the box and the user is told.
+void TestFloatingBoxes::sendHandsTheFocusBack()
+{
+    QFETCH(bool, caret);
+    QFETCH(QString, borrow);
+    QFETCH(QString, send);
+    QFETCH(QString, lender);
+
+    const bool edit = borrow == QLatin1String("edit");
+    setPreferences([&](UserPreferences &p) {
+        p.isClickMode = 0;
+        p.isAutoSendMode = edit ? 1 : 0;
+        p.isEnterSend = 1;
+    });
+    mDesktop.hasForeground = lender != QLatin1String("none");
+    mDesktop.gone.clear();
+    mDesktop.focusGiven.clear();
+    VoxmiraMessageDialog1600::getInstance()->hide();
+    QString typedAtHandBack = QStringLiteral("<not handed back>");
+    mDesktop.onGiveFocus = [&] { typedAtHandBack = typed(); };
+
+    FloatingBoxDialog *b = box(caret);
+    openTranslation(b);
+    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
+    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
+    fo ? fo->setVoiceTranslateSourceText(QStringLiteral("hello"))
+       : nofo->setVoiceTranslateSourceText(QStringLiteral("hello"));
+    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), TestTiming::ms(3000));
+    auto *source = child<TextEdit>(b, "mTextTranslateSourceOut");
+    auto *target = child<TextEdit>(b, "mTextTranslateTargetOut");
+    QCOMPARE(target->toPlainText(), QStringLiteral("bonjour"));
+    if (edit)
+        b->onEditView();
+    QVERIFY(b->focusLoan()->isOut());
+    QCOMPARE(b->focusLoan()->lender().handle, mDesktop.hasForeground ? mEditor.handle : 0);
+    QVERIFY(!b->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    // Meanwhile the box holds the focus; the application may close.
+    mDesktop.foreground = DesktopWindows::Window{QString(), QRect(), false, 0x99, 0x99};
+    if (lender == QLatin1String("gone"))
+        mDesktop.gone.insert(mEditor.handle);
+
+    if (send == QLatin1String("enter"))
+        QTest::keyClick(source, Qt::Key_Return);
+    else if (send == QLatin1String("button"))
+        QTest::mouseClick(child<QPushButton>(b, "mButtonSend"), Qt::LeftButton);
+    else
+        b->hide();
+
+    const bool sent = send != QLatin1String("hide") && lender == QLatin1String("alive");
+    QTRY_VERIFY_WITH_TIMEOUT(!b->focusLoan()->isOut(), TestTiming::ms(3000));
+    QVERIFY(b->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus));
+    if (lender == QLatin1String("none"))
+        QVERIFY(mDesktop.focusGiven.isEmpty());
+    else
+        QCOMPARE(mDesktop.focusGiven, QList<quint64>{mEditor.handle});
+    if (sent) {
+        QTRY_COMPARE_WITH_TIMEOUT(typed(), QStringLiteral("bonjour"), TestTiming::ms(3000));
+        QCOMPARE(typedAtHandBack, QString());
+        QVERIFY(b->isHidden());
+        return;
+    }
+    if (send != QLatin1String("hide")) {
+        VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+        QTRY_VERIFY(toast->isVisible());
+        QCOMPARE(
+            toast->findChild<QLabel *>(QStringLiteral("label"))->text(),
+            QStringLiteral("The window the text was for is closed. The text stays in the box."));
+    }
+    settle(b);
+    QCOMPARE(typed(), QString());
+    if (send == QLatin1String("hide"))
+        return;
+    QVERIFY(b->isVisible());
+    QCOMPARE(target->toPlainText(), QStringLiteral("bonjour"));
+    b->hide();
 }
 
 void TestFloatingBoxes::waitingHideOfAnEarlierShowing_data()

@@ -252,7 +252,9 @@ void TestInputDialog::placement()
     QCOMPARE(hub.pos(), position);
     QCOMPARE(hub.size(), QSize(700, 46));
     QVERIFY(hub.isHidden());
-    QCOMPARE(int(hub.windowFlags()), 0x4080B);
+    // The usual flags and no focus taken from the program the user types into.
+    QCOMPARE(int(hub.windowFlags()), 0x4080B | Qt::WindowDoesNotAcceptFocus);
+    QVERIFY(hub.testAttribute(Qt::WA_ShowWithoutActivating));
     QCOMPARE(hub.windowTitle(), QStringLiteral("Voxmira"));
 }
 

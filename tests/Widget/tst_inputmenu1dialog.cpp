@@ -85,9 +85,11 @@ void TestInputMenu1Dialog::init()
 void TestInputMenu1Dialog::window()
 {
     InputMenu1Dialog1600 panel;
+    // It never takes the focus from the program the user types into.
     QCOMPARE(panel.windowFlags(),
              Qt::WindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowSystemMenuHint
-                             | Qt::WindowStaysOnTopHint));
+                             | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus));
+    QVERIFY(panel.testAttribute(Qt::WA_ShowWithoutActivating));
     QVERIFY(panel.testAttribute(Qt::WA_TranslucentBackground));
     QCOMPARE(panel.windowTitle(), QStringLiteral("Voxmira"));
     QCOMPARE(panel.size(), QSize(220, 180));

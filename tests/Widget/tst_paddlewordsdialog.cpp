@@ -68,9 +68,14 @@ private slots:
     {
         QCOMPARE(mBar->size(), QSize(123, 26));
         QCOMPARE(mBar->windowTitle(), QStringLiteral("Voxmira"));
+        // It never takes the focus, nor the next key, from the program
+        // the text was selected in.
         QCOMPARE(mBar->windowFlags()
-                     & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
-                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+                     & (Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                        | Qt::WindowDoesNotAcceptFocus),
+                 Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint
+                     | Qt::WindowDoesNotAcceptFocus);
+        QVERIFY(mBar->testAttribute(Qt::WA_ShowWithoutActivating));
         QCOMPARE(mBar->translateButton()->text(), QStringLiteral("Translate"));
         QCOMPARE(mBar->getCursorPos(), QPoint(0, 0));
         mBar->retranslateUi();

@@ -100,7 +100,9 @@ private slots:
     {
         QCOMPARE(mBubble->windowTitle(), QStringLiteral("Voxmira"));
         // Qt adds the window type of a top-level widget itself.
-        QCOMPARE(int(mBubble->windowFlags() & ~Qt::WindowType_Mask), 0x42800);
+        QCOMPARE(int(mBubble->windowFlags() & ~Qt::WindowType_Mask),
+                 0x42800 | Qt::WindowDoesNotAcceptFocus);
+        QVERIFY(mBubble->testAttribute(Qt::WA_ShowWithoutActivating));
         QCOMPARE(ui()->mComboTextTranslateLanguage->count(), 47);
         QCOMPARE(ui()->mComboTextTranslateLanguage->currentIndex(), kEnglish);
         QVERIFY(mBubble->isViewHidden());

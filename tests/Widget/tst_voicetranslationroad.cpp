@@ -305,6 +305,9 @@ void TestVoiceTranslationRoad::nextPressSendsTheShownTranslation()
 {
     mRig.desktop.hasGuiCaret = false;
     mRig.desktop.hasFocusCaret = false;
+    // The user's editor has the focus; the box borrows it to be sent from.
+    mRig.desktop.hasForeground = true;
+    mRig.desktop.foreground.handle = 0x51;
     newPresenter(false);
     NoFocusFollowDialog1600 *nofo = mHub->nofo;
     mRig.http.setReply(kGooglePath,

@@ -174,7 +174,8 @@ private slots:
 
     // A box that sends its text may hold the focus as it hides: the text
     // waits until another application's window has it (not the desktop in
-    // between), or types after a bounded wait.
+    // between). Where the desktop still has it after a bounded wait, the
+    // keys would reach whatever lies under the pointer: nothing is typed.
     void elsewhereWaitsForTheFocusToLeave_data()
     {
         QTest::addColumn<bool>("leaves");
@@ -203,9 +204,13 @@ private slots:
             mDesktop.foreground.handle = 7;
             mDesktop.foreground.isDesktopOrShell = false;
         }
-        QTRY_COMPARE(typed(), QStringLiteral("ab"));
-        if (!leaves)
+        if (leaves) {
+            QTRY_COMPARE(typed(), QStringLiteral("ab"));
+        } else {
+            QTRY_VERIFY(queue.isIdle());
             QVERIFY(clock.elapsed() >= TypingQueue::kOwnFocusWaitMs);
+            QCOMPARE(typed(), QString());
+        }
 
         // With another application's window in front it goes at once.
         mJournal.clear();

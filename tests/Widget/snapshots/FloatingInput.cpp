@@ -3,6 +3,7 @@
 
 #include "Snapshot.h"
 #include "Utils/PreferencesUtils.h"
+#include "Widget/FloatingBoxDialog.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
@@ -101,5 +102,13 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_settingsNotSaved)
 {
     VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
     toast->showMessage(MainWindowPresenter::storeFailedText());
+    return toast;
+}
+
+// A translation kept in its box: the window it was for is gone.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_targetGone)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(FloatingBoxDialog::targetGoneText());
     return toast;
 }
