@@ -3,8 +3,8 @@
 // starts it when it is not running yet.
 #include "DesktopPrograms.h"
 #include "EndToEndRig.h"
-#include "Sandbox.h"
 #include "KeyWatch.h"
+#include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
