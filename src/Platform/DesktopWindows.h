@@ -17,6 +17,7 @@ public:
         QRect rect;  // screen coordinates
         bool isDesktopOrShell = false;
         quint64 handle = 0;  // tells windows apart; 0 when unknown
+        qint64 pid = 0;      // the process it belongs to; 0 when unknown
     };
 
     virtual ~DesktopWindows() = default;
@@ -29,6 +30,10 @@ public:
     virtual bool guiThreadCaret(QPoint *point) = 0;
     // Upper left corner of the caret of the focus window, screen coordinates.
     virtual bool focusCaret(QPoint *point) = 0;
+
+    // Has the window manager show the desktop (every window out of the
+    // way); false when no window manager that offers it answers.
+    virtual bool showDesktop() = 0;
 
     // X11 on the xcb platform, else a desktop with no windows; tests may
     // replace it (ownership stays with the caller, nullptr restores it).

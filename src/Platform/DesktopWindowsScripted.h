@@ -13,6 +13,8 @@ public:
     QPoint guiCaret;
     bool hasFocusCaret = false;
     QPoint focusCaretPoint;
+    bool hasWindowManager = false;
+    int desktopShown = 0;  // times showDesktop was asked
 
     bool foregroundWindow(Window *window) override
     {
@@ -32,5 +34,10 @@ public:
         if (hasFocusCaret)
             *point = focusCaretPoint;
         return hasFocusCaret;
+    }
+    bool showDesktop() override
+    {
+        ++desktopShown;
+        return hasWindowManager;
     }
 };

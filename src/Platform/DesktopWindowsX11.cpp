@@ -26,6 +26,9 @@ public:
         mTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
         mDesktopTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
         mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
+        mWmCheckAtom = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
+        mSupportedAtom = XInternAtom(mDisplay, "_NET_SUPPORTED", False);
+        mShowingDesktopAtom = XInternAtom(mDisplay, "_NET_SHOWING_DESKTOP", False);
     }
     ~X11DesktopWindows() override { XCloseDisplay(mDisplay); }
 
@@ -64,7 +67,72 @@ public:
         return true;
     }
 
+    bool showDesktop() override
+    {
+        auto previous = XSetErrorHandler(ignoreErrors);
+        const ::Window root = DefaultRootWindow(mDisplay);
+        const bool offered = windowManagerOffers(mShowingDesktopAtom);
+        if (offered) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = root;
+            event.xclient.message_type = mShowingDesktopAtom;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = 1;
+            XSendEvent(mDisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &event);
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        return offered;
+    }
+
 private:
+    // A window manager runs while the window it names on the root names
+    // itself too (a stale name outlives the manager); what it offers is
+    // listed on the root.
+    bool windowManagerOffers(Atom feature)
+    {
+        const ::Window root = DefaultRootWindow(mDisplay);
+        const ::Window check = windowOf(root, mWmCheckAtom);
+        if (!check || windowOf(check, mWmCheckAtom) != check)
+            return false;
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        bool offered = false;
+        if (XGetWindowProperty(mDisplay, root, mSupportedAtom, 0, 1024, False, XA_ATOM, &type,
+                               &format, &count, &remaining, &data)
+                == Success
+            && data) {
+            const auto *atoms = reinterpret_cast<unsigned long *>(data);
+            for (unsigned long i = 0; i < count && type == XA_ATOM; ++i)
+                offered = offered || atoms[i] == feature;
+            XFree(data);
+        }
+        return offered;
+    }
+
+    // A property that holds one window; 0 when it does not.
+    ::Window windowOf(::Window window, Atom property)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char *data = nullptr;
+        ::Window found = 0;
+        if (XGetWindowProperty(mDisplay, window, property, 0, 1, False, XA_WINDOW, &type, &format,
+                               &count, &remaining, &data)
+                == Success
+            && data) {
+            if (type == XA_WINDOW && format == 32 && count == 1)
+                found = ::Window(*reinterpret_cast<unsigned long *>(data));
+            XFree(data);
+        }
+        return found;
+    }
+
     // The accessible caret, when it lies in the foreground window: typed
     // text goes there, so a caret of any other window does not count.
     bool foregroundCaret(QRect *bar)
@@ -75,7 +143,7 @@ private:
         Window window;
         if (!foregroundWindow(&window) || window.isDesktopOrShell)
             return false;
-        const qint64 pid = processOf(::Window(window.handle));
+        const qint64 pid = window.pid;
         if (pid && caret.pid && pid != caret.pid)
             return false;
         if (!window.rect.adjusted(-2, -2, 2, 2).intersects(caret.rect))
@@ -84,9 +152,9 @@ private:
         return true;
     }
 
+    // Its _NET_WM_PID; the caller holds the error handler.
     qint64 processOf(::Window window)
     {
-        auto previous = XSetErrorHandler(ignoreErrors);
         Atom type = None;
         int format = 0;
         unsigned long count = 0, remaining = 0;
@@ -100,27 +168,12 @@ private:
                 pid = qint64(*reinterpret_cast<unsigned long *>(data));
             XFree(data);
         }
-        XSync(mDisplay, False);
-        XSetErrorHandler(previous);
         return pid;
     }
 
     ::Window activeWindow()
     {
-        const ::Window root = DefaultRootWindow(mDisplay);
-        ::Window active = 0;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(mDisplay, root, mActiveAtom, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            if (type == XA_WINDOW && format == 32 && count == 1)
-                active = ::Window(*reinterpret_cast<unsigned long *>(data));
-            XFree(data);
-        }
+        ::Window active = windowOf(DefaultRootWindow(mDisplay), mActiveAtom);
         if (active)
             return active;
         // Without a window manager nobody sets the active window; the input
@@ -194,7 +247,7 @@ private:
         ::Window child = 0;
         XTranslateCoordinates(mDisplay, window, root, 0, 0, &x, &y, &child);
         *out = Window{className, QRect(x, y, attributes.width, attributes.height),
-                      isDesktopType(window), quint64(window)};
+                      isDesktopType(window), quint64(window), processOf(window)};
         return true;
     }
 
@@ -203,6 +256,9 @@ private:
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;
     Atom mPidAtom;
+    Atom mWmCheckAtom;
+    Atom mSupportedAtom;
+    Atom mShowingDesktopAtom;
     std::unique_ptr<AccessibleCaret> mAccessible = std::make_unique<AccessibleCaret>();
 };
 
