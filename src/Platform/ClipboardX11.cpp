@@ -27,10 +27,10 @@ enum class Answer { Data, Refused, Failed };
 class Reader
 {
 public:
-    Reader(Display *display, int answerBoundMs, int boundMs)
+    Reader(Display *display, int answerBoundMs, int boundMs, const char *selection = "CLIPBOARD")
         : mDisplay(display), mAnswerBoundMs(answerBoundMs), mWhole(boundMs)
     {
-        mClipboard = XInternAtom(display, "CLIPBOARD", False);
+        mClipboard = XInternAtom(display, selection, False);
         mProperty = XInternAtom(display, "VOXMIRA_CLIPBOARD", False);
         mIncr = XInternAtom(display, "INCR", False);
         mWindow = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
@@ -79,6 +79,23 @@ public:
                 return Answer::Data;
             data->append(piece);
         }
+    }
+
+    // The server's time now, from a change of a property of our own.
+    bool serverTime(Time *now)
+    {
+        const Atom stamp = XInternAtom(mDisplay, "VOXMIRA_TIME", False);
+        const unsigned char nothing = 0;
+        XChangeProperty(mDisplay, mWindow, stamp, XA_STRING, 8, PropModeAppend, &nothing, 0);
+        XFlush(mDisplay);
+        XEvent event;
+        if (!waitFor(&event, [this, stamp](const XEvent &e) {
+                return e.type == PropertyNotify && e.xproperty.window == mWindow
+                       && e.xproperty.atom == stamp;
+            }))
+            return false;
+        *now = event.xproperty.time;
+        return true;
     }
 
     QString atomName(Atom atom)
@@ -244,6 +261,41 @@ bool readAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *ent
     if (XGetSelectionOwner(display.get(), reader.clipboard()) != owner)
         return false;
     *entries = read;
+    return true;
+}
+
+bool readSelection(int boundMs, QString *text, qint64 *ageMs)
+{
+    text->clear();
+    *ageMs = -1;
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display)
+        return false;
+    Reader reader(display.get(), boundMs, boundMs, "PRIMARY");
+    if (XGetSelectionOwner(display.get(), reader.clipboard()) == None)
+        return false;
+    QVector<Atom> atoms;
+    if (targets(display.get(), &reader, &atoms) != Answer::Data)
+        return false;
+    const Atom target = textTarget(display.get(), atoms);
+    if (target == None)
+        return false;
+    QByteArray data;
+    Atom type = None;
+    if (reader.convert(target, &data, &type) != Answer::Data)
+        return false;
+    *text = decodeText(target, data);
+    // When the owner took the selection tells a selection just made from
+    // one left over from long ago.
+    const Atom timestamp = XInternAtom(display.get(), "TIMESTAMP", False);
+    Time now = 0;
+    if (atoms.contains(timestamp) && reader.convert(timestamp, &data, &type) == Answer::Data
+        && data.size() >= int(sizeof(quint32)) && reader.serverTime(&now)) {
+        const quint32 taken = *reinterpret_cast<const quint32 *>(data.constData());
+        // 0 is CurrentTime: the owner does not know either. The clock wraps.
+        if (taken != 0)
+            *ageMs = qMax<qint64>(0, qint32(quint32(now) - taken));
+    }
     return true;
 }
 
