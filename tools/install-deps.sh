@@ -13,6 +13,8 @@ PACKAGES=(
   # driver, Qt's audio plugins, OpenCC (opened by name, with its data), and
   # GStreamer behind QMediaPlayer
   libqt5sql5-sqlite libqt5multimedia5-plugins libopencc1.1
+  # the desktop's opener, which files, folders and web addresses go to
+  xdg-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   # the fonts that stand in for the Windows ones the forms name (program and
   # pictures): Lato for Segoe UI, Noto Sans CJK for Microsoft YaHei and the
@@ -27,6 +29,9 @@ PACKAGES=(
   xdotool x11-utils sqlite3 openssl libsbc-dev
   # a private accessibility bus, where other programs report their caret
   at-spi2-core
+  # other programs of a real desktop: a window manager, a terminal, a GTK
+  # editor and a clipboard tool (selections, "show the desktop")
+  openbox xterm mousepad xclip python3
   # the signature check of downloaded installers (program and tests)
   osslsigncode
 )

@@ -44,6 +44,10 @@ cmake --build "$dir" -j"$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The program draws nothing with OpenGL: Qt's GLX integration stays
+# unloaded, since the GL driver a desktop's programs bring along (the tests
+# run a GTK editor) leaks on its own when Qt unloads it.
+export QT_XCB_GL_INTEGRATION=${QT_XCB_GL_INTEGRATION:-none}
 # Instrumented code runs a few times slower; tests scale their waits by this.
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-3}
 [ -n "$exclude" ] && set -- -LE "$exclude" "$@"
