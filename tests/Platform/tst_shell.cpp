@@ -86,14 +86,13 @@ private slots:
     // What reaches the desktop's opener, and what is started without it.
     void opens_data()
     {
-        QTest::addColumn<QString>("name");     // made in the folder; empty: none
+        QTest::addColumn<QString>("name");  // made in the folder; empty: none
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<bool>("executable");
         QTest::addColumn<bool>("folder");
-        QTest::addColumn<bool>("viaOpener");   // else started as a program
+        QTest::addColumn<bool>("viaOpener");  // else started as a program
         const QByteArray script = "#!/bin/sh\necho started > \"$(dirname \"$0\")/ran\"\n";
-        QTest::newRow("program without a dot")
-            << "mytool" << script << true << false << false;
+        QTest::newRow("program without a dot") << "mytool" << script << true << false << false;
         QTest::newRow("file with blanks and shell signs")
             << "notes; $(touch pwned) & 'x' #1.txt" << QByteArray("text") << false << false << true;
         QTest::newRow("document with the executable bit")

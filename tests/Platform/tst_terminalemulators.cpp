@@ -17,7 +17,8 @@ class TestTerminalEmulators : public QObject
 
     void writeEntry(const QString &id, const QByteArray &body)
     {
-        const QString folder = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
+        const QString folder =
+            qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/applications");
         QVERIFY(QDir().mkpath(folder));
         QFile file(folder + QLatin1Char('/') + id);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -77,9 +78,9 @@ private slots:
         QProcess process;
         process.start(program(name), {QStringLiteral("30")});
         QVERIFY(process.waitForStarted());
-        QCOMPARE(TerminalEmulators::isTerminal(QStringLiteral("org.gnome.Ptyxis"),
-                                               process.processId()),
-                 terminal);
+        QCOMPARE(
+            TerminalEmulators::isTerminal(QStringLiteral("org.gnome.Ptyxis"), process.processId()),
+            terminal);
         process.kill();
         process.waitForFinished();
     }

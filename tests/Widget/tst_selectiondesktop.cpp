@@ -74,10 +74,10 @@ class TestSelectionDesktop : public QObject
                       QString::number(program.processId())},
                      &ids))
             return QString();
-        const QString window = QString::fromLatin1(ids).split(QLatin1Char('\n'),
-                                                              Qt::SkipEmptyParts).value(0);
-        if (window.isEmpty() || !xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"),
-                                          window}))
+        const QString window =
+            QString::fromLatin1(ids).split(QLatin1Char('\n'), Qt::SkipEmptyParts).value(0);
+        if (window.isEmpty()
+            || !xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}))
             return QString();
         return window;
     }
