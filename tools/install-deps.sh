@@ -20,6 +20,8 @@ PACKAGES=(
   # sound server's client library comes with them), OpenCC (opened by name,
   # with its data), and GStreamer behind QMediaPlayer
   libqt5sql5-sqlite libqt5multimedia5-plugins libopencc1.1
+  # the desktop's opener, which files, folders and web addresses go to
+  xdg-utils
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-pulseaudio
   # the fonts that stand in for the Windows ones the forms name (program and
   # pictures): Lato for Segoe UI, Noto Sans CJK for Microsoft YaHei and the
@@ -43,10 +45,11 @@ TEST_PACKAGES=(
   xdotool sqlite3 openssl libsbc-dev
   # a private accessibility bus, where other programs report their caret
   at-spi2-core
-  # a real desktop for the end-to-end runs and the focus tests: two window
-  # managers, programs nobody here wrote to type into, and the clipboard tool
-  # that reads the editor back
-  openbox xfwm4 mousepad xterm xclip
+  # a real desktop for the end-to-end runs, the focus and the selection
+  # tests: two window managers, a terminal and a GTK editor nobody here
+  # wrote, the clipboard tool that reads the editor back, and python3 for
+  # the small readers run in them
+  openbox xfwm4 mousepad xterm xclip python3
 )
 
 # The sanitizer build and the fuzz targets (tools/sanitize.sh, tools/fuzz.sh)

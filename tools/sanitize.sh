@@ -44,12 +44,12 @@ cmake --build "$dir" -j"$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tools/sanitizer/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+# The program draws nothing with OpenGL: Qt's GLX integration stays
+# unloaded, since the GL driver a desktop's programs bring along (the tests
+# run a GTK editor) leaks on its own when Qt unloads it.
+export QT_XCB_GL_INTEGRATION=${QT_XCB_GL_INTEGRATION:-none}
 # Instrumented code runs a few times slower; tests scale their waits by this.
 export VOXMIRA_TEST_TIME_FACTOR=${VOXMIRA_TEST_TIME_FACTOR:-3}
-# The program draws nothing with OpenGL; on a machine with a desktop's
-# packages Qt's GLX integration left a leak inside the GL driver in every
-# xcb suite.
-export QT_XCB_GL_INTEGRATION=${QT_XCB_GL_INTEGRATION:-none}
 [ -n "$exclude" ] && set -- -LE "$exclude" "$@"
 cd "$dir"
 exec xvfb-run -a -s "-screen 0 1280x800x24" \

@@ -276,6 +276,14 @@ p, li { white-space: pre-wrap; }
         <source>Opening the Website...</source>
         <translation>ウェブサイトを開いています...</translation>
     </message>
+    <message>
+        <source>Drive %1 does not exist</source>
+        <translation>%1 ドライブはありません</translation>
+    </message>
+    <message>
+        <source>Could not open %1</source>
+        <translation>%1 を開けませんでした</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>
@@ -2055,6 +2063,25 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>%1</source>
         <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePresenter</name>
+    <message>
+        <source>The download could not be checked and was deleted.</source>
+        <translation>ダウンロードしたファイルを検証できなかったため、削除しました。</translation>
+    </message>
+    <message>
+        <source>The download did not pass the signature check and was deleted: %1</source>
+        <translation>ダウンロードしたファイルは署名の検証に失敗したため、削除しました：%1</translation>
+    </message>
+    <message>
+        <source>No trusted publisher is set for updates: the download was deleted.</source>
+        <translation>信頼する更新の発行元が設定されていないため、ダウンロードしたファイルを削除しました。</translation>
+    </message>
+    <message>
+        <source>This update is an installer for Windows: it cannot be installed on this system.</source>
+        <translation>この更新は Windows 用のインストーラーのため、このシステムにはインストールできません。</translation>
     </message>
 </context>
 <context>

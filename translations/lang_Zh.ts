@@ -276,6 +276,14 @@ p, li { white-space: pre-wrap; }
         <source>Opening the Website...</source>
         <translation>正在打开网站...</translation>
     </message>
+    <message>
+        <source>Drive %1 does not exist</source>
+        <translation>%1盘不存在</translation>
+    </message>
+    <message>
+        <source>Could not open %1</source>
+        <translation>无法打开%1</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>
@@ -2055,6 +2063,25 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>%1</source>
         <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePresenter</name>
+    <message>
+        <source>The download could not be checked and was deleted.</source>
+        <translation>下载的文件无法校验，已删除。</translation>
+    </message>
+    <message>
+        <source>The download did not pass the signature check and was deleted: %1</source>
+        <translation>下载的文件未通过签名校验，已删除：%1</translation>
+    </message>
+    <message>
+        <source>No trusted publisher is set for updates: the download was deleted.</source>
+        <translation>未设置可信的更新发布者，下载的文件已删除。</translation>
+    </message>
+    <message>
+        <source>This update is an installer for Windows: it cannot be installed on this system.</source>
+        <translation>此更新是 Windows 安装程序，无法在本系统上安装。</translation>
     </message>
 </context>
 <context>

@@ -276,6 +276,14 @@ p, li { white-space: pre-wrap; }
         <source>Opening the Website...</source>
         <translation>正在開啟網站...</translation>
     </message>
+    <message>
+        <source>Drive %1 does not exist</source>
+        <translation>%1 磁碟機不存在</translation>
+    </message>
+    <message>
+        <source>Could not open %1</source>
+        <translation>無法開啟%1</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>
@@ -2055,6 +2063,25 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>%1</source>
         <translation>%1</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatePresenter</name>
+    <message>
+        <source>The download could not be checked and was deleted.</source>
+        <translation>下載的檔案無法校驗，已刪除。</translation>
+    </message>
+    <message>
+        <source>The download did not pass the signature check and was deleted: %1</source>
+        <translation>下載的檔案未通過簽章校驗，已刪除：%1</translation>
+    </message>
+    <message>
+        <source>No trusted publisher is set for updates: the download was deleted.</source>
+        <translation>未設定可信的更新發行者，下載的檔案已刪除。</translation>
+    </message>
+    <message>
+        <source>This update is an installer for Windows: it cannot be installed on this system.</source>
+        <translation>此更新是 Windows 安裝程式，無法在本系統上安裝。</translation>
     </message>
 </context>
 <context>

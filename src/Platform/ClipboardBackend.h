@@ -61,6 +61,20 @@ public:
         return true;
     }
 
+    // Whether the system offers what the user selected last without a copy
+    // (X11's PRIMARY selection).
+    virtual bool offersSelection() { return false; }
+    // That selection; needs no open. *ageMs: how long ago
+    // it was selected, -1 when unknown. False when no text is offered in
+    // boundMs, and always where there is no such selection.
+    virtual bool selectionWithin(int boundMs, QString *text, qint64 *ageMs)
+    {
+        Q_UNUSED(boundMs)
+        text->clear();
+        *ageMs = -1;
+        return false;
+    }
+
     // Qt's clipboard unless a test put another in place (ownership stays
     // with the caller, nullptr restores the default).
     static ClipboardBackend *instance();

@@ -126,3 +126,17 @@ bool QtClipboardBackend::textWithin(int boundMs, QString *text)
         return ClipboardX11::readText(boundMs, text);
     return ClipboardBackend::textWithin(boundMs, text);
 }
+
+bool QtClipboardBackend::offersSelection()
+{
+    return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+bool QtClipboardBackend::selectionWithin(int boundMs, QString *text, qint64 *ageMs)
+{
+    text->clear();
+    *ageMs = -1;
+    // Read on the caller's thread, on a connection of its own, like the
+    // clipboard of another program.
+    return offersSelection() && ClipboardX11::readSelection(boundMs, text, ageMs);
+}

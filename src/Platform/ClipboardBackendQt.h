@@ -17,4 +17,6 @@ public:
     bool hasText() override;
     QString text() override;
     bool textWithin(int boundMs, QString *text) override;
+    bool offersSelection() override;
+    bool selectionWithin(int boundMs, QString *text, qint64 *ageMs) override;
 };

@@ -33,13 +33,14 @@ class Reader
 public:
     // watchCopies: the read is of one copy, and any other copy (the same
     // owner's too) or an owner that goes ends it.
-    Reader(Display *display, int answerBoundMs, int boundMs, bool watchCopies)
+    Reader(Display *display, int answerBoundMs, int boundMs, bool watchCopies,
+           const char *selection = "CLIPBOARD")
         : mDisplay(display)
         , mAnswerBoundMs(answerBoundMs)
         , mWhole(boundMs)
         , mWatchCopies(watchCopies)
     {
-        mClipboard = XInternAtom(display, "CLIPBOARD", False);
+        mClipboard = XInternAtom(display, selection, False);
         mProperty = XInternAtom(display, "VOXMIRA_CLIPBOARD", False);
         mTimeProperty = XInternAtom(display, "VOXMIRA_CLIPBOARD_TIME", False);
         mIncr = XInternAtom(display, "INCR", False);
@@ -403,6 +404,41 @@ bool takeAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *ent
 void setChangeNoticesForTest(bool on)
 {
     gChangeNotices = on;
+}
+
+bool readSelection(int boundMs, QString *text, qint64 *ageMs)
+{
+    text->clear();
+    *ageMs = -1;
+    std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
+    if (!display)
+        return false;
+    Reader reader(display.get(), boundMs, boundMs, false, "PRIMARY");
+    if (XGetSelectionOwner(display.get(), reader.clipboard()) == None)
+        return false;
+    QVector<Atom> atoms;
+    if (targets(display.get(), &reader, &atoms) != Answer::Data)
+        return false;
+    const Atom target = textTarget(display.get(), atoms);
+    if (target == None)
+        return false;
+    QByteArray data;
+    Atom type = None;
+    if (reader.convert(target, &data, &type) != Answer::Data)
+        return false;
+    *text = decodeText(target, data);
+    // When the owner took the selection tells a selection just made from
+    // one left over from long ago.
+    const Atom timestamp = XInternAtom(display.get(), "TIMESTAMP", False);
+    Time now = 0;
+    if (atoms.contains(timestamp) && reader.convert(timestamp, &data, &type) == Answer::Data
+        && data.size() >= int(sizeof(quint32)) && (now = reader.serverTime()) != 0) {
+        const quint32 taken = *reinterpret_cast<const quint32 *>(data.constData());
+        // 0 is CurrentTime: the owner does not know either. The clock wraps.
+        if (taken != 0)
+            *ageMs = qMax<qint64>(0, qint32(quint32(now) - taken));
+    }
+    return true;
 }
 
 bool readText(int boundMs, QString *text)

@@ -29,6 +29,13 @@ bool takeAll(int answerBoundMs, int boundMs, QList<ClipboardBackend::Entry> *ent
 // when there is no display or the owner did not hand it over in time.
 bool readText(int boundMs, QString *text);
 
+// The text of the PRIMARY selection, which X programs offer for what the
+// user selected last (no key is pressed, the clipboard is not touched),
+// within boundMs. *ageMs: how long ago its owner took the selection, -1
+// when the owner does not say. False when there is no display, no owner or
+// no text is offered, or the owner did not hand the text over in time.
+bool readSelection(int boundMs, QString *text, qint64 *ageMs);
+
 // Targets of the X selection protocol itself, which Qt lists among the
 // formats of another program's clipboard: they are no content to keep (and
 // "DELETE" would even clear the owner's selection when asked for).

@@ -32,7 +32,7 @@ void CodeSignature::verify(const QString &file, const QString &caFile,
 {
     const QString fingerprint = normalisedFingerprint(publisherSha256);
     if (caFile.isEmpty() || fingerprint.isEmpty()) {
-        answer(context, done, {false, QStringLiteral("no trusted publisher configured")});
+        answer(context, done, {false, QStringLiteral("no trusted publisher configured"), false});
         return;
     }
     if (!QFileInfo(caFile).isFile()) {

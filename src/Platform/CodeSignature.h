@@ -14,6 +14,8 @@ struct Result
 {
     bool trusted = false;
     QString detail;  // why, for the log
+    // False when no trusted publisher is set, so nothing could be trusted.
+    bool configured = true;
 };
 
 using ResultFunc = std::function<void(const Result &)>;

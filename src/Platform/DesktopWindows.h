@@ -20,6 +20,7 @@ public:
         quint64 handle = 0;  // tells windows apart; 0 when unknown
         // The window inside it that held the input focus; 0 when not asked.
         quint64 focus = 0;
+        qint64 pid = 0;      // the process it belongs to; 0 when unknown
     };
 
     virtual ~DesktopWindows() = default;
@@ -43,6 +44,9 @@ public:
     // asks the window manager where one runs, else sets it. False when the
     // window is gone.
     virtual bool giveFocus(const Window &window) = 0;
+    // Has the window manager show the desktop (every window out of the
+    // way); false when no window manager that offers it answers.
+    virtual bool showDesktop() = 0;
 
     // A window of this program (one that exists on the display).
     static bool isOwnWindow(quint64 handle);

@@ -20,6 +20,8 @@ public:
     // window the foreground unless it is gone.
     QSet<quint64> gone;
     QList<quint64> focusGiven;
+    bool hasWindowManager = false;
+    int desktopShown = 0;  // times showDesktop was asked
 
     bool foregroundWindow(Window *window) override
     {
@@ -50,5 +52,10 @@ public:
         foreground = window;
         hasForeground = true;
         return true;
+    }
+    bool showDesktop() override
+    {
+        ++desktopShown;
+        return hasWindowManager;
     }
 };

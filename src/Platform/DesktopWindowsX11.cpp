@@ -28,6 +28,7 @@ public:
         mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
         mCheckAtom = XInternAtom(mDisplay, "_NET_SUPPORTING_WM_CHECK", False);
         mSupportedAtom = XInternAtom(mDisplay, "_NET_SUPPORTED", False);
+        mShowingDesktopAtom = XInternAtom(mDisplay, "_NET_SHOWING_DESKTOP", False);
     }
     ~X11DesktopWindows() override { XCloseDisplay(mDisplay); }
 
@@ -95,7 +96,7 @@ public:
         auto previous = XSetErrorHandler(ignoreErrors);
         const ::Window top = ::Window(window.handle);
         const bool shown = viewable(top);
-        if (shown && managerActivates()) {
+        if (shown && managerOffers(mActiveAtom)) {
             // A window manager keeps its own idea of the active window and
             // would take the focus back from a client that set it: it is
             // asked, as a pager asks, for the user's own choice.
@@ -118,6 +119,26 @@ public:
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
         return shown;
+    }
+
+    bool showDesktop() override
+    {
+        auto previous = XSetErrorHandler(ignoreErrors);
+        const ::Window root = DefaultRootWindow(mDisplay);
+        const bool offered = managerOffers(mShowingDesktopAtom);
+        if (offered) {
+            XEvent event{};
+            event.xclient.type = ClientMessage;
+            event.xclient.window = root;
+            event.xclient.message_type = mShowingDesktopAtom;
+            event.xclient.format = 32;
+            event.xclient.data.l[0] = 1;
+            XSendEvent(mDisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                       &event);
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        return offered;
     }
 
 private:
@@ -172,15 +193,16 @@ private:
         return listed;
     }
 
-    // A window manager runs (its check window names itself) and says it
-    // takes requests for the active window.
-    bool managerActivates()
+    // A window manager runs while the window it names on the root names
+    // itself too (a stale name outlives the manager), and lists feature
+    // among what it offers.
+    bool managerOffers(Atom feature)
     {
         const ::Window root = DefaultRootWindow(mDisplay);
         const ::Window check = windowProperty(root, mCheckAtom);
         if (!check || windowProperty(check, mCheckAtom) != check)
             return false;
-        return listsAtom(root, mSupportedAtom, mActiveAtom);
+        return listsAtom(root, mSupportedAtom, feature);
     }
 
     // The accessible caret, when it lies in the foreground window: typed
@@ -193,7 +215,7 @@ private:
         Window window;
         if (!foregroundWindow(&window) || window.isDesktopOrShell)
             return false;
-        const qint64 pid = processOf(::Window(window.handle));
+        const qint64 pid = window.pid;
         if (pid && caret.pid && pid != caret.pid)
             return false;
         if (!window.rect.adjusted(-2, -2, 2, 2).intersects(caret.rect))
@@ -270,7 +292,7 @@ private:
         ::Window child = 0;
         XTranslateCoordinates(mDisplay, window, root, 0, 0, &x, &y, &child);
         *out = Window{className, QRect(x, y, attributes.width, attributes.height),
-                      isDesktopType(window), quint64(window)};
+                      isDesktopType(window), quint64(window), 0, processOf(window)};
         return true;
     }
 
@@ -281,6 +303,7 @@ private:
     Atom mPidAtom;
     Atom mCheckAtom;
     Atom mSupportedAtom;
+    Atom mShowingDesktopAtom;
     std::unique_ptr<AccessibleCaret> mAccessible = std::make_unique<AccessibleCaret>();
 };
 

@@ -2,6 +2,7 @@
 
 #include "Platform/SingleInstance.h"
 
+#include <QList>
 #include <QtGlobal>
 
 // Synthesised keyboard input into whatever application has the focus.
@@ -15,6 +16,18 @@ public:
 
     // One key going down (up == false) or up.
     virtual void keyEvent(int virtualKey, bool up) = 0;
+
+    // A key combination: the keys go down in order and up in reverse. A
+    // backend that sees the keyboard lets go of the modifier keys the user
+    // holds that the combination does not name (Shift after a Shift+click),
+    // and puts them back after, so the program gets the combination itself.
+    virtual void keyChord(const QList<int> &virtualKeys)
+    {
+        for (int key : virtualKeys)
+            keyEvent(key, false);
+        for (int i = virtualKeys.size() - 1; i >= 0; --i)
+            keyEvent(virtualKeys.at(i), true);
+    }
 
     // Types one UTF-16 unit as a press and release; answers how many events
     // went out (2, or 0 when the input was refused). A high surrogate may be

@@ -188,6 +188,56 @@ public:
         XFlush(mDisplay);
     }
 
+    void keyChord(const QList<int> &virtualKeys) override
+    {
+        readNotices();
+        QVector<KeyCode> codes;
+        for (int virtualKey : virtualKeys) {
+            const KeySym sym = keySymForVirtualKey(virtualKey);
+            const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(mDisplay, sym);
+            if (code == 0) {
+                qDebug().noquote().nospace()
+                    << "X11InputSynth: no key for virtual key " << virtualKey;
+                return;
+            }
+            codes.append(code);
+        }
+        // The modifier keys down now that the chord does not name; a lock
+        // (Caps Lock) changes no shortcut.
+        QVector<KeyCode> lifted;
+        char down[32];
+        XQueryKeymap(mDisplay, down);
+        if (XModifierKeymap *map = XGetModifierMapping(mDisplay)) {
+            for (int modifier = 0; modifier < 8; ++modifier) {
+                if (modifier == LockMapIndex)
+                    continue;
+                for (int i = 0; i < map->max_keypermod; ++i) {
+                    const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+                    if (code && (down[code / 8] & (1 << (code % 8))) && !codes.contains(code)
+                        && !lifted.contains(code))
+                        lifted.append(code);
+                }
+            }
+            XFreeModifiermap(map);
+        }
+        const auto send = [this](KeyCode code, bool press) {
+            XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+        };
+        for (const KeyCode code : qAsConst(lifted)) {
+            noteTyped(code, false);
+            send(code, false);
+        }
+        for (const KeyCode code : qAsConst(codes))
+            send(code, true);
+        for (int i = codes.size() - 1; i >= 0; --i)
+            send(codes.at(i), false);
+        for (const KeyCode code : qAsConst(lifted)) {
+            noteTyped(code, true);
+            send(code, true);
+        }
+        XFlush(mDisplay);
+    }
+
     void xButton1Event(bool up) override
     {
         // X numbers the first extra button 8.

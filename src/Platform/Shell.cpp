@@ -3,6 +3,31 @@
 #include "Platform/ShellJournal.h"
 #include "Platform/ShellSystem.h"
 
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QUrl>
+
+#include <atomic>
+
+namespace {
+#ifdef Q_OS_WIN
+std::atomic<bool> gRunsWindowsPrograms{true};
+#else
+std::atomic<bool> gRunsWindowsPrograms{false};
+#endif
+}  // namespace
+
+bool Shell::runsWindowsPrograms()
+{
+    return gRunsWindowsPrograms.load();
+}
+
+void Shell::setRunsWindowsProgramsForTest(bool runs)
+{
+    gRunsWindowsPrograms = runs;
+}
+
 Shell *Shell::instance()
 {
     return sharedInstance([]() -> Shell * {
@@ -10,4 +35,42 @@ Shell *Shell::instance()
             return new JournalShell;
         return new SystemShell;
     });
+}
+
+QString Shell::webAddress(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    // "name:" in front is a scheme unless the name is a host (it has a dot)
+    // or what follows is a port.
+    static const QRegularExpression schemed(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(.*)$"),
+                                            QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression port(QStringLiteral("^[0-9]+([/?#].*)?$"),
+                                         QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = schemed.match(trimmed);
+    bool hasScheme = false;
+    if (match.hasMatch()) {
+        const QString rest = match.captured(2);
+        hasScheme =
+            rest.startsWith(QLatin1String("//"))
+            || (!match.captured(1).contains(QLatin1Char('.')) && !port.match(rest).hasMatch());
+    }
+    const QString full = hasScheme ? trimmed : QStringLiteral("http://") + trimmed;
+    return QString::fromLatin1(QUrl(full, QUrl::TolerantMode).toEncoded());
+}
+
+bool Shell::isProgram(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isExecutable())
+        return false;
+    QFile file(info.absoluteFilePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(4);
+    return head
+               == QByteArrayLiteral("\x7f"
+                                    "ELF")
+           || head.startsWith("#!");
 }

@@ -101,6 +101,16 @@ void Worker::readClipboardText(int request, QDeadlineTimer deadline)
     emit signalClipboardTextResult(request, answered, text);
 }
 
+void Worker::readSelectionText(int request, QDeadlineTimer deadline)
+{
+    QString text;
+    qint64 ageMs = -1;
+    const bool offered = !deadline.hasExpired()
+                         && ClipboardBackend::instance()->selectionWithin(
+                             int(qMax<qint64>(1, deadline.remainingTime())), &text, &ageMs);
+    emit signalSelectionTextResult(request, offered, text, ageMs);
+}
+
 ClipboardUtils *ClipboardUtils::getInstance()
 {
     return sharedInstance([] { return new ClipboardUtils; });
@@ -117,6 +127,9 @@ ClipboardUtils::ClipboardUtils() : mWorker(new Worker)
     connect(this, &ClipboardUtils::readClipboardText, mWorker, &Worker::readClipboardText);
     connect(mWorker, &Worker::signalClipboardTextResult, this,
             &ClipboardUtils::signalClipboardTextResult);
+    connect(this, &ClipboardUtils::readSelectionText, mWorker, &Worker::readSelectionText);
+    connect(mWorker, &Worker::signalSelectionTextResult, this,
+            &ClipboardUtils::signalSelectionTextResult);
     mWorker->moveToThread(&mThread);
     mThread.setObjectName(QStringLiteral("ClipboardWorker"));
     mThread.start(QThread::InheritPriority);
@@ -131,6 +144,13 @@ int ClipboardUtils::requestClipboardText(int boundMs)
 {
     const int request = ++mLastTextRequest;
     emit readClipboardText(request, QDeadlineTimer(boundMs));
+    return request;
+}
+
+int ClipboardUtils::requestSelectionText(int boundMs)
+{
+    const int request = ++mLastTextRequest;
+    emit readSelectionText(request, QDeadlineTimer(boundMs));
     return request;
 }
 

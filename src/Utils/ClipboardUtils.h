@@ -24,12 +24,14 @@ public:
 signals:
     void signalCacheClipboardResult(bool saved);
     void signalClipboardTextResult(int request, bool answered, const QString &text);
+    void signalSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
 
 public slots:
     void cacheClipboard();
     void revertClipboard();
     void setClipboardText(const QString &text);
     void readClipboardText(int request, QDeadlineTimer deadline);
+    void readSelectionText(int request, QDeadlineTimer deadline);
 
 private:
     QList<ClipboardBackend::Entry> mEntries;
@@ -50,6 +52,10 @@ public:
     // signalClipboardTextResult with the number returned here (answered
     // false: the owner did not hand the text over in time).
     int requestClipboardText(int boundMs);
+    // Reads the user's last selection where the system offers it without a
+    // copy (ClipboardBackend::selectionWithin) on the worker within boundMs;
+    // the answer comes as signalSelectionTextResult with the number returned.
+    int requestSelectionText(int boundMs);
 
     // Tries and pauses against a busy clipboard.
     static constexpr int kCacheOpenTries = 35;
@@ -69,6 +75,8 @@ signals:
     void setClipboardText(const QString &text);
     void readClipboardText(int request, QDeadlineTimer deadline);
     void signalClipboardTextResult(int request, bool answered, const QString &text);
+    void readSelectionText(int request, QDeadlineTimer deadline);
+    void signalSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
 
 private:
     friend class TestClipboardUtils;

@@ -637,6 +637,14 @@ QString PreferencesUtils::habitFilePath()
     return AppPaths::programStoreDir() + QStringLiteral("/") + QStringLiteral("user_habit_ini");
 }
 
+QString PreferencesUtils::driveFolder(QChar letter)
+{
+    const QString key = QString(letter.toUpper());
+    const QSettings settings(preferencesFilePath(), QSettings::IniFormat);
+    const QString byDefault = key == QLatin1String("C") ? QStringLiteral("/") : QString();
+    return settings.value(QStringLiteral("drives/") + key, byDefault).toString().trimmed();
+}
+
 namespace {
 
 // Habits stored beside the program before they moved to the data folder.

@@ -22,6 +22,12 @@ public:
     static QString preferencesFilePath();
     static QString habitFilePath();
 
+    // The folder of this system that a drive letter of the voice commands
+    // stands for: the key of its upper-case letter in the group "drives" of
+    // the settings file. Drive C is the root folder unless set otherwise;
+    // empty for a letter that is not set.
+    static QString driveFolder(QChar letter);
+
     // Category of the web search, the only habit with a built-in default.
     static constexpr int WebSearchCategory = 18;
 

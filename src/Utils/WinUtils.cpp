@@ -3,6 +3,7 @@
 #include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
 #include "Platform/PowerActions.h"
+#include "Platform/TerminalEmulators.h"
 #include "Utils/TypingClock.h"
 #include "Utils/converter.h"
 
@@ -132,11 +133,7 @@ void WinUtils::setScreensForTest(const QList<Screen> &screens)
 
 void WinUtils::pressChord(int modifier, int key)
 {
-    InputSynth *input = InputSynth::instance();
-    input->keyEvent(modifier, false);
-    input->keyEvent(key, false);
-    input->keyEvent(key, true);
-    input->keyEvent(modifier, true);
+    InputSynth::instance()->keyChord({modifier, key});
 }
 
 void WinUtils::pressKey(int key)
@@ -148,7 +145,14 @@ void WinUtils::pressKey(int key)
 
 void WinUtils::pressWinD()
 {
+#ifdef Q_OS_WIN
     pressChord(kVkLeftWin, 0x44);
+#else
+    // The window manager is asked; where none answers, the chord would
+    // only type a "d" into the focused program.
+    if (!DesktopWindows::instance()->showDesktop())
+        qDebug().noquote().nospace() << "show the desktop: no window manager offers it";
+#endif
 }
 void WinUtils::pressWinC()
 {
@@ -212,6 +216,13 @@ void WinUtils::sendUnicodeString(const QString &text)
         sendUnicode(wchar_t(unit.unicode()));
     }
     waitFor(clock.remainingNs());
+}
+
+bool WinUtils::isForegroundTerminal()
+{
+    DesktopWindows::Window window;
+    return DesktopWindows::instance()->foregroundWindow(&window)
+           && TerminalEmulators::isTerminal(window.className, window.pid);
 }
 
 QString WinUtils::getForegroundClassName()

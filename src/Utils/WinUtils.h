@@ -58,6 +58,9 @@ public:
     // Tells the foreground window from any other; 0 when there is none.
     quint64 getForegroundWindowId();
     bool isForegroundFullScreen();
+    // Whether the foreground window is a terminal emulator's, where Ctrl+C
+    // interrupts the program running inside.
+    bool isForegroundTerminal();
     bool isWindows10();
 
     QString Simp2Trad(const QString &text);

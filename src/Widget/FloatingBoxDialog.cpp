@@ -8,6 +8,7 @@
 #include "Widget/LastGeometry.h"
 #include "Widget/TextEdit.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
+#include "Widget/WorkArea.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
@@ -1021,7 +1022,9 @@ void FloatingBoxDialog::openOptionPanel(int page, int pane)
     if (panel->isVisible())
         panel->hideMenu();
     const QPoint cursor = QCursor::pos();
-    panel->move(cursor.x() - panel->width(), cursor.y() - panel->height());
+    // Above and left of the pointer, as far as the work area allows.
+    panel->move(WorkArea::inside(WinUtils::getInstance()->getScreenRect(cursor), panel->size(),
+                                 cursor - QPoint(panel->width(), panel->height())));
     if (page == 0)
         panel->showMenu1();
     else

@@ -70,7 +70,9 @@ void NoFocusFollowDialog1600::dragTo(const QPoint &global)
 {
     const QPoint delta = global - mDragPosition;
     mDragPosition = global;
-    move(pos() + delta);
+    // The box stays in the work area of the pointer's screen, where its
+    // option panel can open too.
+    move(WorkArea::inside(WinUtils::getInstance()->getScreenRect(global), size(), pos() + delta));
 }
 
 void NoFocusFollowDialog1600::mousePressEvent(QMouseEvent *event)

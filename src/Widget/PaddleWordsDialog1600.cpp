@@ -235,43 +235,7 @@ bool PaddleWordsDialog1600::refusesForegroundClass(const QString &className)
         if (className == QLatin1String(refused))
             return true;
     }
-#ifndef Q_OS_WIN
-    // WM_CLASS spellings differ between versions of a terminal, so the case is ignored.
-    if (!className.isEmpty() && terminalClasses().contains(className, Qt::CaseInsensitive))
-        return true;
-#endif
     return false;
-}
-
-QStringList PaddleWordsDialog1600::terminalClasses()
-{
-    // The class part of WM_CLASS of the usual X11 terminal emulators.
-    return {QStringLiteral("XTerm"),
-            QStringLiteral("UXTerm"),
-            QStringLiteral("URxvt"),
-            QStringLiteral("Rxvt"),
-            QStringLiteral("Gnome-terminal"),
-            QStringLiteral("kgx"),
-            QStringLiteral("konsole"),
-            QStringLiteral("Yakuake"),
-            QStringLiteral("Xfce4-terminal"),
-            QStringLiteral("Mate-terminal"),
-            QStringLiteral("Lxterminal"),
-            QStringLiteral("qterminal"),
-            QStringLiteral("Terminator"),
-            QStringLiteral("Tilix"),
-            QStringLiteral("Guake"),
-            QStringLiteral("Tilda"),
-            QStringLiteral("Alacritty"),
-            QStringLiteral("kitty"),
-            QStringLiteral("foot"),
-            QStringLiteral("st-256color"),
-            QStringLiteral("terminology"),
-            QStringLiteral("org.wezfurlong.wezterm"),
-            QStringLiteral("Sakura"),
-            QStringLiteral("Eterm"),
-            QStringLiteral("Deepin-terminal"),
-            QStringLiteral("Cool-retro-term")};
 }
 
 void PaddleWordsDialog1600::endForTextTranslateOff()

@@ -41,10 +41,9 @@ public:
     void retranslateUi();
 
     // The gate's list: foreground window classes over which the toolbar is
-    // never shown (on X11 also the terminal emulators, where the copy key
-    // would interrupt the program running there).
+    // never shown. Terminals are not among them: their selection is read
+    // without the copy key, which is never pressed there.
     static bool refusesForegroundClass(const QString &className);
-    static QStringList terminalClasses();
 
     // Top-left corner of the toolbar (size) for the pointer in the work area
     // of the pointer's screen.

@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+#include <QtGlobal>
 
 // Places windows in the work area (the screen less the task bar) that
 // WinUtils::getScreenRect answers. That area need not start at the desktop's
@@ -33,6 +34,16 @@ inline QPoint nearestCorner(const QRect &area, const QSize &size, const QRect &i
     if (QRect(at, size).intersects(icon))
         at.setY(bottom ? icon.top() - size.height() : icon.bottom() + 1);
     return at;
+}
+
+// Where a window of size at wanted goes to lie wholly inside the area: moved
+// in by as little as it takes (a window larger than the area keeps its top
+// left corner in it).
+inline QPoint inside(const QRect &area, const QSize &size, const QPoint &wanted)
+{
+    const int x = qMax(area.left(), qMin(wanted.x(), area.left() + area.width() - size.width()));
+    const int y = qMax(area.top(), qMin(wanted.y(), area.top() + area.height() - size.height()));
+    return QPoint(x, y);
 }
 
 // Where a window of size goes to sit in the area's middle (integer halves).

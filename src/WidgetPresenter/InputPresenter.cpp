@@ -167,6 +167,7 @@ void InputPresenter::initDatas()
     refreshLanguageText();
 
     mTimerStartGuard = makeTimer(this, kStartGuardMs, true);
+    connect(mTimerStartGuard, &QTimer::timeout, this, &InputPresenter::onStartGuardEnd);
     mTimerCheckWrongClick = makeTimer(this, kWrongClickMs, true);
     connect(mTimerCheckWrongClick, &QTimer::timeout, this, &InputPresenter::onCheckWrongClick);
     mTimerCheckClick = makeTimer(this, kClickMs, true);
@@ -880,6 +881,32 @@ void InputPresenter::stopLongTranslate()
     stopEngine();
     mIsRecording = false;
     mInputView->setMicImage(false);
+    if (mErrorInGuard) {
+        mErrorInGuard = false;
+        delayHide();  // the hide the error armed found the recording still on
+    }
+}
+
+// An engine error inside the guard stopped nothing: the recognition has
+// ended all the same, and no end will come from the engine. The stop it
+// could not make is made now, and the hide armed again.
+void InputPresenter::onStartGuardEnd()
+{
+    if (!mErrorInGuard)
+        return;
+    mErrorInGuard = false;
+    if (!mIsRecognizing || !mIsRecording)
+        return;
+    qDebug().noquote().nospace() << "InputPresenter: the recognition ended in its start guard";
+    if (mMode == kModeCommand) {
+        if (!winCApplies())
+            stopVoiceCommand();
+    } else if (mMode == kModeDictation) {
+        stopDictation();
+    } else if (mMode == kModeTranslate) {
+        stopRecognition();
+    }
+    delayHide();
 }
 
 void InputPresenter::cancelRecognition()
@@ -910,6 +937,8 @@ void InputPresenter::clearStatus()
     mSemanticPending = false;
     mVolumeLevel = 0;
     mSilenceCount = 0;
+    mErrorInGuard = false;
+    mShownSourceText.clear();
 }
 
 void InputPresenter::setAudioEnable(bool enable)
@@ -1120,8 +1149,14 @@ void InputPresenter::showVoiceTranslateText(const QString &text, bool isFinal)
 {
     if (!mInputView->isFoEditView() && !mInputView->isNoFoEditView()) {
         mInputView->setVoiceTranslateSourceText(text);
+        mShownSourceText = text;
         return;
     }
+    // Editing began while this text was shown: the pane holds it already,
+    // so the correction starts from there, or the text would stand twice.
+    if (!mShownSourceText.isEmpty() && mTyping->aimedText().isEmpty())
+        mTyping->eraseTo(mShownSourceText, this, [](const QString &) {});
+    mShownSourceText.clear();
     restoreContent(text);
     if (isFinal) {
         mResultList.clear();
@@ -1168,6 +1203,8 @@ void InputPresenter::onRecError(int code, QString msg)
 {
     qDebug().noquote().nospace() << "onRecError:" << code << ", msg:" << msg;
     mInputView->setMicImage(false);
+    if (mIsRecognizing && mTimerStartGuard->isActive())
+        mErrorInGuard = true;
     if (mMode == kModeCommand) {
         if (!winCApplies() && !mTimerStartGuard->isActive())
             stopVoiceCommand();

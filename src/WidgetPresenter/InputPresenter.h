@@ -3,11 +3,13 @@
 #include "Database/CommandWord.h"
 #include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
+#include "Platform/Shell.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/RegeditManager.h"
 #include "Utils/UserPreferences.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -107,6 +109,8 @@ private:
     bool isCurrentSemanticRequest(int serial) const;
     void openAddress(const QString &address);
     void openLocalPath(const QString &path);
+    void openDrive(const QString &letter);
+    void tellOpenResult(const QString &target, const Shell::Result &result);
     bool openWebAddress(const QString &address);
     void pressKeyCombination(const QString &pro);
     void clickExtraButton();
@@ -168,6 +172,12 @@ private:
     void checkedClipboardText(const QString &text);
     void takeSelectionText(const QString &text, const char *logPrefix);
     void stopClipboardCheck();
+    // Where the system offers the selection itself, it is read without a
+    // key: each read waits a tick for the program to take the selection.
+    void readOfferedSelection();
+    void onSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
+    // The copy key's road, for a program that offers no selection.
+    void startCopyRoad();
 
     QString mClipboardText;
     QTimer *mTimerRevertClipboard = nullptr;
@@ -178,6 +188,12 @@ private:
     int mClipboardRead = 0;
     bool mClipboardFirstRead = false;
     QDeadlineTimer mClipboardReadDeadline;
+    // The offered selection's read under way (0: none), when that road
+    // gives up, and the last left press: a selection older than it is one
+    // left over, not this gesture's.
+    int mSelectionRead = 0;
+    QDeadlineTimer mSelectionReadDeadline;
+    QElapsedTimer mSinceLeftPress;
     QNetworkAccessManager *mBaiduNetwork = nullptr;
     QNetworkAccessManager *mUploadNetwork = nullptr;
     QString baiduTargetCode() const;
@@ -194,6 +210,7 @@ private:
     bool winCApplies() const;
     bool deviceAuthorised();
     bool endsAcceptedPress(int status) const;
+    void onStartGuardEnd();
     // The engine of the recognition language's row.
     SpeechEngine *recognitionEngine() const;
     void startEngine();
@@ -259,6 +276,10 @@ private:
     int mMode = 0;
     bool mIsRecording = false;
     bool mHasResult = false;
+    // The engine failed while the start guard kept the recording on.
+    bool mErrorInGuard = false;
+    // What the translation's source pane was last given while not edited.
+    QString mShownSourceText;
     bool mSemanticPending = false;
     int mVolumeLevel = 0;
     int mSilenceCount = 0;

@@ -15,7 +15,6 @@
 #include "WidgetPresenter/InputView.h"
 
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QUrl>
@@ -33,7 +32,7 @@ enum class Action {
     CtrlA,
     Backspace,
     Delete,
-    Open,
+    OpenDrive,
     MainView,
     ExplainView,
     SystemOperation
@@ -44,8 +43,8 @@ struct BuiltInPhrase
     QStringList phrases;
     QString barText;  // empty: the bar keeps the recognised text
     Action action;
-    QString address;  // Open
-    int argument;     // MainView page, SystemOperation kind
+    QString drive;  // OpenDrive: its letter
+    int argument;   // MainView page, SystemOperation kind
 };
 
 const QList<BuiltInPhrase> &builtInPhrases()
@@ -76,56 +75,56 @@ const QList<BuiltInPhrase> &builtInPhrases()
         {{QStringLiteral("C盘"), QStringLiteral("c盘"), QStringLiteral("打开C盘"),
           QStringLiteral("打开c盘")},
          QStringLiteral("正在打开c盘..."),
-         Action::Open,
-         QStringLiteral("file:///c:"),
+         Action::OpenDrive,
+         QStringLiteral("C"),
          0},
         {{QStringLiteral("d盘"), QStringLiteral("D盘"), QStringLiteral("打开d盘"),
           QStringLiteral("打开D盘")},
          QStringLiteral("正在打开D盘..."),
-         Action::Open,
-         QStringLiteral("file:///d:"),
+         Action::OpenDrive,
+         QStringLiteral("D"),
          0},
         {{QStringLiteral("e盘"), QStringLiteral("E盘"), QStringLiteral("打开e盘"),
           QStringLiteral("打开E盘")},
          QStringLiteral("正在打开E盘..."),
-         Action::Open,
-         QStringLiteral("file:///e:"),
+         Action::OpenDrive,
+         QStringLiteral("E"),
          0},
         {{QStringLiteral("f盘"), QStringLiteral("F盘"), QStringLiteral("打开f盘"),
           QStringLiteral("打开F盘")},
          QStringLiteral("正在打开F盘..."),
-         Action::Open,
-         QStringLiteral("file:///f:"),
+         Action::OpenDrive,
+         QStringLiteral("F"),
          0},
         {{QStringLiteral("G盘"), QStringLiteral("g盘"), QStringLiteral("打开G盘"),
           QStringLiteral("打开g盘")},
          QStringLiteral("正在打开G盘..."),
-         Action::Open,
-         QStringLiteral("file:///g:"),
+         Action::OpenDrive,
+         QStringLiteral("G"),
          0},
         {{QStringLiteral("H盘"), QStringLiteral("h盘"), QStringLiteral("打开H盘"),
           QStringLiteral("打开h盘")},
          QStringLiteral("正在打开H盘..."),
-         Action::Open,
-         QStringLiteral("file:///h:"),
+         Action::OpenDrive,
+         QStringLiteral("H"),
          0},
         {{QStringLiteral("i盘"), QStringLiteral("I盘"), QStringLiteral("打开i盘"),
           QStringLiteral("打开I盘")},
          QStringLiteral("正在打开I盘..."),
-         Action::Open,
-         QStringLiteral("file:///i:"),
+         Action::OpenDrive,
+         QStringLiteral("I"),
          0},
         {{QStringLiteral("k盘"), QStringLiteral("K盘"), QStringLiteral("打开k盘"),
           QStringLiteral("打开K盘")},
          QStringLiteral("正在打开K盘..."),
-         Action::Open,
-         QStringLiteral("file:///k:"),
+         Action::OpenDrive,
+         QStringLiteral("K"),
          0},
         {{QStringLiteral("z盘"), QStringLiteral("Z盘"), QStringLiteral("打开z盘"),
           QStringLiteral("打开Z盘")},
          QStringLiteral("正在打开Z盘..."),
-         Action::Open,
-         QStringLiteral("file:///z:"),
+         Action::OpenDrive,
+         QStringLiteral("Z"),
          0},
         {{QStringLiteral("鼠标分辨率"), QStringLiteral("设置鼠标分辨率")},
          QString(),
@@ -262,7 +261,7 @@ bool InputPresenter::handleCommand(const QString &content)
         case Action::CtrlA: win->pressCtrlA(); break;
         case Action::Backspace: win->pressBackspace(); break;
         case Action::Delete: win->pressDelete(); break;
-        case Action::Open: openAddress(row.address); break;
+        case Action::OpenDrive: openDrive(row.drive); break;
         case Action::MainView: mInputView->showMainView(row.argument); break;
         case Action::ExplainView: mInputView->showExplainView(); break;
         case Action::SystemOperation: mInputView->showSystemOperation(row.argument); break;
@@ -349,13 +348,43 @@ void InputPresenter::pressKeyCombination(const QString &pro)
 
 void InputPresenter::openAddress(const QString &address)
 {
-    QDesktopServices::openUrl(QUrl(address, QUrl::TolerantMode));
+    Shell::instance()->openAddress(address, this, [this, address](const Shell::Result &result) {
+        tellOpenResult(address, result);
+    });
 }
 
-// A path is no address: "#", "?" and "%" are part of the name.
 void InputPresenter::openLocalPath(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    Shell::instance()->openPath(
+        path, this, [this, path](const Shell::Result &result) { tellOpenResult(path, result); });
+}
+
+// A drive is a folder of this system by the settings.
+void InputPresenter::openDrive(const QString &letter)
+{
+    const QString folder = PreferencesUtils::driveFolder(letter.at(0));
+    if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
+        qDebug().noquote().nospace()
+            << "drive " << letter
+            << " is no folder here: " << (folder.isEmpty() ? QStringLiteral("not set") : folder);
+        mInputView->setInputText(tr("Drive %1 does not exist").arg(letter));
+        return;
+    }
+    openLocalPath(folder);
+}
+
+// What could not be opened is told where the command was answered: in the
+// bar while it shows, else in a message.
+void InputPresenter::tellOpenResult(const QString &target, const Shell::Result &result)
+{
+    if (result.opened)
+        return;
+    qDebug().noquote().nospace() << "could not open " << target << ": " << result.reason;
+    const QString text = tr("Could not open %1").arg(target);
+    if (mInputView->isViewHidden())
+        mInputView->showMessage(text);
+    else
+        mInputView->setInputText(text);
 }
 
 // Addresses from the parsing service or from habits it taught are opened
@@ -370,7 +399,7 @@ bool InputPresenter::openWebAddress(const QString &address)
             << "refused to open an address that is not http or https: " << address;
         return false;
     }
-    QDesktopServices::openUrl(url);
+    openAddress(address);
     return true;
 }
 
@@ -564,7 +593,8 @@ void InputPresenter::startNamedProgram(const QString &program)
             << "refused to start, not an installed application: " << program;
         return;
     }
-    Shell::instance()->open(entry.program, entry.command.mid(1));
+    if (!Shell::instance()->open(entry.program, entry.command.mid(1)))
+        tellOpenResult(entry.program, {false, QStringLiteral("the program cannot be started")});
 }
 
 bool InputPresenter::startInstalledProgram(const QString &name, const QString &file)
@@ -593,7 +623,8 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
             return false;
         }
         qDebug().noquote().nospace() << "path:" << path;
-        Shell::instance()->open(canonical, QStringList());
+        if (!Shell::instance()->open(canonical, QStringList()))
+            tellOpenResult(canonical, {false, QStringLiteral("the program cannot be started")});
         return true;
     }
     return false;

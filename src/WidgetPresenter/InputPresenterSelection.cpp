@@ -1,6 +1,8 @@
 // Selection translation and reading aloud: a drag or a double click over
-// text copies the selection with the user's clipboard saved around the copy,
-// then the selection toolbar offers to translate or read it.
+// text takes the selection, then the selection toolbar offers to translate
+// or read it. Where the system offers the selection itself (X11's PRIMARY)
+// it is read as it stands; elsewhere, and from a program that offers none,
+// it is copied with the user's clipboard saved around the copy.
 #include "WidgetPresenter/InputPresenter.h"
 
 #include "BaiduSpeech/BaiduSpeech.h"
@@ -9,6 +11,7 @@
 #include "Http/BaiduTranslate.h"
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
+#include "Platform/ClipboardBackend.h"
 #include "Utils/ClipboardUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
@@ -39,6 +42,10 @@ constexpr int kEmptyTicksBeforeGivingUp = 4;
 // The whole reading of one copy: past it the copy has failed, whatever the
 // program holding the clipboard is doing.
 constexpr int kClipboardReadingBoundMs = 500;
+// The offered selection: how long the program may take to offer this
+// gesture's, and by how much its time may precede the press the hook saw.
+constexpr int kSelectionReadingBoundMs = 300;
+constexpr int kSelectionSlackMs = 300;
 
 }  // namespace
 
@@ -63,6 +70,12 @@ void InputPresenter::initSelection()
             &InputPresenter::onCacheClipboardResult, Qt::QueuedConnection);
     connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalClipboardTextResult, this,
             &InputPresenter::onClipboardTextResult, Qt::QueuedConnection);
+    connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalSelectionTextResult, this,
+            &InputPresenter::onSelectionTextResult, Qt::QueuedConnection);
+    connect(mHookManager, &HookManager::signalMouseEvent, this, [this](int key, int status) {
+        if (key == kLeftButton && status == 1)
+            mSinceLeftPress.start();
+    });
 }
 
 void InputPresenter::onPaddleWords(int status)
@@ -87,6 +100,58 @@ void InputPresenter::selectionTriggered(bool swipe)
         qDebug().noquote().nospace() << (receiver ? "划动触发划词HID" : "划动触发划词BLE");
     else
         qDebug().noquote().nospace() << (receiver ? "双击触发划词" : "A");
+    if (ClipboardBackend::instance()->offersSelection()) {
+        // A second trigger while a read is under way waits for that read.
+        mSelectionReadDeadline.setRemainingTime(kSelectionReadingBoundMs);
+        if (mSelectionRead == 0)
+            readOfferedSelection();
+        return;
+    }
+    startCopyRoad();
+}
+
+void InputPresenter::readOfferedSelection()
+{
+    mSelectionRead = ClipboardUtils::getInstance()->requestSelectionText(
+        int(qMax<qint64>(1, mSelectionReadDeadline.remainingTime())));
+}
+
+void InputPresenter::onSelectionTextResult(int request, bool offered, const QString &text,
+                                           qint64 ageMs)
+{
+    if (request != mSelectionRead)
+        return;
+    mSelectionRead = 0;
+    const qint64 sincePress = mSinceLeftPress.isValid() ? mSinceLeftPress.elapsed() : -1;
+    const bool fresh = ageMs < 0 || sincePress < 0 || ageMs <= sincePress + kSelectionSlackMs;
+    if (offered && fresh) {
+        qDebug().noquote().nospace() << "selection offered: " << text;
+        if (text.trimmed().isEmpty() || !mInputView->canShowPaddleWordsView())
+            return;  // a selection of blanks, or the toolbar is not wanted now
+        takeSelectionText(text, "selection offered, shown: ");
+        return;
+    }
+    // The program may not have taken this gesture's selection yet.
+    if (!mSelectionReadDeadline.hasExpired()) {
+        mSelectionRead = -1;  // a read is due
+        QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this, [this] {
+            if (mSelectionRead == -1)
+                readOfferedSelection();
+        });
+        return;
+    }
+    qDebug().noquote().nospace() << "no selection offered"
+                                 << (offered ? QStringLiteral(" since the press") : QString());
+    startCopyRoad();
+}
+
+void InputPresenter::startCopyRoad()
+{
+    // There Ctrl+C interrupts the program running inside.
+    if (WinUtils::getInstance()->isForegroundTerminal()) {
+        qDebug().noquote().nospace() << "no copy key in a terminal";
+        return;
+    }
     // A second trigger while a save is under way only extends the wait.
     if (!mTimerRevertClipboard->isActive())
         emit ClipboardUtils::getInstance()->cacheClipboard();

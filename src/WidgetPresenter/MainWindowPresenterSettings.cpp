@@ -698,7 +698,7 @@ void MainWindowPresenter::selectFile()
         return;
     showPickedPath(mPathPicker->pickFile(
         tr("Please Select file"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        QStringLiteral("*.*")));
+        PathPicker::everyFile()));
 }
 
 void MainWindowPresenter::selectFolder()

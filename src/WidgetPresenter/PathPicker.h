@@ -12,4 +12,15 @@ public:
     virtual QString pickFile(const QString &title, const QString &folder,
                              const QString &filter) = 0;
     virtual QString pickFolder(const QString &title, const QString &folder) = 0;
+
+    // The filter that lists every file: Windows reads "*.*" so, elsewhere it
+    // asks for a dot in the name, which programs do not have.
+    static QString everyFile()
+    {
+#ifdef Q_OS_WIN
+        return QStringLiteral("*.*");
+#else
+        return QStringLiteral("*");
+#endif
+    }
 };

@@ -4,6 +4,7 @@
 #include "Http/HttpRequest.h"
 #include "Platform/AppPaths.h"
 #include "Platform/CodeSignature.h"
+#include "Platform/Shell.h"
 #include "Utils/AppVersion.h"
 #include "Utils/Intervals.h"
 #include "Utils/ServiceSettings.h"
@@ -11,7 +12,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -118,6 +118,7 @@ void UpdatePresenter::onVersion(VersionInfo vi)
         QString text = QStringLiteral("New Version:") + vi.version;
         for (const QString &item : vi.description.split(QLatin1Char('#')))
             text += QStringLiteral("\r\n") + item;
+        mReleaseNotes = text;
         mView->setVersionDescription(text);
     } else {
         qDebug().noquote().nospace() << "0";
@@ -137,7 +138,7 @@ void UpdatePresenter::onUpdate()
         qDebug().noquote().nospace() << "update: no version to download";
         return;
     }
-    if (mTimerStart->isActive() || mTimerQuit->isActive())
+    if (!mVerifiedFile.isEmpty() || mTimerStart->isActive() || mTimerQuit->isActive())
         return;  // a verified installer is on its way
 
     mView->setProgressMaximum(100);
@@ -215,7 +216,8 @@ void UpdatePresenter::verifyInstaller(const QString &fileName)
     mVerifiedFile.clear();
     const QString copy = mVerifiedDir->filePath(QFileInfo(fileName).fileName());
     if (!mVerifiedDir->isValid() || !QFile::copy(fileName, copy)) {
-        refuseInstaller(fileName, QStringLiteral("no private copy could be made"));
+        refuseInstaller(fileName, QStringLiteral("no private copy could be made"),
+                        tr("The download could not be checked and was deleted."));
         return;
     }
     QFile::setPermissions(copy, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
@@ -229,40 +231,82 @@ void UpdatePresenter::verifyInstaller(const QString &fileName)
                               check->deleteLater();
                               mCheck.clear();
                               if (!result.trusted) {
-                                  refuseInstaller(fileName, result.detail);
+                                  refuseInstaller(
+                                      fileName, result.detail,
+                                      result.configured
+                                          ? tr("The download did not pass the signature check "
+                                               "and was deleted: %1")
+                                                .arg(result.detail)
+                                          : tr("No trusted publisher is set for updates: the "
+                                               "download was deleted."));
                                   return;
                               }
                               qDebug().noquote().nospace()
                                   << "installer verified: " << fileName << " " << result.detail;
                               mVerifiedFile = copy;
+                              if (!Shell::runsWindowsPrograms()) {
+                                  cannotInstallHere();
+                                  return;
+                              }
                               mView->toHide();
                               mView->hideAppAutoRunView();
                               mTimerStart->start();
                           });
 }
 
-void UpdatePresenter::refuseInstaller(const QString &fileName, const QString &detail)
+void UpdatePresenter::refuseInstaller(const QString &fileName, const QString &detail,
+                                      const QString &why)
 {
     QFile::remove(fileName);
-    delete mVerifiedDir;
-    mVerifiedDir = nullptr;
+    dropVerifiedCopy();
     qDebug().noquote().nospace() << "installer refused: " << fileName << " " << detail;
+    tellOnOffer(why);
+}
+
+void UpdatePresenter::cannotInstallHere()
+{
+    qDebug().noquote().nospace() << "installer not started, this system runs no Windows programs: "
+                                 << mVerifiedFile;
+    dropVerifiedCopy();
+    tellOnOffer(notInstallableText());
+}
+
+QString UpdatePresenter::notInstallableText()
+{
+    return tr("This update is an installer for Windows: it cannot be installed on this system.");
+}
+
+void UpdatePresenter::dropVerifiedCopy()
+{
+    delete mVerifiedDir;  // the folder goes with it
+    mVerifiedDir = nullptr;
+    mVerifiedFile.clear();
+}
+
+void UpdatePresenter::tellOnOffer(const QString &text)
+{
     mView->setCurrentPage(1);
+    mView->setVersionDescription(text + QStringLiteral("\r\n\r\n") + mReleaseNotes);
+    mView->toShow();
 }
 
 void UpdatePresenter::startInstaller()
 {
-    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(mVerifiedFile))) {
-        // Quitting now would leave the user with neither program.
-        qDebug().noquote().nospace() << "installer could not be started: " << mVerifiedFile;
-        delete mVerifiedDir;
-        mVerifiedDir = nullptr;
-        mVerifiedFile.clear();
-        mView->setCurrentPage(1);
-        mView->toShow();
-        return;
-    }
-    qDebug().noquote().nospace() << "installer started: " << mVerifiedFile;
-    mVerifiedDir->setAutoRemove(false);  // the installer runs on from there
-    mTimerQuit->start();
+    const QString file = mVerifiedFile;
+    Shell::instance()->openPath(file, this, [this, file](const Shell::Result &result) {
+        if (file != mVerifiedFile)
+            return;  // cancelled meanwhile
+        if (!result.opened) {
+            // Quitting now would leave the user with neither program.
+            qDebug().noquote().nospace()
+                << "installer could not be started: " << file << " " << result.reason;
+            dropVerifiedCopy();
+            mView->setCurrentPage(1);
+            mView->toShow();
+            return;
+        }
+        qDebug().noquote().nospace() << "installer started: " << file;
+        mVerifiedDir->setAutoRemove(false);  // the installer runs on from there
+        mTimerQuit->start();
+    });
 }

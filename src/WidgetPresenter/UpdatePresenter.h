@@ -14,7 +14,8 @@ class UpdateView;
 
 // Offers the server's version, downloads its installer, has it verified and
 // hands over to it: the installer starts 1000 ms after a verified download
-// and the program ends 2000 ms after that.
+// and the program ends 2000 ms after that. A system that starts no Windows
+// programs keeps the program running and says so.
 class UpdatePresenter : public QObject
 {
     Q_OBJECT
@@ -26,6 +27,10 @@ public:
     static QString installerPath();
 
     bool isDownloading() const { return !mDownload.isNull(); }
+
+    // What the dialog says above the release notes when a verified
+    // installer cannot be started on this system.
+    static QString notInstallableText();
 
     // Both waits of the hand-over; tests shorten neither without reason.
     static constexpr int kStartDelayMs = 1000;
@@ -50,11 +55,17 @@ private:
     void onDownloadError(const QString &url, QNetworkReply::NetworkError error);
     void endDownload();
     void verifyInstaller(const QString &fileName);
-    void refuseInstaller(const QString &fileName, const QString &detail);
+    void refuseInstaller(const QString &fileName, const QString &detail, const QString &why);
+    // A verified installer this system cannot start.
+    void cannotInstallHere();
+    void dropVerifiedCopy();
+    // Page 1 with text above the release notes, shown.
+    void tellOnOffer(const QString &text);
     void startInstaller();
 
     UpdateView *mView;
     VersionInfo mVersionInfo;
+    QString mReleaseNotes;
     HttpManager *mHttpManager;
     // Owner of the running installer download's callbacks; deleting it
     // aborts that download alone.

@@ -23,6 +23,7 @@
 #include <QTest>
 
 #include <csignal>
+#include <utility>
 
 namespace {
 const QString kAppKey = QStringLiteral("EndToEndAppKey01");
@@ -111,16 +112,31 @@ bool EndToEndRig::setUp()
             return false;
     }
 
-    // A command word of the user's, in the database the program loads at start.
+    // Command words of the user's, in the database the program loads at
+    // start: one written with its scheme, one as the add page suggests.
     {
         DBManager *db = DBManager::getInstance();
-        CommandWord word;
-        word.keyword = QStringLiteral("open news");
-        word.target = QStringLiteral("https://news.e2e.test/today");
-        word.type = CommandWord::WebSite;
-        const bool added = db->open() && db->addCommandWord(word);
+        bool added = db->open();
+        for (const auto &[keyword, target] :
+             {std::pair<const char *, const char *>{"open news", "https://news.e2e.test/today"},
+              {"open site", "www.site.e2e.test"}}) {
+            CommandWord word;
+            word.keyword = QLatin1String(keyword);
+            word.target = QLatin1String(target);
+            word.type = CommandWord::WebSite;
+            added = added && db->addCommandWord(word);
+        }
         db->close();
         if (!added)
+            return false;
+    }
+    // Drive D is a folder of the test; drive E is not set.
+    {
+        QDir().mkpath(driveD());
+        QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("drives/D"), driveD());
+        settings.sync();
+        if (settings.status() != QSettings::NoError)
             return false;
     }
 
@@ -612,6 +628,11 @@ bool EndToEndRig::snapshotWhenRepainted(const QString &name, const QRect &area,
         TestTiming::ms(ms));
     snapshot(name);
     return settled;
+}
+
+QString EndToEndRig::driveD() const
+{
+    return AppPaths::root() + QStringLiteral("/drive D");
 }
 
 QStringList EndToEndRig::openedAddresses() const

@@ -90,6 +90,8 @@ public:
                                int ms = 5000);
     // Lines the fake "xdg-open" was called with (the addresses opened).
     QStringList openedAddresses() const;
+    // The folder the settings give drive D.
+    QString driveD() const;
     // The settings file's value of a setting; a setting at its default is
     // not written, so its default stands in.
     QString preference(const QString &key, const QString &byDefault = QStringLiteral("0")) const;

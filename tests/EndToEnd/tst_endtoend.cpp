@@ -362,6 +362,22 @@ void TestEndToEnd::voiceCommand()
     QVERIFY(command(QStringLiteral("open news")));
     QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
     QCOMPARE(mRig.openedAddresses().last(), QStringLiteral("https://news.e2e.test/today"));
+    // One written without a scheme opens as a web address.
+    opened = mRig.openedAddresses().size();
+    QVERIFY(command(QStringLiteral("open site")));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
+    QCOMPARE(mRig.openedAddresses().last(), QStringLiteral("http://www.site.e2e.test"));
+
+    // A drive phrase opens the folder the settings give that drive; a drive
+    // that is not set says so in the bar and opens nothing.
+    opened = mRig.openedAddresses().size();
+    QVERIFY(command(QString::fromUtf8("打开D盘")));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.openedAddresses().size() > opened, TestTiming::ms(10000));
+    QCOMPARE(mRig.openedAddresses().last(), mRig.driveD());
+    const int beforeE = mRig.mark();
+    QVERIFY(command(QString::fromUtf8("E盘")));
+    QVERIFY(mRig.waitLog(QStringLiteral("drive E is no folder here: not set"), 5000, beforeE));
+    QCOMPARE(mRig.openedAddresses().size(), opened + 1);
 
     // A search: nothing local matches, the parsing service answers a search
     // intent, and the chosen engine's address is opened.
@@ -402,7 +418,9 @@ void TestEndToEnd::selection()
     int mark = mRig.mark();
     QVERIFY(mRig.click(QPoint(70, 624)));
     QVERIFY(mRig.click(QPoint(70, 624)));
-    QVERIFY(mRig.waitLog(QStringLiteral("onClipboardDataChange4: bonjour"), 5000, mark));
+    // It is read from the selection X offers: no copy key, no clipboard.
+    QVERIFY(mRig.waitLog(QStringLiteral("selection offered, shown: bonjour"), 5000, mark));
+    QVERIFY(mRig.log().indexOf(QStringLiteral("ClipboardUtils::cacheClipboard"), mark) < 0);
     QRect toolbar;
     QTRY_VERIFY_WITH_TIMEOUT(
         (toolbar = mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26))).isValid(),

@@ -61,7 +61,12 @@ private slots:
     {
         QTest::addColumn<QString>("operation");
         QTest::addColumn<QStringList>("events");
+#ifdef Q_OS_WIN
         QTest::newRow("Win+D") << "pressWinD" << chord("0x5B", "0x44");
+#else
+        // The window manager is asked instead; a desktop without one gets nothing.
+        QTest::newRow("show the desktop") << "pressWinD" << QStringList();
+#endif
         QTest::newRow("Win+C") << "pressWinC" << chord("0x5B", "0x43");
         QTest::newRow("Ctrl+A") << "pressCtrlA" << chord("0xA2", "0x41");
         QTest::newRow("Ctrl+C") << "pressCtrlC" << chord("0xA2", "0x43");

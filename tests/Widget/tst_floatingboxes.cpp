@@ -15,6 +15,7 @@
 #include "Utils/WinUtils.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/FocusLoan.h"
+#include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/NoFocusFollowDialog1600.h"
 #include "Widget/TextEdit.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
@@ -81,6 +82,7 @@ private slots:
     void followCaret_data();
     void followCaret();
     void fixedStartAndDragging();
+    void boxAndPanelStayInTheWorkArea();
     void hideDecision_data();
     void hideDecision();
     void sendHandsTheFocusBack_data();
@@ -325,6 +327,36 @@ void TestFloatingBoxes::fixedStartAndDragging()
     QCOMPARE(nofo->pos(), before + QPoint(7, 0));
     stack->setCurrentIndex(0);
     QCOMPARE(nofo->pos(), before);
+    nofo->hide();
+}
+
+// Dragged against an edge, the fixed box stops at the work area's edge; a
+// box that stands at the edge opens its option panel inside the area too.
+void TestFloatingBoxes::boxAndPanelStayInTheWorkArea()
+{
+    const QRect area(0, 0, 1920, 1040);
+    NoFocusFollowDialog1600 *nofo = NoFocusFollowDialog1600::getInstance();
+    nofo->move(600, 300);
+    nofo->show();
+    const QPoint grip = nofo->pos() + QPoint(50, 50);
+    sendMouse(nofo, QEvent::MouseButtonPress, Qt::LeftButton, grip);
+    sendMouse(nofo, QEvent::MouseMove, Qt::LeftButton, grip + QPoint(0, -302));
+    sendMouse(nofo, QEvent::MouseButtonRelease, Qt::LeftButton, grip + QPoint(0, -302));
+    QCOMPARE(nofo->pos(), QPoint(600, 0));
+
+    // A box put at y = -2 by other means: its right click near the top edge.
+    nofo->move(600, -2);
+    auto *stack = child<QStackedWidget>(nofo, "mStackedWidget");
+    QCursor::setPos(nofo->pos() + QPoint(20, 5));
+    emit stack->customContextMenuRequested(QPoint(20, 7));
+    InputMenu1Dialog1600 *panel = InputMenu1Dialog1600::getInstance();
+    QTRY_VERIFY(panel->isVisible());
+    QVERIFY2(area.contains(panel->geometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                                              .arg(panel->x())
+                                                              .arg(panel->y())
+                                                              .arg(panel->width())
+                                                              .arg(panel->height())));
+    panel->hideMenu();
     nofo->hide();
 }
 

@@ -348,13 +348,7 @@ private slots:
         QTest::newRow("Net UI Tool Window") << "Net UI Tool Window" << true;
         QTest::newRow("an editor") << "Gedit" << false;
         QTest::newRow("no class") << "" << false;
-#ifndef Q_OS_WIN
-        QTest::newRow("XTerm") << "XTerm" << true;
-        QTest::newRow("GNOME Terminal") << "Gnome-terminal" << true;
-        QTest::newRow("Konsole, either case") << "Konsole" << true;
-        QTest::newRow("kitty") << "kitty" << true;
-        QTest::newRow("a name that only starts like one") << "XTermination" << false;
-#endif
+        QTest::newRow("a terminal") << "XTerm" << false;
     }
     void refusedClasses()
     {

@@ -265,6 +265,9 @@ private slots:
         };
         ticks.start(5);
 
+        // The program offers no selection of its own (X's PRIMARY), so the
+        // copy key's road is taken.
+        QGuiApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
         mRig.hook.mouse(WM_LBUTTONDOWN, 300, 300);
         mRig.hook.mouse(WM_LBUTTONUP, 340, 300);
         QVERIFY(spinUntil([this] { return mApplication->copied; }, TestTiming::ms(5000)));

@@ -11,6 +11,7 @@
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "WidgetPresenter/PathPicker.h"
 
+#include <QDir>
 #include <QSignalSpy>
 
 using Probe = MainWindowPresenterProbe;
@@ -430,8 +431,16 @@ void TestCommandWords::pickers()
         mP->selectFolder();
     else
         mP->selectFile();
-    QCOMPARE(picker.asked, QStringList{folder ? QStringLiteral("Please Select folder")
-                                              : QStringLiteral("Please Select file|*.*")});
+    QCOMPARE(picker.asked.size(), 1);
+    const QString asked = picker.asked.first();
+    QCOMPARE(asked.section(QLatin1Char('|'), 0, 0), folder ? QStringLiteral("Please Select folder")
+                                                           : QStringLiteral("Please Select file"));
+    if (!folder) {
+        // Every file is listed: programs have no dot in their names.
+        const QString filter = asked.section(QLatin1Char('|'), 1);
+        for (const char *name : {"mousepad", "notes.txt", "archive.tar.gz"})
+            QVERIFY2(QDir::match(filter, QLatin1String(name)), name);
+    }
     const int fills = mView->count(QStringLiteral("setAddCommandContent"))
                       + mView->count(QStringLiteral("setEditCommandContent"));
     QCOMPARE(fills, filled.isEmpty() ? 0 : 1);

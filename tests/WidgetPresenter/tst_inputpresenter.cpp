@@ -71,6 +71,24 @@ private:
     JournalInputSynth *mJournal;
 };
 
+// The box's source pane as a whole: what it is shown stands in the journal
+// as its text, so Backspaces and insertions while it is edited act on it.
+class SourcePaneView : public EditedBoxView
+{
+public:
+    explicit SourcePaneView(JournalInputSynth *journal) : EditedBoxView(journal), mPane(journal) {}
+    void setVoiceTranslateSourceText(const QString &text) override
+    {
+        RecordingInputView::setVoiceTranslateSourceText(text);
+        mPane->clear();
+        for (const QChar unit : text)
+            mPane->sendUnicode(unit.unicode());
+    }
+
+private:
+    JournalInputSynth *mPane;
+};
+
 // The microphone gain upkeep: the presenter's one repeating 200 ms timer.
 const QTimer *volumeUpkeep(const QObject *presenter)
 {
@@ -113,6 +131,8 @@ private slots:
     void voiceTranslateText_data();
     void voiceTranslateText();
     void editedBoxCorrectionsFollowOneAnother();
+    void editWhileSpeaking_data();
+    void editWhileSpeaking();
     void voiceCommandText();
 
     void keyTiming_data();
@@ -126,6 +146,8 @@ private slots:
     void gates();
     void releaseWhileTheHandshakeRuns_data();
     void releaseWhileTheHandshakeRuns();
+    void noServiceBoxHidesAfterTheRelease_data();
+    void noServiceBoxHidesAfterTheRelease();
 
     void boxChoice_data();
     void boxChoice();
@@ -418,6 +440,41 @@ void TestInputPresenter::editedBoxCorrectionsFollowOneAnother()
                           "insertVoiceTranslateOnEditingSourceText(c)"}));
 }
 
+// Edit pressed while the running text shows: the pane holds that text, and
+// the final text corrects it there instead of following it.
+void TestInputPresenter::editWhileSpeaking_data()
+{
+    QTest::addColumn<QStringList>("shown");  // before Edit: "p:" running, "f:" final
+    QTest::addColumn<QString>("final");
+    QTest::addColumn<QString>("pane");
+    QTest::newRow("running text") << QStringList{"p:hello wor"} << "hello world"
+                                  << "hello world";
+    QTest::newRow("running text the final changes") << QStringList{"p:hello word"} << "hello world"
+                                                    << "hello world";
+    QTest::newRow("a sentence, then running text")
+        << QStringList{"f:one ", "p:two thr"} << "two three"
+        << "one two three";
+}
+
+void TestInputPresenter::editWhileSpeaking()
+{
+    QFETCH(QStringList, shown);
+    QFETCH(QString, final);
+    QFETCH(QString, pane);
+    mRig.newPresenter({}, new SourcePaneView(&mRig.journal));
+    start(2);
+    for (const QString &step : shown) {
+        if (step.startsWith(QLatin1String("p:")))
+            emitRunning(step.mid(2));
+        else
+            emitFinal(step.mid(2));
+    }
+    mRig.view->setAnswer(QStringLiteral("isNoFoEditView"), true);
+    emitFinal(final);
+    QVERIFY(mRig.waitTyped());
+    QCOMPARE(mRig.screen(), pane);
+}
+
 void TestInputPresenter::voiceCommandText()
 {
     // The bar shows the joined text; the end hands it on and hides the bar
@@ -698,6 +755,34 @@ void TestInputPresenter::releaseWhileTheHandshakeRuns()
 
 // ---------------------------------------------------------------------------
 // Starting and hiding
+
+// No recognition service: the engine ends the dictation at once, inside its
+// start guard, and the box still goes after the release.
+void TestInputPresenter::noServiceBoxHidesAfterTheRelease_data()
+{
+    QTest::addColumn<bool>("afterGuard");  // released once the guard has run out
+    QTest::newRow("released in the guard") << false;
+    QTest::newRow("released after the guard") << true;
+}
+
+void TestInputPresenter::noServiceBoxHidesAfterTheRelease()
+{
+    QFETCH(bool, afterGuard);
+    FastIntervals fast(kKeyed);
+    mRig.newPresenter();
+    mEngine->onMouseActiveState(false);
+    QCOMPARE_IN_LOOP(mEngine->socketState(), QAbstractSocket::UnconnectedState);
+    LogCapture log;
+    mRig.pushKey(6, 1);
+    QVERIFY_IN_LOOP(!log.lines().filter(QStringLiteral("onRecError:-1001")).isEmpty());
+    if (afterGuard)
+        QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
+    mRig.pushKey(6, 0);
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")),
+                                 TestTiming::ms(5000));
+    mEngine->onMouseActiveState(true);
+    QCOMPARE_IN_LOOP(mEngine->socketState(), QAbstractSocket::ConnectedState);
+}
 
 void TestInputPresenter::boxChoice_data()
 {

@@ -100,6 +100,10 @@ private slots:
         mDesk->setContent(FakeClipboardDesk::userContent());
         mDesk->selection = QStringLiteral("hello world");
         mDesk->copyDelayMs = 0;
+        mDesk->systemSelection = false;
+        mDesk->selectionOffered = false;
+        mDesk->selectionAgeMs = -1;
+        mRig.desktop.foreground.className = QStringLiteral("Editor");
         mCopiesBefore = mDesk->copies();
         mRig.newPresenter([](UserPreferences &p) {
             p.textTranslateMode = 1;
@@ -199,6 +203,71 @@ private slots:
         QCOMPARE(copyKeys() > 0, copied);
         QCOMPARE(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")), copied);
         QVERIFY(mDesk->holdsUserContent());
+    }
+
+    // Where the system offers the selection itself it is taken as it
+    // stands: no key, no save; the copy road only for a program that offers
+    // none (or none since the press), and never in a terminal.
+    void offeredSelection_data()
+    {
+        QTest::addColumn<bool>("offered");
+        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<QString>("foreground");
+        QTest::addColumn<bool>("copied");
+        QTest::addColumn<bool>("toolbar");
+        QTest::addColumn<QString>("logLine");
+        const QString hello = QStringLiteral("hello world");
+        const QString editor = QStringLiteral("Editor");
+        const QString shown = QStringLiteral("selection offered, shown: hello world");
+        QTest::newRow("offered now")
+            << true << qint64(20) << hello << editor << false << true << shown;
+        QTest::newRow("offered, age unknown")
+            << true << qint64(-1) << hello << editor << false << true << shown;
+        QTest::newRow("offered in a terminal")
+            << true << qint64(20) << hello << "XTerm" << false << true << shown;
+        QTest::newRow("blanks offered") << true << qint64(20) << QStringLiteral(" \t ") << editor
+                                        << false << false << "selection offered:";
+        QTest::newRow("left over from long before the press")
+            << true << qint64(600000) << hello << editor << true << true
+            << "onClipboardDataChange4: hello world";
+        QTest::newRow("none offered") << false << qint64(-1) << hello << editor << true << true
+                                      << "onClipboardDataChange4: hello world";
+        QTest::newRow("none offered, in a terminal")
+            << false << qint64(-1) << hello << "XTerm" << false << false
+            << "no copy key in a terminal";
+    }
+    void offeredSelection()
+    {
+        QFETCH(bool, offered);
+        QFETCH(qint64, ageMs);
+        QFETCH(QString, selection);
+        QFETCH(QString, foreground);
+        QFETCH(bool, copied);
+        QFETCH(bool, toolbar);
+        QFETCH(QString, logLine);
+        mDesk->systemSelection = true;
+        mDesk->selectionOffered = offered;
+        mDesk->selectionAgeMs = ageMs;
+        mDesk->selection = selection;
+        mRig.desktop.foreground.className = foreground;
+        const int saves = mDesk->saves();
+        LogCapture log;
+        drag(40);
+        QTRY_VERIFY2_WITH_TIMEOUT(!log.lines().filter(logLine).isEmpty(),
+                                  qPrintable(log.lines().join(QLatin1Char('\n'))),
+                                  TestTiming::ms(5000));
+        settle();
+        QCOMPARE(copyKeys() > 0, copied);
+        QCOMPARE(mDesk->saves() - saves, copied ? 1 : 0);
+        QVERIFY(mDesk->selectionReads() > 0);
+        QCOMPARE(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")), toolbar);
+        QVERIFY(mDesk->holdsUserContent());
+        if (toolbar) {
+            mRig.presenter->onToShowTextTranslate();
+            QTRY_VERIFY(mRig.view->actions().contains(
+                QStringLiteral("setTextTranslateSourceText(hello world)")));
+        }
     }
 
     void secondTriggerOnlyExtendsTheWait()

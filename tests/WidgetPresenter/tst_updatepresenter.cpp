@@ -313,16 +313,21 @@ private slots:
         QTest::addColumn<int>("body");  // 0 unsigned, 1 look-alike publisher, 2 trusted
         QTest::addColumn<bool>("pins");
         QTest::addColumn<QString>("fingerprint");
-        QTest::newRow("unsigned") << 0 << true << QString();
-        QTest::newRow("look-alike publisher") << 1 << true << QString();
-        QTest::newRow("trusted, nothing configured") << 2 << false << QString();
-        QTest::newRow("trusted, other fingerprint") << 2 << true << QString(64, QLatin1Char('A'));
+        QTest::addColumn<QString>("why");  // what the dialog says above the release notes
+        const QString failed = QStringLiteral("did not pass the signature check");
+        QTest::newRow("unsigned") << 0 << true << QString() << failed;
+        QTest::newRow("look-alike publisher") << 1 << true << QString() << failed;
+        QTest::newRow("trusted, nothing configured")
+            << 2 << false << QString() << QStringLiteral("No trusted publisher is set");
+        QTest::newRow("trusted, other fingerprint")
+            << 2 << true << QString(64, QLatin1Char('A')) << failed;
     }
     void installersThatDoNotVerifyAreRefused()
     {
         QFETCH(int, body);
         QFETCH(bool, pins);
         QFETCH(QString, fingerprint);
+        QFETCH(QString, why);
         Sandbox::reset();  // the settings file is merged into, not replaced
         useServer(pins);
         if (!fingerprint.isEmpty())
@@ -347,19 +352,26 @@ private slots:
                  qPrintable(log.lines().join(QLatin1Char('\n'))));
         QCOMPARE(log.lines().filter(QStringLiteral("installer refused: ")).size(), 1);
         QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
+        // The dialog says why, above the offer's release notes, and shows it.
+        QVERIFY2(view.description.contains(why), qPrintable(view.description));
+        QVERIFY(view.description.endsWith(QStringLiteral("New Version:2.2.0.0\r\n")));
+        QVERIFY(view.calls.contains(QStringLiteral("toShow")));
         QTest::qWait(Intervals::ms(UpdatePresenter::kStartDelayMs) + 200);
         QVERIFY(log.lines().filter(QStringLiteral("installer started")).isEmpty());
     }
 
-    // The probe runs the whole road and records what its launcher was given.
-    void verifiedInstallerStartsThenProgramEnds_data()
+    // The probe runs the whole road and records what its shell was given.
+    void verifiedInstallerRoad_data()
     {
+        QTest::addColumn<bool>("windows");  // the system starts Windows programs
         QTest::addColumn<bool>("launcherWorks");
-        QTest::newRow("started") << true;
-        QTest::newRow("cannot be started") << false;
+        QTest::newRow("this system") << false << true;
+        QTest::newRow("started") << true << true;
+        QTest::newRow("cannot be started") << true << false;
     }
-    void verifiedInstallerStartsThenProgramEnds()
+    void verifiedInstallerRoad()
     {
+        QFETCH(bool, windows);
         QFETCH(bool, launcherWorks);
         const QByteArray bytes = mSigning.signedProgram(true);
         QVERIFY(!bytes.isEmpty());
@@ -373,9 +385,9 @@ private slots:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PROBE_JOURNAL"), journal);
         env.insert(QStringLiteral("PROBE_INTERVAL_SCALE"), QString::number(kScale));
+        env.insert(QStringLiteral("PROBE_WINDOWS"), windows ? QStringLiteral("1") : QString());
         env.insert(QStringLiteral("PROBE_LAUNCHER"),
                    launcherWorks ? QStringLiteral("record") : QStringLiteral("none"));
-        // Without the recording launcher the offscreen platform can open nothing.
         probe.setProcessEnvironment(env);
         probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         probe.start(QStringLiteral(UPDATE_PROBE), QStringList());
@@ -391,20 +403,38 @@ private slots:
                 events[text.section(QLatin1Char(' '), 0, 0)].append(
                     text.section(QLatin1Char(' '), 1));
         }
-        QCOMPARE(events.value(QStringLiteral("downloaded")).size(), 1);
-        const qint64 downloaded = events.value(QStringLiteral("downloaded")).first().toLongLong();
-        if (!launcherWorks) {
-            QCOMPARE(probe.exitCode(), 3);  // still running when the probe gave up waiting
+        const QStringList leftFolders = QDir(QDir::tempPath())
+                                            .entryList({QStringLiteral("voxmira-installer-*")},
+                                                       QDir::Dirs | QDir::NoDotAndDotDot);
+        if (!windows) {
+            // The program runs on and tells why nothing was installed; the
+            // verified copy's folder is gone.
+            QCOMPARE(probe.exitCode(), 3);
             QVERIFY(events.value(QStringLiteral("open")).isEmpty());
+            QVERIFY(events.value(QStringLiteral("downloaded")).isEmpty());
             QCOMPARE(events.value(QStringLiteral("page")).last(), QStringLiteral("1"));
             QVERIFY(events.contains(QStringLiteral("show")));
+            QVERIFY2(events.value(QStringLiteral("notes"))
+                         .last()
+                         .contains(QStringLiteral("cannot be installed on this system")),
+                     qPrintable(events.value(QStringLiteral("notes")).join(QLatin1Char('|'))));
+            QVERIFY2(leftFolders.isEmpty(), qPrintable(leftFolders.join(QLatin1Char(' '))));
+            return;
+        }
+        QCOMPARE(events.value(QStringLiteral("downloaded")).size(), 1);
+        const qint64 downloaded = events.value(QStringLiteral("downloaded")).first().toLongLong();
+        const QStringList opens = events.value(QStringLiteral("open"));
+        QCOMPARE(opens.size(), 1);
+        if (!launcherWorks) {
+            QCOMPARE(probe.exitCode(), 3);  // still running when the probe gave up waiting
+            QCOMPARE(events.value(QStringLiteral("page")).last(), QStringLiteral("1"));
+            QVERIFY(events.contains(QStringLiteral("show")));
+            QVERIFY2(leftFolders.isEmpty(), qPrintable(leftFolders.join(QLatin1Char(' '))));
             return;
         }
         QCOMPARE(probe.exitCode(), 0);
-        const QStringList opens = events.value(QStringLiteral("open"));
-        QCOMPARE(opens.size(), 1);
         const qint64 opened = opens.first().section(QLatin1Char(' '), 0, 0).toLongLong();
-        const QString url = opens.first().section(QLatin1Char(' '), 1);
+        const QString started = opens.first().section(QLatin1Char(' '), 1);
         QVERIFY2(opened - downloaded >= Intervals::ms(UpdatePresenter::kStartDelayMs),
                  qPrintable(QString::number(opened - downloaded)));
         const qint64 quit = events.value(QStringLiteral("quit")).value(0).toLongLong();
@@ -412,8 +442,7 @@ private slots:
         QVERIFY2(quit - opened >= quitDelay - 50 && quit - opened < quitDelay + 2500,
                  qPrintable(QString::number(quit - opened)));
         // What was started is the verified private copy, not the download folder's file.
-        const QString started = QUrl(url).toLocalFile();
-        QVERIFY(QUrl(url).isLocalFile());
+        QVERIFY(QFileInfo(started).isAbsolute());
         QVERIFY(!started.startsWith(AppPaths::downloadDir()));
         QCOMPARE(readAll(started), bytes);
         QVERIFY(!(QFileInfo(started).permissions()

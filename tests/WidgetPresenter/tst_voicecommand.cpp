@@ -18,7 +18,6 @@
 #include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -26,6 +25,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QUrl>
 
@@ -40,16 +40,6 @@ namespace {
 constexpr double kFast = 0.3;
 
 const QString kParsingPath = QStringLiteral("/DravelVoxmiraV2EN/semanticParsing/semanticParsing");
-
-// What the desktop services were asked to open.
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QStringList urls;
-public slots:
-    void open(const QUrl &url) { urls << QString::fromLatin1(url.toEncoded()); }
-};
 
 QByteArray intentReply(const QJsonObject &data)
 {
@@ -108,6 +98,11 @@ private slots:
     void userWords_data();
     void userWords();
     void contentWordTypedWhenBarHides();
+    void desktopAsksTheWindowManager();
+    void drives_data();
+    void drives();
+    void openFailureIsTold_data();
+    void openFailureIsTold();
 
     void parsingRequest();
     void intents_data();
@@ -136,8 +131,16 @@ private:
     PresenterRig mRig;
     std::optional<FastIntervals> mFast;
     ZevazovivWSSpeech *mEngine = nullptr;
-    UrlCatcher mUrls;
     JournalShell mShell;
+    // What the shell was asked to open: addresses as they go out, paths as
+    // "path " and the path.
+    QStringList opened() const
+    {
+        QStringList out;
+        for (const JournalShell::Open &open : mShell.opens())
+            out << (open.address ? open.target : QStringLiteral("path ") + open.target);
+        return out;
+    }
 };
 
 void TestVoiceCommand::initTestCase()
@@ -146,8 +149,6 @@ void TestVoiceCommand::initTestCase()
     mEngine = ZevazovivWSSpeech::getInstance();
     mEngine->onMouseActiveState(true);
     QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
-    for (const char *scheme : {"http", "https", "file", "ftp", "javascript"})
-        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), &mUrls, "open");
     Shell::setInstanceForTest(&mShell);
 }
 
@@ -158,7 +159,6 @@ void TestVoiceCommand::init()
     mRig.http.clearRequests();
     mRig.http.setReply(kParsingPath, FakeReply::json("{\"code\":0,\"msg\":\"no\"}"));
     HttpManager::getInstance()->setTimeout(5000);
-    mUrls.urls.clear();
     mShell.clear();
 }
 
@@ -208,9 +208,10 @@ void TestVoiceCommand::builtInPhrases_data()
     QTest::addColumn<bool>("parsed");  // went on to semantic parsing
 
     const QStringList none;
+    // Drive C is the root folder unless the settings say otherwise.
     QTest::newRow("drive C, full stop dropped")
         << QStringLiteral("打开C盘。") << QStringList{"setInputText(正在打开c盘...)"} << none
-        << QStringLiteral("file:///c:") << false;
+        << QStringLiteral("path /") << false;
     QTest::newRow("drive C with a trailing blank")
         << QStringLiteral("打开C盘 ")
         << QStringList{"setInputText(\"打开C盘 \" :I didn't understand you.)"} << none << QString()
@@ -219,13 +220,14 @@ void TestVoiceCommand::builtInPhrases_data()
         << QStringLiteral("打开J盘")
         << QStringList{"setInputText(\"打开J盘\" :I didn't understand you.)"} << none << QString()
         << true;
-    QTest::newRow("drive Z") << QStringLiteral("Z盘") << QStringList{"setInputText(正在打开Z盘...)"}
-                             << none << QStringLiteral("file:///z:") << false;
+    QTest::newRow("drive Z, not set")
+        << QStringLiteral("Z盘")
+        << QStringList{"setInputText(正在打开Z盘...)", "setInputText(Drive Z does not exist)"}
+        << none << QString() << false;
+    // The window manager is asked (desktopAsksTheWindowManager); no key.
     QTest::newRow("desktop") << QStringLiteral("桌面")
-                             << QStringList{"setInputText(正在返回桌面...)"}
-                             << QStringList{"key 0x5B down", "key 0x44 down", "key 0x44 up",
-                                            "key 0x5B up"}
-                             << QString() << false;
+                             << QStringList{"setInputText(正在返回桌面...)"} << none << QString()
+                             << false;
     QTest::newRow("select all") << QStringLiteral("全选文字。")
                                 << QStringList{"setInputText(正在全选...)"}
                                 << QStringList{"key 0xA2 down", "key 0x41 down", "key 0x41 up",
@@ -269,7 +271,7 @@ void TestVoiceCommand::builtInPhrases()
     speak(spoken);
     QTRY_COMPARE(chainActions(spoken), actions);
     QCOMPARE(this->keys(), keys);
-    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
     QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), parsed ? 1 : 0);
 }
 
@@ -310,13 +312,13 @@ void TestVoiceCommand::officeRows()
     mRig.presenter->onGetUserCommandWord({word, open});
     speak(spoken);
     if (started.startsWith(QLatin1String("https"))) {
-        QCOMPARE(mUrls.urls, QStringList{started});
+        QCOMPARE(opened(), QStringList{started});
         QVERIFY(mShell.starts().isEmpty());
     } else {
         QCOMPARE(mShell.starts().size(), 1);
         QVERIFY2(mShell.starts().first().file.endsWith(started),
                  qPrintable(mShell.starts().first().file));
-        QVERIFY(mUrls.urls.isEmpty());
+        QVERIFY(opened().isEmpty());
     }
     QFile::remove(Registry::hiveFile(QStringLiteral("HKEY_LOCAL_MACHINE")));
     OfficeUtils::getInstance()->refresh();
@@ -346,26 +348,30 @@ void TestVoiceCommand::userWords_data()
                                    QStringLiteral("https://mail.test/in?x=1"))}
         << QStringLiteral("open mail") << QStringList{"setInputText(正在打开网站)"} << none
         << QStringLiteral("https://mail.test/in?x=1") << false;
+    QTest::newRow("web site written without a scheme")
+        << QList<CommandWord>{word(QStringLiteral("site"), 0, QStringLiteral("www.example.com"))}
+        << QStringLiteral("site") << QStringList{"setInputText(正在打开网站)"} << none
+        << QStringLiteral("http://www.example.com") << false;
     QTest::newRow("file") << QList<CommandWord>{word(QStringLiteral("report"), 1,
                                                      QStringLiteral("C:/docs/r.txt"))}
                           << QStringLiteral("report。")
                           << QStringList{"setInputText(正在打开文件...)"} << none
-                          << QStringLiteral("file:///C:/docs/r.txt") << false;
+                          << QStringLiteral("path C:/docs/r.txt") << false;
     QTest::newRow("folder") << QList<CommandWord>{word(QStringLiteral("docs"), 2,
                                                        QStringLiteral("C:/docs"))}
                             << QStringLiteral("docs")
                             << QStringList{"setInputText(正在打开文件夹...)"} << none
-                            << QStringLiteral("file:///C:/docs") << false;
+                            << QStringLiteral("path C:/docs") << false;
     // Characters that mean something in an address stay part of the name.
     QTest::newRow("file whose name holds # ? and %25")
         << QList<CommandWord>{word(QStringLiteral("notes"), 1,
                                    QStringLiteral("/home/ann/a#1?x 100%25.txt"))}
         << QStringLiteral("notes") << QStringList{"setInputText(正在打开文件...)"} << none
-        << QStringLiteral("file:///home/ann/a%231%3Fx%20100%2525.txt") << false;
+        << QStringLiteral("path /home/ann/a#1?x 100%25.txt") << false;
     QTest::newRow("folder whose name holds #")
         << QList<CommandWord>{word(QStringLiteral("music"), 2, QStringLiteral("/srv/C# tunes"))}
         << QStringLiteral("music") << QStringList{"setInputText(正在打开文件夹...)"} << none
-        << QStringLiteral("file:///srv/C%23%20tunes") << false;
+        << QStringLiteral("path /srv/C# tunes") << false;
     QTest::newRow("shortcut pressed in order, released in reverse")
         << QList<CommandWord>{word(QStringLiteral("save as"), 3, QString(),
                                    QStringLiteral("17#,#16#,#83"))}
@@ -412,8 +418,98 @@ void TestVoiceCommand::userWords()
     speak(spoken);
     QTRY_COMPARE(chainActions(spoken), actions);
     QCOMPARE(this->keys(), keys);
-    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
     QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), parsed ? 1 : 0);
+}
+
+void TestVoiceCommand::desktopAsksTheWindowManager()
+{
+    mRig.newPresenter();
+    const int asked = mRig.desktop.desktopShown;
+    speak(QStringLiteral("桌面"));
+    QTRY_COMPARE(mRig.desktop.desktopShown, asked + 1);
+    QVERIFY(keys().isEmpty());
+}
+
+// A drive is a folder of this system by the settings' group "drives".
+void TestVoiceCommand::drives_data()
+{
+    QTest::addColumn<QString>("letter");
+    QTest::addColumn<QString>("folder");  // relative to the data root; empty: not set
+    QTest::addColumn<bool>("exists");
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QStringList>("actions");
+    QTest::newRow("D set to a folder") << "D"
+                                       << "media/usb" << true << QStringLiteral("打开D盘")
+                                       << QStringList{"setInputText(正在打开D盘...)"};
+    QTest::newRow("C set elsewhere") << "C"
+                                     << "c-drive" << true << QStringLiteral("c盘")
+                                     << QStringList{"setInputText(正在打开c盘...)"};
+    QTest::newRow("set to a folder that is not there")
+        << "E"
+        << "gone" << false << QStringLiteral("E盘")
+        << QStringList{"setInputText(正在打开E盘...)", "setInputText(Drive E does not exist)"};
+    QTest::newRow("not set") << "F" << QString() << false << QStringLiteral("打开F盘")
+                             << QStringList{"setInputText(正在打开F盘...)",
+                                            "setInputText(Drive F does not exist)"};
+}
+
+void TestVoiceCommand::drives()
+{
+    QFETCH(QString, letter);
+    QFETCH(QString, folder);
+    QFETCH(bool, exists);
+    QFETCH(QString, spoken);
+    QFETCH(QStringList, actions);
+    const QString path = folder.isEmpty() ? QString() : Sandbox::root() + QLatin1Char('/') + folder;
+    if (exists)
+        QVERIFY(QDir().mkpath(path));
+    mRig.newPresenter();  // with a settings file of its own
+    if (!path.isEmpty()) {
+        QSettings settings(PreferencesUtils::preferencesFilePath(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("drives/") + letter, path);
+    }
+    LogCapture log;
+    speak(spoken);
+    QTRY_COMPARE(chainActions(spoken), actions);
+    QCOMPARE(opened(), exists ? QStringList{QStringLiteral("path ") + path} : QStringList());
+    if (!exists)
+        QVERIFY(
+            !log.lines()
+                 .filter(QStringLiteral("drive ") + letter + QStringLiteral(" is no folder here"))
+                 .isEmpty());
+}
+
+// What cannot be opened is told in the bar and logged with the reason.
+void TestVoiceCommand::openFailureIsTold_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("web site") << 0 << "www.example.com";
+    QTest::newRow("file") << 1 << "/srv/report.txt";
+    QTest::newRow("folder") << 2 << "/srv/docs";
+}
+
+void TestVoiceCommand::openFailureIsTold()
+{
+    QFETCH(int, type);
+    QFETCH(QString, target);
+    mShell.refuseOpens(QStringLiteral("xdg-open exit status 4: no handler"));
+    mRig.newPresenter();
+    CommandWord word;
+    word.keyword = QStringLiteral("go there");
+    word.type = type;
+    word.target = target;
+    mRig.presenter->onGetUserCommandWord({word});
+    LogCapture log;
+    speak(QStringLiteral("go there"));
+    QTRY_VERIFY(
+        chainActions(QStringLiteral("go there"))
+            .contains(QStringLiteral("setInputText(Could not open ") + target + QLatin1Char(')')));
+    QVERIFY(!log.lines()
+                 .filter(QStringLiteral("could not open ") + target
+                         + QStringLiteral(": xdg-open exit status 4: no handler"))
+                 .isEmpty());
 }
 
 void TestVoiceCommand::contentWordTypedWhenBarHides()
@@ -648,7 +744,7 @@ void TestVoiceCommand::intents()
         speak(QStringLiteral("learn"));
         QTRY_VERIFY(
             mRig.view->actions().contains(QStringLiteral("setInputText(Opening the Website...)")));
-        mUrls.urls.clear();
+        mShell.clear();
         mShell.clear();
     }
     mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(result)));
@@ -676,7 +772,7 @@ void TestVoiceCommand::intents()
         QCOMPARE(texts, bar.isEmpty() ? QStringList()
                                       : QStringList{QStringLiteral("setInputText(") + bar + ")"});
     }
-    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
     if (start == QLatin1String("-")) {
         QVERIFY(mShell.starts().isEmpty());
     } else {
@@ -700,11 +796,11 @@ void TestVoiceCommand::modelTwoSwitchesTopic()
     mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(
                                          intent(7, 1, 0, QStringLiteral("https://a.test/")))));
     speak(QStringLiteral("first"));
-    QTRY_COMPARE(mUrls.urls.size(), 1);
+    QTRY_COMPARE(opened().size(), 1);
     mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(
                                          intent(9, 2, 0, QStringLiteral("https://b.test/")))));
     speak(QStringLiteral("second"));
-    QTRY_COMPARE(mUrls.urls.size(), 2);
+    QTRY_COMPARE(opened().size(), 2);
     speak(QStringLiteral("third"));
     QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 3);
     QList<int> categories;
@@ -755,7 +851,7 @@ void TestVoiceCommand::parsingFallsBack()
     sinceSpoken.start();
     speak(QStringLiteral("C# tutorial."));
     if (!url.isEmpty())
-        QTRY_COMPARE_WITH_TIMEOUT(mUrls.urls, QStringList{url}, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(opened(), QStringList{url}, 3000);
     if (!bar.isEmpty())
         QTRY_COMPARE(
             chainActions(QStringLiteral("C# tutorial.")).filter(QStringLiteral("setInputText")),
@@ -767,7 +863,7 @@ void TestVoiceCommand::parsingFallsBack()
     // A late reply changes nothing: wait until it would have come (the bar
     // hides 2000 ms after the time-out, mostly later than that already).
     QTest::qWait(qMax<int>(0, reply.delayMs + 200 - int(sinceSpoken.elapsed())));
-    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
 }
 
 void TestVoiceCommand::lateAnswerIsDropped()
@@ -787,7 +883,7 @@ void TestVoiceCommand::lateAnswerIsDropped()
         QVERIFY(begin.wait(3000));
         mRig.view->clear();
         QTest::qWait(800);
-        QVERIFY2(mUrls.urls.isEmpty(), qPrintable(mUrls.urls.join(' ')));
+        QVERIFY2(opened().isEmpty(), qPrintable(opened().join(' ')));
         QVERIFY(mRig.view->actions().filter(QStringLiteral("setInputText")).isEmpty());
         QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
         mRig.presenter->stopLongDictation();
@@ -819,7 +915,7 @@ void TestVoiceCommand::languagesWithoutParsing()
     if (parsed) {
         QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), 1);
     } else {
-        QTRY_COMPARE(mUrls.urls,
+        QTRY_COMPARE(opened(),
                      QStringList{QStringLiteral("https://bing.invalid/search?q=hello%20there")});
         QVERIFY(capture.lines().contains(QStringLiteral("语言不支持语义解析，进入默认搜索")));
         QTest::qWait(100);
@@ -864,7 +960,7 @@ void TestVoiceCommand::defaultSearch()
     });
     speak(spoken);
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
-    QCOMPARE(mUrls.urls, url.isEmpty() ? QStringList() : QStringList{url});
+    QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
     if (!unencoded.isEmpty())
         QCOMPARE(encoded(unencoded), url);
 }
@@ -915,6 +1011,7 @@ void TestVoiceCommand::commandKey()
     mRig.newPresenter();
     mRig.ws->setTranscript({}, QStringLiteral("桌面。"));
     mRig.view->clear();
+    const int desktopShown = mRig.desktop.desktopShown;
     QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
     {
         LogCapture log;
@@ -932,15 +1029,15 @@ void TestVoiceCommand::commandKey()
     QTRY_VERIFY_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHide")), 4000);
     const QStringList actions = mRig.view->actions();
     QVERIFY(actions.contains(QStringLiteral("showPlsSpeak")));
-    const QStringList desktop{"key 0x5B down", "key 0x44 down", "key 0x44 up", "key 0x5B up"};
+    QVERIFY(keys().isEmpty());
     if (runs) {
         QVERIFY2(clock.elapsed() >= Intervals::ms(2000) * 0.94,
                  qPrintable(QString::number(clock.elapsed())));
         QVERIFY(actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
-        QCOMPARE(keys(), desktop);
+        QCOMPARE(mRig.desktop.desktopShown, desktopShown + 1);
     } else {
         QVERIFY(!actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
-        QVERIFY(keys().isEmpty());
+        QCOMPARE(mRig.desktop.desktopShown, desktopShown);
     }
 }
 

@@ -2,19 +2,20 @@
 // installer ends the program: the version reply, the download from the
 // services.ini the test wrote, the verification, the start and the quit.
 // Each step is written to PROBE_JOURNAL as "<event> <milliseconds> ...".
+// PROBE_WINDOWS=1 pretends the system starts Windows programs; the shell
+// then records the start and answers PROBE_LAUNCHER ("record": started).
 
 #include "Http/HttpRecords.h"
+#include "Platform/Shell.h"
 #include "Utils/Intervals.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 #include "WidgetPresenter/UpdateView.h"
 
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QUrl>
 
 namespace {
 
@@ -54,17 +55,27 @@ public:
                            []() { QCoreApplication::exit(3); });
     }
     void setVersion(QString) override {}
-    void setVersionDescription(QString) override {}
+    void setVersionDescription(QString text) override
+    {
+        note(QStringLiteral("notes"), text.section(QStringLiteral("\r\n"), 0, 0));
+    }
     void hideAppAutoRunView() override {}
 };
 
 }  // namespace
 
-class Launcher : public QObject
+class ProbeShell : public Shell
 {
-    Q_OBJECT
-public slots:
-    void open(const QUrl &url) { note(QStringLiteral("open"), url.toString()); }
+public:
+    bool works = false;
+    bool open(const QString &, const QStringList &) override { return false; }
+    void openAddress(const QString &, QObject *, ResultFunc) override {}
+    void openPath(const QString &path, QObject *context, ResultFunc done) override
+    {
+        note(QStringLiteral("open"), path);
+        const Result result{works, works ? QString() : QStringLiteral("refused by the probe")};
+        QTimer::singleShot(0, context, [done, result] { done(result); });
+    }
 };
 
 int main(int argc, char *argv[])
@@ -81,9 +92,11 @@ int main(int argc, char *argv[])
     if (scaled)
         Intervals::setScaleForTest(scale);
 
-    Launcher launcher;
-    if (qEnvironmentVariable("PROBE_LAUNCHER") == QLatin1String("record"))
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), &launcher, "open");
+    ProbeShell shell;
+    shell.works = qEnvironmentVariable("PROBE_LAUNCHER") == QLatin1String("record");
+    Shell::setInstanceForTest(&shell);
+    Shell::setRunsWindowsProgramsForTest(qEnvironmentVariable("PROBE_WINDOWS")
+                                         == QLatin1String("1"));
 
     ProbeView view;
     UpdatePresenter presenter(&view);
@@ -94,8 +107,6 @@ int main(int argc, char *argv[])
     QTimer::singleShot(20000, []() { QCoreApplication::exit(4); });
     const int code = app.exec();
     note(QStringLiteral("quit"));
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    Shell::setInstanceForTest(nullptr);
     return code;
 }
-
-#include "update_probe.moc"

@@ -91,6 +91,15 @@ QString FakeClipboardDesk::text()
     return QString();
 }
 
+bool FakeClipboardDesk::selectionWithin(int, QString *text, qint64 *ageMs)
+{
+    mSelectionReads.fetchAndAddOrdered(1);
+    QMutexLocker locker(&mMutex);
+    *text = selectionOffered ? selection : QString();
+    *ageMs = selectionOffered ? selectionAgeMs : -1;
+    return selectionOffered;
+}
+
 void FakeClipboardDesk::keyEvent(int virtualKey, bool up)
 {
     if (mNext)

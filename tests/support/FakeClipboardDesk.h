@@ -27,6 +27,13 @@ public:
     // key that much later (from the GUI thread's event loop).
     QString selection;
     int copyDelayMs = 0;
+    // Whether the system offers selections without a copy (X11's PRIMARY),
+    // whether the application offers its own so, and how old the system
+    // says it is.
+    bool systemSelection = false;
+    bool selectionOffered = false;
+    qint64 selectionAgeMs = -1;
+    int selectionReads() const { return mSelectionReads.loadAcquire(); }
     int copies() const { return mCopies.loadAcquire(); }
 
     // The next opens fail (another program holds the clipboard).
@@ -44,6 +51,8 @@ public:
     void writeAll(const QList<Entry> &entries) override;
     bool hasText() override;
     QString text() override;
+    bool offersSelection() override { return systemSelection; }
+    bool selectionWithin(int boundMs, QString *text, qint64 *ageMs) override;
 
     // InputSynth
     void keyEvent(int virtualKey, bool up) override;
@@ -60,5 +69,6 @@ private:
     QAtomicInt mSaves = 0;
     QAtomicInt mOpens = 0;
     QAtomicInt mCopies = 0;
+    QAtomicInt mSelectionReads = 0;
     bool mControlDown = false;
 };

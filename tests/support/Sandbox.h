@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 
 // The folders CTest gives every test (see cmake/VoxmiraTest.cmake).
 namespace Sandbox {
@@ -13,6 +15,16 @@ void prepare();
 
 QString root();        // VOXMIRA_ROOT
 QString programDir();  // VOXMIRA_PROGRAM_DIR
+
+// The desktop's opener, "xdg-open", is a stand-in first on PATH in every
+// test: no test hands anything to a real browser or file manager. It writes
+// down each target it is given and answers as told.
+QString binDir();
+QStringList openerCalls();
+void clearOpenerCalls();
+// From now on the stand-in exits with this status and writes this to its
+// standard error; (0, empty) is the default, an open that worked.
+void setOpenerAnswer(int exitStatus, const QByteArray &standardError = QByteArray());
 
 // Empties the data root and the program folder.
 void clear();

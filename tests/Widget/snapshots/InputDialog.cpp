@@ -54,3 +54,21 @@ VOXMIRA_SNAPSHOT(InputDialog1600_orange)
     hub->showFace(0);
     return hub;
 }
+
+// What the bar says of a command whose target does not open.
+VOXMIRA_SNAPSHOT(InputDialog1600_openFailed)
+{
+    InputDialog1600 *hub = bar(shot);
+    hub->setInputText(QCoreApplication::translate("InputPresenter", "Could not open %1")
+                          .arg(QStringLiteral("www.example.com/reports")));
+    settle(hub);
+    return hub;
+}
+VOXMIRA_SNAPSHOT(InputDialog1600_noDrive)
+{
+    InputDialog1600 *hub = bar(shot);
+    hub->setInputText(QCoreApplication::translate("InputPresenter", "Drive %1 does not exist")
+                          .arg(QLatin1Char('E')));
+    settle(hub);
+    return hub;
+}

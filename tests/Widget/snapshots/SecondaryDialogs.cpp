@@ -13,6 +13,7 @@
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/FeedbackPresenter.h"
 #include "WidgetPresenter/LowbatPresenter.h"
+#include "WidgetPresenter/UpdatePresenter.h"
 
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -20,7 +21,8 @@
 
 namespace {
 
-QWidget *updatePage(Snapshots::Shot &shot, const QString &version, int page)
+QWidget *updatePage(Snapshots::Shot &shot, const QString &version, int page,
+                    bool notInstallable = false)
 {
     auto *dialog = shot.own(new UpdateDialog1600);
     VersionInfo vi;
@@ -33,6 +35,11 @@ QWidget *updatePage(Snapshots::Shot &shot, const QString &version, int page)
         dialog->setProgressMaximum(100);
         dialog->setProgressValue(42);
     }
+    if (notInstallable)
+        dialog->setVersionDescription(
+            UpdatePresenter::notInstallableText()
+            + QStringLiteral("\r\n\r\nNew Version:2.2.0.0\r\nFaster dictation start\r\nFixes in "
+                             "the tray panel\r\n\r\nJapanese view texts"));
     return dialog;
 }
 
@@ -67,6 +74,10 @@ VOXMIRA_SNAPSHOT(UpdateDialog1600_page0_latest)
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_newVersion)
 {
     return updatePage(shot, QStringLiteral("2.2.0.0"), 1);
+}
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_notInstallable)
+{
+    return updatePage(shot, QStringLiteral("2.2.0.0"), 1, true);
 }
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download)
 {
