@@ -20,7 +20,7 @@ public:
         quint64 handle = 0;  // tells windows apart; 0 when unknown
         // The window inside it that held the input focus; 0 when not asked.
         quint64 focus = 0;
-        qint64 pid = 0;      // the process it belongs to; 0 when unknown
+        qint64 pid = 0;  // the process it belongs to; 0 when unknown
     };
 
     virtual ~DesktopWindows() = default;

@@ -291,8 +291,12 @@ private:
         int x = 0, y = 0;
         ::Window child = 0;
         XTranslateCoordinates(mDisplay, window, root, 0, 0, &x, &y, &child);
-        *out = Window{className, QRect(x, y, attributes.width, attributes.height),
-                      isDesktopType(window), quint64(window), 0, processOf(window)};
+        *out = Window{className,
+                      QRect(x, y, attributes.width, attributes.height),
+                      isDesktopType(window),
+                      quint64(window),
+                      0,
+                      processOf(window)};
         return true;
     }
 
