@@ -559,9 +559,15 @@ void InputPresenter::clickExtraButton()
 void InputPresenter::startNamedProgram(const QString &program)
 {
     DesktopEntries::Entry entry;
-    if (!DesktopEntries::findApplication(program, &entry)) {
-        qDebug().noquote().nospace()
-            << "refused to start, not an installed application: " << program;
+    QString notOffered;
+    if (!DesktopEntries::findApplication(program, &entry, &notOffered)) {
+        // Only what the user could start from the desktop's menu.
+        if (!notOffered.isEmpty())
+            qDebug().noquote().nospace()
+                << "refused to start, not offered by the menu (" << notOffered << "): " << program;
+        else
+            qDebug().noquote().nospace()
+                << "refused to start, not an installed application: " << program;
         return;
     }
     Shell::instance()->open(entry.program, entry.command.mid(1));
@@ -587,9 +593,14 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
             return false;
         }
         // Another file of the folder is no application, even an executable one.
-        if (!DesktopEntries::isApplicationProgram(name, canonical)) {
-            qDebug().noquote().nospace()
-                << "refused to start, not the program of an installed application: " << path;
+        QString notOffered;
+        if (!DesktopEntries::isApplicationProgram(name, canonical, &notOffered)) {
+            if (!notOffered.isEmpty())
+                qDebug().noquote().nospace()
+                    << "refused to start, not offered by the menu (" << notOffered << "): " << path;
+            else
+                qDebug().noquote().nospace()
+                    << "refused to start, not the program of an installed application: " << path;
             return false;
         }
         qDebug().noquote().nospace() << "path:" << path;
