@@ -269,6 +269,10 @@ void TestMainWindowPresenter::modelPictures_data()
         << QString() << QString() << false << 200 << QStringList{"setDefaultHomeImage"};
     QTest::newRow("failed download leaves no picture")
         << QStringLiteral("gone.png") << QString() << false << 404 << QStringList();
+    // Its Base64 form is longer than a file name may be.
+    QTest::newRow("a name of 300 characters")
+        << QString(296, QLatin1Char('n')) + QStringLiteral(".png") << QString() << false << 200
+        << QStringList{"setHomeImage"};
 }
 
 void TestMainWindowPresenter::modelPictures()
@@ -314,6 +318,11 @@ void TestMainWindowPresenter::modelPictures()
         QCOMPARE(mServer.requestsTo(download).value(0).queryValue(QStringLiteral("image")), home);
         const QString path = MainWindowPresenter::devicePicturePath(home);
         QVERIFY(!path.contains(QStringLiteral("Pz8/")));
+        // Stored names stay Base64 where they fit, so earlier files still load.
+        const QString name = QFileInfo(path).fileName();
+        if (encodeBase64Url(home).size() <= 250)
+            QCOMPARE(name, encodeBase64Url(home));
+        QVERIFY2(name.toUtf8().size() + 5 <= 255, qPrintable(name));
         QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
         QFile file(path);
         if (downloadStatus == 200) {
