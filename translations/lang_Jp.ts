@@ -2054,6 +2054,13 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>UpdatePresenter</name>
+    <message>
+        <source>The update could not be saved: the disk is full.</source>
+        <translation>ディスクがいっぱいのため、更新を保存できませんでした。</translation>
+    </message>
+</context>
+<context>
     <name>VoxmiraMessageDialog1600</name>
     <message>
         <source>Dialog</source>

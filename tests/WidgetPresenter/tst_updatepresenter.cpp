@@ -6,9 +6,11 @@
 #include "FakeHttpServer.h"
 #include "FakeUpdateView.h"
 #include "FastIntervals.h"
+#include "FileSystemFaults.h"
 #include "LogCapture.h"
 #include "TestCodeSigning.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -227,6 +231,53 @@ private slots:
         QCOMPARE(view.calls.filter(QStringLiteral("setCurrentPage(2)")).size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!presenter.isDownloading(), 10000);
         QCOMPARE(mServer->requestsTo(kDownloadPath).size(), 1);
+    }
+
+    // An installer that does not fit on the disk: nothing of it stays, and
+    // the log and the dialog say the disk is full, until the next try.
+    void diskFull_data()
+    {
+        QTest::addColumn<bool>("fullFilesystem");  // else a file size limit
+        QTest::newRow("file size limit") << false;
+        QTest::newRow("full download folder") << true;
+    }
+    void diskFull()
+    {
+        QFETCH(bool, fullFilesystem);
+        FakeReply reply;
+        reply.generatedBytes = 64 * 1024 * 1024;
+        mServer->setReply(kDownloadPath, reply);
+        QVERIFY(QDir().mkpath(AppPaths::downloadDir()));
+        std::optional<ScopedSmallFilesystem> small;
+        std::optional<ScopedFileSizeLimit> limit;
+        if (fullFilesystem) {
+            small.emplace(AppPaths::downloadDir(), 512);
+            if (!small->isMounted())
+                QSKIP(qPrintable(small->reason()));
+        } else {
+            limit.emplace(512 * 1024);
+            QVERIFY(limit->isActive());
+        }
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        LogCapture log;
+        presenter.onButtonUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, TestTiming::ms(10000));
+        QVERIFY(!presenter.isDownloading());
+        QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
+        QCOMPARE(view.downloadError, UpdatePresenter::diskFullText());
+        QCOMPARE(log.lines().filter(QStringLiteral("disk full: ")).size(), 2);
+        QVERIFY(mServer->bytesServed() < reply.generatedBytes);
+
+        // The next try starts without the old reason.
+        limit.reset();
+        small.reset();
+        mServer->setReply(kDownloadPath, FakeReply::json("not an installer"));
+        presenter.onButtonUpdate();
+        QVERIFY(view.downloadError.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, TestTiming::ms(10000));
+        QVERIFY(view.downloadError.isEmpty());
     }
 
     void cancelEndsOnlyTheInstallerDownload()

@@ -56,6 +56,7 @@ public:
     void setVersion(QString) override {}
     void setVersionDescription(QString) override {}
     void hideAppAutoRunView() override {}
+    void setDownloadError(QString) override {}
 };
 
 }  // namespace

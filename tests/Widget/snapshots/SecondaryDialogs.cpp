@@ -13,6 +13,7 @@
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/FeedbackPresenter.h"
 #include "WidgetPresenter/LowbatPresenter.h"
+#include "WidgetPresenter/UpdatePresenter.h"
 
 #include <QLineEdit>
 #include <QPropertyAnimation>
@@ -67,6 +68,13 @@ VOXMIRA_SNAPSHOT(UpdateDialog1600_page0_latest)
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_newVersion)
 {
     return updatePage(shot, QStringLiteral("2.2.0.0"), 1);
+}
+// The installer could not be written: back on page 1 with the reason.
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_diskFull)
+{
+    auto *dialog = static_cast<UpdateDialog1600 *>(updatePage(shot, QStringLiteral("2.2.0.0"), 1));
+    dialog->setDownloadError(UpdatePresenter::diskFullText());
+    return dialog;
 }
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download)
 {
