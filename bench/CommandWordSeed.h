@@ -18,8 +18,8 @@ inline bool seedCommandWords(int n)
     db->close();
     bool ok = true;
     {
-        QSqlDatabase seed = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                      QStringLiteral("bench-seed"));
+        QSqlDatabase seed =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-seed"));
         seed.setDatabaseName(DBManager::databaseFilePath());
         ok = seed.open() && seed.transaction();
         QSqlQuery query(seed);

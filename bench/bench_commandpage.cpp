@@ -3,29 +3,21 @@
 // words beside the time with none, the time to store one edited word, and
 // the refill after it (what the database's change notice starts) until its
 // row is shown; medians of five. Run: bench/bench_commandpage
+#include "BenchSandbox.h"
 #include "CommandWordSeed.h"
 #include "MainWindow1600Probe.h"
-#include "Sandbox.h"
 #include "Widget/MainWindow1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QStandardPaths>
 #include <QTableWidget>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
 
 constexpr int kRuns = 5;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? -1 : values.at(values.size() / 2);
-}
 
 double ms(const QElapsedTimer &clock)
 {
@@ -36,24 +28,11 @@ double ms(const QElapsedTimer &clock)
 
 int main(int argc, char **argv)
 {
-    const QByteArray sandbox = BENCH_SANDBOX;
-    const QList<QPair<const char *, QByteArray>> folders{{"VOXMIRA_TEST_SANDBOX", ""},
-                                                         {"VOXMIRA_ROOT", "/root"},
-                                                         {"VOXMIRA_PROGRAM_DIR", "/program"},
-                                                         {"HOME", "/home"},
-                                                         {"TMPDIR", "/tmp"},
-                                                         {"XDG_RUNTIME_DIR", "/runtime"},
-                                                         {"XDG_CONFIG_HOME", "/config"},
-                                                         {"XDG_DATA_HOME", "/data"}};
-    for (const auto &f : folders)
-        qputenv(f.first, sandbox + f.second);
-    for (const char *fake : {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_NETWORK",
-                             "VOXMIRA_PLAYER", "VOXMIRA_BLE"})
+    for (const char *fake :
+         {"VOXMIRA_HID", "VOXMIRA_DEVNOTIFY", "VOXMIRA_NETWORK", "VOXMIRA_PLAYER", "VOXMIRA_BLE"})
         qputenv(fake, "fake");
     qputenv("VOXMIRA_HOOK", "none");
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    Sandbox::prepare();
-    QStandardPaths::setTestModeEnabled(true);
+    useBenchSandbox(BENCH_SANDBOX, "offscreen");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 
@@ -106,11 +85,11 @@ int main(int argc, char **argv)
                 return 1;
             }
         }
-        const double fill = median(fills);
+        const double fill = benchMedian(fills);
         if (n == 0)
             none = fill;
         const auto shown = [n](const QList<double> &times) {
-            return n == 0 ? QStringLiteral("-") : QString::number(median(times), 'f', 1);
+            return n == 0 ? QStringLiteral("-") : QString::number(benchMedian(times), 'f', 1);
         };
         std::printf("%-8d %12.1f %14.1f %16s %18s\n", n, fill, fill - none,
                     qPrintable(shown(stores)), qPrintable(shown(edits)));

@@ -50,6 +50,8 @@ private slots:
         const qint64 after = QFileInfo(LogHandler::logFilePath()).size();
         qInstallMessageHandler(previous);
         mRig.dropPresenter();
+        qInfo().noquote() << "log after" << kResults << "running results:" << bounded
+                          << "bytes; after a megabyte more:" << after;
         QVERIFY2(bounded <= LogHandler::DayLimit, qPrintable(QString::number(bounded)));
         QVERIFY2(after - bounded < 16 * 1024, qPrintable(QString::number(after - bounded)));
     }

@@ -459,16 +459,19 @@ void TestZevazovivWSSpeech::deadLongServerListLoggedShort()
             ",10.0." + QByteArray::number(i / 250) + '.' + QByteArray::number(i % 250) + ":8080";
     mFake->setServerList(list);
     mEngine->setReconnectBackoff(10, 20);
-    LogCapture log;
-    mEngine->onMouseActiveState(true);
-    QTRY_VERIFY_WITH_TIMEOUT(mFake->serverListRequests() >= 10, 20000);
-    mEngine->onMouseActiveState(false);
+    QStringList lines;
+    {
+        LogCapture log;
+        mEngine->onMouseActiveState(true);
+        QTRY_VERIFY_WITH_TIMEOUT(mFake->serverListRequests() >= 10, 20000);
+        mEngine->onMouseActiveState(false);
+        lines = log.lines();
+    }
     QCOMPARE(mFake->connections(), 0);
-    const QStringList responses =
-        log.lines().filter(QRegularExpression(QStringLiteral("^response: ")));
+    const QStringList responses = lines.filter(QRegularExpression(QStringLiteral("^response: ")));
     QVERIFY(responses.size() >= 9);
     qint64 logged = 0;
-    for (const QString &line : log.lines())
+    for (const QString &line : qAsConst(lines))
         logged += line.size();
     for (const QString &line : responses) {
         QVERIFY2(line.size() < 400, qPrintable(line.left(400)));
@@ -476,8 +479,10 @@ void TestZevazovivWSSpeech::deadLongServerListLoggedShort()
                                + QStringLiteral(" characters)")),
                  qPrintable(line));
     }
+    qInfo().noquote() << "logged over" << responses.size() << "fetches:" << logged
+                      << "characters in" << lines.size() << "lines";
     // Before, each fetch logged the whole list, 170 000 characters.
-    QVERIFY2(logged < 2000 * log.lines().size(), qPrintable(QString::number(logged)));
+    QVERIFY2(logged < 4096 * responses.size(), qPrintable(QString::number(logged)));
 }
 
 void TestZevazovivWSSpeech::startWhileDownReportsError()
