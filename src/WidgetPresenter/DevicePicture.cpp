@@ -1,10 +1,10 @@
 #include "WidgetPresenter/DevicePicture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
-#include <QThread>
-
-#include <memory>
+#include <QPointer>
+#include <QThreadPool>
 
 namespace DevicePicture {
 
@@ -69,11 +69,20 @@ QImage read(const QString &path, QString *why)
 
 void checkAside(const QString &path, QObject *context, std::function<void(const QString &)> done)
 {
-    auto why = std::make_shared<QString>();
-    QThread *thread = QThread::create([path, why] { read(path, why.get()); });
-    QObject::connect(thread, &QThread::finished, context, [why, done] { done(*why); });
-    QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
+    // The answer goes through the application object, which outlives the
+    // pool's tasks; context is looked at only on its own thread.
+    const QPointer<QObject> receiver(context);
+    QThreadPool::globalInstance()->start([path, receiver, done]() {
+        QString why;
+        read(path, &why);
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [receiver, done, why]() {
+                if (receiver)
+                    done(why);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 }  // namespace DevicePicture

@@ -20,8 +20,8 @@ QString refusal(const QString &path);
 // The picture, or a null image (with *why, if given) for a file refused above
 // or one that does not decode.
 QImage read(const QString &path, QString *why = nullptr);
-// read on a thread of its own; done hears why (empty: a picture) on
-// context's thread, unless context is gone by then.
+// read on a thread of the pool; done hears why (empty: a picture) on the
+// GUI thread, unless context (an object of that thread) is gone by then.
 void checkAside(const QString &path, QObject *context, std::function<void(const QString &)> done);
 
 }  // namespace DevicePicture

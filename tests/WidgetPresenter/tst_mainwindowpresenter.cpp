@@ -311,8 +311,9 @@ void TestMainWindowPresenter::modelPictures()
     if (downloads)
         QTRY_COMPARE(mServer.requestsTo(download).size(), 1);
     QTest::qWait(50);
-    // A model asked twice before its answer came is matched twice; each match shows the same.
-    QCOMPARE(firstOccurrences(pictureCalls()), expected);
+    // A model asked twice before its answer came is matched twice; each match
+    // shows the same. A kept picture is shown once it has been checked aside.
+    QTRY_COMPARE(firstOccurrences(pictureCalls()), expected);
     QCOMPARE(mServer.requestsTo(download).size(), downloads ? 1 : 0);
     if (downloads) {
         QCOMPARE(mServer.requestsTo(download).value(0).queryValue(QStringLiteral("image")), home);

@@ -712,8 +712,9 @@ void TestZevazovivWSSpeech::tooLargeMessageEndsRecognition()
                                  + QStringLiteral(":识别结果过大"));
     QTRY_COMPARE(mFake->connections(), 2);
     QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
-    // What the fake peer itself made of the message is freed by now.
-    QVERIFY2(residentBytes() - before < 64 * 1024 * 1024,
+    // The fake peer in this process made copies of its own of the message
+    // (some 70 MB the allocator keeps); taken whole it held 900 MB more.
+    QVERIFY2(residentBytes() - before < 256 * 1024 * 1024,
              qPrintable(QString::number(residentBytes() - before)));
     qint64 logged = 0;
     for (const QString &line : log.lines())
