@@ -260,6 +260,21 @@ struct Handler
     std::atomic<int> removals{0};
 
     qint64 dayLimit = LogHandler::DayLimit;
+    // The file's size as this handler wrote it, -1 before it was looked at:
+    // the file itself is asked only when the count reaches the limit.
+    qint64 knownSize = -1;
+
+    // Keeps the day within its limit before line goes into file.
+    void bound(std::FILE *file, qint64 line, const QByteArray &time)
+    {
+        if (knownSize < 0 || knownSize + line > dayLimit)
+            knownSize = sizeOf(file);
+        if (knownSize > 0 && knownSize + line > dayLimit) {
+            trim(file, knownSize, time);
+            knownSize = sizeOf(file);
+        }
+        knownSize = knownSize < 0 ? -1 : knownSize + line;
+    }
 
     // Keeps the newer half of a file that has reached the day's limit, from
     // the start of a line, behind a line that says what went. In place, so
@@ -294,6 +309,7 @@ struct Handler
     {
         QFile::remove(logPath);
         ++removals;
+        knownSize = -1;
     }
 };
 
@@ -425,9 +441,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
                   h);
         }
         const QByteArray line = time + tail;
-        const qint64 size = file ? sizeOf(file) : -1;
-        if (size > 0 && size + line.size() > h.dayLimit)
-            h.trim(file, size, time);
+        if (file)
+            h.bound(file, line.size(), time);
         write(file, line, h);
     }
     if (file)
