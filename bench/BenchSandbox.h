@@ -35,7 +35,7 @@ inline void useBenchSandbox(const QByteArray &sandbox, const char *platform)
 
 // The median of the times that were measured (a failed wait gives -1); -1
 // when none was.
-template<typename T>
+template <typename T>
 T benchMedian(QList<T> times)
 {
     times.removeAll(T(-1));
