@@ -25,6 +25,18 @@
 namespace {
 
 constexpr int kSearchCategory = 18;
+
+// Why the server's program was not started: the entry the desktop's menu
+// does not offer (only what the user could start from it is started), or
+// else the reason given.
+void logRefusedStart(const QString &notOffered, const char *otherwise, const QString &what)
+{
+    if (!notOffered.isEmpty())
+        qDebug().noquote().nospace()
+            << "refused to start, not offered by the menu (" << notOffered << "): " << what;
+    else
+        qDebug().noquote().nospace() << "refused to start, " << otherwise << ": " << what;
+}
 const char *const kParsingVersion = "2.1.3.0";
 
 enum class Action {
@@ -561,13 +573,7 @@ void InputPresenter::startNamedProgram(const QString &program)
     DesktopEntries::Entry entry;
     QString notOffered;
     if (!DesktopEntries::findApplication(program, &entry, &notOffered)) {
-        // Only what the user could start from the desktop's menu.
-        if (!notOffered.isEmpty())
-            qDebug().noquote().nospace()
-                << "refused to start, not offered by the menu (" << notOffered << "): " << program;
-        else
-            qDebug().noquote().nospace()
-                << "refused to start, not an installed application: " << program;
+        logRefusedStart(notOffered, "not an installed application", program);
         return;
     }
     Shell::instance()->open(entry.program, entry.command.mid(1));
@@ -595,12 +601,7 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
         // Another file of the folder is no application, even an executable one.
         QString notOffered;
         if (!DesktopEntries::isApplicationProgram(name, canonical, &notOffered)) {
-            if (!notOffered.isEmpty())
-                qDebug().noquote().nospace()
-                    << "refused to start, not offered by the menu (" << notOffered << "): " << path;
-            else
-                qDebug().noquote().nospace()
-                    << "refused to start, not the program of an installed application: " << path;
+            logRefusedStart(notOffered, "not the program of an installed application", path);
             return false;
         }
         qDebug().noquote().nospace() << "path:" << path;

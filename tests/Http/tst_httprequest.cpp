@@ -16,8 +16,6 @@
 #include <QNetworkProxyFactory>
 #include <QRegularExpression>
 
-#include <optional>
-
 #include <unistd.h>
 
 Q_DECLARE_METATYPE(FakeReply)
@@ -276,28 +274,21 @@ private slots:
     // says so, and ends in the result false; the rest is not fetched.
     void writeFailureRemovesThePart_data()
     {
-        QTest::addColumn<bool>("fullFilesystem");  // else a file size limit
-        QTest::newRow("file size limit") << false;
-        QTest::newRow("full filesystem") << true;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("file size limit") << int(ScopedFailingWrites::FileSizeLimit);
+        QTest::newRow("full filesystem") << int(ScopedFailingWrites::FullFilesystem);
     }
     void writeFailureRemovesThePart()
     {
-        QFETCH(bool, fullFilesystem);
+        QFETCH(int, kind);
         FakeReply file;
         file.generatedBytes = 64 * 1024 * 1024;
         mServer->setReply(QStringLiteral("/file"), file);
         const QString folder = Sandbox::root() + QStringLiteral("/small");
         QVERIFY(QDir().mkpath(folder));
-        std::optional<ScopedSmallFilesystem> small;
-        std::optional<ScopedFileSizeLimit> limit;
-        if (fullFilesystem) {
-            small.emplace(folder, 256);
-            if (!small->isMounted())
-                QSKIP(qPrintable(small->reason()));
-        } else {
-            limit.emplace(256 * 1024);
-            QVERIFY(limit->isActive());
-        }
+        const ScopedFailingWrites failing(ScopedFailingWrites::Kind(kind), folder, 256);
+        if (!failing.isActive())
+            QSKIP(qPrintable(failing.reason()));
         const QString target = folder + QStringLiteral("/file.bin");
         LogCapture log;
         Calls calls;

@@ -237,27 +237,21 @@ private slots:
     // the log and the dialog say the disk is full, until the next try.
     void diskFull_data()
     {
-        QTest::addColumn<bool>("fullFilesystem");  // else a file size limit
-        QTest::newRow("file size limit") << false;
-        QTest::newRow("full download folder") << true;
+        QTest::addColumn<int>("kind");
+        QTest::newRow("file size limit") << int(ScopedFailingWrites::FileSizeLimit);
+        QTest::newRow("full download folder") << int(ScopedFailingWrites::FullFilesystem);
     }
     void diskFull()
     {
-        QFETCH(bool, fullFilesystem);
+        QFETCH(int, kind);
         FakeReply reply;
         reply.generatedBytes = 64 * 1024 * 1024;
         mServer->setReply(kDownloadPath, reply);
         QVERIFY(QDir().mkpath(AppPaths::downloadDir()));
-        std::optional<ScopedSmallFilesystem> small;
-        std::optional<ScopedFileSizeLimit> limit;
-        if (fullFilesystem) {
-            small.emplace(AppPaths::downloadDir(), 512);
-            if (!small->isMounted())
-                QSKIP(qPrintable(small->reason()));
-        } else {
-            limit.emplace(512 * 1024);
-            QVERIFY(limit->isActive());
-        }
+        std::optional<ScopedFailingWrites> failing;
+        failing.emplace(ScopedFailingWrites::Kind(kind), AppPaths::downloadDir(), 512);
+        if (!failing->isActive())
+            QSKIP(qPrintable(failing->reason()));
         FakeUpdateView view;
         UpdatePresenter presenter(&view);
         presenter.onVersion(version(QStringLiteral("2.2.0.0")));
@@ -271,8 +265,7 @@ private slots:
         QVERIFY(mServer->bytesServed() < reply.generatedBytes);
 
         // The next try starts without the old reason.
-        limit.reset();
-        small.reset();
+        failing.reset();
         mServer->setReply(kDownloadPath, FakeReply::json("not an installer"));
         presenter.onButtonUpdate();
         QVERIFY(view.downloadError.isEmpty());
