@@ -12,8 +12,8 @@
 // - RSS and PSS after 20 dictations beside the same after the first.
 // Run: bench/bench_startup [idle seconds, 60 by default]; without DISPLAY it
 // runs itself on an Xvfb display of its own.
+#include "BenchSandbox.h"
 #include "EndToEndRig.h"
-#include "Sandbox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -246,13 +246,9 @@ constexpr int kDictations = 20;
 // by a third from run to run.
 constexpr int kStarts = 5;
 
-// The median of the times that were measured (a failed wait gives -1); -1
-// when none was.
-qint64 median(QList<qint64> times)
+qint64 median(const QList<qint64> &times)
 {
-    times.removeAll(-1);
-    std::sort(times.begin(), times.end());
-    return times.isEmpty() ? -1 : times.at(times.size() / 2);
+    return benchMedian(times);
 }
 
 // One long press: the running text typed into the text field, the final
@@ -275,10 +271,7 @@ bool dictate(EndToEndRig &rig)
 
 void stop(QProcess &p)
 {
-    p.terminate();
-    if (!p.waitForFinished(5000))
-        p.kill();
-    p.waitForFinished(2000);
+    stopBenchProcess(p);
 }
 
 }  // namespace
@@ -293,23 +286,7 @@ int main(int argc, char **argv)
     }
     const int idleSeconds = argc > 1 ? qMax(1, atoi(argv[1])) : 60;
     // The end-to-end rig's folders, under the build tree.
-    const QByteArray sandbox = BENCH_SANDBOX;
-    const QList<QPair<const char *, QByteArray>> folders{{"VOXMIRA_TEST_SANDBOX", ""},
-                                                         {"VOXMIRA_ROOT", "/root"},
-                                                         {"VOXMIRA_PROGRAM_DIR", "/program"},
-                                                         {"HOME", "/home"},
-                                                         {"TMPDIR", "/tmp"},
-                                                         {"XDG_RUNTIME_DIR", "/runtime"},
-                                                         {"XDG_CONFIG_HOME", "/config"},
-                                                         {"XDG_DATA_HOME", "/data"}};
-    for (const auto &f : folders)
-        qputenv(f.first, sandbox + f.second);
-    for (const char *proxy : {"http_proxy", "https_proxy", "HTTP_PROXY", "HTTPS_PROXY"})
-        qputenv(proxy, QByteArray());
-    qputenv("no_proxy", "*");
-    qputenv("QT_QPA_PLATFORM", "xcb");
-    Sandbox::prepare();
-    QStandardPaths::setTestModeEnabled(true);
+    useBenchSandbox(BENCH_SANDBOX, "xcb");
     QApplication app(argc, argv);
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
 

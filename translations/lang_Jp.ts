@@ -2083,6 +2083,10 @@ p, li { white-space: pre-wrap; }
         <source>This update is an installer for Windows: it cannot be installed on this system.</source>
         <translation>この更新は Windows 用のインストーラーのため、このシステムにはインストールできません。</translation>
     </message>
+    <message>
+        <source>The update could not be saved: the disk is full.</source>
+        <translation>ディスクがいっぱいのため、更新を保存できませんでした。</translation>
+    </message>
 </context>
 <context>
     <name>VoxmiraMessageDialog1600</name>

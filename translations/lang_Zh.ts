@@ -2083,6 +2083,10 @@ p, li { white-space: pre-wrap; }
         <source>This update is an installer for Windows: it cannot be installed on this system.</source>
         <translation>此更新是 Windows 安装程序，无法在本系统上安装。</translation>
     </message>
+    <message>
+        <source>The update could not be saved: the disk is full.</source>
+        <translation>磁盘已满，无法保存更新。</translation>
+    </message>
 </context>
 <context>
     <name>VoxmiraMessageDialog1600</name>

@@ -2083,6 +2083,10 @@ p, li { white-space: pre-wrap; }
         <source>This update is an installer for Windows: it cannot be installed on this system.</source>
         <translation>此更新是 Windows 安裝程式，無法在本系統上安裝。</translation>
     </message>
+    <message>
+        <source>The update could not be saved: the disk is full.</source>
+        <translation>磁碟已滿，無法儲存更新。</translation>
+    </message>
 </context>
 <context>
     <name>VoxmiraMessageDialog1600</name>

@@ -308,7 +308,7 @@ int BaiduSpeech::scanControlReply()
 void BaiduSpeech::onReceiveControlSocketMessage()
 {
     const QByteArray bytes = mControlSocket->readAll();
-    qDebug().noquote().nospace() << "ControlSocket Message:" << utf8UpToNul(bytes);
+    qDebug().noquote().nospace() << "ControlSocket Message:" << logExcerpt(utf8UpToNul(bytes));
     mControlBuffer.append(bytes);
     // A reply cut short by the network waits for the rest (or for the server to close).
     const int end = scanControlReply();
@@ -593,7 +593,8 @@ void BaiduSpeech::onReceiveSDKSocketMessage()
 
 SocketMessage BaiduSpeech::parseMessage(const QByteArray &line)
 {
-    qDebug().noquote().nospace() << "BaiduSpeech::parseMessage()" << QString::fromUtf8(line);
+    qDebug().noquote().nospace() << "BaiduSpeech::parseMessage()"
+                                 << logExcerpt(QString::fromUtf8(line));
     SocketMessage msg;
     QJsonParseError error;
     const QJsonDocument doc = QJsonDocument::fromJson(line, &error);
@@ -644,7 +645,7 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
             break;
         mSpeechSeen = true;
         const QString text = parseResult(msg.data);
-        qDebug().noquote().nospace() << "ON_FLUSH:" << text;
+        qDebug().noquote().nospace() << "ON_FLUSH:" << logExcerpt(text);
         emit signalFlushResult(text);
         break;
     }
@@ -656,7 +657,7 @@ void BaiduSpeech::handleSocketMessage(const SocketMessage &msg)
         mQuietMs = 0;
         mMinLevel = 32767;
         const QString text = parseResult(msg.data);
-        qDebug().noquote().nospace() << "ON_FINISH:" << text;
+        qDebug().noquote().nospace() << "ON_FINISH:" << logExcerpt(text);
         emit signalResult(text);
         break;
     }

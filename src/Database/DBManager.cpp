@@ -195,11 +195,8 @@ bool DBManager::updateCommandWord(const CommandWord &commandWord)
         qDebug().noquote().nospace() << query.lastError().text() << "updateCommandWord failed!";
         return false;
     }
+    // The changed word was logged above; the rest of a long table is not.
     qDebug().noquote().nospace() << "update success!!!";
-    QList<CommandWord> all;
-    queryCommandWordList(&all);
-    for (const CommandWord &word : qAsConst(all))
-        logCommandWord(word);
     emit signalChangeCommand();
     return true;
 }

@@ -223,7 +223,7 @@ void HttpManager::feedback(const QString &title, const QString &content, int tim
     mHttpRequest->get(
         serverUrl() + path, context,
         [callback](const QByteArray &body) {
-            qDebug().noquote().nospace() << "feedback:" << utf8UpToNul(body);
+            qDebug().noquote().nospace() << "feedback:" << logExcerpt(utf8UpToNul(body));
             callback(body.contains(QStringLiteral("反馈成功").toUtf8()));
         },
         timeoutMs, timeout, error);

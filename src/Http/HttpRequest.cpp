@@ -5,8 +5,10 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaEnum>
 #include <QMutexLocker>
 #include <QPointer>
@@ -14,6 +16,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -111,7 +114,8 @@ struct Download
     qint64 received = 0;
     bool writing = true;  // false once the status shows the body is no file
     bool writeFailed = false;
-    QString rejected;  // why the reply cannot be the file; empty while it may be
+    QString writeError;  // what the file system said of the failed write
+    QString rejected;    // why the reply cannot be the file; empty while it may be
     QNetworkReply::NetworkError rejectedError = QNetworkReply::NoError;
 
     void reject(QNetworkReply *reply, const QString &why, QNetworkReply::NetworkError error,
@@ -136,10 +140,25 @@ struct Download
         }
         if (!writing || writeFailed)
             return;
-        if (file->write(bytes) != bytes.size()) {
-            writeFailed = true;
+        if (file->write(bytes) != bytes.size())
+            failWrite(reply);
+    }
+
+    void failWrite(QNetworkReply *reply)
+    {
+        if (writeFailed)
+            return;
+        writeFailed = true;
+        writeError = file->errorString();
+        if (reply)
             reply->abort();
-        }
+    }
+
+    // Only a file of its own: a target that is a device stays.
+    void removeFile()
+    {
+        if (QFileInfo(file->fileName()).isFile())
+            file->remove();
     }
 
     // Why a reply that completed without a network error is not the file.
@@ -385,6 +404,25 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
     reply->setReadBufferSize(kReadBufferBytes);
     const QPointer<QObject> receiver(context);
 
+    // A server that drips the download gets it ended by a deadline, which
+    // the announced size shortens.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    const auto startDeadline = [deadline, clock](qint64 ms) {
+        deadline->setProperty("ms", ms);
+        deadline->start(int(qBound<qint64>(0, ms - clock->elapsed(), INT_MAX)));
+    };
+    connect(deadline, &QTimer::timeout, reply, [reply, state, deadline]() {
+        state->reject(reply,
+                      QStringLiteral("not done within ")
+                          + QString::number(deadline->property("ms").toLongLong())
+                          + QStringLiteral(" ms"),
+                      QNetworkReply::TimeoutError, state->received);
+    });
+    startDeadline(downloadDeadlineMs(maxBytes));
+
     // A server that holds the download gets it ended; any byte restarts the wait.
     auto *idle = new QTimer(reply);
     idle->setSingleShot(true);
@@ -399,16 +437,19 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
 
     connect(this, &HttpRequest::signalCancelDownload, reply, &QNetworkReply::abort);
     connect(context, &QObject::destroyed, reply, &QNetworkReply::abort);
-    connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, state, idle]() {
-        idle->start();
-        const int status = statusOf(reply);
-        // A redirect's or an error page's body is not the file.
-        state->writing = status == 0 || (status >= 200 && status <= 299);
-        const qint64 announced = announcedLength(reply);
-        if (announced > state->maxBytes)
-            state->reject(reply, largerThan(state->maxBytes), QNetworkReply::UnknownContentError,
-                          announced);
-    });
+    connect(reply, &QNetworkReply::metaDataChanged, reply,
+            [this, reply, state, idle, startDeadline]() {
+                idle->start();
+                const int status = statusOf(reply);
+                // A redirect's or an error page's body is not the file.
+                state->writing = status == 0 || (status >= 200 && status <= 299);
+                const qint64 announced = announcedLength(reply);
+                if (announced > state->maxBytes)
+                    state->reject(reply, largerThan(state->maxBytes),
+                                  QNetworkReply::UnknownContentError, announced);
+                else if (announced >= 0)
+                    startDeadline(downloadDeadlineMs(announced));
+            });
     connect(reply, &QIODevice::readyRead, reply, [reply, state, idle]() {
         idle->start();
         state->take(reply, reply->readAll());
@@ -419,40 +460,53 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
                 if (receiver)
                     progress(static_cast<int>(total), static_cast<int>(received));
             });
-    connect(reply, &QNetworkReply::finished, this, [reply, state, idle, result, error, receiver]() {
-        idle->stop();
-        if (reply->isOpen())
-            state->take(reply, reply->readAll());
-        if (state->rejected.isEmpty() && !state->writeFailed
-            && reply->error() == QNetworkReply::NoError) {
-            const QString why = state->incomplete(reply);
-            if (!why.isEmpty()) {
-                state->rejected = why;
-                state->rejectedError = QNetworkReply::UnknownContentError;
-                logRejected(reply, why, state->received);
-            }
-        }
-        if (!state->file->flush())
-            state->writeFailed = true;
-        state->file->close();
-        const QString savedName = state->file->fileName();
-        // What a rejected reply brought is no part of the file.
-        if (!state->rejected.isEmpty())
-            state->file->remove();
-        delete state->file;
-        state->file = nullptr;
-        reply->deleteLater();
-        if (!receiver)
-            return;  // what was written stays, as after a cancellation
-        if (!state->rejected.isEmpty())
-            error(reply->url().toString(), state->rejectedError);
-        else if (state->writeFailed)
-            error(reply->url().toString(), QNetworkReply::UnknownContentError);
-        else if (reply->error() != QNetworkReply::NoError)
-            error(reply->url().toString(), reply->error());
-        else
-            result(true, savedName);
-    });
+    connect(reply, &QNetworkReply::finished, this,
+            [reply, state, idle, deadline, result, error, receiver]() {
+                idle->stop();
+                deadline->stop();
+                if (reply->isOpen())
+                    state->take(reply, reply->readAll());
+                if (state->rejected.isEmpty() && !state->writeFailed
+                    && reply->error() == QNetworkReply::NoError) {
+                    const QString why = state->incomplete(reply);
+                    if (!why.isEmpty()) {
+                        state->rejected = why;
+                        state->rejectedError = QNetworkReply::UnknownContentError;
+                        logRejected(reply, why, state->received);
+                    }
+                }
+                if (!state->writeFailed && !state->file->flush())
+                    state->failWrite(nullptr);  // the reply has completed
+                state->file->close();
+                const QString savedName = state->file->fileName();
+                // What a rejected reply brought is no part of the file, and a file
+                // that could not be written whole must not fill the disk.
+                if (state->writeFailed)
+                    qDebug().noquote().nospace()
+                        << "downloadFile write failed, disk full: " << savedName << " ("
+                        << state->writeError << ")";
+                if (!state->rejected.isEmpty() || state->writeFailed)
+                    state->removeFile();
+                delete state->file;
+                state->file = nullptr;
+                reply->deleteLater();
+                if (!receiver)
+                    return;  // what was written stays, as after a cancellation
+                if (!state->rejected.isEmpty())
+                    error(reply->url().toString(), state->rejectedError);
+                else if (state->writeFailed)
+                    result(false, savedName);
+                else if (reply->error() != QNetworkReply::NoError)
+                    error(reply->url().toString(), reply->error());
+                else
+                    result(true, savedName);
+            });
+}
+
+qint64 HttpRequest::downloadDeadlineMs(qint64 bytes) const
+{
+    return mDeadlineBaseMs
+           + qMax<qint64>(0, bytes) * 1000 / qMax<qint64>(1, mDeadlineBytesPerSecond);
 }
 
 void HttpRequest::cancelDownload()

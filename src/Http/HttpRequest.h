@@ -28,7 +28,9 @@ public:
     using ErrorFunc = std::function<void(const QString &url, QNetworkReply::NetworkError error)>;
     // Total (-1 while the server announced no size), then received bytes.
     using DownloadProgressFunc = std::function<void(int total, int received)>;
-    // Always true and the local file name; failures go to the ErrorFunc.
+    // True and the local file name; false when the file could not be
+    // written (the disk full), with nothing left of it. Every other failure
+    // goes to the ErrorFunc.
     using DownloadResultFunc = std::function<void(bool ok, const QString &fileName)>;
 
     static HttpRequest *getInstance();
@@ -58,12 +60,14 @@ public:
     bool syncPost(const QString &url, const QByteArray &body, QByteArray *data);
 
     // Done only by a 2xx reply of at most maxBytes whose body is as long as
-    // it announced. Such a reply that is not done, and a download that
-    // receives nothing for the idle time-out, end in the ErrorFunc
-    // (UnknownContentError, TimeoutError) and leave no file behind. A
-    // target that cannot be written, a network error and a cancellation
-    // also end in the ErrorFunc; their partial file stays on disk.
-    // Bound to context like get and post.
+    // it announced. Such a reply that is not done, a download that receives
+    // nothing for the idle time-out, and one not done by its deadline (the
+    // base time plus its size, as announced or else maxBytes, at the
+    // slowest rate) end in the ErrorFunc (UnknownContentError,
+    // TimeoutError) and leave no file behind. A failed write ends in the
+    // result false, also with no file left. A target that cannot be
+    // opened, a network error and a cancellation also end in the ErrorFunc;
+    // their partial file stays on disk. Bound to context like get and post.
     void downloadFile(const QString &url, const QString &fileName, QObject *context,
                       DownloadProgressFunc progress, DownloadResultFunc result, ErrorFunc error,
                       qint64 maxBytes = DownloadLimit);
@@ -71,6 +75,14 @@ public:
     void cancelDownload();
     // For tests: how long a download may receive nothing.
     void setDownloadIdleTimeout(int ms) { mDownloadIdleMs = ms; }
+    // For tests: the deadline's base time and slowest rate.
+    void setDownloadDeadline(int baseMs, qint64 bytesPerSecond)
+    {
+        mDeadlineBaseMs = baseMs;
+        mDeadlineBytesPerSecond = bytesPerSecond;
+    }
+    // The deadline of a download of that many bytes.
+    qint64 downloadDeadlineMs(qint64 bytes) const;
     // For tests: every get and post in flight times out now, as if its
     // time-out had passed, so a test need not wait a bound out on the clock.
     void expireTimeoutsForTest();
@@ -81,6 +93,8 @@ public:
     static constexpr qint64 SyncReplyLimit = 8 * 1024 * 1024;
     static constexpr qint64 DownloadLimit = 256 * 1024 * 1024;
     static constexpr int DownloadIdleMs = 60000;
+    static constexpr int DeadlineBaseMs = 60000;
+    static constexpr qint64 DeadlineBytesPerSecond = 16 * 1024;
 
 signals:
     void signalCancelDownload();
@@ -101,4 +115,6 @@ private:
     QNetworkProxy mProxy;
     QMutex mProxyMutex;
     int mDownloadIdleMs = DownloadIdleMs;
+    int mDeadlineBaseMs = DeadlineBaseMs;
+    qint64 mDeadlineBytesPerSecond = DeadlineBytesPerSecond;
 };

@@ -235,7 +235,60 @@ QList<Entry> applications()
     return entries;
 }
 
-bool findApplication(const QString &name, Entry *found)
+namespace {
+
+bool isTrue(const Entry &entry, const char *key)
+{
+    return entry.values.value(QLatin1String(key)) == QLatin1String("true");
+}
+
+// The desktops a list value of the entry names ("GNOME;Unity;").
+QStringList desktopList(const Entry &entry, const char *key)
+{
+    return entry.values.value(QLatin1String(key)).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+}
+
+// The first matching entry the menu offers; else false, with the first
+// matching one it does not offer named in refused.
+template <typename Matches>
+bool firstOffered(const QList<Entry> &entries, Matches matches, Entry *found, QString *refused)
+{
+    for (const Entry &entry : entries) {
+        if (!matches(entry))
+            continue;
+        const QString why = notInMenu(entry);
+        if (why.isEmpty()) {
+            if (found)
+                *found = entry;
+            return true;
+        }
+        if (refused && refused->isEmpty())
+            *refused = entry.id + QStringLiteral(" is ") + why;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString notInMenu(const Entry &entry)
+{
+    if (isTrue(entry, "NoDisplay"))
+        return QStringLiteral("kept out of menus");
+    if (isTrue(entry, "Terminal"))
+        return QStringLiteral("a terminal program");
+    const QStringList current =
+        qEnvironmentVariable("XDG_CURRENT_DESKTOP").split(QLatin1Char(':'), Qt::SkipEmptyParts);
+    const auto onCurrent = [&current](const QStringList &desktops) {
+        return std::any_of(current.begin(), current.end(),
+                           [&desktops](const QString &d) { return desktops.contains(d); });
+    };
+    const QStringList only = desktopList(entry, "OnlyShowIn");
+    if ((!only.isEmpty() && !onCurrent(only)) || onCurrent(desktopList(entry, "NotShowIn")))
+        return QStringLiteral("not shown on this desktop");
+    return QString();
+}
+
+bool findApplication(const QString &name, Entry *found, QString *refused)
 {
     const QString wanted = name.trimmed();
     if (wanted.isEmpty())
@@ -244,33 +297,43 @@ bool findApplication(const QString &name, Entry *found)
     entries.erase(std::remove_if(entries.begin(), entries.end(),
                                  [](const Entry &entry) { return entry.program.isEmpty(); }),
                   entries.end());
-    for (const Entry &entry : qAsConst(entries)) {
-        if (entry.name.compare(wanted, Qt::CaseInsensitive) == 0) {
-            *found = entry;
-            return true;
-        }
-    }
-    for (const Entry &entry : qAsConst(entries)) {
-        if (entry.command.value(0) == wanted || entry.program == wanted
-            || QFileInfo(entry.program).fileName() == wanted) {
-            *found = entry;
-            return true;
-        }
-    }
-    return false;
+    QString byName;
+    if (firstOffered(
+            entries,
+            [&wanted](const Entry &entry) {
+                return entry.name.compare(wanted, Qt::CaseInsensitive) == 0;
+            },
+            found, &byName))
+        return true;
+    QString byProgram;
+    const bool ok = firstOffered(
+        entries,
+        [&wanted](const Entry &entry) {
+            return entry.command.value(0) == wanted || entry.program == wanted
+                   || QFileInfo(entry.program).fileName() == wanted;
+        },
+        found, &byProgram);
+    if (!ok && refused)
+        *refused = byName.isEmpty() ? byProgram : byName;
+    return ok;
 }
 
-bool isApplicationProgram(const QString &name, const QString &path)
+bool isApplicationProgram(const QString &name, const QString &path, QString *refused)
 {
     const QString canonical = QFileInfo(path).canonicalFilePath();
     if (canonical.isEmpty())
         return false;
-    for (const Entry &entry : applications()) {
-        if (entry.name == name && !entry.program.isEmpty()
-            && QFileInfo(entry.program).canonicalFilePath() == canonical)
-            return true;
-    }
-    return false;
+    QString why;
+    const bool ok = firstOffered(
+        applications(),
+        [&name, &canonical](const Entry &entry) {
+            return entry.name == name && !entry.program.isEmpty()
+                   && QFileInfo(entry.program).canonicalFilePath() == canonical;
+        },
+        nullptr, &why);
+    if (!ok && refused)
+        *refused = why;
+    return ok;
 }
 
 QString autostartFolder()

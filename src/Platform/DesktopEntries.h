@@ -37,13 +37,20 @@ QStringList applicationFolders();
 // missing, are left out.
 QList<Entry> applications();
 
+// Why the desktop's menu would not offer the entry to the user (kept out of
+// menus, run in a terminal, not shown on this desktop); empty when it would.
+QString notInMenu(const Entry &entry);
+
 // The installed application that a name given from outside stands for: the
 // first entry whose "Name" is it (letter case aside), else the first whose
 // own program it names (as "Exec" writes it, its file name or its path).
-// Entries whose program is missing never match.
-bool findApplication(const QString &name, Entry *found);
-// Whether path is the program of an installed application called name.
-bool isApplicationProgram(const QString &name, const QString &path);
+// Entries whose program is missing never match, nor do those the menu does
+// not offer; when only such an entry would have matched, refused (if given)
+// says which and why.
+bool findApplication(const QString &name, Entry *found, QString *refused = nullptr);
+// Whether path is the program of an installed application called name that
+// the menu offers; refused as for findApplication.
+bool isApplicationProgram(const QString &name, const QString &path, QString *refused = nullptr);
 
 // $XDG_CONFIG_HOME + "/autostart".
 QString autostartFolder();

@@ -34,3 +34,11 @@ QString utf8UpToNul(const QByteArray &bytes)
     const int nul = bytes.indexOf('\0');
     return QString::fromUtf8(nul < 0 ? bytes : bytes.left(nul));
 }
+
+QString logExcerpt(const QString &text, int keep)
+{
+    if (text.size() <= keep)
+        return text;
+    return text.left(keep) + QStringLiteral("… (") + QString::number(text.size())
+           + QStringLiteral(" characters)");
+}

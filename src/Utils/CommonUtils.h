@@ -14,6 +14,11 @@ QString decodeBase64(const QString &text);
 QString encodeBase64Url(const QString &text);
 // Bytes as UTF-8 text up to the first NUL byte (all of them without one).
 QString utf8UpToNul(const QByteArray &bytes);
+// What the log shows of a text from outside (a reply, a recognised text):
+// the text itself, or its first keep characters followed by
+// "… (N characters)".
+constexpr int LogExcerptChars = 300;
+QString logExcerpt(const QString &text, int keep = LogExcerptChars);
 // "true" or "false", as log lines spell a flag.
 constexpr const char *boolText(bool value)
 {

@@ -1,5 +1,7 @@
 #include "Utils/JsonUtils.h"
 
+#include "Utils/CommonUtils.h"
+
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -248,7 +250,7 @@ bool parseRequiredData(const QByteArray &body, const Table &fields, Record *reco
         if (logMissingData) {
             QString msg;
             readText(object, "msg", &msg);
-            qDebug().noquote().nospace() << "error:" << msg;
+            qDebug().noquote().nospace() << "error:" << logExcerpt(msg);
         }
         return false;
     }
@@ -299,7 +301,7 @@ HttpResult JsonUtils::parseBaseMsg(const QByteArray &body)
         return result;
     read(doc.object(), kHttpResultFields, &result);
     qDebug().noquote().nospace() << "code:" << result.code;
-    qDebug().noquote().nospace() << "msg:" << result.msg;
+    qDebug().noquote().nospace() << "msg:" << logExcerpt(result.msg);
     return result;
 }
 
@@ -332,13 +334,13 @@ VersionInfo JsonUtils::getVersionInfo(const QByteArray &body)
 
 bool JsonUtils::getDeviceOpenTime(const QByteArray &body, DeviceOpenTime *time)
 {
-    qDebug().noquote().nospace() << "parseDeviceOpenTime:" << QString::fromUtf8(body);
+    qDebug().noquote().nospace() << "parseDeviceOpenTime:" << logExcerpt(QString::fromUtf8(body));
     return parseOptionalData(body, kDeviceOpenTimeFields, time, true);
 }
 
 bool JsonUtils::getDirectUIList(const QByteArray &body, QList<DirectUI> *list)
 {
-    qDebug().noquote().nospace() << "getDirectUIList:" << QString::fromUtf8(body);
+    qDebug().noquote().nospace() << "getDirectUIList:" << logExcerpt(QString::fromUtf8(body));
     return parseList(body, kDirectUIFields, list, true);
 }
 
@@ -384,7 +386,7 @@ bool JsonUtils::getIpInfo(const QByteArray &body, IpInfo *info)
 bool JsonUtils::getGoogleTranslateResult(const QByteArray &body, GoogleTranslateResult *result)
 {
     qDebug().noquote().nospace() << "Google Translate Result json: "
-                                 << QStringLiteral("{%1}").arg(QString::fromUtf8(body));
+                                 << QStringLiteral("{%1}").arg(logExcerpt(QString::fromUtf8(body)));
     QJsonDocument doc;
     if (!parse(body, &doc)) {
         qDebug().noquote().nospace() << "parse json error";
@@ -430,7 +432,7 @@ QJsonObject JsonUtils::ipInfoBody(const IpInfo &info)
 
 BaiduTranslateMessage JsonUtils::jsonParse(const QString &text)
 {
-    qDebug().noquote().nospace() << "jsonParse:" << text;
+    qDebug().noquote().nospace() << "jsonParse:" << logExcerpt(text);
     BaiduTranslateMessage message;
     QJsonDocument doc;
     if (parse(text.toUtf8(), &doc))

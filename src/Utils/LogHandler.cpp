@@ -1,6 +1,7 @@
 #include "Utils/LogHandler.h"
 
 #include "Platform/AppPaths.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/ServiceSettings.h"
 
@@ -23,6 +24,9 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#else
+#include <io.h>
+#include <sys/stat.h>
 #endif
 
 namespace {
@@ -97,6 +101,22 @@ FileStamp stampOf(const std::filesystem::path &path)
     if (error)
         stamp.size = std::uintmax_t(-1);  // a folder, or no regular file
     return stamp;
+}
+
+struct Handler;
+void write(std::FILE *file, const QByteArray &bytes, const Handler &h);
+QByteArray encoded(const QString &text);
+
+// The size of an open file, -1 when it cannot be told.
+qint64 sizeOf(std::FILE *file)
+{
+#ifdef Q_OS_WIN
+    struct _stat64 info;
+    return _fstat64(_fileno(file), &info) == 0 ? qint64(info.st_size) : -1;
+#else
+    struct stat info;
+    return ::fstat(::fileno(file), &info) == 0 ? qint64(info.st_size) : -1;
+#endif
 }
 
 struct Handler
@@ -239,10 +259,57 @@ struct Handler
     // one of them is no longer the log.
     std::atomic<int> removals{0};
 
+    qint64 dayLimit = LogHandler::DayLimit;
+    // The file's size as this handler wrote it, -1 before it was looked at:
+    // the file itself is asked only when the count reaches the limit.
+    qint64 knownSize = -1;
+
+    // Keeps the day within its limit before line goes into file.
+    void bound(std::FILE *file, qint64 line, const QByteArray &time)
+    {
+        if (knownSize < 0 || knownSize + line > dayLimit)
+            knownSize = sizeOf(file);
+        if (knownSize > 0 && knownSize + line > dayLimit) {
+            trim(file, knownSize, time);
+            knownSize = sizeOf(file);
+        }
+        knownSize = knownSize < 0 ? -1 : knownSize + line;
+    }
+
+    // Keeps the newer half of a file that has reached the day's limit, from
+    // the start of a line, behind a line that says what went. In place, so
+    // a file opened by another thread meanwhile still appends to the log.
+    void trim(std::FILE *file, qint64 size, const QByteArray &time) const
+    {
+        QFile in(logPath);
+        if (!in.open(QIODevice::ReadOnly) || !in.seek(qMax<qint64>(0, size - dayLimit / 2)))
+            return;
+        QByteArray rest = in.readAll();
+        in.close();
+        const int start = rest.indexOf("\r\n");
+        rest = start < 0 ? QByteArray() : rest.mid(start + 2);
+        const QMessageLogContext here(__FILE__, __LINE__, Q_FUNC_INFO, "default");
+        const QString said = QStringLiteral("log trimmed: the oldest ")
+                             + QString::number(size - rest.size())
+                             + QStringLiteral(" bytes of the day went, a day keeps at most ")
+                             + QString::number(dayLimit) + QStringLiteral(" bytes");
+        const QByteArray notice =
+            time + encoded(afterTime(QtWarningMsg, here, said) + QStringLiteral("\r\n"));
+#ifdef Q_OS_WIN
+        if (_chsize_s(_fileno(file), 0) != 0)
+            return;
+#else
+        if (::ftruncate(::fileno(file), 0) != 0)
+            return;
+#endif
+        write(file, notice + rest, *this);
+    }
+
     void remove()
     {
         QFile::remove(logPath);
         ++removals;
+        knownSize = -1;
     }
 };
 
@@ -315,6 +382,13 @@ QString formatLine(const QDateTime &time, QtMsgType type, const QMessageLogConte
     return time.toString(timeFormat()) + afterTime(type, context, message);
 }
 
+void setDayLimitForTest(qint64 bytes)
+{
+    Handler &h = handler();
+    QMutexLocker locker(&h.mutex);
+    h.dayLimit = bytes > 0 ? bytes : DayLimit;
+}
+
 void setClockForTest(std::function<QDateTime()> newClock)
 {
     Handler &h = handler();
@@ -334,7 +408,8 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
     // the lock, so threads that log at once wait less for each other.
     // Secrets of the outside services stay out of the file even when a
     // message quotes a request that carries one.
-    const QString shown = ServiceSettings::getInstance()->redacted(message);
+    const QString shown =
+        ServiceSettings::getInstance()->redacted(logExcerpt(message, LogHandler::LongestMessage));
     const QByteArray tail = encoded(afterTime(type, context, shown) + QStringLiteral("\r\n"));
 
     Handler &h = handler();
@@ -365,7 +440,10 @@ void messageHandler(QtMsgType type, const QMessageLogContext &context, const QSt
                   time + encoded(afterTime(QtWarningMsg, here, problem) + QStringLiteral("\r\n")),
                   h);
         }
-        write(file, time + tail, h);
+        const QByteArray line = time + tail;
+        if (file)
+            h.bound(file, line.size(), time);
+        write(file, line, h);
     }
     if (file)
         std::fclose(file);

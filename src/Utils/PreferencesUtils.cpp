@@ -601,14 +601,15 @@ bool processIsGone(qint64 pid)
 }  // namespace
 
 // A store killed half-way leaves its copy of the file (and the settings
-// library's lock of it) behind. Those of this process's id come from an
+// library's lock of it, or the library's own copy of the copy) behind. Those of this process's id come from an
 // earlier process of the same id, since this one has stored nothing yet;
 // a running instance's copy is never touched.
 void PreferencesUtils::removeLeftovers()
 {
     const QString name = QFileInfo(preferencesFilePath()).fileName();
-    const QRegularExpression pattern(QLatin1Char('^') + QRegularExpression::escape(name)
-                                     + QStringLiteral("\\.(\\d+)-\\d+\\.tmp(\\.lock)?$"));
+    const QRegularExpression pattern(
+        QLatin1Char('^') + QRegularExpression::escape(name)
+        + QStringLiteral("\\.(\\d+)-\\d+\\.tmp(\\.lock|\\.[A-Za-z0-9]{6})?$"));
     QDir folder(AppPaths::dataDir());
     const qint64 own = QCoreApplication::applicationPid();
     int removed = 0;

@@ -2,6 +2,7 @@
 
 #include "Widget/CompositorFallback.h"
 #include "Widget/MadeWindows.h"
+#include "WidgetPresenter/DevicePicture.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -81,8 +82,9 @@ ExplainDialog1600::ExplainDialog1600(QWidget *parent) : QDialog(parent)
 
 void ExplainDialog1600::setExplainImage(QString path)
 {
-    // A file that yields no picture leaves the area empty.
-    QPixmap picture(path);
+    // A file that yields no picture leaves the area empty. Only a picture
+    // of the kinds and size the server's may have is decoded.
+    QPixmap picture = QPixmap::fromImage(DevicePicture::read(path));
     if (!picture.isNull())
         picture = picture.scaled(kImageWidth, kImageHeight, Qt::IgnoreAspectRatio,
                                  Qt::SmoothTransformation);

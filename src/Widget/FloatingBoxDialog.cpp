@@ -1,6 +1,7 @@
 #include "Widget/FloatingBoxDialog.h"
 #include "Widget/ElidedText.h"
 
+#include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusLoan.h"
@@ -766,7 +767,7 @@ void FloatingBoxDialog::setVoiceTranslateSourceText(const QString &text)
     mSource->setFocus(Qt::OtherFocusReason);
     mSource->moveCursor(QTextCursor::End);
     if (mCaretBox)
-        qDebug().noquote().nospace() << "setVoiceTranslateSourceText: " << text;
+        qDebug().noquote().nospace() << "setVoiceTranslateSourceText: " << logExcerpt(text);
 }
 
 void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
@@ -774,7 +775,8 @@ void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
     if (mSource->toPlainText().isEmpty() || isHidden()) {
         if (!mCaretBox)
             qDebug().noquote().nospace()
-                << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text000: " << text;
+                << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text000: "
+                << logExcerpt(text);
         mTarget->clear();
         return;
     }
@@ -788,7 +790,7 @@ void FloatingBoxDialog::setVoiceTranslateTargetText(const QString &text)
         mLoan->borrow();
     if (!mCaretBox)
         qDebug().noquote().nospace()
-            << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text: " << text;
+            << "NoFocusFollowDialog1600::setVoiceTranslateTargetText: text: " << logExcerpt(text);
 }
 
 void FloatingBoxDialog::clearVoiceTranslateText()

@@ -18,6 +18,7 @@
 #include "Widget/UpdateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "Widget/WorkArea.h"
+#include "WidgetPresenter/DevicePicture.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
 
@@ -473,7 +474,11 @@ void MainWindow1600::setHomeImage(QString path)
 {
     // A file name can hold what a style sheet would read as syntax.
     ShownStyleSheets::setStyleSheet(ui->VoxmiraBg, QString());
-    ui->VoxmiraBg->setPixmap(QPixmap(path));
+    // Only a picture of the kinds and size the server's may have is decoded;
+    // one stored before those were checked shows the built-in picture.
+    const QImage picture = DevicePicture::read(path);
+    ui->VoxmiraBg->setPixmap(picture.isNull() ? QPixmap(kDefaultHomeImage)
+                                              : QPixmap::fromImage(picture));
 }
 
 void MainWindow1600::setDefaultHomeImage()

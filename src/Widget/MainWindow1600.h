@@ -5,9 +5,11 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPair>
 #include <QPoint>
 #include <QSystemTrayIcon>
 #include <QTranslator>
+#include <QVector>
 
 class DeviceNotifier;
 class InputDialog1600;
@@ -246,4 +248,7 @@ private:
     int mShortcutKey3 = 0;
     int mShortcutKey4 = 0;
     QTimer *mTimerCommandHint = nullptr;
+    // The widths the keyword and content of each row need, and the widest.
+    QVector<QPair<int, int>> mCommandWidths;
+    QPair<int, int> mWidestCommand{0, 0};
 };

@@ -29,37 +29,33 @@ constexpr int kEditPage = 5;
 constexpr int kCommandHintMs = 2000;
 constexpr int kKeyFieldCount = 4;
 
-QString typeIcon(int type)
+constexpr int kKeywordColumn = 1;
+constexpr int kContentColumn = 2;
+
+// One icon per type, made once: every row of a long list shares it.
+QIcon typeIcon(int type)
 {
     static const char *const names[] = {"website", "file", "folder", "key", "word"};
     if (type < 0 || type > 4)
-        return QString();
-    return QStringLiteral(":/zh_res/res1600_900/AddCommand/personality_settings_icon_")
-           + QLatin1String(names[type]) + QStringLiteral(".png");
+        return QIcon();
+    static QIcon icons[5];
+    if (icons[type].isNull())
+        icons[type] =
+            QIcon(QStringLiteral(":/zh_res/res1600_900/AddCommand/personality_settings_icon_")
+                  + QLatin1String(names[type]) + QStringLiteral(".png"));
+    return icons[type];
 }
 
 // The keyword and content columns share the table's width by what they hold:
 // the keyword gets what it needs where the content leaves room for it, and
 // at least half the width otherwise. The content column stretches over the rest.
-void shareCommandColumns(QTableWidget *table)
+void shareCommandColumns(QTableWidget *table, int keyword, int content)
 {
-    constexpr int kKeywordColumn = 1;
-    constexpr int kContentColumn = 2;
     constexpr int kKeywordDefault = 128;
-    table->ensurePolished();
     // The scroll bar's room is kept whether it shows or not, so the columns
     // stay put when the list grows past a page.
     const int room = table->width() - 2 * table->frameWidth() - table->columnWidth(0)
                      - table->verticalScrollBar()->sizeHint().width();
-    int keyword = 0, content = 0;
-    for (int row = 0; row < table->rowCount(); ++row) {
-        const QModelIndex key = table->model()->index(row, kKeywordColumn);
-        if (key.data().isValid())
-            keyword = qMax(keyword, table->sizeHintForIndex(key).width());
-        const QModelIndex target = table->model()->index(row, kContentColumn);
-        if (target.data().isValid())
-            content = qMax(content, table->sizeHintForIndex(target).width());
-    }
     int width = qMax(kKeywordDefault, keyword);
     if (width + content > room)
         width = qMax(qMin(width, room / 2), room - content);
@@ -70,7 +66,6 @@ void shareCommandColumns(QTableWidget *table)
 // keyword column's width (a cell's text starts a margin into the cell).
 void alignContentHeading(QTableWidget *table, QWidget *heading)
 {
-    constexpr int kContentColumn = 2;
     const int margin =
         table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 1;
     const int x = table->viewport()->mapTo(heading->parentWidget(), QPoint(0, 0)).x()
@@ -85,6 +80,11 @@ void showScrollBarForRow(QTableWidget *table, int row)
     const int bottom = table->verticalHeader()->sectionPosition(row) + table->rowHeight(row);
     if (bottom > table->viewport()->height())
         table->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+int widthOf(QTableWidget *table, int row, int column)
+{
+    return table->sizeHintForIndex(table->model()->index(row, column)).width();
 }
 
 }  // namespace
@@ -395,11 +395,14 @@ void MainWindow1600::clearCommandTable()
 {
     ui->mCustomTable->clearContents();
     ui->mCustomTable->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    mCommandWidths.fill({0, 0});
+    mWidestCommand = {0, 0};
 }
 
 void MainWindow1600::setCommandTableRowCount(int rows)
 {
     ui->mCustomTable->setRowCount(rows);
+    mCommandWidths.resize(rows);
 }
 
 void MainWindow1600::scrollCommandTableToBottom()
@@ -432,22 +435,44 @@ int MainWindow1600::getCommandTableMinRowCount()
 
 void MainWindow1600::setCommandTableItem(int row, CommandWord word)
 {
+    QTableWidget *table = ui->mCustomTable;
     auto *keyword = new QTableWidgetItem(word.keyword);
-    const QString icon = typeIcon(word.type);
-    if (!icon.isEmpty())
-        keyword->setIcon(QIcon(icon));
+    const QIcon icon = typeIcon(word.type);
+    if (!icon.isNull())
+        keyword->setIcon(icon);
     keyword->setData(Qt::TextAlignmentRole, int(Qt::AlignVCenter));
-    ui->mCustomTable->setItem(row, 1, keyword);
+    table->setItem(row, kKeywordColumn, keyword);
 
     const QString text =
         word.type == CommandWord::Shortcut ? mPresenter->getShortcutText(word.pro) : word.target;
     auto *target = new QTableWidgetItem(text);
     target->setData(Qt::TextAlignmentRole, int(Qt::AlignVCenter));
     target->setToolTip(text);
-    ui->mCustomTable->setItem(row, 2, target);
-    shareCommandColumns(ui->mCustomTable);
-    alignContentHeading(ui->mCustomTable, ui->label_3);
-    showScrollBarForRow(ui->mCustomTable, row);
+    table->setItem(row, kContentColumn, target);
+
+    // Each row is measured once, when it is set: a list of many words
+    // fills in one pass, and an edit measures its row alone.
+    table->ensurePolished();
+    if (mCommandWidths.size() < table->rowCount())
+        mCommandWidths.resize(table->rowCount());
+    const QPair<int, int> before = mCommandWidths.value(row);
+    const QPair<int, int> now{widthOf(table, row, kKeywordColumn),
+                              widthOf(table, row, kContentColumn)};
+    mCommandWidths[row] = now;
+    if ((before.first == mWidestCommand.first && now.first < before.first)
+        || (before.second == mWidestCommand.second && now.second < before.second)) {
+        // The widest row got narrower: look again.
+        mWidestCommand = {0, 0};
+        for (const QPair<int, int> &widths : qAsConst(mCommandWidths))
+            mWidestCommand = {qMax(mWidestCommand.first, widths.first),
+                              qMax(mWidestCommand.second, widths.second)};
+    } else {
+        mWidestCommand = {qMax(mWidestCommand.first, now.first),
+                          qMax(mWidestCommand.second, now.second)};
+    }
+    shareCommandColumns(table, mWidestCommand.first, mWidestCommand.second);
+    alignContentHeading(table, ui->label_3);
+    showScrollBarForRow(table, row);
 }
 
 void MainWindow1600::setAddCommandContent(QString text)

@@ -2,6 +2,7 @@
 
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/ElidedText.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 #include "ui_UpdateDialog1600.h"
@@ -131,6 +132,12 @@ void UpdateDialog1600::setVersionDescription(QString text)
 {
     // The notes come from the server: never read as markup.
     ui->mUpdateTextDescription->setPlainText(text);
+}
+
+void UpdateDialog1600::setDownloadError(QString text)
+{
+    ui->mLabelDownloadError->setText(text);
+    elideWhereCut(this, {QStringLiteral("mLabelDownloadError")});
 }
 
 void UpdateDialog1600::hideAppAutoRunView()

@@ -44,6 +44,7 @@ public:
     void setVersion(QString version) override;
     void setVersionDescription(QString text) override;
     void hideAppAutoRunView() override;
+    void setDownloadError(QString text) override;
 
 signals:
     void signalNoUpdate();

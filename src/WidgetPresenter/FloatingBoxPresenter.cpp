@@ -6,6 +6,7 @@
 #include "Hid/DeviceType.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpRequest.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
@@ -179,7 +180,7 @@ void FloatingBoxPresenter::outputResult()
 {
     const bool caret = mName == QLatin1String("FocusFollowPresenter");
     qDebug().noquote().nospace() << mName << (caret ? "::outputResult(): " : "::outputResult():")
-                                 << mTranslateResult;
+                                 << logExcerpt(mTranslateResult);
     if (isDelAllSign())
         mTranslateResult = removeSigns(mTranslateResult, {"。", "？", "?", ",", "，"});
     // Typed on the clock, never on this thread's time; the box that sends

@@ -1089,21 +1089,22 @@ void InputPresenter::emptyTypedText()
 
 void InputPresenter::sendOutput(const QString &word)
 {
-    qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << word
-                                 << ",  out word:" << mTyping->aimedText();
+    qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << logExcerpt(word)
+                                 << ",  out word:" << logExcerpt(mTyping->aimedText());
     const QString rest = mTyping->typeOver(word);
-    qDebug().noquote().nospace() << "out word:" << rest;
+    qDebug().noquote().nospace() << "out word:" << logExcerpt(rest);
 }
 
 QString InputPresenter::restoreContent(const QString &content)
 {
-    qDebug().noquote().nospace() << "InputPresenter::restoreContent  content:" << content
-                                 << ",  out content:" << mTyping->aimedText();
+    qDebug().noquote().nospace() << "InputPresenter::restoreContent  content:"
+                                 << logExcerpt(content)
+                                 << ",  out content:" << logExcerpt(mTyping->aimedText());
     // The box inserts the tail only after the Backspaces before it went
     // out, or they would take back the wrong characters. The tail is logged
     // as it goes in, after those Backspaces, as it always was.
     return mTyping->eraseTo(content, this, [this](const QString &tail) {
-        qDebug().noquote().nospace() << "restoreContent outWord: " << tail;
+        qDebug().noquote().nospace() << "restoreContent outWord: " << logExcerpt(tail);
         mInputView->insertVoiceTranslateOnEditingSourceText(tail);
     });
 }
@@ -1130,7 +1131,7 @@ void InputPresenter::onRecFlushResult(QString result)
 
 void InputPresenter::onRecResult(QString result)
 {
-    qDebug().noquote().nospace() << "InputPresenter::onRecResult " << result;
+    qDebug().noquote().nospace() << "InputPresenter::onRecResult " << logExcerpt(result);
     if (!mIsRecognizing)
         return;
     mHasResult = true;
@@ -1201,7 +1202,7 @@ void InputPresenter::onRecFinish()
 
 void InputPresenter::onRecError(int code, QString msg)
 {
-    qDebug().noquote().nospace() << "onRecError:" << code << ", msg:" << msg;
+    qDebug().noquote().nospace() << "onRecError:" << code << ", msg:" << logExcerpt(msg);
     mInputView->setMicImage(false);
     if (mIsRecognizing && mTimerStartGuard->isActive())
         mErrorInGuard = true;

@@ -24,6 +24,18 @@
 namespace {
 
 constexpr int kSearchCategory = 18;
+
+// Why the server's program was not started: the entry the desktop's menu
+// does not offer (only what the user could start from it is started), or
+// else the reason given.
+void logRefusedStart(const QString &notOffered, const char *otherwise, const QString &what)
+{
+    if (!notOffered.isEmpty())
+        qDebug().noquote().nospace()
+            << "refused to start, not offered by the menu (" << notOffered << "): " << what;
+    else
+        qDebug().noquote().nospace() << "refused to start, " << otherwise << ": " << what;
+}
 const char *const kParsingVersion = "2.1.3.0";
 
 enum class Action {
@@ -588,9 +600,9 @@ void InputPresenter::clickExtraButton()
 void InputPresenter::startNamedProgram(const QString &program)
 {
     DesktopEntries::Entry entry;
-    if (!DesktopEntries::findApplication(program, &entry)) {
-        qDebug().noquote().nospace()
-            << "refused to start, not an installed application: " << program;
+    QString notOffered;
+    if (!DesktopEntries::findApplication(program, &entry, &notOffered)) {
+        logRefusedStart(notOffered, "not an installed application", program);
         return;
     }
     if (!Shell::instance()->open(entry.program, entry.command.mid(1)))
@@ -617,9 +629,9 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
             return false;
         }
         // Another file of the folder is no application, even an executable one.
-        if (!DesktopEntries::isApplicationProgram(name, canonical)) {
-            qDebug().noquote().nospace()
-                << "refused to start, not the program of an installed application: " << path;
+        QString notOffered;
+        if (!DesktopEntries::isApplicationProgram(name, canonical, &notOffered)) {
+            logRefusedStart(notOffered, "not the program of an installed application", path);
             return false;
         }
         qDebug().noquote().nospace() << "path:" << path;

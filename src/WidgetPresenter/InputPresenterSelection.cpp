@@ -279,7 +279,7 @@ void InputPresenter::takeSelectionText(const QString &text, const char *logPrefi
     if (!mInputView->isPaddleWordsViewHidden())
         mInputView->hidePaddleWordsView();
     if (mInputView->isTextTranslateViewHidden() && mInputView->isPaddleWordsViewHidden()) {
-        qDebug().noquote().nospace() << logPrefix << mClipboardText;
+        qDebug().noquote().nospace() << logPrefix << logExcerpt(mClipboardText);
         mInputView->showPaddleWordsView();
     }
 }
@@ -366,7 +366,7 @@ void InputPresenter::onToTextTranslate(QString text)
     mTextRecord.src = text;
     mTextRecord.type = 2;
     mTextRecord.ip = mLocalIpId;
-    qDebug().noquote().nospace() << "=====text: " << text;
+    qDebug().noquote().nospace() << "=====text: " << logExcerpt(text);
     baiduTextTranslate(
         BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, text));
 }
@@ -406,7 +406,7 @@ void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
         return;
     }
     const QString text = utf8UpToNul(reply->readAll());
-    qDebug().noquote().nospace() << "语音翻译结果:" << text;
+    qDebug().noquote().nospace() << "语音翻译结果:" << logExcerpt(text);
     const BaiduTranslateMessage message = JsonUtils::jsonParse(text);
     if (message.isError) {
         qDebug().noquote().nospace() << "翻译错误:"
@@ -418,15 +418,15 @@ void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
     for (const TransResult &entry : message.trans_result)
         translation += entry.dst + QLatin1Char('\n');
     qDebug().noquote().nospace() << "entry.result.size():" << message.trans_result.size();
-    qDebug().noquote().nospace() << "+++++++++++++++++++++: " << translation;
+    qDebug().noquote().nospace() << "+++++++++++++++++++++: " << logExcerpt(translation);
     if (!mInputView->isMenuViewHidden())
         mInputView->hideMenuView();
     mInputView->setTextTranslateSourceText(mClipboardText);
     if (mUserPreferences.textTranslateLanguage == 2 || mUserPreferences.textTranslateLanguage == 4)
         translation = WinUtils::getInstance()->Simp2Trad(translation);
     mInputView->setTextTranslateTargetText(translation);
-    qDebug().noquote().nospace() << "source: " << mClipboardText;
-    qDebug().noquote().nospace() << "target: " << translation;
+    qDebug().noquote().nospace() << "source: " << logExcerpt(mClipboardText);
+    qDebug().noquote().nospace() << "target: " << logExcerpt(translation);
     mTextRecord.dst = translation;
     uploadTextRecord(mTextRecord);
 }

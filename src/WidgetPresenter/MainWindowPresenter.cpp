@@ -14,14 +14,14 @@
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "WidgetPresenter/DevicePicture.h"
 #include "WidgetPresenter/MainWindowView.h"
 
+#include <QCryptographicHash>
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QImage>
-#include <QImageReader>
 #include <QScreen>
 #include <QTimer>
 
@@ -52,18 +52,6 @@ bool pathHolds(const QString &path, const DeviceInfo &info)
     // Windows spells the ids in upper case, udev in either.
     return path.contains(info.vid, Qt::CaseInsensitive)
            && path.contains(info.pid, Qt::CaseInsensitive);
-}
-
-// A device picture is kept only if it decodes, at a size a window can show.
-bool isPicture(const QString &path)
-{
-    constexpr int kMaxSide = 4096;
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!size.isValid() || size.width() > kMaxSide || size.height() > kMaxSide)
-        return false;
-    return !reader.read().isNull();
 }
 
 }  // namespace
@@ -301,10 +289,18 @@ void MainWindowPresenter::setInternetState(bool reachable)
 
 // The one name a device picture is stored and looked up under. URL-safe
 // Base64, since the standard alphabet's "/" cannot stand in a file name.
+// One too long for a file name (beside its ".part" while it downloads) is
+// hashed instead; the "." keeps such a name apart from every Base64 one.
 QString MainWindowPresenter::devicePicturePath(const QString &address)
 {
-    const QString name =
-        QLatin1Char('/') + encodeBase64Url(address.mid(address.lastIndexOf(QLatin1Char('/')) + 1));
+    constexpr int kLongestName = 255 - 5;
+    const QString last = address.mid(address.lastIndexOf(QLatin1Char('/')) + 1);
+    QString base = encodeBase64Url(last);
+    if (base.size() > kLongestName)
+        base = QStringLiteral("sha256.")
+               + QString::fromLatin1(
+                   QCryptographicHash::hash(last.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString name = QLatin1Char('/') + base;
     // One stored beside the program before it moved is still found there.
     const QString old = AppPaths::programDir() + name;
     if (QFileInfo(old).isFile())
@@ -665,19 +661,26 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
     mHttpManager->downloadImage(
         address, part, this,
         [this, address, path, part, show](bool ok, QString) {
-            mPicturesLoading.remove(path);
             if (!ok) {
+                mPicturesLoading.remove(path);
                 QFile::remove(part);
                 return;
             }
-            if (ok && !isPicture(part)) {
-                qDebug().noquote().nospace()
-                    << "device picture rejected, not a picture: " << address;
-                QFile::remove(part);
-                return;
-            }
-            if (ok && (QFile::remove(path) || !QFile::exists(path)) && QFile::rename(part, path))
-                (mView->*show)(path);
+            // Kept only if it decodes, at a size a window can show; the
+            // decoding is kept off this thread.
+            DevicePicture::checkAside(
+                part, this, [this, address, path, part, show](const QString &why) {
+                    mPicturesLoading.remove(path);
+                    if (!why.isEmpty()) {
+                        qDebug().noquote().nospace()
+                            << "device picture rejected, not a picture: " << address << " (" << why
+                            << ")";
+                        QFile::remove(part);
+                        return;
+                    }
+                    if ((QFile::remove(path) || !QFile::exists(path)) && QFile::rename(part, path))
+                        (mView->*show)(path);
+                });
         },
         [this, path, part](const QString &url, QNetworkReply::NetworkError error) {
             mPicturesLoading.remove(path);

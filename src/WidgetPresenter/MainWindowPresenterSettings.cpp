@@ -479,13 +479,24 @@ void MainWindowPresenter::setRestRemind(bool on)
 
 // ---- command words -------------------------------------------------------------------------
 
+namespace {
+
+bool sameRow(const CommandWord &a, const CommandWord &b)
+{
+    return a.id == b.id && a.type == b.type && a.keyword == b.keyword && a.target == b.target
+           && a.pro == b.pro;
+}
+
+}  // namespace
+
 void MainWindowPresenter::loadUserCommand()
 {
     qDebug().noquote().nospace() << "MainWindowPresenter::loadUserCommand";
+    const QList<CommandWord> shown = mCommandWords;
     mCommandWords.clear();
-    mView->clearCommandTable();
     DBManager *db = DBManager::getInstance();
     if (!db->open()) {
+        mView->clearCommandTable();
         qDebug().noquote().nospace() << "open db failed!";
         return;
     }
@@ -495,16 +506,24 @@ void MainWindowPresenter::loadUserCommand()
     qDebug().noquote().nospace() << "db loaded...";
 
     emit signalLoadUserCommandWord(mCommandWords);
-    if (mCommandWords.isEmpty())
-        return;
-    mView->setCommandTableRowCount(
-        std::max(int(mCommandWords.size()), mView->getCommandTableMinRowCount()));
-    for (int i = 0; i < mCommandWords.size(); ++i) {
-        const CommandWord &word = mCommandWords.at(i);
-        mView->setCommandTableItem(i, word);
-        qDebug().noquote().nospace() << "cw.keyword: " << word.keyword;
-        qDebug().noquote().nospace() << "cw.target: " << word.target;
+    // A list of the same length keeps the rows that did not change, so an
+    // edit sets its own row alone; any other change fills the table afresh.
+    const bool sameLength = mCommandWords.size() == shown.size() && !shown.isEmpty();
+    if (!sameLength) {
+        mView->clearCommandTable();
+        if (!mCommandWords.isEmpty())
+            mView->setCommandTableRowCount(
+                std::max(int(mCommandWords.size()), mView->getCommandTableMinRowCount()));
     }
+    int set = 0;
+    for (int i = 0; i < mCommandWords.size(); ++i) {
+        if (sameLength && sameRow(mCommandWords.at(i), shown.at(i)))
+            continue;
+        mView->setCommandTableItem(i, mCommandWords.at(i));
+        ++set;
+    }
+    qDebug().noquote().nospace() << "command words: " << mCommandWords.size()
+                                 << ", rows set: " << set;
 }
 
 QList<CommandWord> MainWindowPresenter::getCommandWordList()

@@ -2,6 +2,7 @@
 
 #include "Http/HttpManager.h"
 #include "Http/HttpRequest.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
@@ -82,7 +83,7 @@ void TextTranslatePresenter::translate(const QString &text)
     // A reply still out is for an older text or language now.
     ++mRequestId;
     mTimerTranslate->start();
-    qDebug().noquote().nospace() << "======text: " << text;
+    qDebug().noquote().nospace() << "======text: " << logExcerpt(text);
 }
 
 void TextTranslatePresenter::delayTranslate()

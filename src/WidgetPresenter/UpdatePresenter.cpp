@@ -55,6 +55,11 @@ QString UpdatePresenter::installerPath()
     return AppPaths::downloadDir() + QStringLiteral("/") + kInstallerName;
 }
 
+QString UpdatePresenter::diskFullText()
+{
+    return tr("The update could not be saved: the disk is full.");
+}
+
 void UpdatePresenter::onButtonOk()
 {
     mView->toHide();
@@ -144,6 +149,7 @@ void UpdatePresenter::onUpdate()
     mView->setProgressMaximum(100);
     mView->setProgressValue(0);
     mView->setCurrentPage(2);
+    mView->setDownloadError(QString());
     const QString path = installerPath();
     qDebug().noquote().nospace() << "filepath: " << path;
     if (QFile::exists(path)) {
@@ -192,10 +198,15 @@ void UpdatePresenter::onDownloadProgress(int total, int received)
 void UpdatePresenter::onDownloadResult(bool success, const QString &fileName)
 {
     endDownload();
-    if (success)
+    if (success) {
         verifyInstaller(fileName);
-    else
-        mView->setCurrentPage(1);
+        return;
+    }
+    // The request layer has removed what was written.
+    qDebug().noquote().nospace() << "update: the installer could not be saved, disk full: "
+                                 << fileName;
+    mView->setDownloadError(diskFullText());
+    mView->setCurrentPage(1);
 }
 
 void UpdatePresenter::onDownloadError(const QString &url, QNetworkReply::NetworkError error)

@@ -25,6 +25,8 @@ public:
 
     // "C:/VoxmiraIntl/Download/VoxmiraIntlInstaller.exe".
     static QString installerPath();
+    // Shown when the installer could not be written.
+    static QString diskFullText();
 
     bool isDownloading() const { return !mDownload.isNull(); }
 

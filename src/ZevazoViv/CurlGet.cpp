@@ -13,11 +13,25 @@
 
 namespace {
 
+struct Received
+{
+    QByteArray bytes;
+    qint64 maxBytes = 0;
+    bool tooLarge = false;
+};
+
 size_t appendToBuffer(char *data, size_t size, size_t count, void *userData)
 {
-    auto *buffer = static_cast<QByteArray *>(userData);
-    buffer->append(data, static_cast<int>(size * count));
-    return size * count;
+    auto *received = static_cast<Received *>(userData);
+    const size_t n = size * count;
+    if (qint64(received->bytes.size()) + qint64(n) > received->maxBytes) {
+        // Anything but n ends the transfer.
+        received->tooLarge = true;
+        received->bytes.clear();
+        return 0;
+    }
+    received->bytes.append(data, static_cast<int>(n));
+    return n;
 }
 
 void globalInit()
@@ -74,7 +88,10 @@ QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
     const QByteArray caBundle = options.caBundle.toLocal8Bit();
     curl_easy_setopt(curl, CURLOPT_URL, urlBytes.constData());
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendToBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply);
+    Received received;
+    received.maxBytes = options.maxBytes > 0 ? options.maxBytes : HttpRequest::ReplyLimit;
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &received);
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(received.maxBytes));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(options.connectTimeoutMs));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(options.totalTimeoutMs));
@@ -106,11 +123,15 @@ QByteArray curlGet(const QString &url, const CurlGetOptions &options, bool *ok)
         }
     }
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) {
+    if (received.tooLarge || result == CURLE_FILESIZE_EXCEEDED) {
+        qWarning().noquote().nospace()
+            << "reply rejected (larger than " << received.maxBytes << " bytes): " << url;
+        received.bytes.clear();
+    } else if (result != CURLE_OK) {
         qWarning().noquote().nospace() << "curl_easy_perform: " << curl_easy_strerror(result);
     } else if (ok) {
         *ok = true;
     }
     curl_easy_cleanup(curl);
-    return reply;
+    return received.bytes;
 }

@@ -16,6 +16,9 @@ struct CurlGetOptions
     // Qt's application proxy. Unset, libcurl's own choice stands.
     bool proxySet = false;
     QNetworkProxy proxy;
+    // A reply that announces or brings more is cut off: empty and not ok.
+    // 0: the bound of the program's other replies (HttpRequest::ReplyLimit).
+    qint64 maxBytes = 0;
 };
 
 // Whatever arrived before the transfer ended; *ok tells whether it ended

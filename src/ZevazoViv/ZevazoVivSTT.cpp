@@ -3,6 +3,7 @@
 #include "Http/HttpRequest.h"
 #include "Platform/AppPaths.h"
 #include "Recorder/RecordManager.h"
+#include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "ZevazoViv/ZevazoVivSign.h"
@@ -111,7 +112,7 @@ void ZevazoVivSTT::parseResult(const QByteArray &reply)
     const QJsonObject object = doc.object();
     const int code = object.value(QStringLiteral("code")).toInt();
     const QString msg = object.value(QStringLiteral("msg")).toString();
-    qDebug().noquote().nospace() << "code :" << code << ", msg: " << msg;
+    qDebug().noquote().nospace() << "code :" << code << ", msg: " << logExcerpt(msg);
     if (code != ZevazoVivSign::SuccessCode) {
         emit signalError(code, msg);
         return;
@@ -120,7 +121,7 @@ void ZevazoVivSTT::parseResult(const QByteArray &reply)
     if (!body.isObject() || !body.toObject().contains(QStringLiteral("content")))
         return;
     const QString content = body.toObject().value(QStringLiteral("content")).toString();
-    qDebug().noquote().nospace() << "result: " << content;
+    qDebug().noquote().nospace() << "result: " << logExcerpt(content);
     emit signalResult(content);
     emit signalEnd();
 }

@@ -129,6 +129,10 @@ void ZevazovivWSSpeech::createWebsocket()
 {
     if (!mWebSocket) {
         mWebSocket = new QWebSocket(QString(), QWebSocketProtocol::Version13, nullptr);
+        // A message past the bound closes the socket (close code 1009)
+        // before it is held whole.
+        mWebSocket->setMaxAllowedIncomingMessageSize(MaxMessageBytes);
+        mWebSocket->setMaxAllowedIncomingFrameSize(MaxMessageBytes);
         connect(mWebSocket, &QWebSocket::connected, this, &ZevazovivWSSpeech::onConnected);
         connect(mWebSocket, &QWebSocket::disconnected, this, &ZevazovivWSSpeech::onDisconnected);
         connect(mWebSocket, &QWebSocket::binaryMessageReceived, this,
@@ -215,7 +219,7 @@ void ZevazovivWSSpeech::getIpPool()
 void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
 {
     mFetching = false;
-    qDebug().noquote().nospace() << "response: " << QString::fromUtf8(reply);
+    qDebug().noquote().nospace() << "response: " << logExcerpt(QString::fromUtf8(reply));
     // The mouse may have gone inactive, or the socket opened, meanwhile.
     if (!mIsMouseActive || !mWebSocket)
         return;
@@ -228,11 +232,13 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
     }
     const QUrl url = serverUrl(reply, &mServerList);
     if (!url.isValid()) {
-        qDebug().noquote().nospace() << "unusable server entry: " << mServerList.first();
+        qDebug().noquote().nospace()
+            << "unusable server entry: " << logExcerpt(mServerList.first());
         connectFailed();
         return;
     }
-    qDebug().noquote().nospace() << "url: " << QStringLiteral("ws://") + mServerList.first();
+    qDebug().noquote().nospace() << "url: "
+                                 << logExcerpt(QStringLiteral("ws://") + mServerList.first());
     if (ServiceSettings::getInstance()->refuseUnconfigured(url.host())) {
         connectFailed();
         return;
@@ -306,7 +312,9 @@ void ZevazovivWSSpeech::onDisconnected()
     mIsConnected = false;
     mOpening = false;
     // The service knows nothing of this recognition on the next connection.
-    if (mIsStart == 1)
+    if (mIsStart == 1 && mWebSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+        endRecognition(ErrorMessageTooLarge, QStringLiteral("识别结果过大"));
+    else if (mIsStart == 1)
         endRecognition(ErrorNotConnected, QStringLiteral("识别服务未连接"));
     if (!mIsMouseActive)
         return;
@@ -403,7 +411,7 @@ QJsonObject ZevazovivWSSpeech::getJsonObjectFromString(const QString &text)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(text.toLocal8Bit());
     if (doc.isNull()) {
-        qDebug().noquote().nospace() << "===> please check the string " << text;
+        qDebug().noquote().nospace() << "===> please check the string " << logExcerpt(text);
         return QJsonObject();
     }
     return doc.object();
@@ -437,7 +445,8 @@ void ZevazovivWSSpeech::updateAudioData(const QByteArray &data)
 
 void ZevazovivWSSpeech::onWebsocketData(const QByteArray &msg)
 {
-    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: " << utf8UpToNul(msg);
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onWebsocketData: "
+                                 << logExcerpt(utf8UpToNul(msg));
 }
 
 void ZevazovivWSSpeech::onWebsocketTextData(const QString &msg)

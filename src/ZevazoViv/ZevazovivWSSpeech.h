@@ -28,6 +28,10 @@ public:
     // Reported through signalError when a recognition starts while the
     // socket is down, or the socket drops during one, so the caller can end it.
     static constexpr int ErrorNotConnected = -1001;
+    // The service sent a message larger than MaxMessageBytes: the socket
+    // is closed and the recognition ends with this error.
+    static constexpr int ErrorMessageTooLarge = -1002;
+    static constexpr quint64 MaxMessageBytes = 1024 * 1024;
 
     // The "cmd" of a message: audio and its results, or the prepare command
     // (its "state" begins or ends a recognition) and its answer.

@@ -128,7 +128,7 @@ private slots:
         QCOMPARE(list.size(), 3);
     }
 
-    void updateLogsTable()
+    void updateLogsTheChangedWord()
     {
         QVERIFY(db()->open());
         QVERIFY(db()->addCommandWord(word(QStringLiteral("a"), QStringLiteral("x"), 0)));
@@ -141,11 +141,9 @@ private slots:
         QVERIFY(db()->updateCommandWord(changedWord));
         QCOMPARE(changed.count(), 1);
 
-        CommandWord other = word(QStringLiteral("b"), QStringLiteral("y"), 1);
-        other.id = 2;
-        const QStringList expected = logLines(changedWord)
-                                     + QStringList{QStringLiteral("update success!!!")}
-                                     + logLines(other) + logLines(changedWord);
+        // The changed word alone: a table of thousands is not logged whole.
+        const QStringList expected =
+            logLines(changedWord) + QStringList{QStringLiteral("update success!!!")};
         QCOMPARE(log.lines(), expected);
 
         CommandWord out;

@@ -1,12 +1,15 @@
 #include "FakeHttpServer.h"
 #include "FastIntervals.h"
+#include "FileSystemFaults.h"
 #include "Http/HttpRequest.h"
 #include "LogCapture.h"
+#include "ResidentMemory.h"
 #include "ResolverProbe.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QHostInfo>
@@ -20,15 +23,6 @@ Q_DECLARE_METATYPE(FakeReply)
 namespace {
 
 constexpr qint64 kHuge = qint64(1) << 30;
-
-// The resident memory of the test process.
-qint64 residentBytes()
-{
-    QFile statm(QStringLiteral("/proc/self/statm"));
-    if (!statm.open(QIODevice::ReadOnly))
-        return 0;
-    return statm.readAll().split(' ').value(1).toLongLong() * sysconf(_SC_PAGESIZE);
-}
 
 QStringList rejectedLines(const LogCapture &log)
 {
@@ -95,6 +89,8 @@ private slots:
         delete mServer;
         mServer = nullptr;
         http()->setDownloadIdleTimeout(HttpRequest::DownloadIdleMs);
+        http()->setDownloadDeadline(HttpRequest::DeadlineBaseMs,
+                                    HttpRequest::DeadlineBytesPerSecond);
     }
 
     void timeoutReportsTimeoutThenCancelled()
@@ -272,6 +268,41 @@ private slots:
         QVERIFY(calls.events.isEmpty());  // reported later, like every outcome
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
         QCOMPARE(calls.error, QNetworkReply::UnknownContentError);
+    }
+
+    // A write that fails half-way (the disk full) leaves nothing of the file,
+    // says so, and ends in the result false; the rest is not fetched.
+    void writeFailureRemovesThePart_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("file size limit") << int(ScopedFailingWrites::FileSizeLimit);
+        QTest::newRow("full filesystem") << int(ScopedFailingWrites::FullFilesystem);
+    }
+    void writeFailureRemovesThePart()
+    {
+        QFETCH(int, kind);
+        FakeReply file;
+        file.generatedBytes = 64 * 1024 * 1024;
+        mServer->setReply(QStringLiteral("/file"), file);
+        const QString folder = Sandbox::root() + QStringLiteral("/small");
+        QVERIFY(QDir().mkpath(folder));
+        const ScopedFailingWrites failing(ScopedFailingWrites::Kind(kind), folder, 256);
+        if (!failing.isActive())
+            QSKIP(qPrintable(failing.reason()));
+        const QString target = folder + QStringLiteral("/file.bin");
+        LogCapture log;
+        Calls calls;
+        http()->downloadFile(url(QStringLiteral("/file")), target, this, calls.progressFunc(),
+                             calls.downloaded(), calls.errorFunc());
+        QTRY_COMPARE_WITH_TIMEOUT(calls.events, QStringList{QStringLiteral("done-false")},
+                                  TestTiming::ms(10000));
+        QVERIFY(!QFile::exists(target));
+        const QStringList said = log.lines().filter(QStringLiteral("downloadFile write failed"));
+        QCOMPARE(said.size(), 1);
+        QVERIFY2(said.first().startsWith(QStringLiteral("downloadFile write failed, disk full: ")
+                                         + target + QStringLiteral(" (")),
+                 qPrintable(said.first()));
+        QVERIFY(mServer->bytesServed() < file.generatedBytes);
     }
 
     void goneReceiverHearsNothing_data()
@@ -452,6 +483,16 @@ private slots:
         silent.delayMs = 600000;
         QTest::newRow("held before any byte")
             << silent << int(QNetworkReply::TimeoutError) << QStringLiteral("nothing received for");
+        // A byte now and then keeps the idle wait from ever running out.
+        FakeReply dripping;
+        dripping.body = QByteArray(20000, 'd');
+        dripping.chunkSize = 1;
+        dripping.chunkIntervalMs = 100;
+        QTest::newRow("dripping") << dripping << int(QNetworkReply::TimeoutError)
+                                  << QStringLiteral("not done within ");
+        dripping.noContentLength = true;
+        QTest::newRow("dripping, no length announced")
+            << dripping << int(QNetworkReply::TimeoutError) << QStringLiteral("not done within ");
     }
     void downloadRejected()
     {
@@ -459,6 +500,8 @@ private slots:
         QFETCH(int, error);
         QFETCH(QString, why);
         http()->setDownloadIdleTimeout(TestTiming::ms(1000));
+        // Past the idle wait, and a cap's worth at a rate no test reply is slower than.
+        http()->setDownloadDeadline(TestTiming::ms(2500), 64 * 1024);
         mServer->setReply(QStringLiteral("/file"), reply);
         const QString target = Sandbox::root() + QStringLiteral("/file.bin");
         LogCapture log;

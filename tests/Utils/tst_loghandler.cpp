@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
@@ -110,6 +111,7 @@ private slots:
     {
         qInstallMessageHandler(mPrevious);
         LogHandler::setClockForTest(nullptr);
+        LogHandler::setDayLimitForTest(0);
     }
 
     void lineFormat_data()
@@ -487,6 +489,54 @@ private slots:
         QVERIFY2(said[0].startsWith(QStringLiteral("VoxmiraIntl: cannot write the log in ") + folder
                                     + QStringLiteral(": ")),
                  qPrintable(said[0]));
+    }
+
+    // A day that logs more than the limit keeps its newer lines: the older
+    // half goes, whole lines only, and the top line says how much went.
+    void dayKeepsToItsLimit()
+    {
+        constexpr qint64 kLimit = 256 * 1024;
+        LogHandler::setDayLimitForTest(kLimit);
+        constexpr int kLines = 10000;  // about 1.3 MB
+        for (int i = 0; i < kLines; ++i)
+            qDebug().noquote().nospace() << "line " << i << " " << QString(60, QLatin1Char('r'));
+        const qint64 size = QFileInfo(LogHandler::logFilePath()).size();
+        QVERIFY2(size <= kLimit, qPrintable(QString::number(size)));
+        QVERIFY(size > kLimit / 2);
+        const QStringList lines = logLines();
+        QVERIFY2(lines.first().startsWith(QStringLiteral("2026-12-15 10:11:12.345 Warning: "))
+                     && lines.first().contains(QStringLiteral(") log trimmed: the oldest "))
+                     && lines.first().endsWith(QStringLiteral(
+                         " bytes of the day went, a day keeps at most 262144 bytes")),
+                 qPrintable(lines.first()));
+        QVERIFY(lines.last().endsWith(QStringLiteral(" line ") + QString::number(kLines - 1) + " "
+                                      + QString(60, QLatin1Char('r'))));
+        // What is kept runs unbroken up to the last line.
+        const QRegularExpression shape(QStringLiteral(" line (\\d+) r{60}$"));
+        int expected = -1;
+        for (int i = 1; i < lines.size(); ++i) {
+            const auto match = shape.match(lines.at(i));
+            QVERIFY2(match.hasMatch(), qPrintable(lines.at(i)));
+            const int n = match.captured(1).toInt();
+            QVERIFY(expected < 0 || n == expected);
+            expected = n + 1;
+        }
+        QCOMPARE(expected, kLines);
+        // The day is still the file's own: the next line does not empty it.
+        qDebug() << "after";
+        QCOMPARE(logLines().size(), lines.size() + 1);
+    }
+
+    // A message far longer than any line keeps its beginning and says its length.
+    void longMessageCut()
+    {
+        qDebug().noquote().nospace() << "payload:" << QString(1000000, QLatin1Char('p'));
+        const QStringList lines = logLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY(lines.first().contains(QStringLiteral(") payload:ppp")));
+        QVERIFY2(lines.first().endsWith(QStringLiteral("p… (1000008 characters)")),
+                 qPrintable(lines.first().right(60)));
+        QVERIFY(lines.first().size() < LogHandler::LongestMessage + 200);
     }
 
     void threadsNeverInterleave()

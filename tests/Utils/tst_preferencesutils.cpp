@@ -575,8 +575,8 @@ private slots:
         QTRY_VERIFY(store->getUserPreferences() == changed);
     }
 
-    // A store killed half-way leaves its copy of the file and the copy's
-    // lock; the next start removes those of processes that are gone, never
+    // A store killed half-way leaves its copy of the file, the copy's lock
+    // or the settings library's copy of the copy; the next start removes those of processes that are gone, never
     // those of a running one.
     void leftoversOfKilledStoresRemovedAtStart()
     {
@@ -608,24 +608,29 @@ private slots:
                                 + QStringLiteral("-3.tmp");
         const QString ended = data + QStringLiteral("/preferences.ini.") + QString::number(gonePid)
                               + QStringLiteral("-1.tmp");
+        // The settings library writes the copy through a copy of its own,
+        // named after it.
         for (const QString &path :
-             {running, running + QStringLiteral(".lock"), ended, ended + QStringLiteral(".lock")}) {
+             {running, running + QStringLiteral(".lock"), running + QStringLiteral(".Qx7bZ0"),
+              ended, ended + QStringLiteral(".lock"), ended + QStringLiteral(".aB3dEf")}) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
         }
-        QCOMPARE(leftovers().size(), killed + 4);
+        QCOMPARE(leftovers().size(), killed + 6);
 
         QProcess start;
         start.start(QStringLiteral(PREFERENCES_PROBE), {QStringLiteral("start")});
         QVERIFY(start.waitForFinished());
         QCOMPARE(start.exitCode(), 0);
         const QString said = QString::fromLocal8Bit(start.readAllStandardOutput());
-        QVERIFY2(said.contains(QStringLiteral("preferences: removed ") + QString::number(killed + 2)
+        QVERIFY2(said.contains(QStringLiteral("preferences: removed ") + QString::number(killed + 3)
                                + QStringLiteral(" files left by interrupted stores")),
                  qPrintable(said));
-        QCOMPARE(leftovers(),
-                 (QStringList{QFileInfo(running).fileName(),
-                              QFileInfo(running).fileName() + QStringLiteral(".lock")}));
+        QStringList kept = leftovers();
+        kept.sort();
+        QCOMPARE(kept, (QStringList{QFileInfo(running).fileName(),
+                                    QFileInfo(running).fileName() + QStringLiteral(".Qx7bZ0"),
+                                    QFileInfo(running).fileName() + QStringLiteral(".lock")}));
         // No kill tore the file itself.
         LogCapture log;
         const int dpi = PreferencesUtils::getInstance()->getUserPreferences().dpiValue;

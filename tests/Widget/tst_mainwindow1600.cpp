@@ -1,3 +1,4 @@
+#include "FakeHttpServer.h"
 #include "FileSystemFaults.h"
 #include "LogCapture.h"
 #include "MainWindow1600Probe.h"
@@ -27,6 +28,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +124,8 @@ private slots:
     void switchOperationsSetWidgets_data();
     void switchOperationsSetWidgets();
     void everySwitchHasItsControls();
+    void homePictureOfAnotherKind_data();
+    void homePictureOfAnotherKind();
     void closeButtonResetsPage_data();
     void closeButtonResetsPage();
     void showMainView_data();
@@ -768,6 +772,39 @@ void TestMainWindow1600::everySwitchHasItsControls()
         mWindow->setSwitch(row.id, MainWindowView::SwitchControl::OnOff, onOff);
         mWindow->setSwitch(row.id, MainWindowView::SwitchControl::Status, status);
     }
+}
+
+void TestMainWindow1600::homePictureOfAnotherKind_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("shown");  // empty: the built-in picture
+    QTest::newRow("PNG") << FakeReply::picture().body << QSize(8, 6);
+    QTest::newRow("JPEG") << FakeReply::picture("JPEG").body << QSize(40, 30);
+    // Stored by an earlier version, which kept any picture Qt could draw:
+    // drawn at 4096 x 4096 it would hold the thread for seconds.
+    QTest::newRow("SVG") << FakeReply::svg(200).body << QSize();
+    QTest::newRow("no picture") << QByteArray("<html>") << QSize();
+}
+
+void TestMainWindow1600::homePictureOfAnotherKind()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, shown);
+    const QString path = AppPaths::programStoreDir() + QStringLiteral("/picture-of-a-kind");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+    file.close();
+    QElapsedTimer clock;
+    clock.start();
+    mWindow->setHomeImage(path);
+    QVERIFY2(clock.elapsed() < 1000, qPrintable(QString::number(clock.elapsed())));
+    const QSize builtIn =
+        QPixmap(QStringLiteral(":/zh_res/res1600_900/MainWindow/Voxmira/home_panel_background.png"))
+            .size();
+    QCOMPARE(widget<QLabel>("VoxmiraBg")->pixmap(Qt::ReturnByValue).size(),
+             shown.isEmpty() ? builtIn : shown);
+    QFile::remove(path);
 }
 
 void TestMainWindow1600::closeButtonResetsPage_data()

@@ -2,6 +2,7 @@
 // recording main window.
 #include "Database/DBManager.h"
 #include "FakeMainWindowView.h"
+#include "LogCapture.h"
 #include "MainWindowPresenterProbe.h"
 #include "Platform/HidApiFake.h"
 #include "Platform/NetworkStateFake.h"
@@ -12,6 +13,7 @@
 #include "WidgetPresenter/PathPicker.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QSignalSpy>
 
 using Probe = MainWindowPresenterProbe;
@@ -100,6 +102,7 @@ private slots:
     void deleteSelected();
     void deleteAsksFirst();
     void editOfPaddingRowChangesNothing();
+    void editSetsItsRowAlone();
     void pickers_data();
     void pickers();
 
@@ -379,6 +382,35 @@ void TestCommandWords::deleteAsksFirst()
     mP->onButtonDeleteCommand();
     QCOMPARE(mView->count(QStringLiteral("showDeletePopupView")), 1);
     QCOMPARE(storedWords().size(), kSeed.size());
+}
+
+// After an edit the list is loaded again (the database's change notice):
+// only the edited row is set, and neither load logs a line per word.
+void TestCommandWords::editSetsItsRowAlone()
+{
+    seed(kSeed);
+    LogCapture log;
+    mP->loadUserCommand();
+    QCOMPARE(mView->count(QStringLiteral("setCommandTableItem")), kSeed.size());
+    mP->setEditCommandWord(2);
+    mView->setAnswer(QStringLiteral("getEditCommandType"), 0);
+    mView->setAnswer(QStringLiteral("getEditCommandKeyword"), QStringLiteral("changed"));
+    mView->setAnswer(QStringLiteral("getEditCommandContent"),
+                     QStringLiteral("https://changed.invalid/"));
+    QCOMPARE(mP->onEditCommandButtonSumbit(), 0);
+    mView->clear();
+    mP->loadUserCommand();
+    QCOMPARE(mView->count(QStringLiteral("clearCommandTable")), 0);
+    const QList<QVariantList> items = mView->argsOf(QStringLiteral("setCommandTableItem"));
+    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.first().at(0).toInt(), 2);
+    QCOMPARE(items.first().at(1).value<CommandWord>().keyword, QStringLiteral("changed"));
+    QCOMPARE(log.lines().filter(QStringLiteral("command words: 5, rows set: ")),
+             (QStringList{QStringLiteral("command words: 5, rows set: 5"),
+                          QStringLiteral("command words: 5, rows set: 1")}));
+    QVERIFY(log.lines().filter(QStringLiteral("cw.keyword: ")).isEmpty());
+    // The stored word's own lines, not those of the whole table.
+    QCOMPARE(log.lines().filter(QRegularExpression(QStringLiteral("^keyword"))).size(), 1);
 }
 
 // The edit page opened on a row without a word rewrites nothing, not even

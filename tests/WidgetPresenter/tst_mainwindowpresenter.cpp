@@ -319,6 +319,10 @@ void TestMainWindowPresenter::modelPictures_data()
         << QString() << QString() << false << 200 << QStringList{"setDefaultHomeImage"};
     QTest::newRow("failed download leaves no picture")
         << QStringLiteral("gone.png") << QString() << false << 404 << QStringList();
+    // Its Base64 form is longer than a file name may be.
+    QTest::newRow("a name of 300 characters")
+        << QString(296, QLatin1Char('n')) + QStringLiteral(".png") << QString() << false << 200
+        << QStringList{"setHomeImage"};
 }
 
 void TestMainWindowPresenter::modelPictures()
@@ -357,13 +361,19 @@ void TestMainWindowPresenter::modelPictures()
     if (downloads)
         QTRY_COMPARE(mServer.requestsTo(download).size(), 1);
     QTest::qWait(50);
-    // A model asked twice before its answer came is matched twice; each match shows the same.
-    QCOMPARE(firstOccurrences(pictureCalls()), expected);
+    // A model asked twice before its answer came is matched twice; each match
+    // shows the same. A kept picture is shown once it has been checked aside.
+    QTRY_COMPARE(firstOccurrences(pictureCalls()), expected);
     QCOMPARE(mServer.requestsTo(download).size(), downloads ? 1 : 0);
     if (downloads) {
         QCOMPARE(mServer.requestsTo(download).value(0).queryValue(QStringLiteral("image")), home);
         const QString path = MainWindowPresenter::devicePicturePath(home);
         QVERIFY(!path.contains(QStringLiteral("Pz8/")));
+        // Stored names stay Base64 where they fit, so earlier files still load.
+        const QString name = QFileInfo(path).fileName();
+        if (encodeBase64Url(home).size() <= 250)
+            QCOMPARE(name, encodeBase64Url(home));
+        QVERIFY2(name.toUtf8().size() + 5 <= 255, qPrintable(name));
         QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
         QFile file(path);
         if (downloadStatus == 200) {

@@ -939,6 +939,11 @@ void TestMainWindowPresenterServer::devicePictureReplies_data()
     QTest::addColumn<FakeReply>("reply");
     QTest::addColumn<QString>("line");  // the log line of a rejected picture
     QTest::newRow("a picture") << FakeReply::picture() << QString();
+    QTest::newRow("a JPEG picture") << FakeReply::picture("JPEG") << QString();
+    const QString refused = QStringLiteral("device picture rejected, not a picture: ");
+    // Pictures that Qt could draw, but not of the kinds a device picture is.
+    QTest::newRow("an SVG picture") << FakeReply::svg(200) << refused;
+    QTest::newRow("a BMP picture") << FakeReply::picture("BMP") << refused;
     FakeReply page = FakeReply::json("<html>maintenance</html>");
     QTest::newRow("not a picture")
         << page << QStringLiteral("device picture rejected, not a picture: ");

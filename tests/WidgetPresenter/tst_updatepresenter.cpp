@@ -6,9 +6,11 @@
 #include "FakeHttpServer.h"
 #include "FakeUpdateView.h"
 #include "FastIntervals.h"
+#include "FileSystemFaults.h"
 #include "LogCapture.h"
 #include "TestCodeSigning.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
@@ -19,6 +21,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace {
 
@@ -227,6 +231,46 @@ private slots:
         QCOMPARE(view.calls.filter(QStringLiteral("setCurrentPage(2)")).size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(!presenter.isDownloading(), 10000);
         QCOMPARE(mServer->requestsTo(kDownloadPath).size(), 1);
+    }
+
+    // An installer that does not fit on the disk: nothing of it stays, and
+    // the log and the dialog say the disk is full, until the next try.
+    void diskFull_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("file size limit") << int(ScopedFailingWrites::FileSizeLimit);
+        QTest::newRow("full download folder") << int(ScopedFailingWrites::FullFilesystem);
+    }
+    void diskFull()
+    {
+        QFETCH(int, kind);
+        FakeReply reply;
+        reply.generatedBytes = 64 * 1024 * 1024;
+        mServer->setReply(kDownloadPath, reply);
+        QVERIFY(QDir().mkpath(AppPaths::downloadDir()));
+        std::optional<ScopedFailingWrites> failing;
+        failing.emplace(ScopedFailingWrites::Kind(kind), AppPaths::downloadDir(), 512);
+        if (!failing->isActive())
+            QSKIP(qPrintable(failing->reason()));
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        LogCapture log;
+        presenter.onButtonUpdate();
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, TestTiming::ms(10000));
+        QVERIFY(!presenter.isDownloading());
+        QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
+        QCOMPARE(view.downloadError, UpdatePresenter::diskFullText());
+        QCOMPARE(log.lines().filter(QStringLiteral("disk full: ")).size(), 2);
+        QVERIFY(mServer->bytesServed() < reply.generatedBytes);
+
+        // The next try starts without the old reason.
+        failing.reset();
+        mServer->setReply(kDownloadPath, FakeReply::json("not an installer"));
+        presenter.onButtonUpdate();
+        QVERIFY(view.downloadError.isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, TestTiming::ms(10000));
+        QVERIFY(view.downloadError.isEmpty());
     }
 
     void cancelEndsOnlyTheInstallerDownload()

@@ -107,6 +107,8 @@ private slots:
     void parsingRequest();
     void intents_data();
     void intents();
+    void onlyWhatTheMenuOffers_data();
+    void onlyWhatTheMenuOffers();
     void modelTwoSwitchesTopic();
     void parsingFallsBack_data();
     void parsingFallsBack();
@@ -786,6 +788,72 @@ void TestVoiceCommand::intents()
     const QStringList clicks =
         xbutton ? QStringList{"xbutton1 down", "xbutton1 up"} : QStringList();
     QCOMPARE(keys().filter(QStringLiteral("xbutton1")), clicks);
+}
+
+void TestVoiceCommand::onlyWhatTheMenuOffers_data()
+{
+    QTest::addColumn<QStringList>("lines");  // the entry's own lines
+    QTest::addColumn<QString>("why");        // the refusal; empty: started
+    QTest::newRow("offered") << QStringList() << QString();
+    QTest::newRow("kept out of menus")
+        << QStringList{QStringLiteral("NoDisplay=true")} << QStringLiteral("kept out of menus");
+    QTest::newRow("a terminal program")
+        << QStringList{QStringLiteral("Terminal=true")} << QStringLiteral("a terminal program");
+    QTest::newRow("only on another desktop") << QStringList{QStringLiteral("OnlyShowIn=KDE;")}
+                                             << QStringLiteral("not shown on this desktop");
+    QTest::newRow("not on this desktop") << QStringList{QStringLiteral("NotShowIn=XFCE;GNOME;")}
+                                         << QStringLiteral("not shown on this desktop");
+    QTest::newRow("only on this desktop")
+        << QStringList{QStringLiteral("OnlyShowIn=GNOME;"), QStringLiteral("NoDisplay=false")}
+        << QString();
+}
+
+// The semantic service names what to start: by name (category 19) or as an
+// installed program's file (category 20), only an entry the desktop's menu
+// would offer the user is started, and a refusal says why.
+void TestVoiceCommand::onlyWhatTheMenuOffers()
+{
+    QFETCH(QStringList, lines);
+    QFETCH(QString, why);
+    qputenv("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+    DesktopTree::reset();
+    const QString program = DesktopTree::program(QStringLiteral("tool-bin"));
+    DesktopTree::application(DesktopTree::dataDir(), QStringLiteral("tool.desktop"),
+                             QStringList{QStringLiteral("Type=Application"),
+                                         QStringLiteral("Name=Tool"),
+                                         QStringLiteral("Exec=") + program}
+                                 + lines);
+    Registry uninstall(RegeditManager::uninstallKey() + QStringLiteral("\\Tool"));
+    uninstall.setValue(QStringLiteral("DisplayName"), QStringLiteral("Tool"));
+    uninstall.setValue(QStringLiteral("InstallLocation"), DesktopTree::binDir());
+    QVERIFY(uninstall.sync());
+    mRig.newPresenter();
+    LogCapture log;
+    for (const QJsonObject &result :
+         {intent(19, 1, 0, QStringLiteral("Tool")), intent(19, 1, 0, QStringLiteral("tool-bin")),
+          intent(20, 1, 0, QStringLiteral("Tool#,#tool-bin"))}) {
+        mShell.clear();
+        mRig.http.setReply(kParsingPath, FakeReply::json(intentReply(result)));
+        const int before = mRig.http.requestsTo(kParsingPath).size();
+        const int refusals = log.lines().filter(QStringLiteral("refused to start")).size();
+        speak(QStringLiteral("open tool"));
+        QTRY_COMPARE(mRig.http.requestsTo(kParsingPath).size(), before + 1);
+        if (why.isEmpty()) {
+            QTRY_COMPARE(mShell.starts().size(), 1);
+            QCOMPARE(QFileInfo(mShell.starts().first().file).canonicalFilePath(),
+                     QFileInfo(program).canonicalFilePath());
+            continue;
+        }
+        QTRY_COMPARE(log.lines().filter(QStringLiteral("refused to start")).size(), refusals + 1);
+        const QString line = log.lines().filter(QStringLiteral("refused to start")).last();
+        QVERIFY2(line.contains(
+                     QStringLiteral("refused to start, not offered by the menu (tool.desktop is ")
+                     + why + QStringLiteral("): ")),
+                 qPrintable(line));
+        QVERIFY(mShell.starts().isEmpty());
+    }
+    qunsetenv("XDG_CURRENT_DESKTOP");
+    QFile::remove(Registry::hiveFile(QStringLiteral("HKEY_LOCAL_MACHINE")));
 }
 
 void TestVoiceCommand::modelTwoSwitchesTopic()

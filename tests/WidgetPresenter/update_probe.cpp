@@ -60,6 +60,7 @@ public:
         note(QStringLiteral("notes"), text.section(QStringLiteral("\r\n"), 0, 0));
     }
     void hideAppAutoRunView() override {}
+    void setDownloadError(QString) override {}
 };
 
 }  // namespace

@@ -2,18 +2,24 @@
 #include "FakeHttpServer.h"
 #include "FakeTunnelProxy.h"
 #include "FakeWebSocketServer.h"
+#include "LogCapture.h"
 #include "Recorder/RecordManager.h"
 #include "RecorderFixture.h"
+#include "ResidentMemory.h"
 #include "Sandbox.h"
 #include "TestCertificate.h"
 #include "TestMain.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkProxy>
+#include <QRegularExpression>
 #include <QSignalSpy>
+
+#include <unistd.h>
 
 namespace {
 const QString kAppKey = QStringLiteral("TestAppKey0001");
@@ -59,12 +65,15 @@ private slots:
     void socketThroughProxy();
     void proxyChangeReconnects();
     void startWhileDownReportsError();
+    void serverListTooLarge();
+    void deadLongServerListLoggedShort();
 
     void recognitionFromWavFile();
     void replies_data();
     void replies();
     void dropMidRecognition();
     void prepareRefused();
+    void tooLargeMessageEndsRecognition();
 
 private:
     void connectEngine();
@@ -424,6 +433,58 @@ void TestZevazovivWSSpeech::serverListEntries()
     QCOMPARE(mEngine->serverList().size(), entries);
 }
 
+// The server list is bounded like every other reply: a larger one is not
+// taken, and no connection follows.
+void TestZevazovivWSSpeech::serverListTooLarge()
+{
+    mEngine->setReconnectBackoff(5000, 5000);
+    mFake->setServerList(mFake->wsEntry().toLatin1() + ',' + QByteArray(5 * 1024 * 1024, '1'));
+    LogCapture log;
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE_WITH_TIMEOUT(mEngine->reconnectDelay(), 5000, 10000);
+    QCOMPARE(mFake->connections(), 0);
+    QCOMPARE(
+        log.lines().filter(QStringLiteral("reply rejected (larger than 4194304 bytes): ")).size(),
+        1);
+    QVERIFY(mEngine->serverList().isEmpty());
+}
+
+// A long list whose first entry is dead is fetched again and again; each
+// fetch logs a few hundred characters of it and its length, not all of it.
+void TestZevazovivWSSpeech::deadLongServerListLoggedShort()
+{
+    QByteArray list = "127.0.0.1:1";
+    for (int i = 1; i < 10000; ++i)
+        list +=
+            ",10.0." + QByteArray::number(i / 250) + '.' + QByteArray::number(i % 250) + ":8080";
+    mFake->setServerList(list);
+    mEngine->setReconnectBackoff(10, 20);
+    QStringList lines;
+    {
+        LogCapture log;
+        mEngine->onMouseActiveState(true);
+        QTRY_VERIFY_WITH_TIMEOUT(mFake->serverListRequests() >= 10, 20000);
+        mEngine->onMouseActiveState(false);
+        lines = log.lines();
+    }
+    QCOMPARE(mFake->connections(), 0);
+    const QStringList responses = lines.filter(QRegularExpression(QStringLiteral("^response: ")));
+    QVERIFY(responses.size() >= 9);
+    qint64 logged = 0;
+    for (const QString &line : qAsConst(lines))
+        logged += line.size();
+    for (const QString &line : responses) {
+        QVERIFY2(line.size() < 400, qPrintable(line.left(400)));
+        QVERIFY2(line.endsWith(QStringLiteral("… (") + QString::number(list.size())
+                               + QStringLiteral(" characters)")),
+                 qPrintable(line));
+    }
+    qInfo().noquote() << "logged over" << responses.size() << "fetches:" << logged
+                      << "characters in" << lines.size() << "lines";
+    // Before, each fetch logged the whole list, 170 000 characters.
+    QVERIFY2(logged < 4096 * responses.size(), qPrintable(QString::number(logged)));
+}
+
 void TestZevazovivWSSpeech::startWhileDownReportsError()
 {
     mEngine->start(QStringLiteral("en-US"));
@@ -628,6 +689,37 @@ void TestZevazovivWSSpeech::prepareRefused()
     mSignals.clear();
     mEngine->start(QStringLiteral("en-US"));
     QTRY_COMPARE(mSignals, QStringList{"begin"});
+    mEngine->stop();
+}
+
+// One running result of 10 MB: the socket refuses the message before it is
+// held whole, the recognition ends with its error, and the socket comes
+// back while the mouse stays active.
+void TestZevazovivWSSpeech::tooLargeMessageEndsRecognition()
+{
+    connectEngine();
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{"begin"});
+    const qint64 before = residentBytes();
+    LogCapture log;
+    {
+        const QString huge(10 * 1024 * 1024, QLatin1Char('w'));
+        mFake->sendText(FakeWebSocketServer::reply(26, {{"isFinal", 0}, {"transcript", huge}}));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(mSignals.size(), 2, 10000);
+    QCOMPARE(mSignals.at(1), QStringLiteral("error:")
+                                 + QString::number(ZevazovivWSSpeech::ErrorMessageTooLarge)
+                                 + QStringLiteral(":识别结果过大"));
+    QTRY_COMPARE(mFake->connections(), 2);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    // The fake peer in this process made copies of its own of the message
+    // (some 70 MB the allocator keeps); taken whole it held 900 MB more.
+    QVERIFY2(residentBytes() - before < 256 * 1024 * 1024,
+             qPrintable(QString::number(residentBytes() - before)));
+    qint64 logged = 0;
+    for (const QString &line : log.lines())
+        logged += line.size();
+    QVERIFY2(logged < 64 * 1024, qPrintable(QString::number(logged)));
     mEngine->stop();
 }
 

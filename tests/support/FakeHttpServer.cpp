@@ -33,6 +33,31 @@ FakeReply FakeReply::picture()
     return reply;
 }
 
+FakeReply FakeReply::picture(const char *format)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    FakeReply reply;
+    reply.body = buffer.data();
+    return reply;
+}
+
+FakeReply FakeReply::svg(int circles)
+{
+    QByteArray body = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4096\" height=\"4096\">";
+    for (int i = 0; i < circles; ++i)
+        body += "<circle cx=\"" + QByteArray::number(i * 37 % 4096) + "\" cy=\""
+                + QByteArray::number(i * 53 % 4096) + "\" r=\"1500\" fill-opacity=\"0.5\"/>";
+    body += "</svg>";
+    FakeReply reply;
+    reply.body = body;
+    reply.headers.append({QByteArray("Content-Type"), QByteArray("image/svg+xml")});
+    return reply;
+}
+
 QString RecordedRequest::queryValue(const QString &name) const
 {
     const QUrlQuery q(query);

@@ -27,6 +27,11 @@ struct FakeReply
     static FakeReply json(const QByteArray &body, int status = 200);
     // A small PNG, as the server sends a device picture.
     static FakeReply picture();
+    // A small picture in another format ("JPEG", "BMP", ...).
+    static FakeReply picture(const char *format);
+    // An SVG picture of 4096 x 4096 pixels whose drawing takes long:
+    // circles large, overlapping, half transparent.
+    static FakeReply svg(int circles);
 };
 
 struct RecordedRequest

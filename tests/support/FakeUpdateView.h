@@ -39,6 +39,11 @@ public:
         calls << QStringLiteral("setVersionDescription");
     }
     void hideAppAutoRunView() override { calls << QStringLiteral("hideAppAutoRunView"); }
+    void setDownloadError(QString text) override
+    {
+        downloadError = text;
+        calls << QStringLiteral("setDownloadError(") + text + QLatin1Char(')');
+    }
 
     QStringList calls;
     int page = 0;
@@ -46,4 +51,5 @@ public:
     int progressMaximum = 100;
     QString version;
     QString description;
+    QString downloadError;
 };

@@ -101,3 +101,21 @@ ScopedReadOnlyFolder::~ScopedReadOnlyFolder()
     else if (mReadOnly)
         ::chmod(path.constData(), 0755);
 }
+
+ScopedFailingWrites::ScopedFailingWrites(Kind kind, const QString &folder, int kibibytes)
+{
+    if (kind == FileSizeLimit)
+        mLimit = std::make_unique<ScopedFileSizeLimit>(qint64(kibibytes) * 1024);
+    else
+        mSmall = std::make_unique<ScopedSmallFilesystem>(folder, kibibytes);
+}
+
+bool ScopedFailingWrites::isActive() const
+{
+    return mLimit ? mLimit->isActive() : mSmall->isMounted();
+}
+
+QString ScopedFailingWrites::reason() const
+{
+    return mLimit ? QStringLiteral("cannot set a file size limit") : mSmall->reason();
+}

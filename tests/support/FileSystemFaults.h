@@ -4,6 +4,8 @@
 
 #include <sys/resource.h>
 
+#include <memory>
+
 // Real write failures for tests of code that must survive them.
 
 // Every write of this process past `bytes` into a regular file fails (the
@@ -66,4 +68,23 @@ private:
     QString mReason;
     bool mReadOnly = false;
     bool mMounted = false;
+};
+
+// Writes past a size into a folder fail, in one of the two ways above: a
+// file size limit for the process, or the folder made a small filesystem
+// (root only; check isActive() and skip with reason() when it is false).
+class ScopedFailingWrites
+{
+public:
+    enum Kind { FileSizeLimit, FullFilesystem };
+    ScopedFailingWrites(Kind kind, const QString &folder, int kibibytes);
+    ScopedFailingWrites(const ScopedFailingWrites &) = delete;
+    ScopedFailingWrites &operator=(const ScopedFailingWrites &) = delete;
+
+    bool isActive() const;
+    QString reason() const;
+
+private:
+    std::unique_ptr<ScopedFileSizeLimit> mLimit;
+    std::unique_ptr<ScopedSmallFilesystem> mSmall;
 };

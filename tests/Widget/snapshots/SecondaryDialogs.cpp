@@ -79,6 +79,13 @@ VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_notInstallable)
 {
     return updatePage(shot, QStringLiteral("2.2.0.0"), 1, true);
 }
+// The installer could not be written: back on page 1 with the reason.
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_diskFull)
+{
+    auto *dialog = static_cast<UpdateDialog1600 *>(updatePage(shot, QStringLiteral("2.2.0.0"), 1));
+    dialog->setDownloadError(UpdatePresenter::diskFullText());
+    return dialog;
+}
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download)
 {
     return updatePage(shot, QStringLiteral("2.2.0.0"), 2);

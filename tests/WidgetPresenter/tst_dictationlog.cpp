@@ -1,0 +1,65 @@
+// The log of a long dictation through the program's own message handler:
+// the day's file stays within its bound however many running results come,
+// and a running result of a megabyte is logged cut.
+#include "PresenterRig.h"
+
+#include "FakeSpeechEngine.h"
+#include "Sandbox.h"
+#include "TestMain.h"
+#include "Utils/LogHandler.h"
+#include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/SpeechEngines.h"
+
+#include <QFileInfo>
+
+class TestDictationLog : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        // What is tested is what the presenter logs of the results.
+        SpeechEngines::setForTest(&mEngine, &mEngine);
+        QVERIFY(mRig.setUp());
+    }
+    void cleanupTestCase() { SpeechEngines::setForTest(nullptr, nullptr); }
+
+    void logStaysWithinItsBound()
+    {
+        mRig.newPresenter();
+        mRig.presenter->startDictation();
+        QTRY_VERIFY(mEngine.running);
+        emit mEngine.signalBegin();
+        const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+        // Sentences of twenty words, each word a running result.
+        constexpr int kResults = 100000;
+        QString sentence;
+        for (int i = 0; i < kResults; ++i) {
+            sentence += QStringLiteral(" word") + QString::number(i % 1000);
+            if (i % 20 == 19) {
+                emit mEngine.signalResult(sentence);
+                sentence.clear();
+            } else {
+                emit mEngine.signalFlushResult(sentence);
+            }
+        }
+        const qint64 bounded = QFileInfo(LogHandler::logFilePath()).size();
+        // A running result as large as the recognition socket lets through.
+        emit mEngine.signalFlushResult(QString(1024 * 1024, QLatin1Char('m')));
+        const qint64 after = QFileInfo(LogHandler::logFilePath()).size();
+        qInstallMessageHandler(previous);
+        mRig.dropPresenter();
+        qInfo().noquote() << "log after" << kResults << "running results:" << bounded
+                          << "bytes; after a megabyte more:" << after;
+        QVERIFY2(bounded <= LogHandler::DayLimit, qPrintable(QString::number(bounded)));
+        QVERIFY2(after - bounded < 16 * 1024, qPrintable(QString::number(after - bounded)));
+    }
+
+private:
+    FakeSpeechEngine mEngine;
+    PresenterRig mRig;
+};
+
+VOXMIRA_TEST_MAIN(TestDictationLog)
+#include "tst_dictationlog.moc"
