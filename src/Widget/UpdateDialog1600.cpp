@@ -134,12 +134,6 @@ void UpdateDialog1600::setVersionDescription(QString text)
     ui->mUpdateTextDescription->setPlainText(text);
 }
 
-void UpdateDialog1600::setDownloadError(QString text)
-{
-    ui->mLabelDownloadError->setText(text);
-    elideWhereCut(this, {QStringLiteral("mLabelDownloadError")});
-}
-
 void UpdateDialog1600::hideAppAutoRunView()
 {
     AppAutoRunDialog1600 *prompt = AppAutoRunDialog1600::getInstance();

@@ -44,7 +44,6 @@ public:
     void setVersion(QString version) override;
     void setVersionDescription(QString text) override;
     void hideAppAutoRunView() override;
-    void setDownloadError(QString text) override;
 
 signals:
     void signalNoUpdate();

@@ -149,7 +149,8 @@ void UpdatePresenter::onUpdate()
     mView->setProgressMaximum(100);
     mView->setProgressValue(0);
     mView->setCurrentPage(2);
-    mView->setDownloadError(QString());
+    // The next try starts without an earlier try's reason.
+    mView->setVersionDescription(mReleaseNotes);
     const QString path = installerPath();
     qDebug().noquote().nospace() << "filepath: " << path;
     if (QFile::exists(path)) {
@@ -205,8 +206,7 @@ void UpdatePresenter::onDownloadResult(bool success, const QString &fileName)
     // The request layer has removed what was written.
     qDebug().noquote().nospace() << "update: the installer could not be saved, disk full: "
                                  << fileName;
-    mView->setDownloadError(diskFullText());
-    mView->setCurrentPage(1);
+    tellOnOffer(diskFullText());
 }
 
 void UpdatePresenter::onDownloadError(const QString &url, QNetworkReply::NetworkError error)

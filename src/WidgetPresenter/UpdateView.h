@@ -20,8 +20,6 @@ public:
     virtual void setVersionDescription(QString text) = 0;
     // Dismisses an open auto-start prompt without enabling auto start.
     virtual void hideAppAutoRunView() = 0;
-    // Why the last download failed, under the release notes; empty hides it.
-    virtual void setDownloadError(QString text) = 0;
 
 protected:
     ~UpdateView() = default;

@@ -20,10 +20,10 @@ private slots:
     void initTestCase()
     {
         // What is tested is what the presenter logs of the results.
-        SpeechEngines::setForTest(&mEngine, &mEngine);
+        SpeechEngines::setForTest({{0, &mEngine}, {3, &mEngine}});
         QVERIFY(mRig.setUp());
     }
-    void cleanupTestCase() { SpeechEngines::setForTest(nullptr, nullptr); }
+    void cleanupTestCase() { SpeechEngines::setForTest({}); }
 
     void logStaysWithinItsBound()
     {

@@ -260,7 +260,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, TestTiming::ms(10000));
         QVERIFY(!presenter.isDownloading());
         QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
-        QCOMPARE(view.downloadError, UpdatePresenter::diskFullText());
+        QVERIFY2(view.description.startsWith(UpdatePresenter::diskFullText()),
+                 qPrintable(view.description));
         QCOMPARE(log.lines().filter(QStringLiteral("disk full: ")).size(), 2);
         QVERIFY(mServer->bytesServed() < reply.generatedBytes);
 
@@ -268,9 +269,10 @@ private slots:
         failing.reset();
         mServer->setReply(kDownloadPath, FakeReply::json("not an installer"));
         presenter.onButtonUpdate();
-        QVERIFY(view.downloadError.isEmpty());
+        QCOMPARE(view.description, QStringLiteral("New Version:2.2.0.0\r\n"));
         QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, TestTiming::ms(10000));
-        QVERIFY(view.downloadError.isEmpty());
+        QVERIFY2(!view.description.contains(UpdatePresenter::diskFullText()),
+                 qPrintable(view.description));
     }
 
     void cancelEndsOnlyTheInstallerDownload()

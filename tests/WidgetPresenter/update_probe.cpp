@@ -60,7 +60,6 @@ public:
         note(QStringLiteral("notes"), text.section(QStringLiteral("\r\n"), 0, 0));
     }
     void hideAppAutoRunView() override {}
-    void setDownloadError(QString) override {}
 };
 
 }  // namespace

@@ -39,11 +39,6 @@ public:
         calls << QStringLiteral("setVersionDescription");
     }
     void hideAppAutoRunView() override { calls << QStringLiteral("hideAppAutoRunView"); }
-    void setDownloadError(QString text) override
-    {
-        downloadError = text;
-        calls << QStringLiteral("setDownloadError(") + text + QLatin1Char(')');
-    }
 
     QStringList calls;
     int page = 0;
@@ -51,5 +46,4 @@ public:
     int progressMaximum = 100;
     QString version;
     QString description;
-    QString downloadError;
 };

@@ -22,7 +22,7 @@
 namespace {
 
 QWidget *updatePage(Snapshots::Shot &shot, const QString &version, int page,
-                    bool notInstallable = false)
+                    const QString &reason = QString())
 {
     auto *dialog = shot.own(new UpdateDialog1600);
     VersionInfo vi;
@@ -35,9 +35,9 @@ QWidget *updatePage(Snapshots::Shot &shot, const QString &version, int page,
         dialog->setProgressMaximum(100);
         dialog->setProgressValue(42);
     }
-    if (notInstallable)
+    if (!reason.isEmpty())
         dialog->setVersionDescription(
-            UpdatePresenter::notInstallableText()
+            reason
             + QStringLiteral("\r\n\r\nNew Version:2.2.0.0\r\nFaster dictation start\r\nFixes in "
                              "the tray panel\r\n\r\nJapanese view texts"));
     return dialog;
@@ -77,14 +77,12 @@ VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_newVersion)
 }
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_notInstallable)
 {
-    return updatePage(shot, QStringLiteral("2.2.0.0"), 1, true);
+    return updatePage(shot, QStringLiteral("2.2.0.0"), 1, UpdatePresenter::notInstallableText());
 }
 // The installer could not be written: back on page 1 with the reason.
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_diskFull)
 {
-    auto *dialog = static_cast<UpdateDialog1600 *>(updatePage(shot, QStringLiteral("2.2.0.0"), 1));
-    dialog->setDownloadError(UpdatePresenter::diskFullText());
-    return dialog;
+    return updatePage(shot, QStringLiteral("2.2.0.0"), 1, UpdatePresenter::diskFullText());
 }
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download)
 {
