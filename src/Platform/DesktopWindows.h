@@ -21,8 +21,16 @@ public:
 
     virtual ~DesktopWindows() = default;
 
-    // False when there is no foreground window.
+    // False when there is no foreground window: the one that holds the
+    // keyboard focus (or its top-level window).
     virtual bool foregroundWindow(Window *window) = 0;
+    // The foreground window's handle, 0 when there is none; asked afresh
+    // each time, and cheaply, for a check before every typed key.
+    virtual quint64 focusWindow()
+    {
+        Window window;
+        return foregroundWindow(&window) ? window.handle : 0;
+    }
     // The rectangle of the whole desktop (all screens).
     virtual QRect desktopRect() = 0;
     // Lower right corner of the foreground thread's caret, screen coordinates.

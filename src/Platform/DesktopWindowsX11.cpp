@@ -1,6 +1,9 @@
-// X11 backend of DesktopWindows. X has no caret that other clients can ask
-// for: the caret is the one the applications report on the accessibility
-// bus, and counts only while its application owns the foreground window.
+// X11 backend of DesktopWindows. The foreground window is the top-level
+// window of the keyboard focus: the window manager's active window may lag
+// seconds behind it, and without one nobody sets it. X has no caret that
+// other clients can ask for: the caret is the one the applications report
+// on the accessibility bus, and counts only while its application owns the
+// foreground window.
 #include "Platform/AccessibleCaret.h"
 #include "Platform/DesktopWindows.h"
 
@@ -22,7 +25,6 @@ class X11DesktopWindows : public DesktopWindows
 public:
     explicit X11DesktopWindows(Display *display) : mDisplay(display)
     {
-        mActiveAtom = XInternAtom(mDisplay, "_NET_ACTIVE_WINDOW", False);
         mTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
         mDesktopTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
         mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
@@ -33,10 +35,33 @@ public:
     {
         // Windows of other clients may vanish while we look at them.
         auto previous = XSetErrorHandler(ignoreErrors);
-        const bool found = describe(activeWindow(), window);
+        const bool found = describe(inputFocus(), window);
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
         return found;
+    }
+
+    quint64 focusWindow() override
+    {
+        // One round trip while the focus stays on the same window.
+        const ::Window focus = inputFocus();
+        if (focus == mFocus)
+            return mFocusTop;
+        auto previous = XSetErrorHandler(ignoreErrors);
+        ::Window top = focus;
+        XClassHint hint{nullptr, nullptr};
+        if (focus && focus != DefaultRootWindow(mDisplay)) {
+            if (const ::Window named = withClass(focus, &hint)) {
+                top = named;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        mFocus = focus;
+        mFocusTop = top;
+        return top;
     }
 
     QRect desktopRect() override
@@ -105,31 +130,16 @@ private:
         return pid;
     }
 
-    ::Window activeWindow()
+    // The window that holds the keyboard focus; 0 for none, and for "the
+    // window under the pointer", which is no window the focus was given to.
+    ::Window inputFocus()
     {
-        const ::Window root = DefaultRootWindow(mDisplay);
-        ::Window active = 0;
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        if (XGetWindowProperty(mDisplay, root, mActiveAtom, 0, 1, False, XA_WINDOW, &type, &format,
-                               &count, &remaining, &data)
-                == Success
-            && data) {
-            if (type == XA_WINDOW && format == 32 && count == 1)
-                active = ::Window(*reinterpret_cast<unsigned long *>(data));
-            XFree(data);
-        }
-        if (active)
-            return active;
-        // Without a window manager nobody sets the active window; the input
-        // focus says the same thing.
+        ::Window focus = 0;
         int revert = 0;
-        XGetInputFocus(mDisplay, &active, &revert);
-        if (active == PointerRoot || active == None)
+        XGetInputFocus(mDisplay, &focus, &revert);
+        if (focus == PointerRoot || focus == None)
             return 0;
-        return active;
+        return focus;
     }
 
     // The focus may sit on a child; the class belongs to the top window.
@@ -199,7 +209,8 @@ private:
     }
 
     Display *mDisplay;
-    Atom mActiveAtom;
+    ::Window mFocus = 0;     // the focus when last asked
+    ::Window mFocusTop = 0;  // and its top-level window
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;
     Atom mPidAtom;
