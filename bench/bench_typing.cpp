@@ -132,9 +132,9 @@ void newCharacters(const std::function<void(const QString &)> &type)
             const double last = finalToLastMs(r, start);
             const double goal = target.goalFactor * (50.0 + 12.0 * units);
             std::printf("  %-28s %6.2f ms/unit (keymap characters %5.2f), start to last "
-                        "character %7.0f ms, goal %6.0f ms%s, %s\n",
+                        "character %7.0f ms, goal %6.0f ms%s, %d map notices, %s\n",
                         entry.title, r.seconds * 1000.0 / units, reference.seconds * 1000.0 / units,
-                        last, goal, last <= goal ? " met" : " missed",
+                        last, goal, last <= goal ? " met" : " missed", r.report.mappings,
                         disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
             std::fflush(stdout);
         }

@@ -57,7 +57,8 @@ case $target in
   xterm)
     cat >"$work/reader.py" <<'EOF'
 import os, sys, tty
-tty.setraw(0)
+tty.setraw(0)  # flushes what came before: the driver waits for the note
+open(sys.argv[1] + '.raw', 'w').close()
 with open(sys.argv[1], 'ab', buffering=0) as out:
     while True:
         data = os.read(0, 4096)
@@ -70,7 +71,7 @@ EOF
     pids+=($!)
     for _ in $(seq 200); do
       window=$(xdotool search --name '^rule$' 2>/dev/null | head -1 || true)
-      [ -n "$window" ] && break
+      [ -n "$window" ] && [ -e "$work/received.raw" ] && break
       sleep 0.05
     done
     ;;

@@ -115,6 +115,19 @@ class TestX11TypingTargets : public QObject
         queue.typeText(text);
         QVERIFY(idle.wait(TestTiming::ms(60000)));
     }
+    // Types text into target and checks that it received expected (text
+    // itself when empty); report gets all it saw.
+    void typeInto(XlibProgram *target, const QString &text, QString expected,
+                  TypingTarget::Report *report)
+    {
+        if (expected.isEmpty())
+            expected = text;
+        typeAndWait(text);
+        target->waitFor(expected);
+        *report = target->finish();
+        QVERIFY(report->ok);
+        QCOMPARE(report->text, expected);
+    }
 
 private slots:
     void initTestCase()
@@ -142,9 +155,8 @@ private slots:
         QTest::newRow("answers pings") << QStringList{QStringLiteral("--late-map")};
         QTest::newRow("answers no pings")
             << QStringList{QStringLiteral("--late-map"), QStringLiteral("--no-ping")};
-        QTest::newRow("busy, answers pings")
-            << QStringList{QStringLiteral("--late-map"), QStringLiteral("--busy"),
-                           QStringLiteral("20")};
+        QTest::newRow("busy, answers pings") << QStringList{
+            QStringLiteral("--late-map"), QStringLiteral("--busy"), QStringLiteral("20")};
     }
     void newMappingReadLate()
     {
@@ -152,12 +164,9 @@ private slots:
         XlibProgram target;
         const QString failed = target.start(arguments);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const QString text = distinctCjk(60) + QStringLiteral(" ok ") + distinctCjk(60, 0x6100);
-        typeAndWait(text);
-        target.waitFor(text);
-        const TypingTarget::Report report = target.finish();
-        QVERIFY(report.ok);
-        QCOMPARE(report.text, text);
+        TypingTarget::Report report;
+        typeInto(&target, distinctCjk(60) + QStringLiteral(" ok ") + distinctCjk(60, 0x6100),
+                 QString(), &report);
     }
 
     // A line feed and a tab go out as Return and Tab, the keys every
@@ -167,12 +176,11 @@ private slots:
         XlibProgram target;
         const QString failed = target.start({});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        typeAndWait(QStringLiteral("one\ntwo\tthree\r\nfour\n"));
-        const QString expected = QStringLiteral("one\ntwo\tthree\nfour\n");
-        target.waitFor(expected);
-        const TypingTarget::Report report = target.finish();
-        QVERIFY(report.ok);
-        QCOMPARE(report.text, expected);
+        TypingTarget::Report report;
+        typeInto(&target, QStringLiteral("one\ntwo\tthree\r\nfour\n"),
+                 QStringLiteral("one\ntwo\tthree\nfour\n"), &report);
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(report.mappings, 0);
     }
 
@@ -263,12 +271,8 @@ private slots:
                                  QStringLiteral("--late-map"), QStringLiteral("--busy"),
                                  QStringLiteral("10")});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
-        const QString text = distinctCjk(80);
-        typeAndWait(text);
-        embedded.waitFor(text);
-        const TypingTarget::Report report = embedded.finish();
-        QVERIFY(report.ok);
-        QCOMPARE(report.text, text);
+        TypingTarget::Report report;
+        typeInto(&embedded, distinctCjk(80), QString(), &report);
     }
 
     // A text that ends with a character the map lacks leaves nothing
