@@ -318,14 +318,13 @@ private:
     // surely looks it up with its new meaning.
     struct Level
     {
-        uint codePoint = 0;        // what it types now; 0: nothing
-        qint64 mappedNs = -1;      // when its character was given it
-        quint32 mapPing = 0;       // the ping sent after that change; 0: none
-        ::Window mapPinged = 0;    // the window that ping went to
-        qint64 usedNs = -1;        // when its last key event went out
-        quint32 usePing = 0;       // the ping sent after that key; 0: none
-        ::Window usePinged = 0;    // the window that ping went to
-        unsigned long serial = 0;  // the request that sent that key
+        uint codePoint = 0;      // what it types now; 0: nothing
+        qint64 mappedNs = -1;    // when its character was given it
+        quint32 mapPing = 0;     // the ping sent after that change; 0: none
+        ::Window mapPinged = 0;  // the window that ping went to
+        qint64 usedNs = -1;      // when its last key event went out
+        quint32 usePing = 0;     // the ping sent after that key; 0: none
+        ::Window usePinged = 0;  // the window that ping went to
     };
     // A key code without symbols, lent on two levels: plain and with
     // Shift. The level not changed keeps its symbol, so its key events
@@ -344,19 +343,22 @@ private:
 
     // A focused program may read a key event well after the server sent it
     // (seconds, when it is busy), and looks it up in the map as it has it
-    // then: a program that reads ahead may have taken in a later change of
-    // the map, and one that applies a change on a later turn of its loop
-    // than the one that read it may not have the new meaning yet. So a
-    // level gets a new character only once the program has read the keys
-    // typed with the one before, and its key is pressed only once the
-    // program has the new meaning. A ping ("_NET_WM_PING") after the keys
-    // or after the change tells, for a program that lists it: it answers
-    // from its loop once it has taken in what came before. The answer
-    // counts only from the program that reads the keys (it owns the window
-    // with the focus). Where no answer tells, the time rule below holds the
-    // levels; a program that answers is waited for while it has the focus,
-    // up to kStalledNs. The rule was measured on xterm, LibreOffice Writer
-    // and a plain Xlib program, on two loaded cores (bench/keymap-rule.sh).
+    // then: one that reads ahead may look a key up in a map changed after
+    // it (LibreOffice Writer does), and one that applies a change on a later
+    // turn of its loop than the one that read it may not have the new
+    // meaning yet. So the map changes only once the program has read every
+    // key sent before, and a key on a changed level goes only once the
+    // program has taken in the change. A ping ("_NET_WM_PING") tells, for a
+    // program that lists it: it answers from its loop once it has taken in
+    // what came before. The answer counts only from the program that reads
+    // the keys (it owns the window with the focus); one that has answered
+    // is waited for while it has the focus, up to kStalledNs. Where no
+    // answer tells, the time rule holds. Measured with bench/keymap-rule.sh
+    // beside a busy loop on each of two cores: xterm read every key a change
+    // came 2 ms after, Writer every key a change came 50 ms after (at 20 ms
+    // one in 200 went wrong), and a program that applies a change on its
+    // next turn had it 1 ms after it came; the rule gives five times that
+    // and more.
     static constexpr qint64 kMs = 1000LL * 1000;
     static constexpr qint64 kMapSettleNs = 100 * kMs;
     static constexpr qint64 kReadSettleNs = 250 * kMs;
@@ -367,8 +369,7 @@ private:
     // one key a millisecond takes a press in the same millisecond as the
     // release before it for the key's repeat.
     static constexpr qint64 kKeyGapNs = 1 * kMs;
-    // How far ahead of the text characters are lent, and how many levels
-    // must be free before a change that is not yet needed: fewer, larger
+    // How far ahead of the text characters are lent at once: fewer, larger
     // changes, since every program on the display reloads its map for each.
     static constexpr int kLookAhead = 256;
     // Marks the pings of this backend apart from the window manager's.
@@ -496,15 +497,14 @@ private:
         }
     }
 
-    // Our own change of the map comes back as a notice too; it needs no
-    // reload, the map here has it already.
+    // Our own change of the map comes back as notices too (one for each
+    // keyboard the server keeps); they need no reload, the map here has the
+    // change already.
     bool isOwnChange(const XkbMapNotifyEvent &map)
     {
-        const int found = mOwnChanges.indexOf(map.serial);
-        if (found < 0)
-            return false;
-        mOwnChanges.remove(0, found + 1);
-        return true;
+        while (!mOwnChanges.isEmpty() && mOwnChanges.first() < map.serial)
+            mOwnChanges.removeFirst();
+        return !mOwnChanges.isEmpty() && mOwnChanges.first() == map.serial;
     }
 
     // An answer to a ping comes back to the root window. A program answers
@@ -1261,7 +1261,6 @@ private:
         const int slot = mSpareFor.value(codePoint);
         Level &level = levelOf(slot);
         strike(Stroke{mSpares.at(slot / 2).code, slot % 2 ? unsigned(ShiftMask) : 0u}, mods, false);
-        level.serial = NextRequest(mDisplay) - 1;
         level.usedNs = mClock.nsecsElapsed();
         // The round trip also takes in an error of a window gone meanwhile.
         checkTarget();
