@@ -5,6 +5,7 @@
 // window that has the focus, one new character on each key, through XTest:
 //
 //   bench_keymaprule --map-wait MS --reuse-wait MS [--codes K] [--count N]
+//   bench_keymaprule --free
 //
 // Each character gets the next of K spare codes (all of them by default):
 // its mapping is changed, MS (map-wait) later its key is pressed; a code is
@@ -83,6 +84,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "needs an X display\n");
         return 1;
     }
+    // --free: empties the codes an earlier run left lent, once the driver
+    // has read the text back.
+    bool release = false;
+    for (int i = 1; i < argc; ++i)
+        release = release || std::string(argv[i]) == "--free";
     int minCode = 0, maxCode = 0, perCode = 0;
     XDisplayKeycodes(display, &minCode, &maxCode);
     KeySym *map = XGetKeyboardMapping(display, KeyCode(minCode), maxCode - minCode + 1, &perCode);
@@ -101,6 +107,13 @@ int main(int argc, char **argv)
             codes.push_back(code);
     }
     XFree(map);
+    if (release) {
+        KeySym none = NoSymbol;
+        for (const int code : codes)
+            XChangeKeyboardMapping(display, code, 1, &none, 1);
+        XCloseDisplay(display);
+        return 0;
+    }
     if (wantedCodes > 0 && size_t(wantedCodes) < codes.size())
         codes.resize(size_t(wantedCodes));
     if (codes.empty()) {

@@ -142,6 +142,8 @@ for run in "$@"; do
   used=${used:-0}
   sleep 3  # what is still queued at the program
   now=$(received)
+  # The probe's codes are free again for the next run.
+  [ "$count" = 0 ] || taskset -c "$cores" "$probe" --free
   [ "$target" = writer ] && before=
   python3 - "$typed" "${now:${#before}}" "$used" "$target" "$map_wait" "$reuse_wait" ${VOXMIRA_RULE_DETAIL:+detail} <<'EOF'
 import difflib, sys

@@ -79,7 +79,7 @@ private slots:
             // rule where none comes.
             const bool answers = !QByteArray(QTest::currentDataTag()).startsWith("never");
             arguments = QStringList{QStringLiteral("--stall"),
-                                    answers ? QStringLiteral("3000") : QStringLiteral("120"),
+                                    answers ? QStringLiteral("3000") : QStringLiteral("50"),
                                     QStringLiteral("600")};
             if (!answers)
                 arguments << QStringLiteral("--no-ping");
