@@ -180,7 +180,9 @@ int main(int argc, char **argv)
         const QString text = kind == QLatin1String("mixed") ? TypingTarget::mixedText(units)
                              : kind == QLatin1String("cjk") ? TypingTarget::cjkHeavyText(units)
                                                             : distinctCjk(units);
+        const qint64 start = monotonicNs();
         win->sendUnicodeString(text);
+        std::printf("ms:%.0f\n", (monotonicNs() - start) / 1e6);
         std::printf("typed:%s\n", text.toUtf8().toHex().constData());
         // The last answers and notices are read before the codes are given back.
         QTimer::singleShot(2000, &app, &QCoreApplication::quit);

@@ -140,6 +140,8 @@ for run in "$@"; do
   typed=$(sed -n 's/^typed://p' <<<"$result")
   used=$(sed -n 's/^codes://p' <<<"$result")
   used=${used:-0}
+  sent=$(sed -n 's/^ms://p' <<<"$result")
+  [ -z "$sent" ] || echo "  typed in $sent ms" 
   sleep 3  # what is still queued at the program
   now=$(received)
   # The probe's codes are free again for the next run.
