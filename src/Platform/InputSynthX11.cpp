@@ -355,10 +355,10 @@ private:
     // is waited for while it has the focus, up to kStalledNs. Where no
     // answer tells, the time rule holds. Measured with bench/keymap-rule.sh
     // beside a busy loop on each of two cores: xterm read every key a change
-    // came 2 ms after, Writer every key a change came 50 ms after (at 20 ms
-    // one in 200 went wrong), and a program that applies a change on its
-    // next turn had it 1 ms after it came; the rule gives five times that
-    // and more.
+    // came 20 ms after (at 10 ms one in 200 went wrong once), Writer every
+    // key a change came 50 ms after (at 20 ms one in 200), and a program
+    // that applies a change on its next turn had it 1 ms after it came; the
+    // rule gives five times that and more.
     static constexpr qint64 kMs = 1000LL * 1000;
     static constexpr qint64 kMapSettleNs = 100 * kMs;
     static constexpr qint64 kReadSettleNs = 250 * kMs;
