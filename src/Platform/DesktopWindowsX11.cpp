@@ -25,6 +25,7 @@ class X11DesktopWindows : public DesktopWindows
 public:
     explicit X11DesktopWindows(Display *display) : mDisplay(display)
     {
+        mActiveAtom = XInternAtom(mDisplay, "_NET_ACTIVE_WINDOW", False);
         mTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE", False);
         mDesktopTypeAtom = XInternAtom(mDisplay, "_NET_WM_WINDOW_TYPE_DESKTOP", False);
         mPidAtom = XInternAtom(mDisplay, "_NET_WM_PID", False);
@@ -313,6 +314,7 @@ private:
     Display *mDisplay;
     ::Window mFocus = 0;     // the focus when last asked
     ::Window mFocusTop = 0;  // and its top-level window
+    Atom mActiveAtom;
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;
     Atom mPidAtom;
