@@ -78,6 +78,16 @@ public:
     }
 };
 
+// Runs op on the box as its own class: each declares these calls itself.
+template <typename Op>
+void onBox(FloatingBoxDialog *b, Op op)
+{
+    if (auto *fo = qobject_cast<FocusFollowDialog1600 *>(b))
+        op(fo);
+    else
+        op(qobject_cast<NoFocusFollowDialog1600 *>(b));
+}
+
 }  // namespace
 
 class TestFloatingBoxes : public QObject
@@ -432,9 +442,7 @@ void TestFloatingBoxes::hideDecision()
     });
     FloatingBoxDialog *b = box(caret);
     openTranslation(b);
-    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
-    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
-    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    const auto call = [b](auto op) { onBox(b, op); };
     call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
     if (finished)
         QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
@@ -612,9 +620,7 @@ void TestFloatingBoxes::restNotTypedStaysInTheBox()
 
     FloatingBoxDialog *b = box(caret);
     openTranslation(b);
-    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
-    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
-    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    const auto call = [b](auto op) { onBox(b, op); };
     call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
     QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), TestTiming::ms(3000));
     call([](auto *d) { d->toHide(); });
@@ -655,9 +661,7 @@ void TestFloatingBoxes::waitingHideOfAnEarlierShowing()
         p.isAutoSendMode = 0;
     });
     FloatingBoxDialog *b = box(caret);
-    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
-    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
-    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    const auto call = [b](auto op) { onBox(b, op); };
     openTranslation(b);
     call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
     QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
