@@ -113,15 +113,7 @@ public:
             // A window manager keeps its own idea of the active window and
             // would take the focus back from a client that set it: it is
             // asked, as a pager asks, for the user's own choice.
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = top;
-            event.xclient.message_type = mActiveAtom;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = 2;
-            event.xclient.data.l[1] = CurrentTime;
-            XSendEvent(mDisplay, DefaultRootWindow(mDisplay), False,
-                       SubstructureRedirectMask | SubstructureNotifyMask, &event);
+            askManager(top, mActiveAtom, 2, CurrentTime);
         } else if (shown) {
             // The window inside it that had the focus, where it still shows:
             // a terminal or an editor reads its keys there.
@@ -139,22 +131,29 @@ public:
         auto previous = XSetErrorHandler(ignoreErrors);
         const ::Window root = DefaultRootWindow(mDisplay);
         const bool offered = managerOffers(mShowingDesktopAtom);
-        if (offered) {
-            XEvent event{};
-            event.xclient.type = ClientMessage;
-            event.xclient.window = root;
-            event.xclient.message_type = mShowingDesktopAtom;
-            event.xclient.format = 32;
-            event.xclient.data.l[0] = 1;
-            XSendEvent(mDisplay, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
-                       &event);
-        }
+        if (offered)
+            askManager(root, mShowingDesktopAtom, 1, 0);
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
         return offered;
     }
 
 private:
+    // A request to the window manager about window; EWMH has clients send
+    // them to the root window.
+    void askManager(::Window window, Atom type, long first, long second)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = type;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = first;
+        event.xclient.data.l[1] = second;
+        XSendEvent(mDisplay, DefaultRootWindow(mDisplay), False,
+                   SubstructureRedirectMask | SubstructureNotifyMask, &event);
+    }
+
     bool viewable(::Window window)
     {
         XWindowAttributes attributes;

@@ -54,6 +54,16 @@ public:
         return 0;
     }
 
+    // Keys from now on go only while the input focus is inside this
+    // top-level window (0: wherever it is). A backend that can look at the
+    // focus in the same step as the key refuses the key otherwise, so none
+    // lands in a window the focus moved to after the caller last looked:
+    // sendUnicode answers 0 and focusRefused() is true.
+    virtual void guardFocus(quint64 topWindow) { Q_UNUSED(topWindow) }
+    // Whether the last key press or unit was refused because the focus had
+    // left the guarded window.
+    virtual bool focusRefused() const { return false; }
+
     // The first extra mouse button (XBUTTON1) going down or up; a backend
     // without a pointer does nothing.
     virtual void xButton1Event(bool up) { Q_UNUSED(up) }

@@ -210,10 +210,29 @@ public:
             qDebug().noquote().nospace() << "X11InputSynth: no key for virtual key " << virtualKey;
             return;
         }
+        if (up && code == mRefusedCode) {
+            // Its press never went out.
+            mRefusedCode = 0;
+            return;
+        }
+        if (!up) {
+            mFocusRefused = false;
+            mRefusedCode = 0;
+            waitKeyGap(code);
+            if (!beginGuarded()) {
+                mRefusedCode = code;
+                return;
+            }
+        }
         send(code, !up);
+        if (!up)
+            endGuarded();
         XFlush(mDisplay);
         readNotices();
     }
+
+    void guardFocus(quint64 topWindow) override { mGuard = ::Window(topWindow); }
+    bool focusRefused() const override { return mFocusRefused; }
 
     void keyChord(const QList<int> &virtualKeys) override
     {
@@ -314,6 +333,7 @@ public:
         if (codePoint == '\n' && afterReturn)
             return 2;
         readNotices();
+        mFocusRefused = false;
         Modifiers mods;
         if (mXkb && !readModifiers(&mods))
             return 0;
@@ -325,7 +345,7 @@ public:
         // What came meanwhile (answers pulled in by the round trips) is read
         // now: the socket tells of nothing that Xlib already holds.
         readNotices();
-        return typed ? 2 : 0;
+        return typed && !mFocusRefused ? 2 : 0;
     }
 
     int unicodeDelayMs(ushort unit) override
@@ -1220,8 +1240,13 @@ private:
     // Presses and releases the stroke's key with the modifiers it needs,
     // putting those the user holds back as they were. Key events on keys of
     // the map are noted for the hook; those on a lent code need no note.
-    void strike(const Stroke &stroke, const Modifiers &mods, bool noteKey)
+    // Answers false, sending nothing, when the focus has left the guarded
+    // window.
+    bool strike(const Stroke &stroke, const Modifiers &mods, bool noteKey)
     {
+        waitKeyGap(stroke.code);
+        if (!beginGuarded())
+            return false;
         const unsigned held = mods.held;
         const unsigned fixed = mods.fixed;
         // Modifier keys the user holds that this character must not see.
@@ -1256,6 +1281,80 @@ private:
             key(pressed.at(i), false, true);
         for (const KeyCode code : qAsConst(lifted))
             key(code, true, true);
+        endGuarded();
+        return true;
+    }
+
+    // A press on the code just released waits out the gap here, before
+    // the server is held for the key.
+    void waitKeyGap(KeyCode code)
+    {
+        if (code != mLastReleased)
+            return;
+        const qint64 wait = mLastReleaseNs + kKeyGapNs - mClock.nsecsElapsed();
+        if (wait > 0)
+            QThread::usleep(ulong((wait + 999) / 1000));
+    }
+
+    // With a guarded window, the server is held from the look at the focus
+    // to the last event of the key, so no other client moves the focus in
+    // between: XTest delivers the events while it takes the request, and
+    // the release's round trip ends inside the hold. False (and nothing
+    // held) when the focus is no longer in that window.
+    bool beginGuarded()
+    {
+        if (!mGuard)
+            return true;
+        XGrabServer(mDisplay);
+        if (focusTop() == mGuard)
+            return true;
+        XUngrabServer(mDisplay);
+        XFlush(mDisplay);
+        mFocusRefused = true;
+        return false;
+    }
+    void endGuarded()
+    {
+        if (!mGuard)
+            return;
+        XUngrabServer(mDisplay);
+        XFlush(mDisplay);
+    }
+
+    // The top-level window of the input focus: the first window up from it
+    // that has a class, as the desktop's windows are named elsewhere.
+    ::Window focusTop()
+    {
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(mDisplay, &focus, &revert);
+        if (focus == PointerRoot || focus == None)
+            return 0;
+        if (focus == mGuardSeenFocus)
+            return mGuardSeenTop;
+        const ErrorsIgnored ignored;
+        const ::Window root = DefaultRootWindow(mDisplay);
+        ::Window top = focus;
+        for (::Window window = focus; window && window != root;) {
+            XClassHint hint{nullptr, nullptr};
+            if (XGetClassHint(mDisplay, window, &hint)) {
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+                top = window;
+                break;
+            }
+            ::Window rootReturn = 0, parent = 0, *children = nullptr;
+            unsigned int count = 0;
+            if (!XQueryTree(mDisplay, window, &rootReturn, &parent, &children, &count))
+                break;
+            if (children)
+                XFree(children);
+            window = parent;
+        }
+        XSync(mDisplay, False);
+        mGuardSeenFocus = focus;
+        mGuardSeenTop = top;
+        return top;
     }
 
     // The slot's character is looked up there no more.
@@ -1310,7 +1409,9 @@ private:
         }
         const int slot = mSpareFor.value(codePoint);
         Level &level = levelOf(slot);
-        strike(Stroke{mSpares.at(slot / 2).code, slot % 2 ? unsigned(ShiftMask) : 0u}, mods, false);
+        if (!strike(Stroke{mSpares.at(slot / 2).code, slot % 2 ? unsigned(ShiftMask) : 0u}, mods,
+                    false))
+            return true;
         level.usedNs = mClock.nsecsElapsed();
         // The round trip also takes in an error of a window gone meanwhile.
         checkTarget();
@@ -1353,6 +1454,13 @@ private:
     int mUpcomingAt = 0;
     KeyCode mLastReleased = 0;
     qint64 mLastReleaseNs = 0;
+    // The window keys may go to (0: any), the last focus looked at and its
+    // top-level window, and whether the last key was refused for the focus.
+    ::Window mGuard = 0;
+    ::Window mGuardSeenFocus = 0;
+    ::Window mGuardSeenTop = 0;
+    bool mFocusRefused = false;
+    KeyCode mRefusedCode = 0;
     qint64 mLastKeyNs = -1;       // when the last key event went out; -1: none yet
     quint32 mLastKeyPing = 0;     // the ping sent after it; 0: none
     ::Window mLastKeyPinged = 0;  // the window that ping went to

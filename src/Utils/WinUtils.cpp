@@ -205,6 +205,16 @@ int WinUtils::unicodeDelayMs(wchar_t unit)
     return InputSynth::instance()->unicodeDelayMs(ushort(unit));
 }
 
+void WinUtils::guardFocus(quint64 topWindow)
+{
+    InputSynth::instance()->guardFocus(topWindow);
+}
+
+bool WinUtils::focusRefused() const
+{
+    return InputSynth::instance()->focusRefused();
+}
+
 void WinUtils::sendUnicodeString(const QString &text)
 {
     // Paced by the clock: the time sendUnicode takes comes out of the pause.

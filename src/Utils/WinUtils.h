@@ -53,6 +53,10 @@ public:
     // Milliseconds before unit can be sent without risk to the characters
     // sent before it; 0 when it can go now.
     int unicodeDelayMs(wchar_t unit);
+    // Keys go only while the focus is in this top-level window (0: any);
+    // whether the last key was refused because it had left.
+    void guardFocus(quint64 topWindow);
+    bool focusRefused() const;
     // Types up to the first NUL, one UTF-16 unit at a time with a pause
     // after each so the receiving program takes them in one by one.
     void sendUnicodeString(const QString &text);

@@ -361,20 +361,32 @@ void TypingQueue::expectUnits() const
     WinUtils::getInstance()->expectUnicode(upcoming);
 }
 
-bool TypingQueue::sendKey(Segment *segment)
+bool TypingQueue::sendKey(Segment *segment, bool *unitNext)
 {
     WinUtils *win = WinUtils::getInstance();
     const Step step = segment->pending.takeFirst();
+    // The look at the focus above and the key are one step for the backend
+    // that can make them so: the user may move the focus in between.
+    win->guardFocus(segment->window);
     if (step.kind == Step::Backspace) {
         win->pressBackspace();
-        chopCharacter(&segment->screen);
     } else {
         mPace.sending();
         win->sendUnicode(wchar_t(step.unit));
-        segment->screen.append(QChar(step.unit));
     }
+    const bool refused = win->focusRefused();
+    win->guardFocus(0);
+    if (refused) {
+        segment->pending.prepend(step);
+        return false;
+    }
+    if (step.kind == Step::Backspace)
+        chopCharacter(&segment->screen);
+    else
+        segment->screen.append(QChar(step.unit));
     mSinceKey.start();
-    return !segment->pending.isEmpty() && segment->pending.first().kind == Step::Unit;
+    *unitNext = !segment->pending.isEmpty() && segment->pending.first().kind == Step::Unit;
+    return true;
 }
 
 void TypingQueue::runStep()
@@ -412,7 +424,11 @@ void TypingQueue::runStep()
             drop(&segment);
             continue;
         }
-        const bool unitNext = sendKey(&segment);
+        bool unitNext = false;
+        if (!sendKey(&segment, &unitNext)) {
+            drop(&segment);
+            continue;
+        }
         scheduleNs(unitNext ? qMax(keyGapNs(), mPace.remainingNs()) : keyGapNs());
         return;
     }

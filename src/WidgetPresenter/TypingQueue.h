@@ -137,7 +137,9 @@ private:
     void scheduleNs(qint64 ns);
     void runStep();
     void runCalls();
-    bool sendKey(Segment *segment);
+    // False, with the step kept, when the backend refused the key because
+    // the focus had left the segment's window.
+    bool sendKey(Segment *segment, bool *unitNext);
     qint64 keyGapNs() const;
     void expectUnits() const;
     void drop(Segment *segment);

@@ -1,3 +1,4 @@
+#include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
 #include "TestMain.h"
 #include "TestTiming.h"
@@ -11,9 +12,46 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
+
+// The desktop as the X server tells it, with a hook that runs right after
+// each look at the focus: the user moving it between the look and the key.
+class LookThenMove : public DesktopWindows
+{
+public:
+    explicit LookThenMove(DesktopWindows *real) : mReal(real) {}
+    std::function<void()> afterLook;
+
+    bool foregroundWindow(Window *window) override
+    {
+        const bool found = mReal->foregroundWindow(window);
+        moved();
+        return found;
+    }
+    quint64 focusWindow() override
+    {
+        const quint64 window = mReal->focusWindow();
+        moved();
+        return window;
+    }
+    QRect desktopRect() override { return mReal->desktopRect(); }
+    bool guiThreadCaret(QPoint *point) override { return mReal->guiThreadCaret(point); }
+    bool focusCaret(QPoint *point) override { return mReal->focusCaret(point); }
+    bool isWindowShown(quint64 handle) override { return mReal->isWindowShown(handle); }
+    bool giveFocus(const Window &window) override { return mReal->giveFocus(window); }
+    bool showDesktop() override { return mReal->showDesktop(); }
+
+private:
+    void moved()
+    {
+        if (afterLook)
+            afterLook();
+    }
+    DesktopWindows *mReal;
+};
 
 // The plain Xlib target (tests/Platform/xlib_target.cpp), another program
 // on the display with a habit of real programs.
@@ -215,12 +253,17 @@ private slots:
     void focusMovesToAnotherProgram_data()
     {
         QTest::addColumn<bool>("activeWindowLags");
-        QTest::newRow("active window lags") << true;
-        QTest::newRow("no window manager") << false;
+        // The focus moves right after the typing looked at it, before the
+        // key goes out.
+        QTest::addColumn<bool>("betweenLookAndKey");
+        QTest::newRow("active window lags") << true << false;
+        QTest::newRow("no window manager") << false << false;
+        QTest::newRow("between the look and the key") << false << true;
     }
     void focusMovesToAnotherProgram()
     {
         QFETCH(bool, activeWindowLags);
+        QFETCH(bool, betweenLookAndKey);
         XlibProgram other;
         QString failed = other.start({});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -242,11 +285,28 @@ private slots:
         TypingQueue queue;
         QSignalSpy idle(&queue, &TypingQueue::signalIdle);
         QSignalSpy notTyped(&queue, &TypingQueue::signalNotTyped);
+        const auto moveFocus = [&] {
+            XSetInputFocus(mDisplay, other.focusWindow(), RevertToParent, CurrentTime);
+            XSync(mDisplay, False);
+        };
+        LookThenMove desktop(DesktopWindows::instance());
+        bool armed = false;
+        desktop.afterLook = [&] {
+            if (armed) {
+                armed = false;
+                moveFocus();
+            }
+        };
+        if (betweenLookAndKey)
+            DesktopWindows::setInstanceForTest(&desktop);
         queue.typeText(text);
         QVERIFY(first.waitFor(text.left(20)));
-        XSetInputFocus(mDisplay, other.focusWindow(), RevertToParent, CurrentTime);
-        XSync(mDisplay, False);
+        if (betweenLookAndKey)
+            armed = true;
+        else
+            moveFocus();
         QVERIFY(idle.wait(TestTiming::ms(10000)));
+        DesktopWindows::setInstanceForTest(nullptr);
         if (activeWindowLags)
             XDeleteProperty(mDisplay, root, active);
         const TypingTarget::Report into = other.finish();
