@@ -86,8 +86,8 @@ ServerSession::ServerSession(DeviceController *controller, QObject *parent)
 
     DeviceController *c = mDeviceController;
     // Emitted on the tick thread.
-    connect(c, &DeviceController::signalOpenTimeWanted, this,
-            &ServerSession::requestDeviceOpenTime, Qt::QueuedConnection);
+    connect(c, &DeviceController::signalOpenTimeWanted, this, &ServerSession::requestDeviceOpenTime,
+            Qt::QueuedConnection);
     // On the GUI thread.
     connect(c, &DeviceController::signalDeviceInfoReady, this, [this] {
         if (mHttpSequenceFinished && !mTimerHeartbeat->isActive())
@@ -619,4 +619,3 @@ void ServerSession::setVersionChecks(bool on)
     else if (mTimerCheckVersion->isActive())
         mTimerCheckVersion->stop();
 }
-

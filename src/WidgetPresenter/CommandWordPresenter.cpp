@@ -277,7 +277,8 @@ void CommandWordPresenter::selectFile()
         return;
     // The catalogues hold both titles under the main controller's name.
     showPickedPath(mPathPicker->pickFile(
-        QCoreApplication::translate("MainWindowPresenter", "Please Select file"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
+        QCoreApplication::translate("MainWindowPresenter", "Please Select file"),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
         PathPicker::everyFile()));
 }
 
@@ -285,7 +286,7 @@ void CommandWordPresenter::selectFolder()
 {
     if (!mPathPicker)
         return;
-    showPickedPath(
-        mPathPicker->pickFolder(QCoreApplication::translate("MainWindowPresenter", "Please Select folder"),
-                                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
+    showPickedPath(mPathPicker->pickFolder(
+        QCoreApplication::translate("MainWindowPresenter", "Please Select folder"),
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
 }

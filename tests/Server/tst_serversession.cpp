@@ -177,7 +177,7 @@ void TestServerSession::toldInPlaceOfAView_data()
     QTest::addColumn<QString>("check");
     QTest::addColumn<int>("calendarPhrases");
     QTest::addColumn<QString>("version");
-    QTest::addColumn<int>("phrases");   // signalCalendarPhrases
+    QTest::addColumn<int>("phrases");    // signalCalendarPhrases
     QTest::addColumn<QString>("offer");  // signalUpdateOffered, empty for none
     QTest::addColumn<int>("upToDate");   // signalUpToDate
     QTest::newRow("sequence, phrases wanted, newer version")
@@ -205,9 +205,10 @@ void TestServerSession::toldInPlaceOfAView()
     offer.replace(QLatin1String("#"), QLatin1String("\r\n"));
     mServer.setReply(
         kStagePaths[1],
-        FakeReply::json(QStringLiteral(R"({"code":1,"data":{"id":1,"version":"%1","description":"n#o"}})")
-                            .arg(version)
-                            .toUtf8()));
+        FakeReply::json(
+            QStringLiteral(R"({"code":1,"data":{"id":1,"version":"%1","description":"n#o"}})")
+                .arg(version)
+                .toUtf8()));
     UserPreferences prefs;
     prefs.calendarPhrases = calendarPhrases;
     prefs.checkUpdate = 1;
@@ -430,7 +431,6 @@ void TestServerSession::foreignErrorsDoNotRestartTheStage()
     QCOMPARE(mServer.requestsTo(kStagePaths[7]).size(), 1);
     QCOMPARE(mServer.requestsTo(kStagePaths[1]).size(), 2);
 }
-
 
 // The sequencer's timer runs only while a stage is left to issue: an idle
 // program must not wake for it.

@@ -58,7 +58,8 @@ inline void setGoodReplies(FakeHttpServer &server, int delayMs = 0)
                     json(R"({"code":0,"data":{"ip":"203.0.113.9","country":"XX","city":"Y"}})"));
     server.setReply(kStagePaths[6], json(R"({"code":1,"data":{"id":57,"ip":"203.0.113.9"}})"));
     server.setReply(kStagePaths[7], json(R"({"code":1,"data":{"id":91}})"));
-    server.setReply(kStagePaths[8], json(R"({"code":1,"data":{"id":3,"title":"t","content":"c"}})"));
+    server.setReply(kStagePaths[8],
+                    json(R"({"code":1,"data":{"id":3,"title":"t","content":"c"}})"));
     server.setReply(
         kStagePaths[9],
         json(R"({"code":1,"data":[{"id":1,"softwareName":"w","uiName":"X","edit":1}]})"));

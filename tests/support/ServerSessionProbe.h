@@ -17,7 +17,10 @@ public:
     {
         s->mHttpSequenceFinished = finished;
     }
-    static bool stageAnswered(ServerSession *s, int stage) { return s->mHttpStages[stage].answered; }
+    static bool stageAnswered(ServerSession *s, int stage)
+    {
+        return s->mHttpStages[stage].answered;
+    }
     static int networkErrors(ServerSession *s) { return s->mNetworkErrors; }
     static int replyFailures(ServerSession *s) { return s->mReplyFailures; }
     static DeviceRecord deviceRecord(ServerSession *s) { return s->mDeviceRecord; }
