@@ -83,10 +83,7 @@ void TestServerSession::initTestCase()
 {
     Sandbox::reset();
     QVERIFY(mServer.listen());
-    Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
-                            {QStringLiteral("ipLookupHost"), mServer.host()},
-                            {QStringLiteral("ipLookupPort"), QString::number(mServer.port())}});
+    AppServerScript::serveAppAndIpLookup(mServer);
     DesktopWindows::setInstanceForTest(&mDesktop);
 }
 

@@ -87,10 +87,7 @@ void TestMainWindowPresenterServer::initTestCase()
 {
     Sandbox::reset();
     QVERIFY(mServer.listen());
-    Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
-                            {QStringLiteral("ipLookupHost"), mServer.host()},
-                            {QStringLiteral("ipLookupPort"), QString::number(mServer.port())}});
+    AppServerScript::serveAppAndIpLookup(mServer);
     // The poller never reports: each test sets the state itself.
     mNet.setAvailable(false);
     NetworkState::setInstanceForTest(&mNet);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "FakeHttpServer.h"
+#include "Sandbox.h"
 
 #include <QByteArray>
 #include <QJsonDocument>
@@ -32,6 +33,15 @@ inline const QStringList kStagePaths = {
     kPrefix + QStringLiteral("calendarPhrases/getCalendarPhrases"),
     kPrefix + QStringLiteral("directui/queryAll"),
 };
+
+// The application server and the address lookup both pointed at the fake.
+inline void serveAppAndIpLookup(const FakeHttpServer &server)
+{
+    Sandbox::writeServices({{QStringLiteral("appServerHost"), server.host()},
+                            {QStringLiteral("appServerPort"), QString::number(server.port())},
+                            {QStringLiteral("ipLookupHost"), server.host()},
+                            {QStringLiteral("ipLookupPort"), QString::number(server.port())}});
+}
 
 inline QJsonObject bodyOf(const RecordedRequest &request)
 {
