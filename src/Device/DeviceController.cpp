@@ -1426,6 +1426,61 @@ void DeviceController::setClockForTest(std::function<qint64()> clock)
     mClockForTest = std::move(clock);
 }
 
+// ---- what the main controller asks of the links ---------------------------------------------
+
+bool DeviceController::receiverInUse() const
+{
+    return deviceType() == DeviceType::Receiver;
+}
+
+bool DeviceController::bleMouseInUse() const
+{
+    return isBleMouse(deviceType());
+}
+
+bool DeviceController::isBleMouse(int type)
+{
+    return type == DeviceType::BleMouse;
+}
+
+bool DeviceController::receiverOpen() const
+{
+    return mDeviceManager->isOpen();
+}
+
+bool DeviceController::bleOpen() const
+{
+    return mBLEManager->isOpen();
+}
+
+void DeviceController::closeBle()
+{
+    if (mBLEManager->isOpen())
+        mBLEManager->close();
+}
+
+void DeviceController::setBleDataSize(int size)
+{
+    if (bleMouseInUse())
+        mBLEManager->setBleDataSize(size);
+}
+
+void DeviceController::askPowerPlugIn()
+{
+    if (DeviceMessageHandler *open = openLink())
+        open->getDevicePowerPlugIn();
+}
+
+void DeviceController::askReceiverPowerPlugIn()
+{
+    mDeviceManager->getDevicePowerPlugIn();
+}
+
+void DeviceController::setReceiverAudioEnable(bool enable)
+{
+    mDeviceManager->setAudioEnableKeepAlive(enable);
+}
+
 // The mouse answers a DPI or CPI write with nothing, so every write is
 // followed by a read-back; a value still not confirmed after a few writes is
 // logged once and no longer written until another value is wanted.

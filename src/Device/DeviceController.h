@@ -294,6 +294,27 @@ public:
     // move it themselves.
     void setClockForTest(std::function<qint64()> clock);
 
+    // What the main controller asks of the links and writes to them outside
+    // the chain and the loop, so that it never picks a link itself.
+    // The mouse in use (deviceType()) is the receiver's, or the BLE mouse.
+    bool receiverInUse() const;
+    bool bleMouseInUse() const;
+    // Whether a type signalDeviceOpened gave is the BLE mouse's.
+    static bool isBleMouse(int type);
+    // Whether each link is open, whichever mouse is in use.
+    bool receiverOpen() const;
+    bool bleOpen() const;
+    // Closes the BLE link if it is open: the receiver was plugged in.
+    void closeBle();
+    // The audio packet size, written only while the BLE mouse is in use.
+    void setBleDataSize(int size);
+    // The charger notice asked of the mouse in use (of none while none is),
+    // or of the receiver whatever is in use.
+    void askPowerPlugIn();
+    void askReceiverPowerPlugIn();
+    // The receiver's microphone switched on or off from the settings page.
+    void setReceiverAudioEnable(bool enable);
+
 signals:
     // From the tick thread; each is queued to the GUI thread.
     void signalOpenTimeWanted();

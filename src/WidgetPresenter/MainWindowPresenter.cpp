@@ -2,18 +2,18 @@
 
 #include "BLE/BLEManager.h"
 #include "BaiduSpeech/BaiduSpeech.h"
-#include "Hid/DeviceManager.h"
-#include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
 #include "Recorder/AudioRecorder.h"
+#include "Server/ServerSession.h"
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/InternetUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "WidgetPresenter/CommandWordPresenter.h"
 #include "WidgetPresenter/DevicePicture.h"
 #include "WidgetPresenter/MainWindowView.h"
 
@@ -29,15 +29,11 @@
 
 namespace {
 
-constexpr int kHttpControllerMs = 100;
-constexpr int kCheckVersionMs = 1200000;
-constexpr int kHeartbeatMs = 120000;
 constexpr int kBleOnlineMs = 30000;
 constexpr int kLowbatGuardMs = 1500000;
 constexpr int kMinLowbatGuardMs = 600000;
 constexpr int kTrayAnimationMs = 100;
 constexpr int kTestViewMs = 5000;
-constexpr int kCommandWarningMs = 1000;
 constexpr int kTrayBlinkMs = 500;
 constexpr int kRequestTimeoutMs = 8000;
 constexpr int kTrayAnimationFrames = 24;
@@ -76,7 +72,9 @@ QString MainWindowPresenter::storeFailedText()
 void MainWindowPresenter::initDatas()
 {
     mDeviceController = new DeviceController(this);
+    mServerSession = new ServerSession(mDeviceController, this);
     connectDeviceController();
+    connectServerSession();
     // The voice input asks the speech-server engine which link is open.
     BaiduSpeech::getInstance()->setDeviceTypeSource(
         [controller = mDeviceController] { return controller->openedLinkType(); });
@@ -93,8 +91,6 @@ void MainWindowPresenter::initDatas()
     connect(PreferencesUtils::getInstance(), &PreferencesUtils::signalStoreFailed, this,
             [this] { mView->showMessage(storeFailedText()); });
 
-    mDeviceManager = DeviceManager::getInstance();
-
     connect(AudioRecorder::getInstance(), &AudioRecorder::openStatus, this, [this](int res) {
         if (res != 0)
             removeErrorStatus(MainWindowView::AUDIO_ERROR);
@@ -107,31 +103,20 @@ void MainWindowPresenter::initDatas()
     mTimerBleOnline->setSingleShot(true);
     connect(mTimerBleOnline, &QTimer::timeout, this, &MainWindowPresenter::onCheckBleMouseIsOnline);
 
-    mBLEManager = BLEManager::getInstance();
-    connect(mBLEManager, &BLEManager::signalBLEAudioMode, this,
-            &MainWindowPresenter::onDeviceBLEAudioMode);
-    connect(mBLEManager, &BLEManager::signalMouseOnline, this, &MainWindowPresenter::onMouseOnline);
+    // Notices of the BLE link the device side does not take.
+    BLEManager *ble = BLEManager::getInstance();
+    connect(ble, &BLEManager::signalBLEAudioMode, this, &MainWindowPresenter::onDeviceBLEAudioMode);
+    connect(ble, &BLEManager::signalMouseOnline, this, &MainWindowPresenter::onMouseOnline);
 
     mHttpManager = HttpManager::getInstance();
     mHttpManager->setTimeout(kRequestTimeoutMs);
-
-    mTimerHttpController = new QTimer(this);
-    mTimerHttpController->setInterval(Intervals::ms(kHttpControllerMs));
-    mTimerCheckVersion = new QTimer(this);
-    mTimerCheckVersion->setInterval(Intervals::ms(kCheckVersionMs));
-    mTimerHeartbeat = new QTimer(this);
-    mTimerHeartbeat->setInterval(Intervals::ms(kHeartbeatMs));
-    initServerSide();
 
     AppAutoRunUtils *autoRun = AppAutoRunUtils::getInstance();
     connect(autoRun, &AppAutoRunUtils::signalChangeAutoRun, this,
             [this, autoRun] { mView->setCheckAutoRunOnOff(autoRun->isAutoRun()); });
 
     if (mUserPreferences.checkUpdate != 0)
-        mTimerCheckVersion->start();
-
-    connect(this, &MainWindowPresenter::signalStartHeartbeat, mTimerHeartbeat,
-            QOverload<>::of(&QTimer::start));
+        mServerSession->setVersionChecks(true);
 
     mTimerLowbatGuard = new QTimer(this);
     mTimerLowbatGuard->setInterval(Intervals::ms(kLowbatGuardMs));
@@ -161,10 +146,9 @@ void MainWindowPresenter::initDatas()
     connect(hooks, &HookManager::signalShowTrayPowerValue, this,
             &MainWindowPresenter::onShowTrayPowerValue);
 
-    mTimerCommandWarning = new QTimer(this);
-    mTimerCommandWarning->setInterval(Intervals::ms(kCommandWarningMs));
-    mTimerCommandWarning->setSingleShot(true);
-    connect(mTimerCommandWarning, &QTimer::timeout, this, [this] { mView->clearCommandWarning(); });
+    mCommandWordPresenter = new CommandWordPresenter(mView, this);
+    connect(mCommandWordPresenter, &CommandWordPresenter::signalLoadUserCommandWord, this,
+            &MainWindowPresenter::signalLoadUserCommandWord);
     mBlinkPhase = false;
     mTimerTrayBlink = new QTimer(this);
     mTimerTrayBlink->setInterval(Intervals::ms(kTrayBlinkMs));
@@ -178,8 +162,6 @@ void MainWindowPresenter::connectDeviceController()
 {
     // Emitted on the tick thread.
     DeviceController *c = mDeviceController;
-    connect(c, &DeviceController::signalOpenTimeWanted, this,
-            &MainWindowPresenter::requestDeviceOpenTime, Qt::QueuedConnection);
     connect(c, &DeviceController::signalDeviceOpened, this, &MainWindowPresenter::onDeviceOpened,
             Qt::QueuedConnection);
     connect(
@@ -190,12 +172,6 @@ void MainWindowPresenter::connectDeviceController()
     connect(c, &DeviceController::signalUsbNotificationStatus, this,
             &MainWindowPresenter::signalUsbNotificationStatus, Qt::QueuedConnection);
     // On the GUI thread.
-    connect(c, &DeviceController::signalDeviceInfoReady, this, [this] {
-        if (mHttpSequenceFinished && !mTimerHeartbeat->isActive())
-            emit signalStartHeartbeat();
-        // Once the heartbeat runs, the tick has nothing more to tell.
-        mDeviceController->setReadyNoticeWanted(!mTimerHeartbeat->isActive());
-    });
     connect(c, &DeviceController::signalBatteryGood, this, &MainWindowPresenter::onBatteryGood);
     connect(c, &DeviceController::signalChargeDetected, this,
             &MainWindowPresenter::onChargeDetected);
@@ -210,14 +186,10 @@ void MainWindowPresenter::connectDeviceController()
 
     // What the page shows of the mouse's answers, which the device side hears.
     connect(c, &DeviceController::signalHandshakeDone, this, [this] {
-        if (mIsInternet)
+        if (mServerSession->isOnline())
             removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING
                                                             : MainWindowView::STATUS_NORMAL);
     });
-    connect(c, &DeviceController::signalDongleFlashID, this,
-            [this](const QString &id) { mDevice.dongleFlashID = trimFlashId(id); });
-    connect(c, &DeviceController::signalRemoteFlashID, this,
-            [this](const QString &id) { mDevice.remoteFlashID = trimFlashId(id); });
     connect(c, &DeviceController::signalMouseActive, this, [this](bool active) {
         if (active)
             onShutdownOver();
@@ -253,7 +225,7 @@ void MainWindowPresenter::connectDeviceController()
 void MainWindowPresenter::onDeviceOpened(int type, bool listed)
 {
     BaiduSpeech::getInstance()->setDeviceType(type);
-    if (type == DeviceType::BleMouse) {
+    if (DeviceController::isBleMouse(type)) {
         mView->showConnectType(true);
         removeErrorStatus(MainWindowView::HID_ERROR);
         return;
@@ -280,11 +252,9 @@ void MainWindowPresenter::setDeviceInfoList(const QList<DeviceInfo> &list)
     mDeviceController->setDeviceInfoList(list);
 }
 
-void MainWindowPresenter::setInternetState(bool reachable)
+QList<DeviceInfo> MainWindowPresenter::deviceInfoList()
 {
-    mIsInternet = reachable;
-    if (reachable)
-        mDeviceController->retryBle();
+    return mDeviceController->deviceInfoList();
 }
 
 // The one name a device picture is stored and looked up under. URL-safe
@@ -318,78 +288,12 @@ int MainWindowPresenter::bestCpiValue(int value1, int value2, int value3, int sc
     return DeviceController::optimalCpi(value1, value2, value3, screenWidth);
 }
 
-QString MainWindowPresenter::trimFlashId(const QString &id)
-{
-    if (id.mid(16) == QLatin1String("0000000000000000"))
-        return id.left(16);
-    return id;
-}
-
 bool MainWindowPresenter::isDongleFirmwareTooOld(const QString &version)
 {
     return DeviceController::isDongleFirmwareTooOld(version);
 }
 
-// ---- device opening and presence ------------------------------------------------------------
-
-void MainWindowPresenter::requestDeviceOpenTime()
-{
-    // One open-time request at a time, however many ticks wait for it.
-    if (mOpenTimeRequested || mDeviceController->openTimeKnown())
-        return;
-    mReplyFailures = 0;
-    getDeviceOpenTime();
-}
-
-void MainWindowPresenter::getDeviceOpenTime()
-{
-    qDebug().noquote().nospace() << "getDeviceOpenTime";
-    if (!mIsInternet) {
-        useSavedOpenDelay();
-        return;
-    }
-    mOpenTimeRequested = true;
-    // Only the sequence's own request is charged with its errors.
-    const int attempt = mIssuingStage == 3 ? mHttpStages[3].attempt : 0;
-    const HttpRequest::TimeoutFunc timeout = attempt != 0 ? stageTimeout(3) : mHttpTimeoutFunc;
-    const HttpRequest::ErrorFunc error = attempt != 0 ? stageError(3) : mHttpErrorFunc;
-    // A request that ends without a usable time leaves the mouse to the
-    // saved delay instead of waiting for the server forever.
-    mHttpManager->getDeviceOpenTime(
-        this,
-        [this, attempt](bool ok, DeviceOpenTime openTime) {
-            onDeviceOpenTimeReply(ok, openTime);
-            openTimeStageReply(ok, attempt);
-        },
-        [this, timeout](const QString &url) {
-            onDeviceOpenTimeReply(false, DeviceOpenTime());
-            timeout(url);
-        },
-        [this, error](const QString &url, QNetworkReply::NetworkError networkError) {
-            onDeviceOpenTimeReply(false, DeviceOpenTime());
-            error(url, networkError);
-        });
-}
-
-void MainWindowPresenter::onDeviceOpenTimeReply(bool ok, const DeviceOpenTime &openTime)
-{
-    mOpenTimeRequested = false;
-    if (!ok || openTime.time < 0) {
-        if (!mDeviceController->openTimeKnown())
-            useSavedOpenDelay();
-        return;
-    }
-    const int time = DeviceController::openDelay(openTime.time);
-    mDeviceController->setOpenTime(openTime.id, time);
-    mUserPreferences.delayOpenDeviceTime = time;
-    savePreferences(mUserPreferences);
-}
-
-void MainWindowPresenter::useSavedOpenDelay()
-{
-    mDeviceController->useSavedOpenDelay(
-        DeviceController::openDelay(mUserPreferences.delayOpenDeviceTime));
-}
+// ---- device presence ----------------------------------------------------------------------
 
 void MainWindowPresenter::deviceIn(QString path)
 {
@@ -413,10 +317,10 @@ void MainWindowPresenter::deviceIn(QString path)
 void MainWindowPresenter::deviceOut(QString path)
 {
     const DeviceInfo current = mDeviceController->currentDevice();
-    const int type = mDeviceController->deviceType();
+    const bool receiver = mDeviceController->receiverInUse();
     qDebug().noquote().nospace() << "mCurDevInf.vid: " << current.vid;
     qDebug().noquote().nospace() << "mCurDevInf.pid: " << current.pid;
-    if (pathHolds(path, current) && type == DeviceType::Receiver && !mDeviceManager->isOpen())
+    if (pathHolds(path, current) && receiver && !mDeviceController->receiverOpen())
         deviceInsert(false);
 }
 
@@ -431,8 +335,7 @@ void MainWindowPresenter::deviceInsert(bool insert)
         if (wasBle) {
             mView->showMessage(
                 tr("The receiver is plugged in, please switch the device to 2.4G mode"));
-            if (mBLEManager->isOpen())
-                mBLEManager->close();
+            mDeviceController->closeBle();
         }
         mDeviceController->finishArrival();
         mOptimalDpiShown = false;
@@ -483,13 +386,13 @@ void MainWindowPresenter::onMouseOnlineMes(bool isOnline)
         mDeviceController->setBleMouseOnline(false);
         return;
     }
-    if (mBLEManager->isOpen()) {
+    if (mDeviceController->bleOpen()) {
         removeErrorStatus(MainWindowView::HID_ERROR);
         emit signalUsbNotificationStatus(true);
         mDeviceController->setBleMouseOnline(true);
         return;
     }
-    if (mDeviceManager->isOpen()) {
+    if (mDeviceController->receiverOpen()) {
         mView->showMessage(tr(
             "Device has switched to Bluetooth mode, please unplug the receiver or switch back to 2.4G mode"));
         return;
@@ -508,9 +411,9 @@ void MainWindowPresenter::onMouseOnline()
 
 void MainWindowPresenter::onCheckBleMouseIsOnline()
 {
-    if (getDeviceType() != DeviceType::BleMouse)
+    if (!mDeviceController->bleMouseInUse())
         return;
-    qDebug().noquote().nospace() << "检测到ble鼠标掉线: " << boolText(mBLEManager->isOpen());
+    qDebug().noquote().nospace() << "检测到ble鼠标掉线: " << boolText(mDeviceController->bleOpen());
     addErrorStatus(MainWindowView::HID_ERROR);
     qDebug().noquote().nospace() << "add status MainWindowView::HID_ERROR 888";
     emit signalUsbNotificationStatus(false);
@@ -534,7 +437,7 @@ void MainWindowPresenter::checkDeviceController()
     if (!mDeviceController->tickRunning() || mDeviceController->isOpened())
         return;
     mDeviceController->stopTick();
-    clearStageFlags();
+    mServerSession->clearStageFlags();
     mDeviceController->startTick();
     qDebug().noquote().nospace() << "mTimerDeviceController->start();";
 }
@@ -575,7 +478,7 @@ void MainWindowPresenter::showModelReport(int features, int keyType, bool news)
 {
     mUserPreferences.keyType = keyType;
     const UserPreferences preferences = mUserPreferences;
-    const int type = mDeviceController->deviceType();
+    const bool receiver = mDeviceController->receiverInUse();
     if (news)
         savePreferences(preferences);
 
@@ -592,7 +495,7 @@ void MainWindowPresenter::showModelReport(int features, int keyType, bool news)
     mView->showExplainButton(true);
 
     const bool audioOn = preferences.audioOnOff != 0;
-    if (type == DeviceType::Receiver) {
+    if (receiver) {
         mView->setBleDataSizeEnabled(false);
         mView->resetAudioOnOff(audioOn);
         mView->setCheckAudioOnOffStatus(audioOn);
@@ -624,7 +527,7 @@ void MainWindowPresenter::applyModelMatch(const DeviceInfo &entry)
     emit signalGetDeviceInfo(entry);
     showDevicePictures(entry);
     mView->showExplainButton(true);
-    if (mDeviceController->deviceType() == DeviceType::Receiver) {
+    if (mDeviceController->receiverInUse()) {
         mView->setMenuDeviceName(entry.customerName);
         mView->setMenuWebsite(entry.url);
     }
@@ -685,14 +588,14 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
         [this, path, part](const QString &url, QNetworkReply::NetworkError error) {
             mPicturesLoading.remove(path);
             QFile::remove(part);
-            if (mHttpErrorFunc)
-                mHttpErrorFunc(url, error);
+            onHttpError(url, error);
         });
 }
 
 void MainWindowPresenter::savePreferences(const UserPreferences &preferences)
 {
     mDeviceController->setPreferences(preferences);
+    mServerSession->setPreferences(preferences);
     PreferencesUtils::getInstance()->setUserPreferences(preferences);
 }
 
@@ -836,7 +739,7 @@ void MainWindowPresenter::onBatteryGood()
 {
     removeErrorStatus(MainWindowView::LOW_BATTERY);
     removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
-    if (!mIsInternet)
+    if (!mServerSession->isOnline())
         addErrorStatus(MainWindowView::NETWORK_ERROR);
     mTimerLowbatGuard->stop();
     mTimerMinLowbatGuard->stop();
@@ -847,7 +750,8 @@ void MainWindowPresenter::onChargeDetected()
 {
     removeErrorStatus(MainWindowView::LOW_BATTERY);
     removeErrorStatus(MainWindowView::MIN_LOW_BATTERY);
-    addErrorStatus(mIsInternet ? MainWindowView::STATUS_NORMAL : MainWindowView::NETWORK_ERROR);
+    addErrorStatus(mServerSession->isOnline() ? MainWindowView::STATUS_NORMAL
+                                              : MainWindowView::NETWORK_ERROR);
     mTimerLowbatGuard->stop();
     mTimerMinLowbatGuard->stop();
 }
@@ -992,8 +896,9 @@ void MainWindowPresenter::onShowTrayPowerValue()
 
 void MainWindowPresenter::onTestView()
 {
+    const Device device = mServerSession->device();
     mView->showMessage(QStringLiteral("电量:%1; 音量:%2\nRID:%3\nDID:%4")
                            .arg(mDeviceController->batteryValue())
                            .arg(mView->getAudioVolume())
-                           .arg(mDevice.remoteFlashID, mDevice.dongleFlashID));
+                           .arg(device.remoteFlashID, device.dongleFlashID));
 }

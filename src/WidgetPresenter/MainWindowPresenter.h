@@ -15,19 +15,21 @@
 
 #include <utility>
 
-class BLEManager;
-class DeviceManager;
+class CommandWordPresenter;
 class HttpManager;
 class MainWindowView;
 class PathPicker;
 class QTimer;
+class ServerSession;
 
 // The main controller: turns what the device side (DeviceController) learns
 // of the mouse into the settings page, keeps the mouse's settings in line
-// with the user's, turns link notices and what the device side makes of the
-// battery and charger into the tray status and the low-battery dialogs, and
-// runs the application server's request sequence. It reaches the
-// main window only through MainWindowView.
+// with the user's, and turns link notices and what the device side makes of
+// the battery and charger into the tray status and the low-battery dialogs.
+// The application server's request sequence is its ServerSession's, the
+// command words its CommandWordPresenter's; the names the rest of the
+// program calls them by stay here and hand on. It reaches the main window
+// only through MainWindowView.
 //
 // Threads: everything here runs on the GUI thread. The device tick runs in
 // DeviceController on a thread of its own; what it has to tell arrives here as
@@ -55,6 +57,7 @@ public:
 
     // What the application server's replies hand over to the device side.
     void setDeviceInfoList(const QList<DeviceInfo> &list);
+    // The connection as the server session knows it, without starting anything.
     void setInternetState(bool reachable);
     // Online it asks the server for the delay before opening; offline, or
     // when the server gives no usable answer, the saved delay is used.
@@ -116,7 +119,7 @@ public slots:
     void onTimerDeviceMessage();
     void onChrgeUpSysTrayAnimation();
 
-    // server side
+    // server side: the session's, except the proxy and the user words
 public:
     // The start-up check (stage 1 of the request sequence) and the user's.
     void getAppVersion();
@@ -150,41 +153,8 @@ public slots:
     void onTimerHeartbeat();
 
 private:
-    struct HttpStage
-    {
-        bool sent = false;
-        bool answered = false;
-        int attempt = 0;  // the request now charged with the stage's errors
-    };
-    static constexpr int kHttpStages = 9;
-
-    void initServerSide();
-    void clearStageFlags();
-    void issueStage(int stage);
-    bool stageCurrent(int stage, int attempt) const;
-    void stageAnswered(int stage, int attempt);
-    void stageFailed(int stage, int attempt);
-    void stageNetworkError(int stage, int attempt);
-    HttpRequest::TimeoutFunc stageTimeout(int stage);
-    HttpRequest::ErrorFunc stageError(int stage);
-    void openTimeStageReply(bool ok, int attempt);
-    void getDeviceList();
-    void getIpAddress();
-    void getIpInfo();
-    void uploadIpInfo();
-    void registerDevice();
-    void getCalendarPhrases();
-    void getDirectUIList();
-    void offerUpdate(const QString &heading, const VersionInfo &info);
-
-    HttpStage mHttpStages[kHttpStages + 1];  // 1 to 9
-    int mHttpStageAttempts = 0;
-    int mIssuingStage = 0;  // the stage whose request is being made
-    int mReplyFailures = 0;
-    int mNetworkErrors = 0;
-    QString mIpAddress;
-    IpInfo mIpInfo;
-    QList<DirectUI> mDirectUIList;
+    // What the session tells, to the window and the settings record.
+    void connectServerSession();
     // end of server side
 
 private:
@@ -195,10 +165,7 @@ private:
     // The tick opened the mouse; listed when it was found in the server's list.
     void onDeviceOpened(int type, bool listed);
 
-    // Device opening and presence.
-    void requestDeviceOpenTime();
-    void onDeviceOpenTimeReply(bool ok, const DeviceOpenTime &openTime);
-    void useSavedOpenDelay();
+    // Device presence.
     void deviceInsert(bool insert);
     void onMouseOnlineMes(bool isOnline);
     void showConnectionCode(int code);
@@ -230,19 +197,13 @@ private:
     void onTrayBlink();
 
     MainWindowView *mView;
-    DeviceManager *mDeviceManager = nullptr;
-    BLEManager *mBLEManager = nullptr;
     HttpManager *mHttpManager = nullptr;
-    // The callbacks of server requests outside the start-up sequence.
-    HttpRequest::TimeoutFunc mHttpTimeoutFunc;
-    HttpRequest::ErrorFunc mHttpErrorFunc;
 
     DeviceController *mDeviceController = nullptr;
+    ServerSession *mServerSession = nullptr;
+    CommandWordPresenter *mCommandWordPresenter = nullptr;
     UserPreferences mUserPreferences;
 
-    bool mIsInternet = false;
-    bool mHttpSequenceFinished = false;  // the start-up requests are through
-    bool mOpenTimeRequested = false;     // an open-time request is in flight
     QList<int> mErrorStatus;
     bool mShutdownShown = false;  // code 1 stands for the mouse that shut down
     bool mLowbatNoRemind = false;
@@ -252,20 +213,14 @@ private:
     bool mBlinkPhase = false;
     int mTrayAnimationFrame = 0;
     bool mOptimalDpiShown = false;
-    bool mProxyPortTold = false;  // the unusable proxy port has been shown to the user
-    Device mDevice;
-    DeviceRecord mDeviceRecord;
+    bool mProxyPortTold = false;     // the unusable proxy port has been shown to the user
     QSet<QString> mPicturesLoading;  // local paths being downloaded
 
-    QTimer *mTimerHttpController = nullptr;
-    QTimer *mTimerCheckVersion = nullptr;
-    QTimer *mTimerHeartbeat = nullptr;
     QTimer *mTimerBleOnline = nullptr;
     QTimer *mTimerLowbatGuard = nullptr;
     QTimer *mTimerMinLowbatGuard = nullptr;
     QTimer *mTimerTrayAnimation = nullptr;
     QTimer *mTimerTestView = nullptr;
-    QTimer *mTimerCommandWarning = nullptr;
     QTimer *mTimerTrayBlink = nullptr;
 
     // settings
@@ -284,7 +239,7 @@ public:
     void setWorkTime(int ms);
     void setRestRemind(bool on);
 
-    // Command words.
+    // Command words: the command-word presenter's.
     QList<CommandWord> getCommandWordList();
     void setEditCommandWord(int index);
     void setShortcutKeys(QList<int> keys);
@@ -345,12 +300,4 @@ private:
     template <typename F>
     void editAndSave(F &&edit);
     void selectDpi(int value);
-    int submitCommand(bool addPage);
-    void warnCommand(bool addPage, const QString &key);
-    void showPickedPath(const QString &path);
-
-    QList<CommandWord> mCommandWords;  // row i of the table shows word i
-    CommandWord mEditCommandWord;
-    QList<int> mShortcutKeys;
-    PathPicker *mPathPicker = nullptr;
 };

@@ -1,34 +1,23 @@
 // The main controller's settings slots, the settings broadcast into the
-// window, and the command words.
+// window, and the command words' named operations.
 #include "WidgetPresenter/MainWindowPresenter.h"
 
-#include "BLE/BLEManager.h"
-#include "Database/DBManager.h"
-#include "Hid/DeviceManager.h"
-#include "Hid/DeviceType.h"
-#include "Platform/AppPaths.h"
-#include "SpeechRec/SpeechRecognition.h"
+#include "Server/ServerSession.h"
 #include "Utils/AppAutoRunUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/PreferencesUtils.h"
+#include "WidgetPresenter/CommandWordPresenter.h"
 #include "WidgetPresenter/MainWindowView.h"
-#include "WidgetPresenter/PathPicker.h"
 #include "WidgetPresenter/TranslateTargetRule.h"
 
 #include <QDebug>
-#include <QSet>
-#include <QStandardPaths>
 #include <QTimer>
-
-#include <algorithm>
 
 namespace {
 
 constexpr int kAutoRunRevertMs = 500;
-constexpr int kAddPage = 4;
-constexpr int kEditPage = 5;
 
 const char *onOffText(bool value)
 {
@@ -38,14 +27,6 @@ const char *onOffText(bool value)
 int flag(bool value)
 {
     return value ? 1 : 0;
-}
-
-QString withoutPunctuation(QString keyword)
-{
-    static const QString removed = QStringLiteral("！!，,?？.。");
-    for (const QChar c : removed)
-        keyword.remove(c);
-    return keyword;
 }
 
 }  // namespace
@@ -65,6 +46,7 @@ void MainWindowPresenter::onPreferencesChange(UserPreferences preferences)
     qDebug().noquote().nospace() << "MainWindowPresenter::onPreferencesChange";
     mUserPreferences = preferences;
     mDeviceController->setPreferences(preferences);
+    mServerSession->setPreferences(preferences);
     const UserPreferences &p = preferences;
     mView->setDictationLanguage(p.recognitionLanguage);
     mView->setTranslateSrcLanguage(p.voiceTranslateSourceLanguage);
@@ -192,10 +174,7 @@ void MainWindowPresenter::onCheckUpdateHintOnOff(bool enable)
         p.checkUpdate = flag(enable);
         return true;
     });
-    if (enable)
-        mTimerCheckVersion->start();
-    else if (mTimerCheckVersion->isActive())
-        mTimerCheckVersion->stop();
+    mServerSession->setVersionChecks(enable);
 }
 
 void MainWindowPresenter::onCheckAutoRunOnOff(bool enable)
@@ -257,8 +236,7 @@ void MainWindowPresenter::onRadioBleSelectShortDataSize(bool checked)
         p.bleDataSize = 0;
         return true;
     });
-    if (getDeviceType() == DeviceType::BleMouse)
-        mBLEManager->setBleDataSize(0);
+    mDeviceController->setBleDataSize(0);
 }
 
 void MainWindowPresenter::onRadioBleSelectLongDataSize(bool checked)
@@ -269,8 +247,7 @@ void MainWindowPresenter::onRadioBleSelectLongDataSize(bool checked)
         p.bleDataSize = 1;
         return true;
     });
-    if (getDeviceType() == DeviceType::BleMouse)
-        mBLEManager->setBleDataSize(1);
+    mDeviceController->setBleDataSize(1);
 }
 
 // Not stored: the switch's row says whether its choice is written at once or
@@ -441,23 +418,19 @@ void MainWindowPresenter::onKeyEvent(int key, int status)
 
 void MainWindowPresenter::onGetPlugIn()
 {
-    const int type = getDeviceType();
-    if (type == DeviceType::Receiver)
-        mDeviceManager->getDevicePowerPlugIn();
-    else if (type == DeviceType::BleMouse)
-        mBLEManager->getDevicePowerPlugIn();
+    mDeviceController->askPowerPlugIn();
 }
 
 void MainWindowPresenter::getReceiverPowerPlugIn()
 {
-    mDeviceManager->getDevicePowerPlugIn();
+    mDeviceController->askReceiverPowerPlugIn();
 }
 
 void MainWindowPresenter::setAudioOnOff(bool enable)
 {
     mUserPreferences.audioOnOff = flag(enable);
     const UserPreferences copy = mUserPreferences;
-    mDeviceManager->setAudioEnableKeepAlive(enable);
+    mDeviceController->setReceiverAudioEnable(enable);
     savePreferences(copy);
 }
 
@@ -477,254 +450,74 @@ void MainWindowPresenter::setRestRemind(bool on)
     });
 }
 
-// ---- command words -------------------------------------------------------------------------
-
-namespace {
-
-bool sameRow(const CommandWord &a, const CommandWord &b)
-{
-    return a.id == b.id && a.type == b.type && a.keyword == b.keyword && a.target == b.target
-           && a.pro == b.pro;
-}
-
-}  // namespace
+// ---- command words ------------------------------------------------------------------------
 
 void MainWindowPresenter::loadUserCommand()
 {
-    qDebug().noquote().nospace() << "MainWindowPresenter::loadUserCommand";
-    const QList<CommandWord> shown = mCommandWords;
-    mCommandWords.clear();
-    DBManager *db = DBManager::getInstance();
-    if (!db->open()) {
-        mView->clearCommandTable();
-        qDebug().noquote().nospace() << "open db failed!";
-        return;
-    }
-    if (!db->queryCommandWordList(&mCommandWords))
-        qDebug().noquote().nospace() << "queryCommandWordList failed!";
-    db->close();
-    qDebug().noquote().nospace() << "db loaded...";
-
-    emit signalLoadUserCommandWord(mCommandWords);
-    // A list of the same length keeps the rows that did not change, so an
-    // edit sets its own row alone; any other change fills the table afresh.
-    const bool sameLength = mCommandWords.size() == shown.size() && !shown.isEmpty();
-    if (!sameLength) {
-        mView->clearCommandTable();
-        if (!mCommandWords.isEmpty())
-            mView->setCommandTableRowCount(
-                std::max(int(mCommandWords.size()), mView->getCommandTableMinRowCount()));
-    }
-    int set = 0;
-    for (int i = 0; i < mCommandWords.size(); ++i) {
-        if (sameLength && sameRow(mCommandWords.at(i), shown.at(i)))
-            continue;
-        mView->setCommandTableItem(i, mCommandWords.at(i));
-        ++set;
-    }
-    qDebug().noquote().nospace() << "command words: " << mCommandWords.size()
-                                 << ", rows set: " << set;
+    mCommandWordPresenter->loadUserCommand();
 }
 
 QList<CommandWord> MainWindowPresenter::getCommandWordList()
 {
-    return mCommandWords;
+    return mCommandWordPresenter->getCommandWordList();
 }
 
 void MainWindowPresenter::setEditCommandWord(int index)
 {
-    if (index < 0 || index >= mCommandWords.size()) {
-        // A padding row of the table holds no word: nothing to edit, and a
-        // later save must not rewrite the word edited before.
-        mEditCommandWord = CommandWord();
-        return;
-    }
-    mEditCommandWord = mCommandWords.at(index);
+    mCommandWordPresenter->setEditCommandWord(index);
 }
 
 void MainWindowPresenter::setShortcutKeys(QList<int> keys)
 {
-    mShortcutKeys = keys;
+    mCommandWordPresenter->setShortcutKeys(keys);
 }
 
 QString MainWindowPresenter::buildShortcut(QList<int> keys)
 {
-    QString codes;
-    for (int key : keys) {
-        if (!codes.isEmpty())
-            codes += QString::fromLatin1(ShortcutKeySeparator);
-        codes += QString::number(getVirtualKey(key));
-    }
-    qDebug().noquote().nospace() << "buildShortcut:" << codes;
-    return codes;
+    return mCommandWordPresenter->buildShortcut(keys);
 }
 
 int MainWindowPresenter::getVirtualKey(int key)
 {
-    return virtualKeyOfQtKey(key);
+    return mCommandWordPresenter->getVirtualKey(key);
 }
 
 int MainWindowPresenter::getKeyCode(QString keyName)
 {
-    return qtKeyOfKeyName(keyName);
+    return mCommandWordPresenter->getKeyCode(keyName);
 }
 
 QString MainWindowPresenter::getShortcutText(QString codes)
 {
-    return keyNamesOfShortcut(codes);
-}
-
-void MainWindowPresenter::warnCommand(bool addPage, const QString &key)
-{
-    if (addPage)
-        mView->showAddCommandWarning(key);
-    else
-        mView->showEditCommandWarning(key);
-    if (mTimerCommandWarning->isActive())
-        mTimerCommandWarning->stop();
-    mTimerCommandWarning->start();
-}
-
-int MainWindowPresenter::submitCommand(bool addPage)
-{
-    // A new word is built from nothing: never with the keys or target of
-    // the word edited before.
-    if (addPage)
-        mEditCommandWord = CommandWord();
-    const int type = addPage ? mView->getAddCommandType() : mView->getEditCommandType();
-    const QString keyword = withoutPunctuation(addPage ? mView->getAddCommandKeyword()
-                                                       : mView->getEditCommandKeyword());
-    mEditCommandWord.keyword = keyword;
-    if (keyword.size() < 2) {
-        warnCommand(addPage, QStringLiteral("Command"));
-        return -1;
-    }
-
-    if (type == CommandWord::Shortcut) {
-        const bool entered =
-            addPage ? mView->checkAddCommandShortcut() : mView->checkEditCommandShortcut();
-        if (!entered) {
-            warnCommand(addPage, QStringLiteral("content"));
-            return -1;
-        }
-        mEditCommandWord.type = CommandWord::Shortcut;
-        mEditCommandWord.pro = buildShortcut(mShortcutKeys);
-        // A new shortcut word has no target of its own.
-        if (addPage)
-            mEditCommandWord.target.clear();
-    } else {
-        mEditCommandWord.target =
-            addPage ? mView->getAddCommandContent() : mView->getEditCommandContent();
-        if (mEditCommandWord.target.isEmpty()) {
-            warnCommand(addPage, QStringLiteral("content"));
-            return -1;
-        }
-        mEditCommandWord.type = type;
-    }
-
-    if (!addPage && mEditCommandWord.id <= 0) {
-        // No loaded word is being edited (a padding row): nothing to rewrite.
-        qDebug().noquote().nospace() << "edit command without a word";
-        warnCommand(addPage, QStringLiteral("adddata"));
-        return -1;
-    }
-
-    DBManager *db = DBManager::getInstance();
-    if (!db->open()) {
-        qDebug().noquote().nospace() << "open db failed!";
-        warnCommand(addPage, QStringLiteral("opendata"));
-        return -1;
-    }
-    bool stored = false;
-    if (addPage) {
-        stored = db->addCommandWord(mEditCommandWord);
-    } else {
-        stored = db->updateCommandWord(mEditCommandWord);
-        qDebug().noquote().nospace() << "cw.keyword1: " << mEditCommandWord.keyword;
-        qDebug().noquote().nospace() << "cw.target1: " << mEditCommandWord.target;
-    }
-    if (!stored) {
-        qDebug().noquote().nospace() << "queryCommandWordList failed!";
-        warnCommand(addPage, QStringLiteral("adddata"));
-        db->close();
-        return -1;
-    }
-    db->close();
-    qDebug().noquote().nospace() << (addPage ? "Add Command success" : "edit command save success");
-    return 0;
+    return mCommandWordPresenter->getShortcutText(codes);
 }
 
 int MainWindowPresenter::onAddCommandButtonSumbit()
 {
-    return submitCommand(true);
+    return mCommandWordPresenter->onAddCommandButtonSumbit();
 }
 
 int MainWindowPresenter::onEditCommandButtonSumbit()
 {
-    return submitCommand(false);
+    return mCommandWordPresenter->onEditCommandButtonSumbit();
 }
 
 void MainWindowPresenter::onButtonDeleteCommand()
 {
-    const QList<QTableWidgetItem *> items = mView->getSelectedCommandItems();
-    if (items.isEmpty())
-        return;
-    if (!mView->showDeletePopupView())
-        return;
-    DBManager *db = DBManager::getInstance();
-    if (!db->open()) {
-        qDebug().noquote().nospace() << "open db failed!";
-        return;
-    }
-    // Each selected row once, whatever the order of the items; padding rows
-    // below the last word hold nothing to delete.
-    QSet<int> rows;
-    for (QTableWidgetItem *item : items)
-        rows.insert(mView->getCommandItemRow(item));
-    QList<int> sorted = rows.values();
-    std::sort(sorted.begin(), sorted.end());
-    for (int row : qAsConst(sorted)) {
-        if (row < 0 || row >= mCommandWords.size())
-            continue;
-        qDebug().noquote().nospace() << "row:" << row;
-        db->deleteCommandWord(mCommandWords.at(row).id);
-    }
-    db->close();
-    loadUserCommand();
+    mCommandWordPresenter->onButtonDeleteCommand();
 }
-
-// ---- pickers -------------------------------------------------------------------------------
 
 void MainWindowPresenter::setPathPicker(PathPicker *picker)
 {
-    mPathPicker = picker;
-}
-
-void MainWindowPresenter::showPickedPath(const QString &path)
-{
-    if (path.isEmpty())
-        return;
-    const int page = mView->getCurrentPage();
-    if (page == kAddPage)
-        mView->setAddCommandContent(path);
-    else if (page == kEditPage)
-        mView->setEditCommandContent(path);
+    mCommandWordPresenter->setPathPicker(picker);
 }
 
 void MainWindowPresenter::selectFile()
 {
-    if (!mPathPicker)
-        return;
-    showPickedPath(mPathPicker->pickFile(
-        tr("Please Select file"), QStandardPaths::writableLocation(QStandardPaths::DesktopLocation),
-        PathPicker::everyFile()));
+    mCommandWordPresenter->selectFile();
 }
 
 void MainWindowPresenter::selectFolder()
 {
-    if (!mPathPicker)
-        return;
-    showPickedPath(
-        mPathPicker->pickFolder(tr("Please Select folder"),
-                                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)));
+    mCommandWordPresenter->selectFolder();
 }

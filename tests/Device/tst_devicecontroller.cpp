@@ -22,6 +22,8 @@ Q_DECLARE_METATYPE(StatusEdit)
 class TestDeviceController;
 using FixtureStep = std::function<void(TestDeviceController *)>;
 Q_DECLARE_METATYPE(FixtureStep)
+using ControllerCall = std::function<void(DeviceController *)>;
+Q_DECLARE_METATYPE(ControllerCall)
 
 namespace {
 
@@ -57,6 +59,8 @@ private slots:
     void switchTheMouseLacks();
     void unknownModelBacksOff();
     void deviceListArrivingLater();
+    void mainWindowCalls_data();
+    void mainWindowCalls();
 };
 
 void TestDeviceController::inactiveMouseHoldsTheChain()
@@ -474,6 +478,46 @@ void TestDeviceController::deviceListArrivingLater()
     QVERIFY(openReceiver());
     QVERIFY(log.lines().contains(QStringLiteral("open device success11!")));
     QCOMPARE(mC->deviceType(), 1);
+}
+
+// What the main controller asks of the links goes to the link in use: with
+// the receiver in use, nothing meant for the BLE mouse reaches either link.
+void TestDeviceController::mainWindowCalls_data()
+{
+    QTest::addColumn<ControllerCall>("call");
+    QTest::addColumn<QString>("sent");  // to the receiver; empty: nothing
+    QTest::newRow("charger of the mouse in use")
+        << ControllerCall([](DeviceController *c) { c->askPowerPlugIn(); })
+        << "GetDevicePowerPlugIn";
+    QTest::newRow("charger of the receiver")
+        << ControllerCall([](DeviceController *c) { c->askReceiverPowerPlugIn(); })
+        << "GetDevicePowerPlugIn";
+    QTest::newRow("receiver's microphone")
+        << ControllerCall([](DeviceController *c) { c->setReceiverAudioEnable(false); })
+        << "SetAudioEnable";
+    QTest::newRow("BLE packet size while the receiver is in use")
+        << ControllerCall([](DeviceController *c) { c->setBleDataSize(1); }) << QString();
+}
+
+void TestDeviceController::mainWindowCalls()
+{
+    QFETCH(ControllerCall, call);
+    QFETCH(QString, sent);
+    QVERIFY(readyWithLevelWanted());
+    QVERIFY(mC->receiverInUse());
+    QVERIFY(!mC->bleMouseInUse());
+    QVERIFY(mC->receiverOpen());
+    QVERIFY(!mC->bleOpen());
+    mReceiver->clearRequests();
+    call(mC);
+    // The link writes in order: once the marker is in, the call's write is too.
+    DeviceManager::getInstance()->send(DeviceCommand::GetDongleVersion);
+    QTRY_VERIFY(receiverRequests().contains(QStringLiteral("GetDongleVersion")));
+    const QStringList requests = receiverRequests();
+    if (!sent.isEmpty())
+        QVERIFY2(requests.contains(sent), qPrintable(requests.join(' ')));
+    QVERIFY(!requests.contains(QStringLiteral("SetBleDataSize")));
+    QCOMPARE(mBle.writes().size(), 0);
 }
 
 VOXMIRA_TEST_MAIN(TestDeviceController)

@@ -1,5 +1,6 @@
-// The controller's command words against the sandbox's database, through a
-// recording main window.
+// The command-word presenter against the sandbox's database, through a
+// recording main window; and the main controller handing its named
+// operations on to it.
 #include "Database/DBManager.h"
 #include "FakeMainWindowView.h"
 #include "LogCapture.h"
@@ -8,15 +9,23 @@
 #include "Platform/NetworkStateFake.h"
 #include "Sandbox.h"
 #include "TestMain.h"
-#include "Utils/PreferencesUtils.h"
+#include "WidgetPresenter/CommandWordPresenter.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "WidgetPresenter/PathPicker.h"
 
 #include <QDir>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 
-using Probe = MainWindowPresenterProbe;
+// The test seam of the command-word presenter.
+class CommandWordPresenterProbe
+{
+public:
+    static CommandWord editCommandWord(CommandWordPresenter *p) { return p->mEditCommandWord; }
+    static QTimer *commandWarningTimer(CommandWordPresenter *p) { return p->mTimerCommandWarning; }
+};
+using Probe = CommandWordPresenterProbe;
 
 namespace {
 
@@ -105,12 +114,13 @@ private slots:
     void editSetsItsRowAlone();
     void pickers_data();
     void pickers();
+    void mainControllerHandsOn();
 
 private:
     FakeHidApi mHid;
     FakeNetworkState mNet;
     FakeMainWindowView *mView = nullptr;
-    MainWindowPresenter *mP = nullptr;
+    CommandWordPresenter *mP = nullptr;
 };
 
 void TestCommandWords::initTestCase()
@@ -127,8 +137,7 @@ void TestCommandWords::init()
     mView = new FakeMainWindowView;
     mView->setAnswer(QStringLiteral("getCommandTableMinRowCount"), 12);
     mView->setAnswer(QStringLiteral("showDeletePopupView"), true);
-    mP = new MainWindowPresenter(mView);
-    Probe::stopTick(mP);
+    mP = new CommandWordPresenter(mView);
     mView->setShortcutKeys({}, [this](QList<int> keys) { mP->setShortcutKeys(keys); });
     mView->clear();
 }
@@ -159,7 +168,7 @@ void TestCommandWords::loadFillsTableAndVoiceInput()
         names << QStringLiteral("word%1").arg(i);
     seed(names);
 
-    QSignalSpy toVoiceInput(mP, &MainWindowPresenter::signalLoadUserCommandWord);
+    QSignalSpy toVoiceInput(mP, &CommandWordPresenter::signalLoadUserCommandWord);
     mP->loadUserCommand();
     QCOMPARE(toVoiceInput.count(), 1);
     const QList<CommandWord> sent = toVoiceInput.at(0).at(0).value<QList<CommandWord>>();
@@ -357,7 +366,7 @@ void TestCommandWords::deleteSelected()
     seed(kSeed);
     mP->loadUserCommand();
     mView->setSelectedCommandRows(itemRows);
-    QSignalSpy toVoiceInput(mP, &MainWindowPresenter::signalLoadUserCommandWord);
+    QSignalSpy toVoiceInput(mP, &CommandWordPresenter::signalLoadUserCommandWord);
     mView->clear();
 
     mP->onButtonDeleteCommand();
@@ -479,6 +488,59 @@ void TestCommandWords::pickers()
     if (!filled.isEmpty())
         QCOMPARE(mView->lastArgs(filled), QVariantList{answer});
     mP->setPathPicker(nullptr);
+}
+
+// The window calls the main controller by the names it always had; each
+// reaches the command-word presenter, and the words reach the voice input.
+void TestCommandWords::mainControllerHandsOn()
+{
+    seed({QStringLiteral("alpha"), QStringLiteral("bravo")});
+    FakeMainWindowView view;
+    view.setAnswer(QStringLiteral("getCommandTableMinRowCount"), 12);
+    MainWindowPresenter main(&view);
+    MainWindowPresenterProbe::stopTick(&main);
+    view.clear();
+    QSignalSpy toVoiceInput(&main, &MainWindowPresenter::signalLoadUserCommandWord);
+    main.loadUserCommand();
+    QCOMPARE(toVoiceInput.count(), 1);
+    QCOMPARE(keywords(toVoiceInput.at(0).at(0).value<QList<CommandWord>>()),
+             (QStringList{QStringLiteral("bravo"), QStringLiteral("alpha")}));
+    QCOMPARE(view.count(QStringLiteral("setCommandTableItem")), 2);
+    QCOMPARE(keywords(main.getCommandWordList()),
+             (QStringList{QStringLiteral("bravo"), QStringLiteral("alpha")}));
+
+    main.setEditCommandWord(1);
+    view.setAnswer(QStringLiteral("getEditCommandType"), 0);
+    view.setAnswer(QStringLiteral("getEditCommandKeyword"), QStringLiteral("changed"));
+    view.setAnswer(QStringLiteral("getEditCommandContent"),
+                   QStringLiteral("https://changed.invalid/"));
+    QCOMPARE(main.onEditCommandButtonSumbit(), 0);
+    QCOMPARE(keywords(storedWords()),
+             (QStringList{QStringLiteral("bravo"), QStringLiteral("changed")}));
+    view.setAnswer(QStringLiteral("getAddCommandKeyword"), QStringLiteral("x"));
+    QCOMPARE(main.onAddCommandButtonSumbit(), -1);
+    QCOMPARE(view.argsOf(QStringLiteral("showAddCommandWarning")),
+             QList<QVariantList>{{QStringLiteral("Command")}});
+    QCOMPARE(main.getShortcutText(main.buildShortcut({Qt::Key_Control, Qt::Key_A})),
+             QStringLiteral("Control+A"));
+    QCOMPARE(main.getKeyCode(QStringLiteral("A")), int(Qt::Key_A));
+    QCOMPARE(main.getVirtualKey(Qt::Key_A), 65);
+
+    view.setSelectedCommandRows({0, 0, 0});
+    view.setAnswer(QStringLiteral("showDeletePopupView"), true);
+    main.onButtonDeleteCommand();
+    QCOMPARE(keywords(storedWords()), QStringList{QStringLiteral("changed")});
+    QCOMPARE(toVoiceInput.count(), 2);
+
+    ScriptedPicker picker;
+    picker.answer = QStringLiteral("/p");
+    main.setPathPicker(&picker);
+    view.setAnswer(QStringLiteral("getCurrentPage"), kAdd);
+    main.selectFile();
+    main.selectFolder();
+    QCOMPARE(picker.asked.size(), 2);
+    QCOMPARE(view.count(QStringLiteral("setAddCommandContent")), 2);
+    main.setPathPicker(nullptr);
 }
 
 VOXMIRA_TEST_MAIN(TestCommandWords)

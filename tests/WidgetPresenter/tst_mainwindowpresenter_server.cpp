@@ -1,7 +1,9 @@
 // The main controller's server side against a loopback application server:
-// the start-up request sequence, its failure limits, the heartbeat, the
-// version checks and the network proxy. The device tick is stopped; the
-// mouse's identifiers and readiness are handed in directly.
+// the start-up request sequence and the version checks as the window and the
+// tray show them (the sequence's own rules are the server session's, in
+// tests/Server), the network proxy and the device pictures. The device tick
+// is stopped; the mouse's identifiers and readiness are handed in directly.
+#include "AppServerScript.h"
 #include "FakeHttpServer.h"
 #include "FakeMainWindowView.h"
 #include "FakeSpeechEngine.h"
@@ -33,55 +35,11 @@
 using Probe = MainWindowPresenterProbe;
 Q_DECLARE_METATYPE(FakeReply)
 
+using namespace AppServerScript;
+
 namespace {
 
-const QString kPrefix = QStringLiteral("/DravelVoxmiraV2EN/");
-const QString kIpInfoPath = QStringLiteral("/service/getIpInfo.php");
-const QString kRemoteId = QStringLiteral("A1A2A3A4A5A6A7A8");
-const QString kDongleId = QStringLiteral("C1C2C3C4C5C6C7C8C9CACBCCCDCECFC0");
 constexpr int kTimeoutMs = 3000;
-
-// The path of each stage, 1 to 9.
-const QStringList kStagePaths = {
-    QString(),
-    kPrefix + QStringLiteral("version/appVersion"),
-    kPrefix + QStringLiteral("deviceInfo/query"),
-    kPrefix + QStringLiteral("deviceOpenTime/query"),
-    kPrefix + QStringLiteral("server/ipAddress"),
-    kIpInfoPath,
-    kPrefix + QStringLiteral("ipinfo/upload"),
-    kPrefix + QStringLiteral("device/register"),
-    kPrefix + QStringLiteral("calendarPhrases/getCalendarPhrases"),
-    kPrefix + QStringLiteral("directui/queryAll"),
-};
-
-QJsonObject bodyOf(const RecordedRequest &request)
-{
-    return QJsonDocument::fromJson(request.body).object();
-}
-
-// Waits until count has stayed the same for quietMs and gives that value:
-// a request already on its way gets in first, however late a loaded machine
-// delivers it, while requests that keep coming never settle (-1).
-int settledCount(const std::function<int()> &count, int quietMs = 80, int timeoutMs = 3000)
-{
-    QElapsedTimer total;
-    total.start();
-    int last = count();
-    QElapsedTimer quiet;
-    quiet.start();
-    while (total.elapsed() < timeoutMs) {
-        QTest::qWait(10);
-        const int now = count();
-        if (now != last) {
-            last = now;
-            quiet.restart();
-        } else if (quiet.elapsed() >= quietMs) {
-            return last;
-        }
-    }
-    return -1;
-}
 
 }  // namespace
 
@@ -96,14 +54,7 @@ private slots:
 
     void sequence_data();
     void sequence();
-    void limits_data();
-    void limits();
-    void countersAcrossStages();
-    void foreignErrorsDoNotRestartTheStage_data();
-    void foreignErrorsDoNotRestartTheStage();
     void offlineAndBack();
-    void sequencerRestsWhenThrough();
-    void heartbeat();
     void versionChecks_data();
     void versionChecks();
     void versionTimer();
@@ -136,10 +87,7 @@ void TestMainWindowPresenterServer::initTestCase()
 {
     Sandbox::reset();
     QVERIFY(mServer.listen());
-    Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
-                            {QStringLiteral("ipLookupHost"), mServer.host()},
-                            {QStringLiteral("ipLookupPort"), QString::number(mServer.port())}});
+    AppServerScript::serveAppAndIpLookup(mServer);
     // The poller never reports: each test sets the state itself.
     mNet.setAvailable(false);
     NetworkState::setInstanceForTest(&mNet);
@@ -175,28 +123,7 @@ void TestMainWindowPresenterServer::cleanup()
 
 void TestMainWindowPresenterServer::setGoodReplies(int delayMs)
 {
-    auto json = [delayMs](const char *body) {
-        FakeReply reply = FakeReply::json(QByteArray(body));
-        reply.delayMs = delayMs;
-        return reply;
-    };
-    mServer.setReply(kStagePaths[1],
-                     json(R"({"code":1,"data":{"id":1,"version":"2.1.3.0","description":"a#b"}})"));
-    mServer.setReply(kStagePaths[2],
-                     json(R"({"code":1,"data":[{"id":4,"vid":"3554","pid":"F50D","enable":1}]})"));
-    mServer.setReply(kStagePaths[3], json(R"({"code":1,"data":{"id":2,"time":100}})"));
-    mServer.setReply(kStagePaths[4], json("203.0.113.9\n"));
-    mServer.setReply(kStagePaths[5],
-                     json(R"({"code":0,"data":{"ip":"203.0.113.9","country":"XX","city":"Y"}})"));
-    mServer.setReply(kStagePaths[6], json(R"({"code":1,"data":{"id":57,"ip":"203.0.113.9"}})"));
-    mServer.setReply(kStagePaths[7], json(R"({"code":1,"data":{"id":91}})"));
-    mServer.setReply(kStagePaths[8],
-                     json(R"({"code":1,"data":{"id":3,"title":"t","content":"c"}})"));
-    mServer.setReply(
-        kStagePaths[9],
-        json(R"({"code":1,"data":[{"id":1,"softwareName":"w","uiName":"X","edit":1}]})"));
-    mServer.setReply(kPrefix + QStringLiteral("heartbeat/heartbeat"),
-                     FakeReply::json(R"({"code":1,"data":{}})"));
+    AppServerScript::setGoodReplies(mServer, delayMs);
 }
 
 void TestMainWindowPresenterServer::start(UserPreferences prefs)
@@ -223,11 +150,7 @@ void TestMainWindowPresenterServer::goOnline()
 
 QStringList TestMainWindowPresenterServer::stagePathsSeen() const
 {
-    QStringList seen;
-    for (const RecordedRequest &r : mServer.requests())
-        if (kStagePaths.contains(r.path))
-            seen << r.path;
-    return seen;
+    return AppServerScript::stagePathsSeen(mServer);
 }
 
 void TestMainWindowPresenterServer::sequence_data()
@@ -321,160 +244,6 @@ void TestMainWindowPresenterServer::sequence()
         QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= kLate - 5, qPrintable(expected.value(i)));
 }
 
-void TestMainWindowPresenterServer::limits_data()
-{
-    QTest::addColumn<int>("stage");
-    QTest::addColumn<FakeReply>("reply");
-    QTest::addColumn<int>("requests");
-    QTest::addColumn<QString>("giveUp");
-    const int replyLimits[] = {0, 30, 100, 30, 30, 30, 30, 30, 30, 10};
-    const int errorLimits[] = {0, 10, 50, 10, 10, 20, 10, 2, 10, 10};
-    const char *replyTexts[] = {"",
-                                "Http outTime处理: get AppVersion...",
-                                "Http outTime处理: Get DeviceInfoList...",
-                                "Http outTime处理: Get DeviceOpenTime...",
-                                "Http outTime处理: Get IpAddress...",
-                                "Http outTime处理: Get IpInfo...",
-                                "Http outTime处理: upload InInfo...",
-                                "Http outTime处理: register Device(登录失败)...",
-                                "Http outTime处理: get CalendarPhrases(获取失败)...",
-                                "Http outTime处理: Get DirectUIList..."};
-    const char *errorTexts[] = {"",
-                                "Http Error超时处理:get AppVersion...",
-                                "Http Error超时处理:get DeviceList...",
-                                "Http Error超时处理:get Device OpenTime...",
-                                "Http Error超时处理:get IpAddress...",
-                                "Http Error超时处理:get IpInfo...",
-                                "Http Error超时处理:upload IpInfo...",
-                                "Http Error超时处理:register Device...",
-                                "Http Error超时处理:get CalendarPhrases...",
-                                "Http Error超时处理:get DirectUIList..."};
-    FakeReply late = FakeReply::json("{}");
-    // Never waited for: the program gives up on it first and closes the connection.
-    late.delayMs = kTimeoutMs * 2;
-    for (int s = 1; s <= 9; ++s) {
-        // The address stage reads any body as text: an empty one is its unreadable reply.
-        const FakeReply unreadable =
-            FakeReply::json(s == 4 ? QByteArray() : QByteArray("not json"));
-        QTest::addRow("stage %d unreadable", s)
-            << s << unreadable << replyLimits[s] + 1 << QString::fromUtf8(replyTexts[s]);
-        QTest::addRow("stage %d HTTP error", s)
-            << s << FakeReply::json("{}", 500) << errorLimits[s] + 1
-            << QString::fromUtf8(errorTexts[s]);
-        QTest::addRow("stage %d time-out", s)
-            << s << late << errorLimits[s] + 1 << QString::fromUtf8(errorTexts[s]);
-    }
-}
-
-void TestMainWindowPresenterServer::limits()
-{
-    QFETCH(int, stage);
-    QFETCH(FakeReply, reply);
-    QFETCH(int, requests);
-    QFETCH(QString, giveUp);
-    mServer.setReply(kStagePaths[stage], reply);
-    // Each request of the stage under test times out once the server has it:
-    // so the server counts every one however loaded the machine is, and no
-    // row waits a time-out out on the clock.
-    const bool timesOut = reply.delayMs > 0;
-    QObject scope;
-    if (timesOut) {
-        connect(&mServer, &FakeHttpServer::requestReceived, &scope,
-                [stage](const RecordedRequest &r) {
-                    if (r.path == kStagePaths[stage])
-                        HttpRequest::getInstance()->expireTimeoutsForTest();
-                });
-    }
-    LogCapture log;
-    start();
-    Probe::setDeviceInfoReady(mP);
-    goOnline();
-    // Hundreds of requests one after the other: waited for in an event loop.
-    QVERIFY(waitInLoop([&] { return log.lines().contains(giveUp); }, TestTiming::ms(30000)));
-    QCOMPARE(log.lines().count(giveUp), 1);
-    // The stage is given up and the sequence goes on to its end.
-    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
-    QCOMPARE(mServer.requestsTo(kStagePaths[stage]).size(), requests);
-    for (int s = stage + 1; s <= 9; ++s)
-        QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), 1);
-    QVERIFY(Probe::heartbeatTimer(mP)->isActive());
-    if (timesOut) {
-        // Each failure was the time-out cancelling its reply, none a broken connection.
-        int cancelled = 0;
-        for (const QString &line : log.lines()) {
-            if (!line.startsWith(QLatin1String("MainWindow::onHttpError: url:"))
-                || !line.contains(kStagePaths[stage]))
-                continue;
-            QVERIFY2(line.endsWith(QLatin1String("OperationCanceledError")), qPrintable(line));
-            ++cancelled;
-        }
-        QCOMPARE(cancelled, requests);
-    }
-    if (stage == 7 && QByteArray(QTest::currentDataTag()).contains("unreadable"))
-        QCOMPARE(log.lines().count(QStringLiteral("登录失败...")), requests - 1);
-}
-
-void TestMainWindowPresenterServer::countersAcrossStages()
-{
-    // Stage 2 refused three times, then answered (the reply is picked after
-    // the arrival is reported): the error count carries on
-    // into stage 3, which is then given up after seven more.
-    int served = 0;
-    QObject scope;
-    connect(&mServer, &FakeHttpServer::requestReceived, &scope, [&](const RecordedRequest &r) {
-        if (r.path == kStagePaths[2] && ++served == 4)
-            mServer.setReply(kStagePaths[2], FakeReply::json(R"({"code":1,"data":[]})"));
-    });
-    mServer.setReply(kStagePaths[2], FakeReply::json("{}", 503));
-    mServer.setReply(kStagePaths[3], FakeReply::json("{}", 503));
-    LogCapture log;
-    start();
-    goOnline();
-    QVERIFY_IN_LOOP(
-        log.lines().contains(QStringLiteral("Http Error超时处理:get Device OpenTime...")));
-    QCOMPARE(mServer.requestsTo(kStagePaths[2]).size(), 4);
-    QCOMPARE(mServer.requestsTo(kStagePaths[3]).size(), 8);
-    QCOMPARE(Probe::networkErrors(mP), 0);  // cleared by the give-up
-}
-
-void TestMainWindowPresenterServer::foreignErrorsDoNotRestartTheStage_data()
-{
-    QTest::addColumn<QString>("check");
-    QTest::newRow("manual version check") << QStringLiteral("manual");
-    QTest::newRow("periodic version check") << QStringLiteral("periodic");
-}
-
-void TestMainWindowPresenterServer::foreignErrorsDoNotRestartTheStage()
-{
-    QFETCH(QString, check);
-    FakeReply slowUpload = FakeReply::json(R"({"code":1,"data":{"id":57}})");
-    slowUpload.delayMs = 300;
-    mServer.setReply(kStagePaths[6], slowUpload);
-    LogCapture log;
-    start();
-    Probe::setDeviceInfoReady(mP);
-    goOnline();
-    QTRY_COMPARE(mServer.requestsTo(kStagePaths[6]).size(), 1);
-    // While the upload is in flight, a version check fails; it is counted.
-    mServer.setReply(kStagePaths[1], FakeReply::json("{}", 500));
-    if (check == QLatin1String("manual"))
-        mP->checkNewestAppVersion();
-    else
-        mP->onCheckVersion();
-    const auto errorLogged = [&log]() {
-        for (const QString &line : log.lines())
-            if (line.startsWith(QLatin1String("MainWindow::onHttpError: url:"))
-                && line.contains(QLatin1String("appVersion")))
-                return true;
-        return false;
-    };
-    QTRY_VERIFY(errorLogged());
-    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
-    QCOMPARE(mServer.requestsTo(kStagePaths[6]).size(), 1);
-    QCOMPARE(mServer.requestsTo(kStagePaths[7]).size(), 1);
-    QCOMPARE(mServer.requestsTo(kStagePaths[1]).size(), 2);
-}
-
 void TestMainWindowPresenterServer::offlineAndBack()
 {
     start();
@@ -498,72 +267,6 @@ void TestMainWindowPresenterServer::offlineAndBack()
         QCOMPARE(mServer.requestsTo(kStagePaths[s]).size(), s == 7 ? 2 : 1);
     QCOMPARE(heartbeatStart.size(), 1);  // the heartbeat timer was still running
     QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0).toInt(), 0);
-}
-
-// The sequencer's timer runs only while a stage is left to issue: an idle
-// program must not wake for it.
-void TestMainWindowPresenterServer::sequencerRestsWhenThrough()
-{
-    start();
-    Probe::setDeviceInfoReady(mP);
-    QTimer *timer = Probe::httpTimer(mP);
-    QVERIFY(!timer->isActive());  // offline at start
-    goOnline();
-    QVERIFY(timer->isActive());
-    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
-    QVERIFY(!timer->isActive());
-
-    mP->onInternetStateChange(false);
-    QVERIFY(!timer->isActive());
-    goOnline();
-    QVERIFY(timer->isActive());
-    QTRY_COMPARE(mServer.requestsTo(kStagePaths[7]).size(), 2);
-    QTRY_VERIFY(!timer->isActive());
-
-    // Stages cleared (a mouse that did not open) are all asked again.
-    Probe::clearStages(mP);
-    QVERIFY(timer->isActive());
-    timer->setInterval(2);
-    for (int s = 1; s <= 9; ++s)
-        QVERIFY_IN_LOOP(mServer.requestsTo(kStagePaths[s]).size() == (s == 7 ? 3 : 2));
-    QVERIFY_IN_LOOP(!timer->isActive());
-
-    // Offline a clearing starts nothing; the return of the connection does.
-    mP->onInternetStateChange(false);
-    Probe::clearStages(mP);
-    QVERIFY(!timer->isActive());
-}
-
-void TestMainWindowPresenterServer::heartbeat()
-{
-    const QString path = kPrefix + QStringLiteral("heartbeat/heartbeat");
-    start();
-    Probe::setDeviceInfoReady(mP);
-    goOnline();
-    QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));
-    Probe::heartbeatTimer(mP)->setInterval(20);
-    QTRY_VERIFY(mServer.requestsTo(path).size() >= 2);
-    const QJsonObject body = bodyOf(mServer.requestsTo(path).value(0));
-    QCOMPARE(body.value(QStringLiteral("device")).toInt(), 91);
-    QCOMPARE(body.value(QStringLiteral("ip")).toInt(), 57);
-    QCOMPARE(body.value(QStringLiteral("remoteFlashID")).toString(), kRemoteId);
-    QCOMPARE(body.value(QStringLiteral("dongleFlashID")).toString(), kDongleId);
-    QCOMPARE(body.value(QStringLiteral("appVersion")).toString(), QStringLiteral("2.1.3.0"));
-    QCOMPARE(body.value(QStringLiteral("systemVersion")).toString(),
-             Probe::deviceRecord(mP).systemVersion);
-
-    // Offline the beats send nothing; errors of a beat change nothing.
-    mServer.setReply(path, FakeReply::json("{}", 500));
-    mP->onInternetStateChange(false);
-    const int sent = settledCount([&] { return mServer.requestsTo(path).size(); });
-    QVERIFY(sent >= 0);
-    // Two more beats come and go without a request.
-    QSignalSpy beats(Probe::heartbeatTimer(mP), &QTimer::timeout);
-    QTRY_VERIFY(beats.size() >= 2);
-    QVERIFY(mServer.settle(TestTiming::ms(20)));
-    QCOMPARE(mServer.requestsTo(path).size(), sent);
-    QCOMPARE(Probe::networkErrors(mP), 0);
-    QVERIFY(Probe::heartbeatTimer(mP)->isActive());
 }
 
 void TestMainWindowPresenterServer::versionChecks_data()

@@ -1,6 +1,7 @@
 // The main controller with its own device tick against the receiver
 // simulator in a second process: the HID "sim" backend carries the reports,
 // the simulator's plug and unplug reach the controller as USB notices.
+#include "AppServerScript.h"
 #include "FakeHttpServer.h"
 #include "FakeMainWindowView.h"
 #include "Hid/DeviceManager.h"
@@ -75,10 +76,7 @@ void TestMainWindowPresenterSim::initTestCase()
                      FakeReply::json(R"({"code":1,"data":[]})"));
     mServer.setReply(prefix + QStringLiteral("heartbeat/heartbeat"),
                      FakeReply::json(R"({"code":1,"data":{}})"));
-    Sandbox::writeServices({{QStringLiteral("appServerHost"), mServer.host()},
-                            {QStringLiteral("appServerPort"), QString::number(mServer.port())},
-                            {QStringLiteral("ipLookupHost"), mServer.host()},
-                            {QStringLiteral("ipLookupPort"), QString::number(mServer.port())}});
+    AppServerScript::serveAppAndIpLookup(mServer);
 
     const QString socket = QDir::tempPath() + QStringLiteral("/receiver-sim.sock");
     qputenv("VOXMIRA_HID_SIM_SOCKET", socket.toLocal8Bit());

@@ -2,6 +2,7 @@
 
 #include "TestTiming.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +32,29 @@ inline bool waitInLoop(const std::function<bool()> &holds, int timeoutMs)
     limit.start(timeoutMs);
     loop.exec();
     return holds();
+}
+
+// Waits until count has stayed the same for quietMs and gives that value:
+// a request already on its way gets in first, however late a loaded machine
+// delivers it, while requests that keep coming never settle (-1).
+inline int settledCount(const std::function<int()> &count, int quietMs = 80, int timeoutMs = 3000)
+{
+    QElapsedTimer total;
+    total.start();
+    int last = count();
+    QElapsedTimer quiet;
+    quiet.start();
+    while (total.elapsed() < timeoutMs) {
+        QTest::qWait(10);
+        const int now = count();
+        if (now != last) {
+            last = now;
+            quiet.restart();
+        } else if (quiet.elapsed() >= quietMs) {
+            return last;
+        }
+    }
+    return -1;
 }
 
 // As QTRY_VERIFY and QTRY_COMPARE (and their _WITH_TIMEOUT forms), but

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Device/DeviceController.h"
+#include "ServerSessionProbe.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QMutexLocker>
@@ -14,6 +15,7 @@ public:
     using DeviceStatus = DeviceController::DeviceStatus;
 
     static DeviceController *controller(MainWindowPresenter *p) { return p->mDeviceController; }
+    static ServerSession *session(MainWindowPresenter *p) { return p->mServerSession; }
     // Stops the tick thread, so a test runs each tick itself.
     static void stopTick(MainWindowPresenter *p) { controller(p)->stopTick(); }
     static bool tickRunning(MainWindowPresenter *p) { return controller(p)->tickRunning(); }
@@ -59,10 +61,6 @@ public:
         QMutexLocker locker(&controller(p)->mMutex);
         controller(p)->mLink.deviceType = type;
     }
-    static QList<CommandWord> commandWords(MainWindowPresenter *p) { return p->mCommandWords; }
-    static CommandWord editCommandWord(MainWindowPresenter *p) { return p->mEditCommandWord; }
-    static QTimer *commandWarningTimer(MainWindowPresenter *p) { return p->mTimerCommandWarning; }
-
     static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
     static QString batteryText(MainWindowPresenter *p) { return controller(p)->batteryText(); }
     static bool charging(MainWindowPresenter *p) { return controller(p)->charging(); }
@@ -70,10 +68,10 @@ public:
     {
         return controller(p)->mBattery.dongleFirmwareTooOld;
     }
-    static Device device(MainWindowPresenter *p) { return p->mDevice; }
+    static Device device(MainWindowPresenter *p) { return ServerSessionProbe::device(session(p)); }
     static void setSequenceFinished(MainWindowPresenter *p, bool finished)
     {
-        p->mHttpSequenceFinished = finished;
+        ServerSessionProbe::setSequenceFinished(session(p), finished);
     }
     static void addErrorStatus(MainWindowPresenter *p, int code) { p->addErrorStatus(code); }
     static void removeErrorStatus(MainWindowPresenter *p, int code) { p->removeErrorStatus(code); }
@@ -87,8 +85,14 @@ public:
     {
         return controller(p)->mTimerDeviceMessage;
     }
-    static QTimer *heartbeatTimer(MainWindowPresenter *p) { return p->mTimerHeartbeat; }
-    static QTimer *versionTimer(MainWindowPresenter *p) { return p->mTimerCheckVersion; }
+    static QTimer *heartbeatTimer(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::heartbeatTimer(session(p));
+    }
+    static QTimer *versionTimer(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::versionTimer(session(p));
+    }
     static QTimer *bleOnlineTimer(MainWindowPresenter *p) { return p->mTimerBleOnline; }
     static QTimer *lowbatGuard(MainWindowPresenter *p) { return p->mTimerLowbatGuard; }
     static QTimer *minLowbatGuard(MainWindowPresenter *p) { return p->mTimerMinLowbatGuard; }
@@ -96,8 +100,11 @@ public:
     static QTimer *testViewTimer(MainWindowPresenter *p) { return p->mTimerTestView; }
     static QTimer *trayAnimationTimer(MainWindowPresenter *p) { return p->mTimerTrayAnimation; }
 
-    // server side
-    static QTimer *httpTimer(MainWindowPresenter *p) { return p->mTimerHttpController; }
+    // server side, the session's
+    static QTimer *httpTimer(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::httpTimer(session(p));
+    }
     // What a matched model asks for: its pictures, from disk or the server.
     static void showDevicePictures(MainWindowPresenter *p, const DeviceInfo &info)
     {
@@ -107,14 +114,26 @@ public:
     {
         controller(p)->mDeviceInfoReady = true;
     }
-    static bool sequenceFinished(MainWindowPresenter *p) { return p->mHttpSequenceFinished; }
+    static bool sequenceFinished(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::sequenceFinished(session(p));
+    }
     // What a device that failed to open does to the start-up requests.
-    static void clearStages(MainWindowPresenter *p) { p->clearStageFlags(); }
+    static void clearStages(MainWindowPresenter *p) { session(p)->clearStageFlags(); }
     static bool stageAnswered(MainWindowPresenter *p, int stage)
     {
-        return p->mHttpStages[stage].answered;
+        return ServerSessionProbe::stageAnswered(session(p), stage);
     }
-    static int networkErrors(MainWindowPresenter *p) { return p->mNetworkErrors; }
-    static int replyFailures(MainWindowPresenter *p) { return p->mReplyFailures; }
-    static DeviceRecord deviceRecord(MainWindowPresenter *p) { return p->mDeviceRecord; }
+    static int networkErrors(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::networkErrors(session(p));
+    }
+    static int replyFailures(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::replyFailures(session(p));
+    }
+    static DeviceRecord deviceRecord(MainWindowPresenter *p)
+    {
+        return ServerSessionProbe::deviceRecord(session(p));
+    }
 };
