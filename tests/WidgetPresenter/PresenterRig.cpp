@@ -1,5 +1,6 @@
 #include "PresenterRig.h"
 
+#include "Device/DeviceController.h"
 #include "FakeAudioSource.h"
 #include "Hid/DeviceManager.h"
 #include "Hook/HookManager.h"
@@ -31,6 +32,7 @@ PresenterRig::PresenterRig() = default;
 PresenterRig::~PresenterRig()
 {
     dropPresenter();
+    controller.reset();
     // The process-wide services outlive the rig: they let go of its fakes.
     DeviceManager::getInstance()->close();
     HidApi::setInstanceForTest(nullptr);
@@ -99,7 +101,10 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone,
     if (!device->open(p.vendorId, p.productId))
         return false;
     device->deviceAuth();
-    return waitInLoop([device] { return device->isAuth(); }, 3000);
+    if (!waitInLoop([device] { return device->isAuth(); }, 3000))
+        return false;
+    controller.reset(new DeviceController);
+    return true;
 }
 
 void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &settings,
@@ -115,6 +120,8 @@ void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &se
     ws->clearLog();
     mEngineEnds = 0;
     view = ownView ? ownView : new RecordingInputView;
+    // A fresh program: the gain the last presenter's controller learnt is gone.
+    controller.reset(new DeviceController);
     presenter = new InputPresenter(view);
 }
 
