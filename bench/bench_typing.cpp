@@ -1,20 +1,31 @@
 // Typing through the X11 backend into a line edit of another process, at the
-// pacing of 10 ms per UTF-16 unit, beside `xdotool type` paced alike on the
-// same text: ms per unit at the sender, the median gap between the changes
-// the target saw, and whether every character arrived in order. Texts of
-// 200 and 2000 units; a second round types into a target that stalls its
-// event loop now and then, like a busy program, and for the long texts a
-// third into one that falls behind by 2 s every 500 units, like a large
-// editor or a browser loading a page (lent key codes then wait until it has
-// read what they typed before). Then Chinese alone, which
-// the keyboard map lacks: a dictation's mix of new and common characters,
-// and a new character on every unit, which lent key codes limit.
-// Run under an X server: xvfb-run -a -s "-screen 0 1280x800x24" bench/bench_typing
+// pacing of 10 ms per UTF-16 unit.
+//
+// First the figures of new characters, which the keyboard map lacks and
+// which lent key codes carry: 200 Chinese characters of which no two are
+// alike, and 2000 units of a dictation's mix, into a target that answers
+// pings and one that answers none (lent codes then wait by the time rule):
+// ms per unit at the sender beside the same number of units of keyboard-map
+// characters into the same target, and the time from the start of the text
+// to the last character at the target, beside the goal of 50 ms + 12 ms a
+// unit (twice that where no ping is answered).
+//
+// With --all, also the earlier rounds, beside `xdotool type` paced alike on
+// the same text: ms per unit at the sender, the median gap between the
+// changes the target saw, and whether every character arrived in order.
+// Texts of 200 and 2000 units; a second round types into a target that
+// stalls its event loop now and then, like a busy program, and for the long
+// texts a third into one that falls behind by 2 s every 500 units, like a
+// large editor or a browser loading a page (lent key codes then wait until
+// it has read what they typed before). Then Chinese alone: a dictation's mix
+// of new and common characters, and a new character on every unit.
+// Run under an X server: xvfb-run -a -s "-screen 0 1280x800x24" bench/bench_typing [--all]
 #include "BenchTarget.h"
 #include "Utils/WinUtils.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
+#include <QTimer>
 
 #include <cstdio>
 #include <functional>
@@ -55,6 +66,81 @@ Result typeInto(const QStringList &targetArguments, const QString &text,
     return result;
 }
 
+// Printable ASCII, all of it on the keyboard map.
+QString keymapText(int units)
+{
+    QString text;
+    for (int i = 0; text.size() < units; ++i)
+        text += QChar(ushort(0x21 + (i * 7) % 0x5E));
+    return text;
+}
+
+// From the start of the text to the last change at the target, in ms.
+double finalToLastMs(const Result &r, qint64 startNs)
+{
+    if (r.report.changes.isEmpty())
+        return 0;
+    return (r.report.changes.last().ns - startNs) / 1e6;
+}
+
+Result typeTimed(const QStringList &targetArguments, const QString &text,
+                 const std::function<void(const QString &)> &type, qint64 *startNs)
+{
+    Result result;
+    BenchTarget target;
+    if (!target.start(targetArguments))
+        return result;
+    *startNs = monotonicNs();
+    type(text);
+    result.seconds = (monotonicNs() - *startNs) / 1e9;
+    result.report = target.finish(text, 120000);
+    result.ran = result.report.ok;
+    return result;
+}
+
+void newCharacters(const std::function<void(const QString &)> &type)
+{
+    const struct
+    {
+        const char *title;
+        QStringList arguments;
+        int goalFactor;
+    } targets[] = {
+        {"into a target that answers pings", {}, 1},
+        {"into a target that answers none", {QStringLiteral("--no-ping")}, 2},
+    };
+    const struct
+    {
+        const char *title;
+        QString text;
+    } texts[] = {
+        {"200 new Chinese characters", distinctCjk(200)},
+        {"2000 mixed units", TypingTarget::mixedText(2000)},
+    };
+    for (const auto &target : targets) {
+        std::printf("%s\n", target.title);
+        for (const auto &entry : texts) {
+            const int units = entry.text.size();
+            qint64 start = 0;
+            const Result reference = typeTimed(target.arguments, keymapText(units), type, &start);
+            const Result r = typeTimed(target.arguments, entry.text, type, &start);
+            if (!r.ran || !reference.ran) {
+                std::printf("  %-28s could not be run\n", entry.title);
+                continue;
+            }
+            const QString disorder = r.report.firstDisorder(entry.text);
+            const double last = finalToLastMs(r, start);
+            const double goal = target.goalFactor * (50.0 + 12.0 * units);
+            std::printf("  %-28s %6.2f ms/unit (keymap characters %5.2f), start to last "
+                        "character %7.0f ms, goal %6.0f ms%s, %d map notices, %s\n",
+                        entry.title, r.seconds * 1000.0 / units, reference.seconds * 1000.0 / units,
+                        last, goal, last <= goal ? " met" : " missed", r.report.mappings,
+                        disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
+            std::fflush(stdout);
+        }
+    }
+}
+
 void print(const char *name, const Result &r, const QString &text)
 {
     if (!r.ran) {
@@ -84,6 +170,24 @@ int main(int argc, char **argv)
     WinUtils::setTypingPauseForTest(kPauseMs);
 
     WinUtils *win = WinUtils::getInstance();
+    // --into-focus KIND UNITS: types a text into whatever window has the
+    // focus and prints it ("typed:" and hex of UTF-8), for
+    // bench/keymap-rule.sh to read back from a real program.
+    const int into = app.arguments().indexOf(QStringLiteral("--into-focus"));
+    if (into > 0 && into + 2 < app.arguments().size()) {
+        const QString kind = app.arguments().at(into + 1);
+        const int units = app.arguments().at(into + 2).toInt();
+        const QString text = kind == QLatin1String("mixed") ? TypingTarget::mixedText(units)
+                             : kind == QLatin1String("cjk") ? TypingTarget::cjkHeavyText(units)
+                                                            : distinctCjk(units);
+        const qint64 start = monotonicNs();
+        win->sendUnicodeString(text);
+        std::printf("ms:%.0f\n", (monotonicNs() - start) / 1e6);
+        std::printf("typed:%s\n", text.toUtf8().toHex().constData());
+        // The last answers and notices are read before the codes are given back.
+        QTimer::singleShot(2000, &app, &QCoreApplication::quit);
+        return app.exec();
+    }
     const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
     const auto ours = [win](const QString &t) { win->sendUnicodeString(t); };
     // xdotool sleeps half its delay after the press and half after the
@@ -94,6 +198,9 @@ int main(int argc, char **argv)
     };
 
     std::printf("pacing %d ms per UTF-16 unit\n", kPauseMs);
+    newCharacters(ours);
+    if (!app.arguments().contains(QStringLiteral("--all")))
+        return 0;
     const struct
     {
         const char *title;

@@ -13,7 +13,7 @@ PACKAGES=(
   build-essential cmake pkg-config lld ccache
   qtbase5-dev qtmultimedia5-dev libqt5websockets5-dev libqt5svg5-dev libqt5x11extras5-dev
   qttools5-dev qttools5-dev-tools
-  libhidapi-dev libcurl4-openssl-dev libssl-dev libx11-dev libxtst-dev libxfixes-dev libudev-dev
+  libhidapi-dev libcurl4-openssl-dev libssl-dev libx11-dev libx11-xcb-dev libxtst-dev libxfixes-dev libudev-dev
   # the country flags the picture generator draws (public domain)
   iso-flags-svg
   # loaded or used at run time: the SQLite driver, Qt's audio plugins (the

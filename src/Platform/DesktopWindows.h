@@ -18,15 +18,24 @@ public:
         QRect rect;  // screen coordinates
         bool isDesktopOrShell = false;
         quint64 handle = 0;  // tells windows apart; 0 when unknown
-        // The window inside it that held the input focus; 0 when not asked.
+        // The window inside it that holds the input focus; 0 when unknown.
         quint64 focus = 0;
         qint64 pid = 0;  // the process it belongs to; 0 when unknown
     };
 
     virtual ~DesktopWindows() = default;
 
-    // False when there is no foreground window.
+    // False when there is no foreground window: the top-level window that
+    // holds the keyboard's input focus now (not what the window manager
+    // last announced), with the window inside it that holds it.
     virtual bool foregroundWindow(Window *window) = 0;
+    // The foreground window's handle, 0 when there is none; asked afresh
+    // each time, and cheaply, for a check before every typed key.
+    virtual quint64 focusWindow()
+    {
+        Window window;
+        return foregroundWindow(&window) ? window.handle : 0;
+    }
     // The rectangle of the whole desktop (all screens).
     virtual QRect desktopRect() = 0;
     // Lower right corner of the foreground thread's caret, screen coordinates.
@@ -34,10 +43,6 @@ public:
     // Upper left corner of the caret of the focus window, screen coordinates.
     virtual bool focusCaret(QPoint *point) = 0;
 
-    // The top-level window that holds the keyboard's input focus now (not
-    // what the window manager last announced); false when the focus rests
-    // on nothing.
-    virtual bool inputFocusWindow(Window *window) = 0;
     // Whether the window is still on the screen.
     virtual bool isWindowShown(quint64 handle) = 0;
     // Gives the input focus to window (its focus window where it has one):

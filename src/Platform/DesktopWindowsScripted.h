@@ -42,7 +42,6 @@ public:
             *point = focusCaretPoint;
         return hasFocusCaret;
     }
-    bool inputFocusWindow(Window *window) override { return foregroundWindow(window); }
     bool isWindowShown(quint64 handle) override { return handle != 0 && !gone.contains(handle); }
     bool giveFocus(const Window &window) override
     {

@@ -1,6 +1,9 @@
-// X11 backend of DesktopWindows. X has no caret that other clients can ask
-// for: the caret is the one the applications report on the accessibility
-// bus, and counts only while its application owns the foreground window.
+// X11 backend of DesktopWindows. The foreground window is the top-level
+// window of the keyboard focus: the window manager's active window may lag
+// seconds behind it, and without one nobody sets it. X has no caret that
+// other clients can ask for: the caret is the one the applications report
+// on the accessibility bus, and counts only while its application owns the
+// foreground window.
 #include "Platform/AccessibleCaret.h"
 #include "Platform/DesktopWindows.h"
 
@@ -36,10 +39,36 @@ public:
     {
         // Windows of other clients may vanish while we look at them.
         auto previous = XSetErrorHandler(ignoreErrors);
-        const bool found = describe(activeWindow(), window);
+        const ::Window focus = inputFocus();
+        const bool found = describe(focus, window);
+        if (found)
+            window->focus = quint64(focus);
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
         return found;
+    }
+
+    quint64 focusWindow() override
+    {
+        // One round trip while the focus stays on the same window.
+        const ::Window focus = inputFocus();
+        if (focus == mFocus)
+            return mFocusTop;
+        auto previous = XSetErrorHandler(ignoreErrors);
+        ::Window top = focus;
+        XClassHint hint{nullptr, nullptr};
+        if (focus && focus != DefaultRootWindow(mDisplay)) {
+            if (const ::Window named = withClass(focus, &hint)) {
+                top = named;
+                XFree(hint.res_name);
+                XFree(hint.res_class);
+            }
+        }
+        XSync(mDisplay, False);
+        XSetErrorHandler(previous);
+        mFocus = focus;
+        mFocusTop = top;
+        return top;
     }
 
     QRect desktopRect() override
@@ -65,22 +94,6 @@ public:
             return false;
         *point = bar.topLeft();
         return true;
-    }
-
-    bool inputFocusWindow(Window *window) override
-    {
-        auto previous = XSetErrorHandler(ignoreErrors);
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(mDisplay, &focus, &revert);
-        bool found = false;
-        if (focus != None && focus != PointerRoot) {
-            found = describe(focus, window);
-            window->focus = quint64(focus);
-        }
-        XSync(mDisplay, False);
-        XSetErrorHandler(previous);
-        return found;
     }
 
     bool isWindowShown(quint64 handle) override
@@ -233,18 +246,16 @@ private:
         return pid;
     }
 
-    ::Window activeWindow()
+    // The window that holds the keyboard focus; 0 for none, and for "the
+    // window under the pointer", which is no window the focus was given to.
+    ::Window inputFocus()
     {
-        ::Window active = windowProperty(DefaultRootWindow(mDisplay), mActiveAtom);
-        if (active)
-            return active;
-        // Without a window manager nobody sets the active window; the input
-        // focus says the same thing.
+        ::Window focus = 0;
         int revert = 0;
-        XGetInputFocus(mDisplay, &active, &revert);
-        if (active == PointerRoot || active == None)
+        XGetInputFocus(mDisplay, &focus, &revert);
+        if (focus == PointerRoot || focus == None)
             return 0;
-        return active;
+        return focus;
     }
 
     // The focus may sit on a child; the class belongs to the top window.
@@ -301,6 +312,8 @@ private:
     }
 
     Display *mDisplay;
+    ::Window mFocus = 0;     // the focus when last asked
+    ::Window mFocusTop = 0;  // and its top-level window
     Atom mActiveAtom;
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;

@@ -3,6 +3,7 @@
 #include "Platform/SingleInstance.h"
 
 #include <QList>
+#include <QString>
 #include <QtGlobal>
 
 // Synthesised keyboard input into whatever application has the focus.
@@ -32,8 +33,15 @@ public:
     // Types one UTF-16 unit as a press and release; answers how many events
     // went out (2, or 0 when the input was refused). A high surrogate may be
     // held back until its low half arrives, since some systems type whole
-    // code points only.
+    // code points only. A line feed and a tab are the Return and Tab keys;
+    // a line feed right after a carriage return is part of its line break.
     virtual int sendUnicode(ushort unit) = 0;
+
+    // The units the caller types next, from the next one on, as far as it
+    // knows them; each sendUnicode of the next unit moves on by one. A
+    // backend may make ready for several characters at once (X11 lends key
+    // codes to a batch of characters the keyboard map lacks).
+    virtual void expectUnicode(const QString &upcoming) { Q_UNUSED(upcoming) }
 
     // Milliseconds to wait before this unit can go out without risk to
     // characters typed before it (a key code lent to text shortly before may
@@ -69,3 +77,7 @@ bool isBorrowedX11KeyCode(int keycode);
 // for text on a key of the keyboard map, or for the modifiers around it;
 // each such event is answered once, in the order sent. Also injected text.
 bool takeTypedX11KeyEvent(int keycode, bool press);
+
+// What the server has sent the X11 backends' connections that nobody has
+// read yet, in bytes (events read into Xlib's queue included); for tests.
+int unreadX11TypingBytesForTest();

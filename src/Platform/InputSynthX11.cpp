@@ -9,15 +9,23 @@
 #include <QMap>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QSocketNotifier>
+#include <QThread>
+#include <QTimer>
 #include <QVector>
 #include <QWindow>
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
+#include <memory>
 #include <mutex>
 
 #include <poll.h>
+#include <sys/ioctl.h>
 
 #include <X11/XKBlib.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -137,15 +145,19 @@ public:
         mClock.start();
         mProtocolsAtom = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
         mPingAtom = XInternAtom(mDisplay, "_NET_WM_PING", False);
+        // The bits of a resource id that one client numbers its own with:
+        // the rest says which client made it.
+        mIdMask = xcb_get_setup(XGetXCBConnection(mDisplay))->resource_id_mask;
         int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
         mHasXkb = XkbQueryExtension(mDisplay, &opcode, &mXkbEvent, &error, &major, &minor);
         if (mHasXkb) {
             // Layout switches and other programs' map changes arrive as
-            // notices on this connection, read between characters.
+            // notices on this connection.
             XkbSelectEvents(mDisplay, XkbUseCoreKbd, XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                             XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
         }
         loadMap();
+        watchConnection();
         std::call_once(gGiveBackAtEnd, [] { qAddPostRoutine(giveBackAll); });
         QMutexLocker locker(&gLiveMutex);
         gLive.append(this);
@@ -156,23 +168,37 @@ public:
             QMutexLocker locker(&gLiveMutex);
             gLive.removeAll(this);
         }
+        mReader.reset();
+        mExpiry.reset();
         giveBack();
         if (mXkb)
             XkbFreeKeyboard(mXkb, 0, True);
         XCloseDisplay(mDisplay);
     }
 
-    // Empties every key code borrowed so far; a later character borrows again.
+    // Empties every key code lent so far; a later character borrows again.
     void giveBack()
     {
-        KeySym none[2] = {NoSymbol, NoSymbol};
-        for (Spare &spare : mSpares) {
+        QVector<int> emptied;
+        for (int index = 0; index < mSpares.size(); ++index) {
+            Spare &spare = mSpares[index];
             if (spare.lent())
-                XChangeKeyboardMapping(mDisplay, spare.code, 2, none, 1);
-            spare.codePoint[0] = spare.codePoint[1] = 0;
+                emptied.append(index);
+            for (Level &level : spare.level)
+                level.codePoint = 0;
         }
         mSpareFor.clear();
+        writeMap(emptied);
         XSync(mDisplay, False);
+    }
+
+    // What the server sent that nobody has read yet.
+    int unreadBytes()
+    {
+        int waiting = 0;
+        if (::ioctl(ConnectionNumber(mDisplay), FIONREAD, &waiting) != 0)
+            waiting = 0;
+        return waiting + XEventsQueued(mDisplay, QueuedAlready) * 32;  // the wire size of an event
     }
 
     void keyEvent(int virtualKey, bool up) override
@@ -184,8 +210,9 @@ public:
             qDebug().noquote().nospace() << "X11InputSynth: no key for virtual key " << virtualKey;
             return;
         }
-        XTestFakeKeyEvent(mDisplay, code, up ? False : True, CurrentTime);
+        send(code, !up);
         XFlush(mDisplay);
+        readNotices();
     }
 
     void keyChord(const QList<int> &virtualKeys) override
@@ -260,8 +287,19 @@ public:
         return true;
     }
 
+    void expectUnicode(const QString &upcoming) override
+    {
+        mUpcoming = upcoming;
+        mUpcomingAt = 0;
+    }
+
     int sendUnicode(ushort unit) override
     {
+        const bool expected = mUpcomingAt < mUpcoming.size() && mUpcoming.at(mUpcomingAt) == unit;
+        if (expected)
+            ++mUpcomingAt;
+        else
+            mUpcoming.clear();
         if (QChar::isHighSurrogate(unit)) {
             mHighSurrogate = unit;
             return 2;
@@ -270,36 +308,42 @@ public:
         if (!completedCodePoint(unit, &codePoint))
             return 0;
         mHighSurrogate = 0;
+        // "\r\n" is one line break, typed with the "\r".
+        const bool afterReturn = mAfterReturn;
+        mAfterReturn = codePoint == '\r';
+        if (codePoint == '\n' && afterReturn)
+            return 2;
         readNotices();
         Modifiers mods;
         if (mXkb && !readModifiers(&mods))
             return 0;
-        if (typeFromKeymap(codePoint, mods))
-            return 2;
-        return typeBorrowed(codePoint, mods) ? 2 : 0;
+        bool typed = false;
+        if (isControl(codePoint))
+            typed = typeControl(codePoint, mods);
+        else
+            typed = typeFromKeymap(codePoint, mods) || typeBorrowed(codePoint, mods);
+        // What came meanwhile (answers pulled in by the round trips) is read
+        // now: the socket tells of nothing that Xlib already holds.
+        readNotices();
+        return typed ? 2 : 0;
     }
 
     int unicodeDelayMs(ushort unit) override
     {
         uint codePoint = 0;
-        if (!completedCodePoint(unit, &codePoint))
-            return 0;
-        readNotices();
-        if (mStrokes.contains(codePoint) || mSpareFor.contains(codePoint))
-            return 0;
-        int next = nextSlot(codePoint, mLastFixedMods);
-        if (next < 0)
-            return 0;
-        qint64 wait = waitNs(next);
-        if (wait > 0 && !mPingsOut.isEmpty()) {
-            // An answer may free a level any moment: the caller asks again
-            // shortly instead of waiting here.
-            if (checkTargetDue()) {
-                next = nextSlot(codePoint, mLastFixedMods);
-                wait = waitNs(next);
-            }
-            wait = qMin(wait, kAnswerPollNs);
+        if (!completedCodePoint(unit, &codePoint)) {
+            // The high half of a pair: its character is known from what
+            // follows, and is made ready before the half goes out.
+            if (!QChar::isHighSurrogate(unit) || mUpcoming.size() <= mUpcomingAt + 1
+                || mUpcoming.at(mUpcomingAt) != unit
+                || !QChar::isLowSurrogate(mUpcoming.at(mUpcomingAt + 1).unicode()))
+                return 0;
+            codePoint = QChar::surrogateToUcs4(unit, mUpcoming.at(mUpcomingAt + 1).unicode());
         }
+        readNotices();
+        if (isControl(codePoint) || hasStroke(codePoint))
+            return 0;
+        const qint64 wait = readyInNs(codePoint);
         return int((wait + 999999) / 1000000);
     }
 
@@ -318,19 +362,28 @@ private:
         unsigned fixed = 0;  // locked and latched
         int group = 0;
     };
-    // A key code without symbols, lent to two characters at a time: one
-    // typed plain, one with Shift. Each of the two levels is a slot of its
-    // own that settles on its own; the level not changed keeps its symbol,
-    // so its key events still unread stay right.
+    // One level of a spare key code, lent to one character at a time. Its
+    // character changes only once the focused program has read the keys
+    // typed with the one before, and is pressed only once that program
+    // surely looks it up with its new meaning.
+    struct Level
+    {
+        uint codePoint = 0;      // what it types now; 0: nothing
+        qint64 mappedNs = -1;    // when its character was given it
+        quint32 mapPing = 0;     // the ping sent after that change; 0: none
+        ::Window mapPinged = 0;  // the window that ping went to
+        qint64 usedNs = -1;      // when its last key event went out
+        quint32 usePing = 0;     // the ping sent after that key; 0: none
+        ::Window usePinged = 0;  // the window that ping went to
+    };
+    // A key code without symbols, lent on two levels: plain and with
+    // Shift. The level not changed keeps its symbol, so its key events
+    // still unread stay right.
     struct Spare
     {
         KeyCode code = 0;
-        uint codePoint[2] = {0, 0};        // what each level types now; 0: nothing
-        qint64 usedNs[2] = {-1, -1};       // when its last key event went out
-        unsigned long serial[2] = {0, 0};  // the request that sent it
-        quint32 ping[2] = {0, 0};          // the ping sent after it; 0: none
-        ::Window pinged[2] = {0, 0};       // the window that ping went to
-        bool lent() const { return codePoint[0] || codePoint[1]; }
+        Level level[2];
+        bool lent() const { return level[0].codePoint || level[1].codePoint; }
     };
     struct Ping
     {
@@ -338,29 +391,55 @@ private:
         qint64 sentNs;
     };
 
-    // A focused program may read a key event well after the server sent
-    // it (seconds, when it is busy), and it looks the key up in the map as
-    // it stands when it reads the map notice before it: a lent level gets a
-    // new character only once the program has read its last key events.
-    // Right after them the focused window gets a ping ("_NET_WM_PING"),
-    // which a program that lists it in its protocols answers from its event
-    // loop once it has taken the keys before it off its queue. A level whose
-    // ping was answered still rests kSettleNs after its last use, as it
-    // always did. A window that never answered, lists no pings or has lost
-    // the focus holds the level kUnansweredNs; a window that answers is
-    // waited for while it has the focus, up to kStalledNs. When every
-    // spare level is held, typing waits. A standard map leaves some 17
-    // codes free, 34 levels: new characters on every unit then still go at
-    // about 34 a second, characters lent before at the full pace.
-    static constexpr qint64 kSettleNs = 1000LL * 1000 * 1000;
-    static constexpr qint64 kUnansweredNs = 5 * kSettleNs;
-    static constexpr qint64 kStalledNs = 30 * kSettleNs;
-    // How soon a caller that waits for an answer asks again, and how often
-    // the focus is looked up meanwhile.
-    static constexpr qint64 kAnswerPollNs = 10LL * 1000 * 1000;
-    static constexpr qint64 kTargetCheckNs = 100LL * 1000 * 1000;
+    // A focused program may read a key event well after the server sent it
+    // (seconds, when it is busy), and looks it up in the map as it has it
+    // then: one that reads ahead may look a key up in a map changed after
+    // it (LibreOffice Writer does), and one that applies a change on a later
+    // turn of its loop than the one that read it may not have the new
+    // meaning yet. So the map changes only once the program has read every
+    // key sent before, and a key on a changed level goes only once the
+    // program has taken in the change. A ping ("_NET_WM_PING") tells, for a
+    // program that lists it: it answers from its loop once it has taken in
+    // what came before. The answer counts only from the program that reads
+    // the keys (it owns the window with the focus); one that has answered
+    // is waited for while it has the focus, up to kStalledNs. Where no
+    // answer tells, the time rule holds. Measured with bench/keymap-rule.sh
+    // beside a busy loop on each of two cores: xterm read every key a change
+    // came 20 ms after (at 10 ms one in 200 went wrong once), Writer every
+    // key a change came 50 ms after (at 20 ms one in 200), and a program
+    // that applies a change on its next turn had it 1 ms after it came; the
+    // rule gives five times that and more.
+    static constexpr qint64 kMs = 1000LL * 1000;
+    static constexpr qint64 kMapSettleNs = 100 * kMs;
+    static constexpr qint64 kReadSettleNs = 250 * kMs;
+    static constexpr qint64 kStalledNs = 30000 * kMs;
+    // How soon a caller that waits for an answer asks again.
+    static constexpr qint64 kAnswerPollNs = 2 * kMs;
+    // Keys on the same code this far apart at least: a program that takes
+    // one key a millisecond takes a press in the same millisecond as the
+    // release before it for the key's repeat.
+    static constexpr qint64 kKeyGapNs = 1 * kMs;
+    // How far ahead of the text characters are lent at once: fewer, larger
+    // changes, since every program on the display reloads its map for each.
+    static constexpr int kLookAhead = 256;
     // Marks the pings of this backend apart from the window manager's.
     static constexpr long kPingTag = 0x566d7854;
+
+    // Reads the connection whenever the server writes to it, so that no
+    // answer or notice waits there unread once typing has ended.
+    void watchConnection()
+    {
+        QCoreApplication *app = QCoreApplication::instance();
+        if (!app || QThread::currentThread() != app->thread())
+            return;
+        mReader =
+            std::make_unique<QSocketNotifier>(ConnectionNumber(mDisplay), QSocketNotifier::Read);
+        QObject::connect(mReader.get(), &QSocketNotifier::activated, mReader.get(),
+                         [this] { readNotices(); });
+        mExpiry = std::make_unique<QTimer>();
+        mExpiry->setSingleShot(true);
+        QObject::connect(mExpiry.get(), &QTimer::timeout, mExpiry.get(), [this] { readNotices(); });
+    }
 
     // The keyboard state (one round trip); false when the server gives none.
     bool readModifiers(Modifiers *mods)
@@ -372,6 +451,7 @@ private:
         mods->fixed = state.latched_mods | state.locked_mods;
         mods->group = state.group;
         mLastFixedMods = mods->fixed;
+        mLastGroup = mods->group;
         return true;
     }
 
@@ -401,9 +481,10 @@ private:
         }
     }
 
-    // Reads the notices that have arrived, without a round trip. A change
-    // of lent codes alone is checked against what they should hold: it is
-    // ours, or another typing tool borrowed the same codes.
+    // Reads what has arrived, without a round trip: answers, the ends of
+    // windows, map notices. A change of lent codes alone is checked against
+    // what they should hold: it is ours, or another typing tool borrowed the
+    // same codes. Takes the root window's events back once no ping waits.
     void readNotices()
     {
         bool lentChanged = false;
@@ -431,10 +512,13 @@ private:
             if (!mHasXkb || event.type != mXkbEvent)
                 continue;
             const auto *any = reinterpret_cast<const XkbAnyEvent *>(&event);
-            if (any->xkb_type == XkbNewKeyboardNotify)
+            if (any->xkb_type == XkbNewKeyboardNotify) {
                 mMapStale = true;
-            else if (any->xkb_type == XkbMapNotify) {
-                if (onlyLentCodes(*reinterpret_cast<const XkbMapNotifyEvent *>(&event)))
+            } else if (any->xkb_type == XkbMapNotify) {
+                const auto &map = *reinterpret_cast<const XkbMapNotifyEvent *>(&event);
+                if (isOwnChange(map))
+                    continue;
+                if (onlyLentCodes(map))
                     lentChanged = true;
                 else
                     mMapStale = true;
@@ -452,8 +536,25 @@ private:
             mPingsOut.erase(mPingsOut.begin());
         if (mPingsOut.isEmpty() && mWatchingAnswers) {
             XSelectInput(mDisplay, DefaultRootWindow(mDisplay), NoEventMask);
+            XFlush(mDisplay);
             mWatchingAnswers = false;
         }
+        if (mExpiry) {
+            if (mPingsOut.isEmpty())
+                mExpiry->stop();
+            else
+                mExpiry->start(int((mPingsOut.first().sentNs + kStalledNs - now) / kMs) + 1);
+        }
+    }
+
+    // Our own change of the map comes back as notices too (one for each
+    // keyboard the server keeps); they need no reload, the map here has the
+    // change already.
+    bool isOwnChange(const XkbMapNotifyEvent &map)
+    {
+        while (!mOwnChanges.isEmpty() && mOwnChanges.first() < map.serial)
+            mOwnChanges.removeFirst();
+        return !mOwnChanges.isEmpty() && mOwnChanges.first() == map.serial;
     }
 
     // An answer to a ping comes back to the root window. A program answers
@@ -484,9 +585,11 @@ private:
         answered = qMax(answered, id);
     }
 
-    // The window the keys go to that takes pings: the focus or the first
-    // window above it that lists them; 0 when there is none (one of this
-    // program's own included). Call with errors ignored.
+    // The window to ping for keys that go to focus: the focus or the first
+    // window above it that lists pings, and only when one program owns both
+    // (an answer from another says nothing of the one reading the keys);
+    // 0 when there is none, one of this program's own windows included.
+    // Call with errors ignored.
     ::Window pingWindowOf(::Window focus)
     {
         if (focus == None || focus == PointerRoot)
@@ -513,7 +616,8 @@ private:
                 XFree(children);
             window = parent;
         }
-        return found && !isOwnWindow(found) ? found : 0;
+        const bool sameProgram = (found & ~mIdMask) == (focus & ~mIdMask);
+        return found && sameProgram && !isOwnWindow(found) ? found : 0;
     }
 
     // Asks the server for the focus (one round trip); true when the window
@@ -523,7 +627,6 @@ private:
         ::Window focus = None;
         int revert = 0;
         XGetInputFocus(mDisplay, &focus, &revert);
-        mTargetCheckedNs = mClock.nsecsElapsed();
         if (focus == mFocus)
             return false;
         mFocus = focus;
@@ -562,27 +665,30 @@ private:
                 ++it;
         }
     }
-    bool checkTargetDue()
-    {
-        if (mClock.nsecsElapsed() - mTargetCheckedNs < kTargetCheckNs)
-            return false;
-        return checkTarget();
-    }
 
     bool isPinged(::Window window) const
     {
+        if (mLastKeyPinged == window)
+            return true;
         for (const Spare &spare : mSpares) {
-            if (spare.pinged[0] == window || spare.pinged[1] == window)
-                return true;
+            for (const Level &level : spare.level) {
+                if (level.mapPinged == window || level.usePinged == window)
+                    return true;
+            }
         }
         return false;
     }
 
-    void sendPing(::Window window)
+    // A ping to the target, if there is one; its id, or 0.
+    quint32 ping()
     {
+        if (!mTarget)
+            return 0;
+        const ErrorsIgnored guard;
         if (!mWatchingAnswers) {
             // Programs answer with either mask: Qt's is not the one the
-            // protocol names.
+            // protocol names. Only while an answer is awaited: the root
+            // window tells of every window on the desktop.
             XSelectInput(mDisplay, DefaultRootWindow(mDisplay),
                          StructureNotifyMask | SubstructureNotifyMask);
             mWatchingAnswers = true;
@@ -591,31 +697,257 @@ private:
             ++mPingId;
         XEvent event = {};
         event.xclient.type = ClientMessage;
-        event.xclient.window = window;
+        event.xclient.window = mTarget;
         event.xclient.message_type = mProtocolsAtom;
         event.xclient.format = 32;
         event.xclient.data.l[0] = long(mPingAtom);
         event.xclient.data.l[1] = long(mPingId);
-        event.xclient.data.l[2] = long(window);
+        event.xclient.data.l[2] = long(mTarget);
         event.xclient.data.l[3] = kPingTag;
-        XSendEvent(mDisplay, window, False, NoEventMask, &event);
-        mPingsOut.insert(mPingId, Ping{window, mClock.nsecsElapsed()});
+        XSendEvent(mDisplay, mTarget, False, NoEventMask, &event);
+        const qint64 now = mClock.nsecsElapsed();
+        mPingsOut.insert(mPingId, Ping{mTarget, now});
+        if (mExpiry && !mExpiry->isActive())
+            mExpiry->start(int(kStalledNs / kMs) + 1);
+        return mPingId;
     }
 
-    // After the key events of a level: a ping to the window they went to,
-    // whose answer says it has read them.
-    void pingAfterKeys(Spare *spare, int level)
+    // When what came before a ping has surely been taken in by the program
+    // that reads the keys: at once once it answered; a program known to
+    // answer is waited for while it has the focus, up to kStalledNs; else
+    // the time rule holds (or the answer, if it comes sooner).
+    qint64 takenInNs(quint32 pingId, ::Window pinged, qint64 sinceNs, qint64 ruleNs) const
     {
-        const ErrorsIgnored guard;
-        if (mTarget)
-            sendPing(mTarget);
-        // The round trip also takes in an error of a window gone meanwhile.
-        if (checkTarget() && mTarget) {
-            sendPing(mTarget);
-            XSync(mDisplay, False);
+        if (pingId) {
+            const auto answered = mAnswered.constFind(pinged);
+            if (answered != mAnswered.constEnd()) {
+                if (*answered >= pingId)
+                    return sinceNs;
+                if (pinged == mTarget)
+                    return sinceNs + kStalledNs;
+            }
         }
-        spare->ping[level] = mTarget ? mPingId : 0;
-        spare->pinged[level] = mTarget;
+        return sinceNs + ruleNs;
+    }
+    // When a level may take a new character: its last keys were read.
+    qint64 freeNs(const Level &level) const
+    {
+        if (level.usedNs < 0)
+            return -1;
+        return takenInNs(level.usePing, level.usePinged, level.usedNs, kReadSettleNs);
+    }
+    // When its key may be pressed: its character is looked up with its
+    // new meaning.
+    qint64 pressableNs(const Level &level) const
+    {
+        if (level.mappedNs < 0)
+            return -1;
+        return takenInNs(level.mapPing, level.mapPinged, level.mappedNs, kMapSettleNs);
+    }
+    // When every key sent so far has surely been read; before now when
+    // none was sent.
+    qint64 quietNs() const
+    {
+        if (mLastKeyNs < 0)
+            return -1;
+        return takenInNs(mLastKeyPing, mLastKeyPinged, mLastKeyNs, kReadSettleNs);
+    }
+
+    // Nanoseconds until codePoint can go out on a lent level (lending it
+    // first when it has none); while an answer may end the wait any
+    // moment, kAnswerPollNs at most.
+    qint64 readyInNs(uint codePoint)
+    {
+        checkTarget();
+        int slot = mSpareFor.value(codePoint, -1);
+        if (slot >= 0 && slot % 2 == 0 && (mLastFixedMods & ShiftMask))
+            slot = -1;  // Shift was locked since: the plain level types shifted
+        if (slot < 0) {
+            lendAhead(codePoint);
+            slot = mSpareFor.value(codePoint, -1);
+        }
+        const qint64 now = mClock.nsecsElapsed();
+        qint64 readyNs = 0;
+        bool onAnswer = false;
+        if (slot >= 0) {
+            const Level &level = levelOf(slot);
+            readyNs = pressableNs(level);
+            onAnswer = level.mapPing != 0;
+        } else {
+            // The map changes once the keys before are read and a level
+            // that fits it is free.
+            bool fits = false;
+            qint64 freeSoonest = 0;
+            for (int s = 0; s < mSpares.size() * 2; ++s) {
+                if (!slotFits(s, codePoint, mLastFixedMods))
+                    continue;
+                const qint64 free = freeNs(levelOf(s));
+                freeSoonest = fits ? qMin(freeSoonest, free) : free;
+                fits = true;
+            }
+            if (!fits)
+                return 0;  // sendUnicode refuses it
+            readyNs = qMax(qMax(quietNs(), freeSoonest), now + kAnswerPollNs);
+            onAnswer = mLastKeyPing != 0;
+        }
+        const qint64 wait = qMax<qint64>(0, readyNs - now);
+        return onAnswer ? qMin(wait, kAnswerPollNs) : wait;
+    }
+
+    Level &levelOf(int slot) { return mSpares[slot / 2].level[slot % 2]; }
+    const Level &levelOf(int slot) const { return mSpares.at(slot / 2).level[slot % 2]; }
+
+    // The characters ahead that the map lacks and no level holds, in the
+    // order of their first use, with where each is first and next used.
+    struct Ahead
+    {
+        QVector<uint> wanted;
+        QHash<uint, int> firstUse;  // every character ahead -> its first unit
+    };
+    Ahead lookAhead(uint current)
+    {
+        Ahead ahead;
+        const int end = qMin(mUpcoming.size(), mUpcomingAt + kLookAhead);
+        const auto note = [&](uint codePoint, int at) {
+            if (ahead.firstUse.contains(codePoint))
+                return;
+            ahead.firstUse.insert(codePoint, at);
+            if (!isControl(codePoint) && !hasStroke(codePoint) && !mSpareFor.contains(codePoint))
+                ahead.wanted.append(codePoint);
+        };
+        note(current, 0);
+        for (int i = mUpcomingAt; i < end; ++i) {
+            uint codePoint = mUpcoming.at(i).unicode();
+            if (QChar::isHighSurrogate(codePoint) && i + 1 < end
+                && mUpcoming.at(i + 1).isLowSurrogate()) {
+                codePoint = QChar::surrogateToUcs4(mUpcoming.at(i).unicode(),
+                                                   mUpcoming.at(i + 1).unicode());
+                note(codePoint, i - mUpcomingAt);
+                ++i;
+                continue;
+            }
+            if (!QChar::isSurrogate(codePoint))
+                note(codePoint, i - mUpcomingAt);
+        }
+        return ahead;
+    }
+
+    // Lends levels to current and the characters after it that need them,
+    // in one change of the map (every program reloads its map for each), so
+    // the next change comes only after as many new characters as there are
+    // levels. The map changes only once the focused program has read every
+    // key sent before: a program that reads a key together with a later
+    // change may look it up in the changed map (LibreOffice Writer types
+    // another character then). A level whose character comes back sooner
+    // than the new one's stays as it is.
+    void lendAhead(uint current)
+    {
+        const Ahead ahead = lookAhead(current);
+        if (ahead.wanted.isEmpty())
+            return;
+        if (quietNs() > mClock.nsecsElapsed()) {
+            // An answer says so sooner than the time rule.
+            if (!mLastKeyPing)
+                pingAfterKeys();
+            return;
+        }
+        const qint64 now = mClock.nsecsElapsed();
+        struct Candidate
+        {
+            int slot;
+            int nextUse;  // INT_MAX: not ahead
+            qint64 usedNs;
+        };
+        QVector<Candidate> candidates;
+        for (int slot = 0; slot < mSpares.size() * 2; ++slot) {
+            const Level &level = levelOf(slot);
+            if (freeNs(level) > now)
+                continue;
+            candidates.append({slot, ahead.firstUse.value(level.codePoint, INT_MAX), level.usedNs});
+        }
+        // Those whose character is needed last (or not at all) first, then
+        // those used longest ago.
+        std::sort(candidates.begin(), candidates.end(), [](const Candidate &a, const Candidate &b) {
+            if (a.nextUse != b.nextUse)
+                return a.nextUse > b.nextUse;
+            return a.usedNs < b.usedNs;
+        });
+        QVector<int> lent;
+        QVector<int> changed;
+        for (const uint codePoint : ahead.wanted) {
+            const int use = ahead.firstUse.value(codePoint);
+            int taken = -1;
+            for (int i = 0; i < candidates.size(); ++i) {
+                if (candidates.at(i).nextUse > use
+                    && slotFits(candidates.at(i).slot, codePoint, mLastFixedMods)) {
+                    taken = i;
+                    break;
+                }
+            }
+            if (taken < 0)
+                break;  // the later ones wait for a later change
+            const int slot = candidates.takeAt(taken).slot;
+            forget(slot);
+            levelOf(slot).codePoint = codePoint;
+            mSpareFor.insert(codePoint, slot);
+            lent.append(slot);
+            if (!changed.contains(slot / 2))
+                changed.append(slot / 2);
+        }
+        if (lent.isEmpty())
+            return;
+        writeMap(changed);
+        // Its answer says the program has taken in the change.
+        const quint32 confirm = ping();
+        XFlush(mDisplay);
+        for (const int slot : qAsConst(lent)) {
+            Level &level = levelOf(slot);
+            level.mappedNs = now;
+            level.mapPing = confirm;
+            level.mapPinged = confirm ? mTarget : 0;
+        }
+    }
+
+    // Writes the symbols of these spare codes to the server, in one request
+    // where the server speaks XKB: every program reloads its map once for
+    // the lot.
+    void writeMap(const QVector<int> &indexes)
+    {
+        if (indexes.isEmpty())
+            return;
+        if (!mXkb) {
+            for (const int index : indexes) {
+                KeySym syms[2];
+                symbolsOf(mSpares.at(index), &syms[0], &syms[1]);
+                XChangeKeyboardMapping(mDisplay, mSpares.at(index).code, 2, syms, 1);
+            }
+            return;
+        }
+        int first = 255;
+        int last = 0;
+        for (const int index : indexes) {
+            const Spare &spare = mSpares.at(index);
+            KeySym plain = NoSymbol;
+            KeySym shifted = NoSymbol;
+            symbolsOf(spare, &plain, &shifted);
+            if (plain == NoSymbol) {
+                XkbChangeTypesOfKey(mXkb, spare.code, 0, XkbGroup1Mask, nullptr, nullptr);
+            } else {
+                int type = XkbTwoLevelIndex;
+                XkbChangeTypesOfKey(mXkb, spare.code, 1, XkbGroup1Mask, &type, nullptr);
+                KeySym *syms = XkbResizeKeySyms(mXkb, spare.code, 2);
+                syms[0] = plain;
+                syms[1] = shifted;
+            }
+            first = qMin(first, int(spare.code));
+            last = qMax(last, int(spare.code));
+        }
+        XkbMapChangesRec changes = {};
+        changes.changed = XkbKeySymsMask;
+        changes.first_key_sym = KeyCode(first);
+        changes.num_key_syms = quint8(last - first + 1);
+        mOwnChanges.append(NextRequest(mDisplay));
+        XkbChangeMap(mDisplay, mXkb, &changes);
     }
 
     // The server's whole key map (free it with XFree), its code range and
@@ -627,8 +959,7 @@ private:
     }
 
     // A lent code that no longer holds its character is free again, but
-    // settles first: the other tool's key on it may still be unread. One
-    // that holds a symbol of someone else's is no longer spare.
+    // settles first: the other tool's key on it may still be unread.
     void checkLentCodes()
     {
         if (mSpares.isEmpty())
@@ -639,23 +970,24 @@ private:
         KeySym *map = readKeyboardMapping(&minCode, &maxCode, &perCode);
         if (!map)
             return;
-        bool lost = false;
         for (int index = 0; index < mSpares.size(); ++index) {
             Spare &spare = mSpares[index];
             const KeySym *syms = map + (spare.code - minCode) * perCode;
             if (holds(syms, perCode, spare))
                 continue;
-            const bool empty = holds(syms, perCode, Spare());
-            for (int level = 0; level < 2; ++level) {
-                forget(index * 2 + level);
-                spare.codePoint[level] = 0;
-                spare.usedNs[level] = mClock.nsecsElapsed();
+            for (int l = 0; l < 2; ++l) {
+                forget(index * 2 + l);
+                Level &level = spare.level[l];
+                level.codePoint = 0;
+                level.usedNs = mClock.nsecsElapsed();
+                level.usePing = 0;
             }
-            lost = lost || !empty;
         }
         XFree(map);
-        if (lost)
-            findSpareKeyCodes();
+        // The map here is written back whole with the next change: it is
+        // read afresh, and codes that hold someone else's symbols are no
+        // longer spare.
+        loadMap();
     }
 
     bool onlyLentCodes(const XkbMapNotifyEvent &e) const
@@ -694,13 +1026,36 @@ private:
                    : KeySym(0x01000000 + codePoint);
     }
 
+    // Control characters are keys, not text: a program takes a line feed
+    // only as Return, a tab only as Tab.
+    static bool isControl(uint codePoint) { return codePoint < 0x20 || codePoint == 0x7F; }
+    bool typeControl(uint codePoint, const Modifiers &mods)
+    {
+        KeySym sym = NoSymbol;
+        if (codePoint == '\n' || codePoint == '\r')
+            sym = XK_Return;
+        else if (codePoint == '\t')
+            sym = XK_Tab;
+        const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(mDisplay, sym);
+        if (code == 0) {
+            qDebug().noquote().nospace()
+                << "X11InputSynth: no key for control character " << codePoint;
+            return false;
+        }
+        strike(Stroke{code, 0}, mods, true);
+        XFlush(mDisplay);
+        return true;
+    }
+
     // The plain and the shifted symbol a lent code is given. A level
     // without a character of its own repeats the other one, as a code lent
     // to one character always had it.
     static void symbolsOf(const Spare &spare, KeySym *plain, KeySym *shifted)
     {
-        const uint first = spare.codePoint[0] ? spare.codePoint[0] : spare.codePoint[1];
-        const uint second = spare.codePoint[1] ? spare.codePoint[1] : spare.codePoint[0];
+        const uint first =
+            spare.level[0].codePoint ? spare.level[0].codePoint : spare.level[1].codePoint;
+        const uint second =
+            spare.level[1].codePoint ? spare.level[1].codePoint : spare.level[0].codePoint;
         *plain = first ? symbolFor(first) : NoSymbol;
         *shifted = second ? symbolFor(second) : NoSymbol;
     }
@@ -762,11 +1117,11 @@ private:
             const bool ours = spare.lent() && holds(syms, perCode, spare);
             if (!empty && !ours)
                 continue;
-            for (int level = 0; level < 2; ++level) {
+            for (int l = 0; l < 2; ++l) {
                 if (empty)
-                    spare.codePoint[level] = 0;
-                if (spare.codePoint[level])
-                    mSpareFor.insert(spare.codePoint[level], mSpares.size() * 2 + level);
+                    spare.level[l].codePoint = 0;
+                if (spare.level[l].codePoint)
+                    mSpareFor.insert(spare.level[l].codePoint, mSpares.size() * 2 + l);
             }
             mSpares.append(spare);
             markBorrowed(code);
@@ -812,11 +1167,19 @@ private:
                         continue;
                 }
                 const uint codePoint = KeySymToUcs4(sym);
-                if (codePoint < 0x20 || codePoint == 0x7F || mStrokes.contains(codePoint))
+                if (isControl(codePoint) || mStrokes.contains(codePoint))
                     continue;
                 mStrokes.insert(codePoint, Stroke{KeyCode(code), option});
             }
         }
+    }
+
+    bool hasStroke(uint codePoint)
+    {
+        if (!mXkb)
+            return false;
+        buildStrokes(mLastFixedMods, mLastGroup);
+        return mStrokes.contains(codePoint);
     }
 
     // Types the character with its own key when the map holds it.
@@ -831,6 +1194,27 @@ private:
         strike(*found, mods, true);
         XFlush(mDisplay);
         return true;
+    }
+
+    // One key event. A press on the code just released goes out a
+    // millisecond after the server took the release at the earliest: a
+    // program that takes one key a millisecond drops a press in the same
+    // millisecond as the release before it, as the key's repeat.
+    void send(KeyCode code, bool press)
+    {
+        if (press && code == mLastReleased) {
+            const qint64 wait = mLastReleaseNs + kKeyGapNs - mClock.nsecsElapsed();
+            if (wait > 0)
+                QThread::usleep(ulong((wait + 999) / 1000));
+        }
+        XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+        mLastKeyNs = mClock.nsecsElapsed();
+        mLastKeyPing = 0;
+        if (!press) {
+            XSync(mDisplay, False);
+            mLastReleased = code;
+            mLastReleaseNs = mClock.nsecsElapsed();
+        }
     }
 
     // Presses and releases the stroke's key with the modifiers it needs,
@@ -857,48 +1241,27 @@ private:
             pressed.append(mShiftCode);
         if (mLevel3Mask && (missing & mLevel3Mask))
             pressed.append(mLevel3Code);
-        const auto send = [this](KeyCode code, bool press, bool note) {
+        const auto key = [this](KeyCode code, bool press, bool note) {
             if (note)
                 noteTyped(code, press);
-            XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+            send(code, press);
         };
         for (const KeyCode code : qAsConst(lifted))
-            send(code, false, true);
+            key(code, false, true);
         for (const KeyCode code : qAsConst(pressed))
-            send(code, true, true);
-        send(stroke.code, true, noteKey);
-        send(stroke.code, false, noteKey);
+            key(code, true, true);
+        key(stroke.code, true, noteKey);
+        key(stroke.code, false, noteKey);
         for (int i = pressed.size() - 1; i >= 0; --i)
-            send(pressed.at(i), false, true);
+            key(pressed.at(i), false, true);
         for (const KeyCode code : qAsConst(lifted))
-            send(code, true, true);
+            key(code, true, true);
     }
-
-    // Slots number the levels of the spare codes: code index * 2 + level.
-    // When the slot may take a new character, on mClock; before now when
-    // it may at once.
-    qint64 readyNs(int slot) const
-    {
-        const Spare &spare = mSpares.at(slot / 2);
-        const int level = slot % 2;
-        const qint64 used = spare.usedNs[level];
-        if (used < 0)
-            return used;
-        const auto answered = mAnswered.constFind(spare.pinged[level]);
-        if (spare.ping[level] && answered != mAnswered.constEnd()) {
-            if (*answered >= spare.ping[level])
-                return used + kSettleNs;
-            if (spare.pinged[level] == mTarget)
-                return used + kStalledNs;
-        }
-        return used + kUnansweredNs;
-    }
-    qint64 waitNs(int slot) const { return qMax<qint64>(0, readyNs(slot) - mClock.nsecsElapsed()); }
 
     // The slot's character is looked up there no more.
     void forget(int slot)
     {
-        const uint codePoint = mSpares.at(slot / 2).codePoint[slot % 2];
+        const uint codePoint = levelOf(slot).codePoint;
         if (codePoint && mSpareFor.value(codePoint, -1) == slot)
             mSpareFor.remove(codePoint);
     }
@@ -909,130 +1272,100 @@ private:
     // letter key, which Caps Lock turns to the other level.
     bool slotFits(int slot, uint codePoint, unsigned fixedMods) const
     {
-        const int level = slot % 2;
-        if (level == 1 && !mShiftCode)
+        const int l = slot % 2;
+        if (l == 1 && !mShiftCode)
             return false;
-        if (level == 0 && (fixedMods & ShiftMask))
+        if (l == 0 && (fixedMods & ShiftMask))
             return false;
-        const uint other = mSpares.at(slot / 2).codePoint[1 - level];
+        const uint other = mSpares.at(slot / 2).level[1 - l].codePoint;
         if (!other)
             return true;
-        const KeySym plain = symbolFor(level == 0 ? codePoint : other);
-        const KeySym shifted = symbolFor(level == 0 ? other : codePoint);
+        const KeySym plain = symbolFor(l == 0 ? codePoint : other);
+        const KeySym shifted = symbolFor(l == 0 ? other : codePoint);
         return !(isCased(plain, false) && isCased(shifted, true));
     }
 
-    // The slot for a new character: the fitting one free soonest, of
-    // those free now the one used longest ago; -1 when there is none.
-    int nextSlot(uint codePoint, unsigned fixedMods) const
-    {
-        const qint64 now = mClock.nsecsElapsed();
-        int best = -1;
-        qint64 bestReady = 0;
-        qint64 bestUsed = 0;
-        for (int slot = 0; slot < mSpares.size() * 2; ++slot) {
-            if (!slotFits(slot, codePoint, fixedMods))
-                continue;
-            const qint64 ready = qMax(now, readyNs(slot));
-            const qint64 used = mSpares.at(slot / 2).usedNs[slot % 2];
-            if (best < 0 || ready < bestReady || (ready == bestReady && used < bestUsed)) {
-                best = slot;
-                bestReady = ready;
-                bestUsed = used;
-            }
-        }
-        return best;
-    }
-
-    // The slot for a new character once it may take one. Blocks only a
-    // caller that did not wait as unicodeDelayMs said: until an answer or
-    // the time rule frees a level, reading the notices meanwhile.
-    int freeSlot(uint codePoint, Modifiers *mods)
-    {
-        bool waited = false;
-        for (;;) {
-            const int slot = nextSlot(codePoint, mods->fixed);
-            if (slot < 0)
-                return -1;
-            const qint64 wait = waitNs(slot);
-            if (wait <= 0 && !waited)
-                return slot;
-            if (wait <= 0) {
-                // The user may have pressed keys meanwhile.
-                waited = false;
-                if (mXkb && !readModifiers(mods))
-                    return -1;
-                continue;
-            }
-            waited = true;
-            if (XEventsQueued(mDisplay, QueuedAlready) == 0) {
-                pollfd connection = {ConnectionNumber(mDisplay), POLLIN, 0};
-                ::poll(&connection, 1, int((qMin(wait, kAnswerPollNs) + 999999) / 1000000));
-            }
-            readNotices();
-            checkTargetDue();
-        }
-    }
-
+    // Types a character the map lacks on its lent level. Blocks only a
+    // caller that did not wait as unicodeDelayMs said: until the level is
+    // ready, reading the server meanwhile.
     bool typeBorrowed(uint codePoint, Modifiers mods)
     {
-        int slot = mSpareFor.value(codePoint, -1);
-        if (slot >= 0 && slot % 2 == 0 && (mods.fixed & ShiftMask))
-            slot = -1;  // Shift was locked since: the plain level types shifted
-        if (slot < 0) {
-            // Slower rather than misread: wait for a level to be free.
-            slot = freeSlot(codePoint, &mods);
-            if (slot < 0)
+        for (;;) {
+            const qint64 wait = readyInNs(codePoint);
+            int slot = mSpareFor.value(codePoint, -1);
+            if (slot >= 0 && slot % 2 == 0 && (mods.fixed & ShiftMask))
+                slot = -1;
+            if (wait <= 0 && slot >= 0)
+                break;
+            if (wait <= 0 && slot < 0)
+                return false;  // no level fits it
+            if (XEventsQueued(mDisplay, QueuedAlready) == 0) {
+                pollfd connection = {ConnectionNumber(mDisplay), POLLIN, 0};
+                ::poll(&connection, 1, int((wait + 999999) / 1000000));
+            }
+            readNotices();
+            // The user may have pressed keys meanwhile.
+            if (mXkb && !readModifiers(&mods))
                 return false;
-            Spare &spare = mSpares[slot / 2];
-            const int level = slot % 2;
-            if (LastKnownRequestProcessed(mDisplay) < spare.serial[level])
-                XSync(mDisplay, False);
-            forget(slot);
-            spare.codePoint[level] = codePoint;
-            mSpareFor.insert(codePoint, slot);
-            KeySym syms[2];
-            symbolsOf(spare, &syms[0], &syms[1]);
-            // The server handles one connection's requests in order: every
-            // client gets the mapping change before the key.
-            XChangeKeyboardMapping(mDisplay, spare.code, 2, syms, 1);
         }
-        Spare &spare = mSpares[slot / 2];
-        const int level = slot % 2;
-        strike(Stroke{spare.code, level ? unsigned(ShiftMask) : 0u}, mods, false);
-        spare.serial[level] = NextRequest(mDisplay) - 1;
-        spare.usedNs[level] = mClock.nsecsElapsed();
-        pingAfterKeys(&spare, level);
-        XFlush(mDisplay);
+        const int slot = mSpareFor.value(codePoint);
+        Level &level = levelOf(slot);
+        strike(Stroke{mSpares.at(slot / 2).code, slot % 2 ? unsigned(ShiftMask) : 0u}, mods, false);
+        level.usedNs = mClock.nsecsElapsed();
+        // The round trip also takes in an error of a window gone meanwhile.
+        checkTarget();
+        pingAfterKeys();
+        level.usePing = mLastKeyPing;
+        level.usePinged = mLastKeyPinged;
         return true;
+    }
+
+    // A ping after the keys sent so far: its answer says they were read.
+    void pingAfterKeys()
+    {
+        mLastKeyPing = ping();
+        mLastKeyPinged = mLastKeyPing ? mTarget : 0;
+        XFlush(mDisplay);
     }
 
     static constexpr int kF13Code = 191;  // evdev key codes
     static constexpr int kF24Code = 202;
     Display *mDisplay;
+    quint32 mIdMask = 0;
     bool mHasXkb = false;
     int mXkbEvent = 0;
     XkbDescPtr mXkb = nullptr;
     bool mMapStale = false;
+    QVector<unsigned long> mOwnChanges;  // requests that changed the map, not yet seen back
     QHash<uint, Stroke> mStrokes;
     unsigned mStrokesFor = ~0u;
     KeyCode mShiftCode = 0;
     KeyCode mLevel3Code = 0;
     unsigned mLevel3Mask = 0;
     QVector<Spare> mSpares;
-    QHash<uint, int> mSpareFor;  // character -> its slot
+    QHash<uint, int> mSpareFor;  // character -> its slot: spare index * 2 + level
     unsigned mLastFixedMods = 0;
+    int mLastGroup = 0;
     QElapsedTimer mClock;
     ushort mHighSurrogate = 0;
+    bool mAfterReturn = false;
+    QString mUpcoming;  // what the caller types next, from mUpcomingAt on
+    int mUpcomingAt = 0;
+    KeyCode mLastReleased = 0;
+    qint64 mLastReleaseNs = 0;
+    qint64 mLastKeyNs = -1;       // when the last key event went out; -1: none yet
+    quint32 mLastKeyPing = 0;     // the ping sent after it; 0: none
+    ::Window mLastKeyPinged = 0;  // the window that ping went to
     Atom mProtocolsAtom = None;
     Atom mPingAtom = None;
     ::Window mFocus = None;  // the focus when last asked
     ::Window mTarget = 0;    // the window pinged for it; 0: none
-    qint64 mTargetCheckedNs = 0;
     quint32 mPingId = 0;
     QMap<quint32, Ping> mPingsOut;       // not answered yet, by id
     QHash<::Window, quint32> mAnswered;  // the last ping each window answered
     bool mWatchingAnswers = false;       // the root window's answers reach us
+    std::unique_ptr<QSocketNotifier> mReader;
+    std::unique_ptr<QTimer> mExpiry;
 };
 
 void giveBackAll()
@@ -1064,6 +1397,15 @@ bool isBorrowedX11KeyCode(int keycode)
     if (keycode < 0 || keycode > 255)
         return false;
     return gBorrowedCodes[keycode / 64].load() & (quint64(1) << (keycode % 64));
+}
+
+int unreadX11TypingBytesForTest()
+{
+    QMutexLocker locker(&gLiveMutex);
+    int bytes = 0;
+    for (X11InputSynth *synth : qAsConst(gLive))
+        bytes += synth->unreadBytes();
+    return bytes;
 }
 
 InputSynth *createX11InputSynth()

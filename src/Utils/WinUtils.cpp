@@ -195,6 +195,11 @@ void WinUtils::sendUnicode(wchar_t unit)
         qDebug().noquote().nospace() << "WinUtils SendInput blocked by another input";
 }
 
+void WinUtils::expectUnicode(const QString &upcoming)
+{
+    InputSynth::instance()->expectUnicode(upcoming);
+}
+
 int WinUtils::unicodeDelayMs(wchar_t unit)
 {
     return InputSynth::instance()->unicodeDelayMs(ushort(unit));
@@ -208,6 +213,7 @@ void WinUtils::sendUnicodeString(const QString &text)
         if (ns > 0)
             QThread::usleep(ulong((ns + 999) / 1000));
     };
+    expectUnicode(text.left(text.indexOf(QChar())));
     for (const QChar unit : text) {
         if (unit.isNull())
             break;
@@ -235,10 +241,7 @@ QString WinUtils::getForegroundClassName()
 
 quint64 WinUtils::getForegroundWindowId()
 {
-    DesktopWindows::Window window;
-    if (!DesktopWindows::instance()->foregroundWindow(&window))
-        return 0;
-    return window.handle;
+    return DesktopWindows::instance()->focusWindow();
 }
 
 bool WinUtils::isForegroundFullScreen()

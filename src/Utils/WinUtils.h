@@ -47,6 +47,9 @@ public:
     void pressDelete();
 
     void sendUnicode(wchar_t unit);
+    // The units to be sent next, from the next one on (the typing backend
+    // may make ready for several at once).
+    void expectUnicode(const QString &upcoming);
     // Milliseconds before unit can be sent without risk to the characters
     // sent before it; 0 when it can go now.
     int unicodeDelayMs(wchar_t unit);
@@ -55,7 +58,8 @@ public:
     void sendUnicodeString(const QString &text);
 
     QString getForegroundClassName();
-    // Tells the foreground window from any other; 0 when there is none.
+    // Tells the foreground window (the one the keyboard focus is in) from
+    // any other; 0 when there is none. Asked of the desktop each time.
     quint64 getForegroundWindowId();
     bool isForegroundFullScreen();
     // Whether the foreground window is a terminal emulator's, where Ctrl+C

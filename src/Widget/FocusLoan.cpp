@@ -73,7 +73,7 @@ void FocusLoan::borrow()
     if (!mOut) {
         DesktopWindows::Window focus;
         mLender = DesktopWindows::Window();
-        if (DesktopWindows::instance()->inputFocusWindow(&focus) && !focus.isDesktopOrShell
+        if (DesktopWindows::instance()->foregroundWindow(&focus) && !focus.isDesktopOrShell
             && !DesktopWindows::isOwnWindow(focus.handle))
             mLender = focus;
         mOut = true;
@@ -87,7 +87,7 @@ void FocusLoan::borrow()
 bool FocusLoan::lenderHoldsFocus() const
 {
     DesktopWindows::Window focus;
-    return DesktopWindows::instance()->inputFocusWindow(&focus) && focus.handle == mLender.handle;
+    return DesktopWindows::instance()->foregroundWindow(&focus) && focus.handle == mLender.handle;
 }
 
 void FocusLoan::end()

@@ -1043,6 +1043,8 @@ QString InputPresenter::restoreContent(const QString &content)
 void InputPresenter::onRecBegin()
 {
     emptyTypedText();
+    // Its sentences go where its first one goes, or nowhere.
+    mTyping->beginText();
 }
 
 void InputPresenter::onRecFlushResult(QString result)

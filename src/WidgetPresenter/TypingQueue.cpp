@@ -9,17 +9,24 @@
 #include <QWindow>
 
 namespace {
-// Backspaces sent in one go before the event loop gets its turn again.
-constexpr int kBackspaceBurst = 32;
-// How long units type without asking whether the focus has moved.
-constexpr int kFocusRecheckMs = 100;
 // How often a text waiting for the focus to leave the program asks.
 constexpr int kOwnFocusPollMs = 10;
+// How far ahead the units to be typed are told to the backend.
+constexpr int kUnitsAhead = 256;
+
+bool endsWithLineBreak(const QString &text)
+{
+    const int size = text.size();
+    return size >= 2 && text.at(size - 2) == QLatin1Char('\r')
+           && text.at(size - 1) == QLatin1Char('\n');
+}
 
 void chopCharacter(QString *text)
 {
     const int size = text->size();
     if (size >= 2 && text->at(size - 1).isLowSurrogate() && text->at(size - 2).isHighSurrogate())
+        text->chop(2);
+    else if (endsWithLineBreak(*text))
         text->chop(2);
     else
         text->chop(1);
@@ -39,8 +46,13 @@ int TypingQueue::commonPrefix(const QString &a, const QString &b)
     int n = 0;
     while (n < limit && a.at(n) == b.at(n))
         ++n;
-    // A shared high surrogate alone is not a shared character.
+    // A shared high surrogate alone is not a shared character, nor a shared
+    // "\r" a shared line break when one of the two goes on with "\n".
     if (n > 0 && a.at(n - 1).isHighSurrogate())
+        --n;
+    else if (n > 0 && a.at(n - 1) == QLatin1Char('\r')
+             && ((n < a.size() && a.at(n) == QLatin1Char('\n'))
+                 || (n < b.size() && b.at(n) == QLatin1Char('\n'))))
         --n;
     return n;
 }
@@ -49,14 +61,17 @@ int TypingQueue::characterCount(const QString &text)
 {
     int count = 0;
     for (int i = 0; i < text.size(); ++i) {
-        if (text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        const QChar unit = text.at(i);
+        if (i + 1 < text.size()
+            && ((unit.isHighSurrogate() && text.at(i + 1).isLowSurrogate())
+                || (unit == QLatin1Char('\r') && text.at(i + 1) == QLatin1Char('\n'))))
             ++i;
         ++count;
     }
     return count;
 }
 
-TypingQueue::Segment &TypingQueue::openSegment(bool byCaller)
+TypingQueue::Segment &TypingQueue::openSegment(bool byCaller, bool ofText)
 {
     // Typed text and text put into the program's own box never share a
     // segment: neither's record says what the other window holds.
@@ -64,8 +79,15 @@ TypingQueue::Segment &TypingQueue::openSegment(bool byCaller)
         endSegment();
     if (mSegments.isEmpty() || mSegments.last().closed) {
         Segment segment;
-        segment.window = WinUtils::getInstance()->getForegroundWindowId();
+        // The sentences of a text go where its first one went.
+        segment.window =
+            ofText && mTextOpen ? mTextWindow : WinUtils::getInstance()->getForegroundWindowId();
+        if (ofText && !mTextOpen) {
+            mTextWindow = segment.window;
+            mTextOpen = true;
+        }
         segment.byCaller = byCaller;
+        segment.ofText = ofText;
         mSegments.append(segment);
     }
     return mSegments.last();
@@ -81,10 +103,12 @@ bool TypingQueue::isSticky(const Segment &segment)
 
 QString TypingQueue::typeOver(const QString &word)
 {
-    Segment &segment = openSegment(false);
+    Segment &segment = openSegment(false, true);
     segment.aim = word;
-    if (segment.dropped)
+    if (segment.dropped) {
+        reportNotTyped(segment);
         return QString();
+    }
     QString base = segment.screen;
     QList<Step> kept;
     if (isSticky(segment)) {
@@ -98,25 +122,35 @@ QString TypingQueue::typeOver(const QString &word)
     const QString rest = word.mid(n);
     for (const QChar unit : rest)
         segment.pending.append(Step::unitKey(unit));
-    mSinceFocusCheck.invalidate();
     schedule(0);
     return rest;
 }
 
 void TypingQueue::endSegment()
 {
-    if (!mSegments.isEmpty())
-        mSegments.last().closed = true;
+    if (mSegments.isEmpty() || mSegments.last().closed)
+        return;
+    Segment &segment = mSegments.last();
+    segment.closed = true;
+    if (segment.dropped && segment.ofText)
+        mTextNotTyped += notTyped(segment);
+}
+
+void TypingQueue::beginText()
+{
+    endSegment();
+    mTextOpen = false;
+    mTextNotTyped.clear();
 }
 
 void TypingQueue::typeText(const QString &text)
 {
     endSegment();
-    Segment &segment = openSegment(false);
+    Segment &segment = openSegment(false, false);
     for (const QChar unit : text)
         segment.pending.append(Step::unitKey(unit));
+    segment.aim = text;
     segment.closed = true;
-    mSinceFocusCheck.invalidate();
     schedule(0);
 }
 
@@ -153,7 +187,7 @@ QString TypingQueue::eraseTo(const QString &content, QObject *receiver,
                              const std::function<void(const QString &)> &put)
 {
     const bool wasIdle = isIdle();
-    Segment &segment = openSegment(true);
+    Segment &segment = openSegment(true, false);
     // Measured against what the segment is to hold, not what it holds yet:
     // the corrections still waiting go out first.
     const int n = commonPrefix(segment.aim, content);
@@ -169,11 +203,10 @@ QString TypingQueue::eraseTo(const QString &content, QObject *receiver,
         call.text = content.mid(n);
     }
     segment.pending.append(call);
-    mSinceFocusCheck.invalidate();
-    // With nothing ahead the correction goes out before the caller goes on,
-    // as far as one burst of Backspaces reaches.
+    // With nothing ahead and nothing to take back, the tail goes in before
+    // the caller goes on.
     if (wasIdle)
-        runReady();
+        runCalls();
     schedule(0);
     return call.text;
 }
@@ -212,14 +245,17 @@ void TypingQueue::scheduleNs(qint64 ns)
     schedule(int((ns + 999999) / 1000000));
 }
 
+qint64 TypingQueue::keyGapNs() const
+{
+    if (!mSinceKey.isValid())
+        return 0;
+    return qMax<qint64>(0, qint64(kKeyGapMs) * 1000000 - mSinceKey.nsecsElapsed());
+}
+
 bool TypingQueue::focusMoved(const Segment &segment)
 {
     if (segment.window == 0)
         return false;
-    const bool backspace = segment.pending.first().kind == Step::Backspace;
-    if (!backspace && mSinceFocusCheck.isValid() && mSinceFocusCheck.elapsed() < kFocusRecheckMs)
-        return false;
-    mSinceFocusCheck.start();
     return WinUtils::getInstance()->getForegroundWindowId() != segment.window;
 }
 
@@ -247,8 +283,23 @@ bool TypingQueue::focusSettled(Segment *segment)
         return false;
     }
     segment->window = id;
-    mSinceFocusCheck.start();
     return true;
+}
+
+QString TypingQueue::notTyped(const Segment &segment)
+{
+    // The box's own text stays in the box.
+    if (segment.byCaller)
+        return QString();
+    return segment.aim.mid(commonPrefix(segment.screen, segment.aim));
+}
+
+void TypingQueue::reportNotTyped(const Segment &segment)
+{
+    const QString rest = notTyped(segment);
+    if (rest.isEmpty())
+        return;
+    emit signalNotTyped(segment.ofText ? mTextNotTyped + rest : rest);
 }
 
 void TypingQueue::drop(Segment *segment)
@@ -267,84 +318,102 @@ void TypingQueue::drop(Segment *segment)
     }
     qDebug().noquote().nospace() << "TypingQueue: another window has the focus, " << keys
                                  << " keys of this sentence are not typed";
+    const QString rest = notTyped(*segment);
+    if (!rest.isEmpty())
+        qDebug().noquote().nospace() << "TypingQueue: not typed: " << rest;
     segment->pending = calls;
     segment->dropped = true;
+    reportNotTyped(*segment);
 }
 
-bool TypingQueue::runReady()
+void TypingQueue::runCalls()
 {
-    bool ran = false;
-    int burst = kBackspaceBurst;
     for (;;) {
         while (!mSegments.isEmpty() && mSegments.first().closed
-               && mSegments.first().pending.isEmpty()) {
+               && mSegments.first().pending.isEmpty())
             mSegments.removeFirst();
-            mSinceFocusCheck.invalidate();  // the next segment may belong elsewhere
-        }
-        if (mSegments.isEmpty() || mSegments.first().pending.isEmpty())
-            return ran;
+        if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()
+            || mSegments.first().pending.first().kind != Step::Call)
+            return;
         Segment &segment = mSegments.first();
-        const Step::Kind kind = segment.pending.first().kind;
-        if (kind == Step::Call) {
-            const Step step = segment.pending.takeFirst();
-            // The call may come back to the queue: nothing of it is held here.
-            if (step.receiver) {
-                segment.screen.append(step.text);
-                step.put(step.text);
-            }
-            ran = true;
-            continue;
-        }
-        if (kind != Step::Backspace || burst == 0)
-            return ran;
-        ran = true;
-        if (focusMoved(segment)) {
-            drop(&segment);
-            continue;
-        }
-        WinUtils *win = WinUtils::getInstance();
-        for (; burst > 0 && !segment.pending.isEmpty()
-               && segment.pending.first().kind == Step::Backspace;
-             --burst) {
-            segment.pending.removeFirst();
-            win->pressBackspace();
-            chopCharacter(&segment.screen);
+        const Step step = segment.pending.takeFirst();
+        // The call may come back to the queue: nothing of it is held here.
+        if (step.receiver) {
+            segment.screen.append(step.text);
+            step.put(step.text);
         }
     }
+}
+
+void TypingQueue::expectUnits() const
+{
+    QString upcoming;
+    for (const Segment &segment : mSegments) {
+        for (const Step &step : segment.pending) {
+            if (step.kind == Step::Unit)
+                upcoming.append(QChar(step.unit));
+            if (upcoming.size() >= kUnitsAhead)
+                break;
+        }
+        if (upcoming.size() >= kUnitsAhead)
+            break;
+    }
+    WinUtils::getInstance()->expectUnicode(upcoming);
+}
+
+bool TypingQueue::sendKey(Segment *segment)
+{
+    WinUtils *win = WinUtils::getInstance();
+    const Step step = segment->pending.takeFirst();
+    if (step.kind == Step::Backspace) {
+        win->pressBackspace();
+        chopCharacter(&segment->screen);
+    } else {
+        mPace.sending();
+        win->sendUnicode(wchar_t(step.unit));
+        segment->screen.append(QChar(step.unit));
+    }
+    mSinceKey.start();
+    return !segment->pending.isEmpty() && segment->pending.first().kind == Step::Unit;
 }
 
 void TypingQueue::runStep()
 {
-    // Calls and Backspaces go at once; units are paced.
-    if (runReady()) {
-        schedule(0);
+    // Calls go at once; every key a millisecond after the one before at
+    // least, units at their pace. The focus is asked for before each key.
+    for (;;) {
+        runCalls();
+        if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()) {
+            emit signalIdle();
+            return;
+        }
+        Segment &segment = mSegments.first();
+        if (!focusSettled(&segment)) {
+            schedule(kOwnFocusPollMs);
+            return;
+        }
+        const qint64 gap = keyGapNs();
+        if (gap > 0) {
+            scheduleNs(gap);
+            return;
+        }
+        const Step &next = segment.pending.first();
+        if (next.kind == Step::Unit) {
+            expectUnits();
+            const qint64 wait = TypingClock::atLeast(
+                mPace.remainingNs(), WinUtils::getInstance()->unicodeDelayMs(wchar_t(next.unit)));
+            // Timers fire on whole milliseconds: what is left below one goes now.
+            if (wait >= 1000000) {
+                scheduleNs(wait);
+                return;
+            }
+        }
+        if (focusMoved(segment)) {
+            drop(&segment);
+            continue;
+        }
+        const bool unitNext = sendKey(&segment);
+        scheduleNs(unitNext ? qMax(keyGapNs(), mPace.remainingNs()) : keyGapNs());
         return;
     }
-    if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()) {
-        emit signalIdle();
-        return;
-    }
-    Segment &segment = mSegments.first();
-    if (!focusSettled(&segment)) {
-        schedule(kOwnFocusPollMs);
-        return;
-    }
-    WinUtils *win = WinUtils::getInstance();
-    const qint64 wait = TypingClock::atLeast(
-        mPace.remainingNs(), win->unicodeDelayMs(wchar_t(segment.pending.first().unit)));
-    // Timers fire on whole milliseconds: what is left below one goes now.
-    if (wait >= 1000000) {
-        scheduleNs(wait);
-        return;
-    }
-    if (!isSticky(segment) && focusMoved(segment)) {
-        drop(&segment);
-        schedule(0);
-        return;
-    }
-    const ushort unit = segment.pending.takeFirst().unit;
-    mPace.sending();
-    win->sendUnicode(wchar_t(unit));
-    segment.screen.append(QChar(unit));
-    scheduleNs(mPace.remainingNs());
 }

@@ -13,17 +13,19 @@
 class QTimer;
 
 // Types recognised text into the focused application without holding up the
-// GUI thread: one UTF-16 unit per step, paced by the clock, Backspaces back
-// to back, everything in the order it was asked for.
+// GUI thread: one UTF-16 unit per step, paced by the clock, every key a
+// millisecond after the one before at least (Backspaces too: some programs
+// take no more), everything in the order it was asked for.
 //
 // Text is typed in segments. The open segment (the running sentence) can be
 // retyped: a newer text cancels what is still waiting and is corrected
 // against what the application really received. A closed segment is typed to
-// its end. Each segment remembers the window that had the focus when it
-// began; once another window has the focus, the rest of that segment is
-// dropped, so no Backspace ever reaches a window the text was not meant for.
-// The focus is asked for before every Backspace, after every new text, and
-// every kFocusRecheckMs while a text types; not for every unit.
+// its end. Each segment belongs to a window: the one that had the focus when
+// the text it is part of began (beginText; the sentences of one dictation
+// are one text), or, for typeText, when it began itself. The focus is asked
+// for before every key; once another window has it, the rest of that
+// segment is dropped, so no key ever reaches a window the text was not
+// meant for, and what was not typed is handed on (signalNotTyped).
 //
 // Text the program puts into its own edited box goes through the queue too
 // (eraseTo): only its Backspaces are keys, the tail is handed to a call that
@@ -44,6 +46,10 @@ public:
     QString typeOver(const QString &word);
     // Closes the open segment; the next text begins after it.
     void endSegment();
+    // A new text begins (a dictation, say): its segments belong to the
+    // window that has the focus when its first one opens. Closes the open
+    // segment.
+    void beginText();
     // Types text as a closed segment of its own.
     void typeText(const QString &text);
     // typeText for text a window of the program sends: while one of its own
@@ -70,16 +76,24 @@ public:
     // What the open segment is to hold once everything asked for went out.
     QString aimedText() const;
 
-    // Units of text that share a beginning, never ending inside a character.
+    // Units of text that share a beginning, never ending inside a character
+    // (nor inside a "\r\n").
     static int commonPrefix(const QString &a, const QString &b);
-    // Characters (code points) of text.
+    // Characters (code points) of text, as Backspace takes them: "\r\n" is
+    // one line break.
     static int characterCount(const QString &text);
 
     static constexpr int kOwnFocusWaitMs = 500;
+    // The least time between two keys.
+    static constexpr int kKeyGapMs = 1;
 
 signals:
     // Everything asked for has been typed or dropped.
     void signalIdle();
+    // What was asked for and not typed once the focus had moved away: of the
+    // current text (beginText) all of it so far, else of one typeText. It
+    // comes again as more of it is dropped.
+    void signalNotTyped(const QString &text);
 
 private:
     struct Step
@@ -113,16 +127,22 @@ private:
         bool closed = false;
         bool dropped = false;
         bool byCaller = false;       // the tails are put in by calls, not typed
+        bool ofText = false;         // one of the sentences of the current text
         bool awaitingFocus = false;  // the window is the one the focus goes to
         QElapsedTimer sinceAsked;
     };
 
-    Segment &openSegment(bool byCaller);
+    Segment &openSegment(bool byCaller, bool ofText);
     void schedule(int ms);
     void scheduleNs(qint64 ns);
     void runStep();
-    bool runReady();
+    void runCalls();
+    bool sendKey(Segment *segment);
+    qint64 keyGapNs() const;
+    void expectUnits() const;
     void drop(Segment *segment);
+    void reportNotTyped(const Segment &segment);
+    static QString notTyped(const Segment &segment);
     bool focusMoved(const Segment &segment);
     bool focusSettled(Segment *segment);
     static bool isOwnWindow(quint64 window);
@@ -131,5 +151,8 @@ private:
     QList<Segment> mSegments;  // typed front to back; only the last may be open
     QTimer *mTimer;
     TypingClock mPace;
-    QElapsedTimer mSinceFocusCheck;  // invalid: the focus is asked for next
+    QElapsedTimer mSinceKey;  // since the last key went out; invalid: none yet
+    quint64 mTextWindow = 0;  // the window of the current text
+    bool mTextOpen = false;   // a segment of the current text has opened
+    QString mTextNotTyped;    // what its closed segments did not type
 };

@@ -63,6 +63,9 @@ private slots:
     void init()
     {
         const QByteArray function = QTest::currentTestFunction();
+        // The pacing check runs as a test of its own, alone on the machine.
+        if (function == "pacesByThePauseAlone" && qgetenv("VOXMIRA_X11TYPING_PACE") == "skip")
+            QSKIP("runs alone as tst_x11typing_pace");
         QStringList arguments;
         // Stalls of 120 ms: a dozen characters queue behind each.
         if (function == "keepsEveryCharacterUnderLoad")
@@ -71,12 +74,12 @@ private slots:
         else if (function == "longMixedTextArrivesInOrder")
             arguments = QStringList{QStringLiteral("--late"), QStringLiteral("30")};
         else if (function == "stalledTargetGetsEveryCharacter") {
-            // Seconds without reading, three times over the text: three
-            // outlast the lent codes when the answers are awaited, two leave
-            // the time rule a margin.
+            // Stalls three times over the text: of seconds, which outlast
+            // the lent codes when the answers are awaited; within the time
+            // rule where none comes.
             const bool answers = !QByteArray(QTest::currentDataTag()).startsWith("never");
             arguments = QStringList{QStringLiteral("--stall"),
-                                    answers ? QStringLiteral("3000") : QStringLiteral("2000"),
+                                    answers ? QStringLiteral("3000") : QStringLiteral("50"),
                                     QStringLiteral("600")};
             if (!answers)
                 arguments << QStringLiteral("--no-ping");
@@ -133,10 +136,21 @@ private slots:
     }
 
     // The pause between units is the whole pacing: typing itself adds
-    // well under a few milliseconds per character.
+    // well under a few milliseconds per character, new characters (lent
+    // key codes, changed in batches and confirmed by the target's answers)
+    // as well as those on the keyboard map.
+    void pacesByThePauseAlone_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("keyboard map") << QStringLiteral("pacing check 0123456789 abcdefghijklmno");
+        QString fresh;
+        for (int i = 0; i < 120; ++i)
+            fresh += QChar(ushort(0x5800 + i * 17));
+        QTest::newRow("a new character on every unit") << fresh;
+    }
     void pacesByThePauseAlone()
     {
-        const QString text = QStringLiteral("pacing check 0123456789 abcdefghijklmno");
+        QFETCH(QString, text);
         // The pauses alone, measured now, so a loaded machine's late wake-ups
         // count on both sides.
         QElapsedTimer timer;
@@ -293,12 +307,12 @@ private slots:
         arrivedInOrder(text, &report);
     }
 
-    // A target that stops reading for seconds now and then, like a large
-    // editor or a browser loading a page: a lent code gets its next
-    // character only once the target has read the keys sent with the one
-    // before, whether it says so by answering pings (typed through the
-    // queue, which waits on its timer and leaves the event loop free) or
-    // never answers them and the time rule holds the codes.
+    // A target that stops reading now and then, for seconds like a large
+    // editor or a browser loading a page: the keyboard map changes only
+    // once the target has read the keys sent before, whether it says so by
+    // answering pings (typed through the queue, which waits on its timer
+    // and leaves the event loop free) or never answers them and the time
+    // rule holds the changes (its stalls are within the rule).
     void stalledTargetGetsEveryCharacter_data()
     {
         QTest::addColumn<bool>("answers");

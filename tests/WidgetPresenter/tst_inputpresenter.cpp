@@ -258,7 +258,7 @@ void TestInputPresenter::typedOutput_data()
     QTest::addColumn<QStringList>("steps");  // "p:" running, "f:" final, "focus" another window
     QTest::addColumn<QString>("stream");     // "\b" one Backspace
     QTest::addColumn<QString>("screen");
-    QTest::addColumn<bool>("guarded");
+    QTest::addColumn<int>("dropped");  // sentences not typed: the focus had moved
 
     const Settings none;
     const QString bs = QStringLiteral("\b");
@@ -267,34 +267,34 @@ void TestInputPresenter::typedOutput_data()
                                "p:hello world", "f:Hello world.", "p: Next"}
         << QStringLiteral("hello wor") + QStringLiteral("ld") + bs.repeated(11)
                + QStringLiteral("Hello world. Next")
-        << QStringLiteral("Hello world. Next") << false;
+        << QStringLiteral("Hello world. Next") << 0;
     QTest::newRow("recognise to recognition")
         << none << QStringList{"p:recognise", "p:recognition"}
         << QStringLiteral("recognise") + bs.repeated(2) + QStringLiteral("tion")
-        << QStringLiteral("recognition") << false;
-    QTest::newRow("signs removed")
-        << Settings([](UserPreferences &p) { p.isDelAllSign = 1; })
-        << QStringList{QStringLiteral("p:你好，世界。")} << QStringLiteral("你好世界")
-        << QStringLiteral("你好世界") << false;
+        << QStringLiteral("recognition") << 0;
+    QTest::newRow("signs removed") << Settings([](UserPreferences &p) { p.isDelAllSign = 1; })
+                                   << QStringList{QStringLiteral("p:你好，世界。")}
+                                   << QStringLiteral("你好世界") << QStringLiteral("你好世界") << 0;
     // U+1F600 and U+1F601 share their high surrogate: a unit-wise prefix
     // would keep half a character.
     QTest::newRow("correction across an emoji")
         << none << QStringList{QStringLiteral("p:a\U0001F600b"), QStringLiteral("p:a\U0001F601")}
         << QStringLiteral("a\U0001F600b") + bs.repeated(2) + QStringLiteral("\U0001F601")
-        << QStringLiteral("a\U0001F601") << false;
+        << QStringLiteral("a\U0001F601") << 0;
     QTest::newRow("one backspace per character")
         << none
         << QStringList{QStringLiteral("p:\U0001F44D\U0001F44Dx"), QStringLiteral("p:\U0001F44D")}
         << QStringLiteral("\U0001F44D\U0001F44Dx") + bs.repeated(2) << QStringLiteral("\U0001F44D")
-        << false;
+        << 0;
     QTest::newRow("Taiwan row in Traditional characters")
         << Settings([](UserPreferences &p) { p.recognitionLanguage = 18; })
         << QStringList{QStringLiteral("p:简体中文"), QStringLiteral("f:简体中文。")}
-        << QStringLiteral("簡體中文") + QStringLiteral("。") << QStringLiteral("簡體中文。")
-        << false;
+        << QStringLiteral("簡體中文") + QStringLiteral("。") << QStringLiteral("簡體中文。") << 0;
+    // Nothing more of the dictation reaches the other window, its next
+    // sentence neither.
     QTest::newRow("focus moves to another window")
         << none << QStringList{"p:hello", "focus", "p:hello world", "f:Hello world.", "p:Next"}
-        << QStringLiteral("helloNext") << QStringLiteral("helloNext") << true;
+        << QStringLiteral("hello") << QStringLiteral("hello") << 2;
 }
 
 void TestInputPresenter::typedOutput()
@@ -303,7 +303,7 @@ void TestInputPresenter::typedOutput()
     QFETCH(QStringList, steps);
     QFETCH(QString, stream);
     QFETCH(QString, screen);
-    QFETCH(bool, guarded);
+    QFETCH(int, dropped);
 
     mRig.newPresenter(settings);
     start(1);
@@ -321,8 +321,7 @@ void TestInputPresenter::typedOutput()
     }
     QCOMPARE(mRig.typedStream(), stream);
     QCOMPARE(mRig.screen(), screen);
-    QCOMPARE(log.lines().filter(QStringLiteral("another window has the focus")).size(),
-             guarded ? 1 : 0);
+    QCOMPARE(log.lines().filter(QStringLiteral("another window has the focus")).size(), dropped);
 }
 
 void TestInputPresenter::newerResultCorrectsWhatWasTyped()
@@ -386,8 +385,8 @@ void TestInputPresenter::voiceTranslateText()
         else
             emitFinal(step.mid(2));
     }
-    QStringList seen = mRig.view->actions();
-    QCOMPARE(seen, calls);
+    // The insertions follow their Backspaces, which go on the clock.
+    QTRY_COMPARE(mRig.view->actions(), calls);
     QCOMPARE(mRig.typedStream(), stream);
 }
 

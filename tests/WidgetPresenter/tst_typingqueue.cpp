@@ -11,8 +11,6 @@
 #include <QVector>
 #include <QWindow>
 
-#include <algorithm>
-
 namespace {
 // Sending a unit takes a few ms, as the X server's work does; notes when
 // each send began.
@@ -22,12 +20,31 @@ public:
     QElapsedTimer clock;
     QVector<qint64> startsNs;
     int workMs = 5;
-    double medianGapMs = 0;
     int sendUnicode(ushort unit) override
     {
         startsNs.append(clock.nsecsElapsed());
         if (workMs > 0)
             QThread::msleep(ulong(workMs));
+        return JournalInputSynth::sendUnicode(unit);
+    }
+};
+
+// Notes when each key goes down.
+class TimedSynth : public JournalInputSynth
+{
+public:
+    QElapsedTimer clock;
+    QVector<qint64> presses;
+    TimedSynth() { clock.start(); }
+    void keyEvent(int virtualKey, bool up) override
+    {
+        if (!up)
+            presses.append(clock.nsecsElapsed());
+        JournalInputSynth::keyEvent(virtualKey, up);
+    }
+    int sendUnicode(ushort unit) override
+    {
+        presses.append(clock.nsecsElapsed());
         return JournalInputSynth::sendUnicode(unit);
     }
 };
@@ -79,6 +96,11 @@ private slots:
             << QStringLiteral("\U0001F44D\U0001F44Dx") << QStringLiteral("\U0001F44D") << 2 << 2;
         QTest::newRow("CJK Extension B")
             << QStringLiteral("\U00020000\U00020001") << QStringLiteral("\U00020000") << 2 << 1;
+        // "\r\n" is one line break (one Return): never split, one Backspace.
+        QTest::newRow("line break kept")
+            << QStringLiteral("a\r\n") << QStringLiteral("a\r\nb") << 3 << 0;
+        QTest::newRow("line break taken back whole")
+            << QStringLiteral("a\r\nb") << QStringLiteral("a\rc") << 1 << 2;
     }
     void commonPrefix()
     {
@@ -146,10 +168,12 @@ private slots:
         QCOMPARE(typed(), QStringLiteral("helloab\bc"));
         QCOMPARE(puts, (QStringList{"ab", "c"}));
         QCOMPARE(queue.typedText(), QStringLiteral("ac"));
-        // With nothing ahead, the correction is through before the caller
-        // goes on.
+        // With nothing ahead and nothing to take back, the tail goes in
+        // before the caller goes on; Backspaces go on the clock.
+        queue.eraseTo(QStringLiteral("acde"), &box, put);
+        QCOMPARE(puts.last(), QStringLiteral("e"));
         queue.eraseTo(QStringLiteral("x"), &box, put);
-        QCOMPARE(typed(), QStringLiteral("helloab\bc\b\b\bx"));
+        QTRY_COMPARE(typed(), QStringLiteral("helloab\bce\b\b\b\bx"));
         QCOMPARE(puts.last(), QStringLiteral("x"));
     }
 
@@ -166,10 +190,61 @@ private slots:
         queue.eraseTo(QStringLiteral("abc"), &box, put);
         mDesktop.foreground.handle = 2;
         queue.eraseTo(QStringLiteral("ax"), &box, put);
-        QCOMPARE(queue.eraseTo(QStringLiteral("ay"), &box, put), QString());
+        queue.eraseTo(QStringLiteral("ay"), &box, put);
+        QTRY_VERIFY(queue.isIdle());
         QCOMPARE(puts, (QStringList{"abc", "", ""}));
         QCOMPARE(typed(), QStringLiteral("abc"));
+        QCOMPARE(queue.eraseTo(QStringLiteral("az"), &box, put), QString());
+    }
+
+    // The sentences of one text go to the window its first one went to:
+    // once the focus has moved, none of them reaches the new window, and
+    // what was not typed is told, all of the text so far. The next text
+    // goes where the focus is then.
+    void sentencesFollowTheirText()
+    {
+        mDesktop.hasForeground = true;
+        mDesktop.foreground.handle = 1;
+        TypingQueue queue;
+        QSignalSpy notTyped(&queue, &TypingQueue::signalNotTyped);
+        queue.beginText();
+        queue.typeOver(QStringLiteral("one. "));
         QTRY_VERIFY(queue.isIdle());
+        queue.endSegment();
+        queue.typeOver(QStringLiteral("tw"));
+        QTRY_COMPARE(typed(), QStringLiteral("one. tw"));
+        mDesktop.foreground.handle = 2;
+        queue.typeOver(QStringLiteral("two. "));
+        QTRY_VERIFY(queue.isIdle());
+        queue.endSegment();
+        queue.typeOver(QStringLiteral("three."));
+        QTRY_VERIFY(queue.isIdle());
+        QCOMPARE(typed(), QStringLiteral("one. tw"));
+        QVERIFY(!notTyped.isEmpty());
+        QCOMPARE(notTyped.last().at(0).toString(), QStringLiteral("o. three."));
+        queue.beginText();
+        queue.typeOver(QStringLiteral("four"));
+        QTRY_COMPARE(typed(), QStringLiteral("one. twfour"));
+    }
+
+    // Every key a millisecond after the one before at least: some programs
+    // take no more, and drop a Backspace that comes sooner.
+    void keysAMillisecondApart()
+    {
+        TimedSynth synth;
+        InputSynth::setInstanceForTest(&synth);
+        TypingQueue queue;
+        queue.typeOver(QStringLiteral("abcdefghij"));
+        QTRY_VERIFY(queue.isIdle());
+        queue.typeOver(QStringLiteral("x"));
+        QTRY_VERIFY(queue.isIdle());
+        InputSynth::setInstanceForTest(&mJournal);
+        QCOMPARE(synth.presses.size(), 21);
+        for (int i = 1; i < synth.presses.size(); ++i)
+            QVERIFY2(synth.presses.at(i) - synth.presses.at(i - 1) >= 1000000,
+                     qPrintable(QStringLiteral("key %1 came %2 ns after the one before")
+                                    .arg(i)
+                                    .arg(synth.presses.at(i) - synth.presses.at(i - 1))));
     }
 
     // A box that sends its text may hold the focus as it hides: the text
@@ -247,44 +322,33 @@ private slots:
         QVERIFY(!mJournal.describe().contains(QStringLiteral("key 0x0D down")));
     }
 
-    // The focus is not asked for every unit.
-    void pacedByTheClock()
+    // The focus is asked for before every key, and the pace holds with it:
+    // no unit sooner than half a pause after the one before.
+    void focusAskedBeforeEveryKey()
     {
-        const auto run = [this](int workMs, int *asked, qint64 *elapsed) {
-            SlowSynth synth;
-            synth.workMs = workMs;
-            synth.clock.start();
-            CountingDesktop desktop;
-            desktop.hasForeground = true;
-            desktop.foreground.handle = 7;
-            InputSynth::setInstanceForTest(&synth);
-            DesktopWindows::setInstanceForTest(&desktop);
-            WinUtils::setTypingPauseForTest(10);
+        SlowSynth synth;
+        synth.workMs = 2;
+        synth.clock.start();
+        CountingDesktop desktop;
+        desktop.hasForeground = true;
+        desktop.foreground.handle = 7;
+        InputSynth::setInstanceForTest(&synth);
+        DesktopWindows::setInstanceForTest(&desktop);
+        WinUtils::setTypingPauseForTest(10);
+        {
             TypingQueue queue;
             // The event loop waits for the queue's timer here, as the
             // program's does; a polling wait would pace it by its own sleeps.
             QSignalSpy idle(&queue, &TypingQueue::signalIdle);
-            QElapsedTimer clock;
-            clock.start();
-            queue.typeOver(QString(60, QLatin1Char('x')));
+            queue.typeOver(QString(40, QLatin1Char('x')));
             QVERIFY(idle.wait(TestTiming::ms(10000)));
-            QVERIFY(queue.isIdle());
-            *elapsed = clock.elapsed();
-            *asked = desktop.asked;
-            InputSynth::setInstanceForTest(&mJournal);
-            DesktopWindows::setInstanceForTest(&mDesktop);
-            QVector<qint64> gaps;
-            for (int i = 1; i < synth.startsNs.size(); ++i)
-                gaps.append(synth.startsNs.at(i) - synth.startsNs.at(i - 1));
-            std::sort(gaps.begin(), gaps.end());
-            synth.medianGapMs = gaps.at(gaps.size() / 2) / 1e6;
-            mLastMedianMs = synth.medianGapMs;
-        };
-        int asked = 0;
-        qint64 elapsed = 0;
-        run(5, &asked, &elapsed);
-        // Once when the segment opens, once for the new text, then every 100 ms.
-        QVERIFY2(asked <= 2 + elapsed / 100 + 1, qPrintable(QString::number(asked)));
+        }
+        InputSynth::setInstanceForTest(&mJournal);
+        DesktopWindows::setInstanceForTest(&mDesktop);
+        // Once when the segment opens, then before each of the 40 units.
+        QCOMPARE(desktop.asked, 41);
+        for (int i = 1; i < synth.startsNs.size(); ++i)
+            QVERIFY(synth.startsNs.at(i) - synth.startsNs.at(i - 1) >= 5000000 - 100000);
     }
 
 private:
@@ -314,7 +378,6 @@ private:
 
     JournalInputSynth mJournal;
     ScriptedDesktopWindows mDesktop;
-    double mLastMedianMs = 0;
 };
 
 VOXMIRA_TEST_MAIN(TestTypingQueue)

@@ -20,12 +20,16 @@
 namespace TypingTarget {
 
 // What the target saw: its text, every change of it, the keyboard-map
-// notices and the window manager's pings it received.
+// notices and the window manager's pings it received; of the Xlib target
+// (tests/Platform/xlib_target.cpp) also the key presses and those it
+// dropped.
 struct Report
 {
     QString text;
     int mappings = -1;
     int pings = -1;
+    int keys = -1;
+    int dropped = -1;
     struct Change
     {
         qint64 ns = 0;  // monotonic clock, comparable across processes
@@ -75,6 +79,10 @@ inline Report parse(const QByteArray &output)
                                        QString::fromUtf8(QByteArray::fromHex(parts.at(2)))});
         } else if (line.startsWith("pings:")) {
             report.pings = line.mid(6).trimmed().toInt();
+        } else if (line.startsWith("keys:")) {
+            report.keys = line.mid(5).trimmed().toInt();
+        } else if (line.startsWith("dropped:")) {
+            report.dropped = line.mid(8).trimmed().toInt();
         } else if (line.startsWith("mappings:")) {
             report.mappings = line.mid(9).trimmed().toInt();
         } else if (line.startsWith("text:")) {
@@ -85,9 +93,10 @@ inline Report parse(const QByteArray &output)
     return report;
 }
 
-// Starts the target program with arguments, gives its window the focus and
-// waits until it reads keys. Empty when it does, else what went wrong;
-// window gets the window's id.
+// Starts the target program with arguments, gives its window the focus (the
+// one it names with "focus:", else its "window:") and waits until it reads
+// keys. Empty when it does, else what went wrong; window gets the id of the
+// window given the focus.
 inline QString start(QProcess &target, const QString &program, const QStringList &arguments,
                      QByteArray *window = nullptr)
 {
@@ -118,7 +127,8 @@ inline QString start(QProcess &target, const QString &program, const QStringList
     };
     if (!says("window:"))
         return QStringLiteral("the typing target showed no window");
-    const int at = output.indexOf("window:") + 7;
+    const QByteArray name = output.contains("focus:") ? "focus:" : "window:";
+    const int at = output.indexOf(name) + name.size();
     const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
     // No window manager runs under Xvfb: focus the window ourselves.
     QProcess focus;
