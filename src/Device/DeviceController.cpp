@@ -1572,6 +1572,11 @@ bool DeviceController::linkAuthorised() const
     return open && open->isAuth();
 }
 
+bool DeviceController::linkIsReceiver() const
+{
+    return openedLinkType() == DeviceType::Receiver;
+}
+
 void DeviceController::setAudioEnableKeepAlive(bool enable)
 {
     if (DeviceMessageHandler *open = link(openedLinkType()))

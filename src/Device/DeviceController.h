@@ -304,6 +304,8 @@ public:
     // Whether the link opened last is through its handshake (its link says
     // so until it is next asked whether it is open).
     bool linkAuthorised() const;
+    // Whether the link opened last is the receiver (false: BLE).
+    bool linkIsReceiver() const;
     // The microphone of the link opened last on or off, and kept on by its
     // keep-alive while it is wanted.
     void setAudioEnableKeepAlive(bool enable);

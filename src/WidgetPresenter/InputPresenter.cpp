@@ -446,7 +446,7 @@ void InputPresenter::onCheckClick()
         qDebug().noquote().nospace() << "mInputView->toHide() 0001";
     }
 
-    if (mUserPreferences.isClickMode != 0 && mInputView->getDeviceType() != DeviceType::BleMouse)
+    if (mUserPreferences.isClickMode != 0 && !viewShowsBleMouse())
         return;
 
     clickCheckBox(focusBox());
@@ -1294,6 +1294,11 @@ int InputPresenter::getDeviceType() const
 {
     const DeviceController *device = DeviceController::current();
     return device ? device->deviceType() : DeviceType::None;
+}
+
+bool InputPresenter::viewShowsBleMouse() const
+{
+    return mInputView->getDeviceType() == DeviceType::BleMouse;
 }
 
 bool InputPresenter::isDeviceInfoReady() const

@@ -145,6 +145,8 @@ private:
     bool isTraditionalRow() const;
     bool winCApplies() const;
     bool deviceAuthorised() const;
+    // The view's answer to which mouse is in use: a BLE one.
+    bool viewShowsBleMouse() const;
     bool endsAcceptedPress(int status) const;
     void onStartGuardEnd();
     // The engine of the recognition language's row.

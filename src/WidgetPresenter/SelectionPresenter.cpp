@@ -1,7 +1,6 @@
 #include "WidgetPresenter/SelectionPresenter.h"
 
 #include "Device/DeviceController.h"
-#include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
 #include "Http/BaiduTranslate.h"
 #include "Http/HttpManager.h"
@@ -109,7 +108,7 @@ void SelectionPresenter::selectionTriggered(bool swipe)
     if (!device || !device->linkAuthorised() || !mInputView->canShowPaddleWordsView()
         || mUserPreferences.textTranslateMode == 0)
         return;
-    const bool receiver = device->openedLinkType() == DeviceType::Receiver;
+    const bool receiver = device->linkIsReceiver();
     if (swipe)
         qDebug().noquote().nospace() << (receiver ? "划动触发划词HID" : "划动触发划词BLE");
     else

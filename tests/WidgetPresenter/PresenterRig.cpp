@@ -110,6 +110,13 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone,
 void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &settings,
                                 RecordingInputView *ownView)
 {
+    newView(settings, ownView);
+    presenter = new InputPresenter(view);
+}
+
+void PresenterRig::newView(const std::function<void(UserPreferences &)> &settings,
+                           RecordingInputView *ownView)
+{
     QFile::remove(PreferencesUtils::preferencesFilePath());
     if (settings) {
         UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
@@ -122,13 +129,15 @@ void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &se
     view = ownView ? ownView : new RecordingInputView;
     // A fresh program: the gain the last presenter's controller learnt is gone.
     controller.reset(new DeviceController);
-    presenter = new InputPresenter(view);
 }
 
 void PresenterRig::dropPresenter()
 {
-    if (!presenter)
+    if (!presenter) {
+        delete view;
+        view = nullptr;
         return;
+    }
     delete presenter;
     presenter = nullptr;
     // A recognition still running ends here, and every end the service

@@ -45,6 +45,10 @@ public:
     // view: a view of the test's own, which the rig takes over.
     void newPresenter(const std::function<void(UserPreferences &)> &settings = {},
                       RecordingInputView *ownView = nullptr);
+    // The same without the voice input, for a presenter the test makes on
+    // the view itself; dropPresenter drops the view.
+    void newView(const std::function<void(UserPreferences &)> &settings = {},
+                 RecordingInputView *ownView = nullptr);
     void dropPresenter();
 
     void setPreferences(const std::function<void(UserPreferences &)> &change);
