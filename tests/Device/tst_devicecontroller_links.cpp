@@ -29,6 +29,8 @@ private slots:
         DeviceManager::getInstance()->transport()->setReadTimeout(20);
     }
     void cleanupTestCase() { DeviceManager::getInstance()->close(); }
+    // A failed test leaves no receiver open for the next.
+    void cleanup() { DeviceManager::getInstance()->close(); }
 
     void chainRunsOnTheLinksAnswers();
     void gainUpkeepRests_data();
@@ -131,7 +133,6 @@ void TestDeviceControllerLinks::gainUpkeepRests()
         emit device->signalAudioVolume(confirmed);
     QVERIFY_IN_LOOP(!upkeep->isActive());
     QCOMPARE(controller.audioVolume(), confirmed >= 0 ? confirmed : 30);
-    DeviceManager::getInstance()->close();
 }
 
 // Only the receiver's gain is kept: a BLE mouse's report changes nothing.
