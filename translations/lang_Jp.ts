@@ -148,6 +148,10 @@ p, li { white-space: pre-wrap; }
         <source>The window the text was for is closed. The text stays in the box.</source>
         <translation>送信先のウィンドウが閉じられました。テキストはボックスに残ります。</translation>
     </message>
+    <message>
+        <source>The focus moved to another window. The rest of the text stays in the box.</source>
+        <translation>フォーカスが別のウィンドウに移りました。残りのテキストはボックスに残ります。</translation>
+    </message>
 </context>
 <context>
     <name>FocusFollowDialog1600</name>

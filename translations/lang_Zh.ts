@@ -148,6 +148,10 @@ p, li { white-space: pre-wrap; }
         <source>The window the text was for is closed. The text stays in the box.</source>
         <translation>文字要发往的窗口已关闭，文字留在框中。</translation>
     </message>
+    <message>
+        <source>The focus moved to another window. The rest of the text stays in the box.</source>
+        <translation>焦点已移到其他窗口，其余文字留在框中。</translation>
+    </message>
 </context>
 <context>
     <name>FocusFollowDialog1600</name>

@@ -148,6 +148,10 @@ p, li { white-space: pre-wrap; }
         <source>The window the text was for is closed. The text stays in the box.</source>
         <translation>文字要傳送到的視窗已關閉，文字留在框中。</translation>
     </message>
+    <message>
+        <source>The focus moved to another window. The rest of the text stays in the box.</source>
+        <translation>焦點已移到其他視窗，其餘文字留在框中。</translation>
+    </message>
 </context>
 <context>
     <name>FocusFollowDialog1600</name>

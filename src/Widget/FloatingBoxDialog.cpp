@@ -11,6 +11,7 @@
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
+#include "WidgetPresenter/TypingQueue.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QAction>
@@ -238,6 +239,8 @@ void FloatingBoxDialog::initDatas()
 
 void FloatingBoxDialog::connectPanes()
 {
+    connect(mBoxPresenter->typingQueue(), &TypingQueue::signalNotTyped, this,
+            &FloatingBoxDialog::keepNotTyped);
     connect(mSource->document(), &QTextDocument::contentsChanged, this,
             &FloatingBoxDialog::textChange, Qt::QueuedConnection);
     connect(mTarget->document(), &QTextDocument::contentsChanged, this,
@@ -457,6 +460,29 @@ void FloatingBoxDialog::keepUnsent()
     if (isHidden())
         show();
     VoxmiraMessageDialog1600::getInstance()->showMessage(targetGoneText());
+}
+
+void FloatingBoxDialog::keepNotTyped(const QString &rest)
+{
+    if (rest.isEmpty())
+        return;
+    // A box showing again holds another translation now: the rest is only
+    // in the log.
+    if (isVisible())
+        return;
+    qDebug().noquote().nospace() << (mCaretBox ? "FocusFollowDialog1600"
+                                               : "NoFocusFollowDialog1600")
+                                 << ": the focus moved while typing, the rest stays in the box";
+    mIsKeySend = false;
+    mBoxPresenter->keepTranslateResult(rest);
+    mTarget->setPlainText(rest);
+    show();
+    VoxmiraMessageDialog1600::getInstance()->showMessage(notTypedText());
+}
+
+QString FloatingBoxDialog::notTypedText()
+{
+    return tr("The focus moved to another window. The rest of the text stays in the box.");
 }
 
 QString FloatingBoxDialog::targetGoneText()

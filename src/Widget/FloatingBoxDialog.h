@@ -52,6 +52,9 @@ public:
     FocusLoan *focusLoan() const { return mLoan; }
     // What the user is told when the window a translation was for is gone.
     static QString targetGoneText();
+    // What the user is told when the focus moved away while the translation
+    // was typed.
+    static QString notTypedText();
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
     // Placed and about to show on the next turn of the event loop.
@@ -222,6 +225,8 @@ private:
     // keeps it in the box instead when that window is gone.
     void afterFocusReturned(bool sending, const std::function<void()> &step);
     void keepUnsent();
+    // The part of a sent translation that was not typed, back in the box.
+    void keepNotTyped(const QString &rest);
     void setFollowSpeakLook(bool reading);
     void logLine(const QString &caretLine, const QString &fixedLine) const;
 };

@@ -119,6 +119,8 @@ public:
 
     // The text outputResult would type now.
     QString translateResult() const { return mTranslateResult; }
+    // A text outputResult could not finish typing, to be sent again.
+    void keepTranslateResult(const QString &text) { mTranslateResult = text; }
     // Where outputResult's text waits for its turn to be typed.
     TypingQueue *typingQueue() const { return mTyping; }
     // A character outside the BMP goes as a whole.

@@ -62,6 +62,14 @@ class HandBackDesktop : public ScriptedDesktopWindows
 {
 public:
     std::function<void()> onGiveFocus;
+    // Runs before each answer, as the user moving the focus would.
+    std::function<void()> onForegroundAsked;
+    bool foregroundWindow(Window *window) override
+    {
+        if (onForegroundAsked)
+            onForegroundAsked();
+        return ScriptedDesktopWindows::foregroundWindow(window);
+    }
     bool giveFocus(const Window &window) override
     {
         if (onGiveFocus)
@@ -69,6 +77,16 @@ public:
         return ScriptedDesktopWindows::giveFocus(window);
     }
 };
+
+// Runs op on the box as its own class: each declares these calls itself.
+template <typename Op>
+void onBox(FloatingBoxDialog *b, Op op)
+{
+    if (auto *fo = qobject_cast<FocusFollowDialog1600 *>(b))
+        op(fo);
+    else
+        op(qobject_cast<NoFocusFollowDialog1600 *>(b));
+}
 
 }  // namespace
 
@@ -87,6 +105,8 @@ private slots:
     void hideDecision();
     void sendHandsTheFocusBack_data();
     void sendHandsTheFocusBack();
+    void restNotTypedStaysInTheBox_data();
+    void restNotTypedStaysInTheBox();
     void waitingHideOfAnEarlierShowing_data();
     void waitingHideOfAnEarlierShowing();
     void paneSizing_data();
@@ -150,6 +170,7 @@ void TestFloatingBoxes::init()
     mDesktop.hasForeground = true;
     mDesktop.foreground = mEditor;
     mDesktop.onGiveFocus = nullptr;
+    mDesktop.onForegroundAsked = nullptr;
     QCursor::setPos(kFarAway);
     for (bool caret : {true, false}) {
         box(caret)->hide();
@@ -421,9 +442,7 @@ void TestFloatingBoxes::hideDecision()
     });
     FloatingBoxDialog *b = box(caret);
     openTranslation(b);
-    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
-    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
-    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    const auto call = [b](auto op) { onBox(b, op); };
     call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
     if (finished)
         QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);
@@ -565,6 +584,66 @@ void TestFloatingBoxes::sendHandsTheFocusBack()
     b->hide();
 }
 
+void TestFloatingBoxes::restNotTypedStaysInTheBox_data()
+{
+    QTest::addColumn<bool>("caret");
+    // Units typed before the focus moves.
+    QTest::addColumn<int>("typedBefore");
+    QTest::addColumn<QString>("kept");
+
+    QTest::newRow("caret box, after three units") << true << 3 << "jour le monde";
+    QTest::newRow("fixed box, after three units") << false << 3 << "jour le monde";
+    QTest::newRow("fixed box, after the first unit") << false << 1 << "onjour le monde";
+}
+
+// The focus leaves the window the translation goes to while it is typed:
+// the other window gets nothing, and what was not typed is back in the box,
+// ready to be sent again.
+void TestFloatingBoxes::restNotTypedStaysInTheBox()
+{
+    QFETCH(bool, caret);
+    QFETCH(int, typedBefore);
+    QFETCH(QString, kept);
+
+    setPreferences([](UserPreferences &p) {
+        p.isClickMode = 0;
+        p.isAutoSendMode = 1;
+    });
+    mHttp.setReply(kGooglePath, FakeReply::json(googleReply(QStringLiteral("bonjour le monde"))));
+    VoxmiraMessageDialog1600::getInstance()->hide();
+    const DesktopWindows::Window other{QStringLiteral("Other"), QRect(0, 0, 400, 300), false, 0x61,
+                                       0x62};
+    mDesktop.onForegroundAsked = [&] {
+        if (typed().size() >= typedBefore)
+            mDesktop.foreground = other;
+    };
+
+    FloatingBoxDialog *b = box(caret);
+    openTranslation(b);
+    const auto call = [b](auto op) { onBox(b, op); };
+    call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
+    QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), TestTiming::ms(3000));
+    call([](auto *d) { d->toHide(); });
+
+    auto *target = child<TextEdit>(b, "mTextTranslateTargetOut");
+    QTRY_VERIFY_WITH_TIMEOUT(b->isVisible(), TestTiming::ms(5000));
+    QCOMPARE(typed(), QStringLiteral("bonjour le monde").left(typedBefore));
+    QCOMPARE(target->toPlainText(), kept);
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    QTRY_VERIFY(toast->isVisible());
+    QCOMPARE(toast->findChild<QLabel *>(QStringLiteral("label"))->text(),
+             FloatingBoxDialog::notTypedText());
+
+    // Sent again once the user is back in a window: the rest goes there.
+    mDesktop.onForegroundAsked = nullptr;
+    mDesktop.foreground = mEditor;
+    mJournal.clear();
+    b->setKeySend();
+    call([](auto *d) { d->toHide(); });
+    QTRY_COMPARE_WITH_TIMEOUT(typed(), kept, TestTiming::ms(3000));
+    QVERIFY(b->isHidden());
+}
+
 void TestFloatingBoxes::waitingHideOfAnEarlierShowing_data()
 {
     QTest::addColumn<bool>("caret");
@@ -582,9 +661,7 @@ void TestFloatingBoxes::waitingHideOfAnEarlierShowing()
         p.isAutoSendMode = 0;
     });
     FloatingBoxDialog *b = box(caret);
-    auto *fo = qobject_cast<FocusFollowDialog1600 *>(b);
-    auto *nofo = qobject_cast<NoFocusFollowDialog1600 *>(b);
-    const auto call = [&](auto op) { fo ? op(fo) : op(nofo); };
+    const auto call = [b](auto op) { onBox(b, op); };
     openTranslation(b);
     call([](auto *d) { d->setVoiceTranslateSourceText(QStringLiteral("hello")); });
     QTRY_VERIFY_WITH_TIMEOUT(b->boxPresenter()->isTranslateFinish(), 3000);

@@ -112,3 +112,11 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_targetGone)
     toast->showMessage(FloatingBoxDialog::targetGoneText());
     return toast;
 }
+
+// The rest of a translation kept in its box: the focus moved away.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_notTyped)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(FloatingBoxDialog::notTypedText());
+    return toast;
+}

@@ -75,6 +75,8 @@ const char *const kRepeated[] = {
     "FeedbackDialog1600_refused",
     "LowbatDialog1600_page0_lowBattery",
     "VoxmiraMessageDialog1600",
+    "VoxmiraMessageDialog1600_targetGone",
+    "VoxmiraMessageDialog1600_notTyped",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
 };
