@@ -90,7 +90,6 @@ public:
 signals:
     void signalTime(QString time);
     void signalClearBuffer();
-    void signalChangeVolume(int volume);
     void signalDebugLog(QString log);
 
 public slots:

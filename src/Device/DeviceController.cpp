@@ -4,6 +4,7 @@
 #include "CustomTimer.h"
 #include "Hid/DeviceManager.h"
 #include "Utils/CommonUtils.h"
+#include "Utils/Intervals.h"
 
 #include <QDebug>
 #include <QGuiApplication>
@@ -12,6 +13,7 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <atomic>
 #include <cmath>
 #include <iterator>
 
@@ -40,9 +42,13 @@ constexpr int kChargeRiseMv = 199;        // a rise above this over the baseline
 constexpr int kChargeSamples = 6;         // readings between two checks of the peak
 // Receiver firmware from this number on sends the charger notice.
 constexpr int kChargerNoticeFirmware = 190000;
-// The gain the receiver's microphone is kept at.
-constexpr int kReceiverVolume = 32;
-constexpr int kReceiverVolumeWrites = 10;
+// The microphone gain: the upkeep's period, and the range kept where the
+// model report gives none.
+constexpr int kVolumeUpkeepMs = 200;
+constexpr int kDefaultVolumeMax = 40;
+constexpr int kDefaultVolumeMin = 28;
+
+std::atomic<DeviceController *> gCurrent{nullptr};
 
 using LinkFace = DeviceMessageHandler;
 using Status = DeviceController::DeviceStatus;
@@ -117,10 +123,18 @@ DeviceController::DeviceController(QObject *parent) : QObject(parent)
     // Emitted by the tick; the timer belongs to the GUI thread.
     connect(this, &DeviceController::signalStartDeviceDelayOpen, this,
             &DeviceController::startDelayedOpen, Qt::QueuedConnection);
+
+    mTimerVolume = new QTimer(this);
+    mTimerVolume->setObjectName(QStringLiteral("gainUpkeep"));
+    mTimerVolume->setInterval(Intervals::ms(kVolumeUpkeepMs));
+    connect(mTimerVolume, &QTimer::timeout, this, &DeviceController::onVolumeUpkeep);
+    gCurrent.store(this);
 }
 
 DeviceController::~DeviceController()
 {
+    DeviceController *self = this;
+    gCurrent.compare_exchange_strong(self, nullptr);
     // The tick calls into this object; it must be out of the callback first.
     mTimerDeviceController->stop();
     delete mTimerDeviceController;
@@ -130,6 +144,14 @@ void DeviceController::listenTo(DeviceMessageHandler *link)
 {
     // Emitted on the link's own thread; each arrives queued on the GUI thread.
     connect(link, &LinkFace::signalAuthResult, this, &DeviceController::onDeviceAuthResult);
+    // The gain upkeep hears the receiver only: the gain a BLE mouse reports is
+    // not kept.
+    if (link == mDeviceManager) {
+        connect(link, &LinkFace::signalAudioVolume, this, &DeviceController::onDeviceAudioVolume,
+                Qt::QueuedConnection);
+        connect(link, &LinkFace::signalVolumeAdjust, this, &DeviceController::onVolumeAdjust,
+                Qt::QueuedConnection);
+    }
     connect(link, &LinkFace::signalDongleFlashID, this, &DeviceController::onDeviceDongleFlashID);
     connect(link, &LinkFace::signalRemoteFlashID, this, &DeviceController::onDeviceRemoteFlashID);
     connect(link, &LinkFace::signalRemoteVersion, this, &DeviceController::onDeviceRemoteVersion);
@@ -761,15 +783,6 @@ void DeviceController::switchAnswered(SwitchId id, int value)
         qDebug().noquote().nospace() << "mDeviceStatus.lowbatReport.status: " << boolText(on);
     if (first)
         emit signalSwitchReported(id, on);
-}
-
-void DeviceController::onDeviceAudioVolume(int volume)
-{
-    qDebug().noquote().nospace() << "setAudioVolume: " << volume;
-    if (volume == kReceiverVolume)
-        return;
-    for (int i = 0; i < kReceiverVolumeWrites && deviceType() == DeviceType::Receiver; ++i)
-        mDeviceManager->setAudioVolume(kReceiverVolume);
 }
 
 const QList<DeviceController::SwitchRow> &DeviceController::switchRows()
@@ -1592,5 +1605,115 @@ void DeviceController::onTimerDeviceMessage()
     if (advance) {
         QMutexLocker locker(&mMutex);
         ++mLink.status.messageIndex;
+    }
+}
+
+// ---- the link the voice input uses ----------------------------------------------------------
+
+DeviceController *DeviceController::current()
+{
+    return gCurrent.load();
+}
+
+bool DeviceController::linkReady() const
+{
+    DeviceMessageHandler *open = link(openedLinkType());
+    return open && open->isOpen() && open->isAuth();
+}
+
+bool DeviceController::linkAuthorised() const
+{
+    DeviceMessageHandler *open = link(openedLinkType());
+    return open && open->isAuth();
+}
+
+bool DeviceController::linkIsReceiver() const
+{
+    return openedLinkType() == DeviceType::Receiver;
+}
+
+void DeviceController::setAudioEnableKeepAlive(bool enable)
+{
+    if (DeviceMessageHandler *open = link(openedLinkType()))
+        open->setAudioEnableKeepAlive(enable);
+}
+
+// ---- the microphone gain --------------------------------------------------------------------
+
+void DeviceController::startGainUpkeep()
+{
+    mGain.kept = true;
+    if (!mTimerVolume->isActive())
+        mTimerVolume->start();
+}
+
+int DeviceController::audioVolume() const
+{
+    return mGain.device;
+}
+
+void DeviceController::onDeviceAudioVolume(int volume)
+{
+    mGain.device = volume;
+    if (mGain.target <= 0) {
+        qDebug().noquote().nospace() << "初始化音量: " << volume;
+        mGain.target = volume;
+    }
+    reviewVolumeUpkeep();
+}
+
+void DeviceController::onVolumeAdjust(bool enable, int max, int min)
+{
+    mGain.adjustable = enable;
+    mGain.max = max;
+    mGain.min = min;
+}
+
+void DeviceController::onChangeVolume(int step)
+{
+    qDebug().noquote().nospace() << "#signalChangeVolume#  当前音量:" << mGain.target
+                                 << ", 当前设备音量:" << mGain.device << ", 动态调节幅度:" << step;
+    if (mGain.target > 0) {
+        mGain.target += step;
+        if (mGain.adjustable) {
+            mGain.target = qBound(mGain.min, mGain.target, mGain.max);
+        } else {
+            mGain.target = qBound(kDefaultVolumeMin, mGain.target, kDefaultVolumeMax);
+        }
+    }
+    if (openedLinkType() == DeviceType::Receiver) {
+        mDeviceManager->setAudioVolume(mGain.target);
+        qDebug().noquote().nospace() << "当前音量:" << mGain.target;
+    }
+    reviewVolumeUpkeep();
+}
+
+// Once both gains are known and equal the upkeep has nothing to do: it
+// rests until a report or the target makes them differ, or unknown again.
+void DeviceController::reviewVolumeUpkeep()
+{
+    if (!mGain.kept)
+        return;
+    if (mGain.device > 0 && mGain.target > 0 && mGain.device == mGain.target)
+        mTimerVolume->stop();
+    else if (!mTimerVolume->isActive())
+        mTimerVolume->start();
+}
+
+void DeviceController::onVolumeUpkeep()
+{
+    const int type = openedLinkType();
+    if (mGain.device > 0 && mGain.target > 0) {
+        if (mGain.device != mGain.target && type == DeviceType::Receiver
+            && mDeviceManager->isAuth())
+            mDeviceManager->setAudioVolume(mGain.target);
+        return;
+    }
+    if (type == DeviceType::Receiver) {
+        if (mDeviceManager->isAuth())
+            mDeviceManager->getAudioVolume();
+    } else if (mBLEManager->isAuth()) {
+        mBLEManager->getAudioVolume();
+        qDebug().noquote().nospace() << "get Audio volume";
     }
 }

@@ -22,17 +22,20 @@ class QTimer;
 
 // The device side of the main controller: the 200 ms device tick that opens
 // the mouse over its receiver or over BLE within a window of attempts, walks
-// it through the handshake and the query chain, and the settings loop that
-// keeps its switches and DPI in line with what is wanted. It listens to both
-// links itself: the device part of every answer is taken here, and what the
-// settings page and the tray show of it leaves through the signals below.
+// it through the handshake and the query chain, the settings loop that
+// keeps its switches and DPI in line with what is wanted, and the upkeep of
+// the receiver microphone's gain. It listens to both links itself: the
+// device part of every answer is taken here, and what the settings page and
+// the tray show of it leaves through the signals below. The presenters ask
+// it which link is open and ready, and switch the microphone through it.
 //
 // Threads: the object lives on the GUI thread. The tick (a CustomTimer) runs
 // on a thread of its own and does only device input and output; what it
 // shares with the GUI thread is held under mMutex, and every other effect of a
-// tick leaves as a queued signal. The settings loop and every public method
-// run on the GUI thread, and so does the battery and charge logic, which
-// decides from the mouse's battery reports whether it runs low or charges.
+// tick leaves as a queued signal. The settings loop, the gain upkeep and
+// every public method run on the GUI thread, and so does the battery and
+// charge logic, which decides from the mouse's battery reports whether it
+// runs low or charges.
 class DeviceController : public QObject
 {
     Q_OBJECT
@@ -217,8 +220,7 @@ public:
     void onDeviceDpiLevelValue(int value1, int value2, int value3);
     // A switch's report as the link gave it (the lamplight's is a number).
     void switchAnswered(SwitchId id, int value);
-    // The microphone gain the receiver reported: anything but 32 is set back
-    // to 32. No link signal is connected to it.
+    // The microphone gain the receiver reported (the gain upkeep below).
     void onDeviceAudioVolume(int volume);
     // The optimal CPI for the three DPI level values on a screen this wide.
     static int optimalCpi(int value1, int value2, int value3, int screenWidth);
@@ -314,6 +316,32 @@ public:
     void askReceiverPowerPlugIn();
     // The receiver's microphone switched on or off from the settings page.
     void setReceiverAudioEnable(bool enable);
+
+    // The controller of the program's mouse, for the presenters that ask
+    // about the link: the one made last, until it goes; none before.
+    static DeviceController *current();
+    // Whether the link opened last is open and through its handshake.
+    bool linkReady() const;
+    // Whether the link opened last is through its handshake (its link says
+    // so until it is next asked whether it is open).
+    bool linkAuthorised() const;
+    // Whether the link opened last is the receiver (false: BLE).
+    bool linkIsReceiver() const;
+    // The microphone of the link opened last on or off, and kept on by its
+    // keep-alive while it is wanted.
+    void setAudioEnableKeepAlive(bool enable);
+
+    // The gain of the receiver's microphone, kept where the recognition
+    // wants it: every 200 ms the upkeep asks for the gain while it is not
+    // known and writes the wanted one while the receiver has another; it
+    // rests while the two agree. It runs once the voice input starts it.
+    void startGainUpkeep();
+    // The gain the receiver reported last; 0 before its first report.
+    int audioVolume() const;
+    // A step of the gain that a recognition engine asks for.
+    void onChangeVolume(int step);
+    // The model report's range of gains.
+    void onVolumeAdjust(bool enable, int max, int min);
 
 signals:
     // From the tick thread; each is queued to the GUI thread.
@@ -466,4 +494,20 @@ private:
     QTimer *mTimerDeviceMessage = nullptr;
     bool mSettingsLoopResting = false;
     QTimer *mTimerDelayOpenDevice = nullptr;
+
+    // The microphone gain, GUI thread only: the one wanted, the one the
+    // receiver reported, and the range its model report allows.
+    struct Gain
+    {
+        int target = 0;
+        int device = 0;
+        bool adjustable = false;
+        int max = 0;
+        int min = 0;
+        bool kept = false;  // the voice input started the upkeep
+    };
+    void onVolumeUpkeep();
+    void reviewVolumeUpkeep();
+    Gain mGain;
+    QTimer *mTimerVolume = nullptr;
 };

@@ -7,7 +7,10 @@ class QNetworkProxy;
 
 // What the voice input needs of a recognition engine: start and stop one
 // recognition in a language of its own naming, the network proxy to reach
-// its service through, and the same six reports. The engine lives on the GUI
+// its service through, and the same six reports; besides them, whether the
+// mouse is active (for an engine that keeps its service's connection only
+// while it is) and the steps of the receiver microphone's gain the engine
+// asks for (for an engine that judges the gain by what it hears). The engine lives on the GUI
 // thread, is called there, and emits every signal there.
 //
 // One recognition: start() -> signalBegin -> any number of sentences, each
@@ -42,6 +45,10 @@ public:
     // service; enabled is false when the user chose to go without one.
     virtual void setProxy(bool enabled, const QNetworkProxy &proxy) = 0;
 
+public slots:
+    // The mouse reported itself active or asleep; most engines need not know.
+    virtual void onMouseActiveState(bool state) { Q_UNUSED(state) }
+
 signals:
     // The service accepted the start: audio goes out from now on.
     void signalBegin();
@@ -56,4 +63,7 @@ signals:
     void signalError(int code, QString message);
     // The level of an audio chunk, for the level meter and the silence checks.
     void signalVolume(int volume);
+    // A step up or down of the receiver microphone's gain; the device side
+    // keeps the gain (DeviceController::onChangeVolume).
+    void signalChangeVolume(int volume);
 };

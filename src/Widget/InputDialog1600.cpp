@@ -736,12 +736,12 @@ bool InputDialog1600::isOnInputMenuMouseEnter()
 
 int InputDialog1600::getDeviceType()
 {
-    return MainWindow1600::getInstance()->getDeviceType();
+    return mPresenter->getDeviceType();
 }
 
 bool InputDialog1600::isDeviceInfoReady()
 {
-    return MainWindow1600::getInstance()->isDeviceInfoReady();
+    return mPresenter->isDeviceInfoReady();
 }
 
 void InputDialog1600::showSystemOperation(int kind)

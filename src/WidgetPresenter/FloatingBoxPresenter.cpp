@@ -1,9 +1,6 @@
 #include "WidgetPresenter/FloatingBoxPresenter.h"
 
-#include "BLE/BLEManager.h"
-#include "BaiduSpeech/BaiduSpeech.h"
-#include "Hid/DeviceManager.h"
-#include "Hid/DeviceType.h"
+#include "Device/DeviceController.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpRequest.h"
 #include "Utils/CommonUtils.h"
@@ -196,10 +193,8 @@ void FloatingBoxPresenter::setAudioEnable(bool enable)
     if (mPreferences.audioOnOff != 0 && !enable)
         return;
     qDebug().noquote().nospace() << mName << "::setAudioEnable:" << (enable ? "true" : "false");
-    if (BaiduSpeech::getInstance()->getDeviceType() == DeviceType::Receiver)
-        DeviceManager::getInstance()->setAudioEnableKeepAlive(enable);
-    else
-        BLEManager::getInstance()->setAudioEnableKeepAlive(enable);
+    if (DeviceController *device = DeviceController::current())
+        device->setAudioEnableKeepAlive(enable);
 }
 
 void FloatingBoxPresenter::selectAllAndCopy()

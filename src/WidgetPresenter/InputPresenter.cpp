@@ -1,7 +1,6 @@
 #include "WidgetPresenter/InputPresenter.h"
 
-#include "BLE/BLEManager.h"
-#include "BaiduSpeech/BaiduSpeech.h"
+#include "Device/DeviceController.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/DeviceType.h"
 #include "Hook/HookManager.h"
@@ -11,12 +10,12 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
-#include "Utils/ServiceSettings.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
+#include "WidgetPresenter/SelectionPresenter.h"
 #include "WidgetPresenter/SpeechEngines.h"
 #include "WidgetPresenter/TypingQueue.h"
-#include "ZevazoViv/ZevazovivWSSpeech.h"
+#include "WidgetPresenter/VoiceCommandPresenter.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -44,7 +43,6 @@ constexpr int kStartGuardMs = 710;
 // The dots of "Being identified" and the closing of the translation view.
 constexpr int kIdentifyStepMs = 1000;
 constexpr int kCloseTranslateViewMs = 1000;
-constexpr int kVolumeUpkeepMs = 200;
 // The box stays this long after the end: a command's answer is read longer.
 constexpr int kHideAfterCommandMs = 2000;
 constexpr int kHideAfterInputMs = 200;
@@ -86,7 +84,6 @@ void stopIfActive(QTimer *timer)
 
 InputPresenter::InputPresenter(InputView *view) : QObject(nullptr), mInputView(view)
 {
-    mBLEManager = BLEManager::getInstance();
     mTyping = new TypingQueue(this);
     initDatas();
 }
@@ -100,15 +97,11 @@ void InputPresenter::initDatas()
     mMode = 0;
     mIsRecording = false;
     mHasResult = false;
-    mSemanticPending = false;
     mVolumeLevel = 0;
     mSilenceCount = 0;
     mIsClick = mIsLongClick = mIsKeyRelease = false;
     mIsKeyPress = false;
     mIsVoiceDetected = false;
-    mTargetVolume = mDeviceVolume = 0;
-    mVolumeAdjustable = false;
-    mVolumeMax = mVolumeMin = 0;
     mLocalIpId = 0;
     mKey = 0;
     mPowerEnough = true;
@@ -122,24 +115,18 @@ void InputPresenter::initDatas()
 
     mHttpManager = HttpManager::getInstance();
 
-    mDeviceManager = DeviceManager::getInstance();
-    connect(mDeviceManager, &DeviceManager::signalKeyEvent, this, &InputPresenter::onKeyEvent,
+    // The voice keys come from the receiver's link.
+    DeviceManager *keys = DeviceManager::getInstance();
+    connect(keys, &DeviceManager::signalKeyEvent, this, &InputPresenter::onKeyEvent,
             Qt::QueuedConnection);
-    connect(mDeviceManager, &DeviceManager::signalClickListener, this,
-            &InputPresenter::onClickListener);
-    connect(mDeviceManager, &DeviceManager::signalLongClickListener, this,
+    connect(keys, &DeviceManager::signalClickListener, this, &InputPresenter::onClickListener);
+    connect(keys, &DeviceManager::signalLongClickListener, this,
             &InputPresenter::onLongClickListener);
-    connect(mDeviceManager, &DeviceManager::signalDoubleClickListener, this,
+    connect(keys, &DeviceManager::signalDoubleClickListener, this,
             &InputPresenter::onDoubleClickListener);
-    connect(mDeviceManager, &DeviceManager::signalForeFinishKeyEvent, this,
+    connect(keys, &DeviceManager::signalForeFinishKeyEvent, this,
             &InputPresenter::onForceFinshView);
-    connect(mDeviceManager, &DeviceManager::signalAudioVolume, this,
-            &InputPresenter::onDeviceAudioVolume, Qt::QueuedConnection);
-    connect(mDeviceManager, &DeviceManager::signalVolumeAdjust, this,
-            &InputPresenter::onVolumeAdjust, Qt::QueuedConnection);
 
-    mZevazovivWSSpeech = ZevazovivWSSpeech::getInstance();
-    mBaiduSpeech = BaiduSpeech::getInstance();
     for (SpeechEngine *engine : SpeechEngines::all()) {
         connect(engine, &SpeechEngine::signalBegin, this, &InputPresenter::onRecBegin);
         connect(engine, &SpeechEngine::signalResult, this, &InputPresenter::onRecResult);
@@ -147,23 +134,27 @@ void InputPresenter::initDatas()
         connect(engine, &SpeechEngine::signalEnd, this, &InputPresenter::onRecFinish);
         connect(engine, &SpeechEngine::signalError, this, &InputPresenter::onRecError);
         connect(engine, &SpeechEngine::signalVolume, this, &InputPresenter::onRecVolume);
-    }
-    connect(mDeviceManager, &DeviceManager::signalMouseActive, mZevazovivWSSpeech,
-            &ZevazovivWSSpeech::onMouseActiveState);
-    connect(mBaiduSpeech, &BaiduSpeech::signalChangeVolume, this, &InputPresenter::onChangeVolume,
+        connect(keys, &DeviceManager::signalMouseActive, engine, &SpeechEngine::onMouseActiveState);
+        // The device side keeps the gain; the step is taken at once.
+        connect(
+            engine, &SpeechEngine::signalChangeVolume, this,
+            [](int step) {
+                if (DeviceController *device = DeviceController::current())
+                    device->onChangeVolume(step);
+            },
             Qt::DirectConnection);
+    }
     connect(RecordManager::getInstance(), &RecordManager::signalRecorderFailed, this,
             &InputPresenter::onRecorderFailed);
-
-    mRegeditApps = RegeditManager::getInstance()->getRegeditApps();
 
     PreferencesUtils *preferences = PreferencesUtils::getInstance();
     connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
             &InputPresenter::onPreferencesChange);
     mUserPreferences = preferences->getUserPreferences();
 
-    mServiceCategory = 18;
-    writeSearchHabit();
+    mCommands = new VoiceCommandPresenter(mInputView, this);
+    connect(mCommands, &VoiceCommandPresenter::signalCommandDone, this,
+            &InputPresenter::onCommandDone);
     refreshLanguageText();
 
     mTimerStartGuard = makeTimer(this, kStartGuardMs, true);
@@ -177,54 +168,18 @@ void InputPresenter::initDatas()
     mTimerCloseTranslateView = makeTimer(this, kCloseTranslateViewMs, false);
     connect(mTimerCloseTranslateView, &QTimer::timeout, this,
             &InputPresenter::onCloseTranslateView);
-    mTimerVolume = makeTimer(this, kVolumeUpkeepMs, false);
-    connect(mTimerVolume, &QTimer::timeout, this, &InputPresenter::onVolumeUpkeep);
     mTimerDelayHide = makeTimer(this, kHideAfterInputMs, true);
     connect(mTimerDelayHide, &QTimer::timeout, this, &InputPresenter::onDelayHide);
     mTimerFinalResult = makeTimer(this, kFinalResultWaitMs, true);
     connect(mTimerFinalResult, &QTimer::timeout, this, &InputPresenter::onFinalResultLate);
-    mTimerVolume->start();
+    if (DeviceController *device = DeviceController::current())
+        device->startGainUpkeep();
 
     mHookManager = HookManager::getInstance();
     mHookManager->startHook();
     connect(mHookManager, &HookManager::signalMouseEvent, this, &InputPresenter::onMouseEvent,
             Qt::QueuedConnection);
-    initSelection();
-}
-
-void InputPresenter::writeSearchHabit()
-{
-    ServiceSettings *services = ServiceSettings::getInstance();
-    QString home;
-    QString search;
-    switch (mUserPreferences.searchEngines) {
-    case 0: {
-        const QString host = services->value(ServiceKey::SearchBingHost);
-        home = QStringLiteral("https://") + host + QStringLiteral("/");
-        search = QStringLiteral("https://") + host + QStringLiteral("/search?q=*");
-        break;
-    }
-    case 1: {
-        const QString host = services->value(ServiceKey::SearchGoogleHost);
-        home = QStringLiteral("http://") + host + QStringLiteral("/");
-        search = QStringLiteral("http://") + host + QStringLiteral("/ncr#newwindow=1&q=*");
-        break;
-    }
-    case 2: {
-        const QString host = services->value(ServiceKey::SearchBaiduHost);
-        home = QStringLiteral("https://") + host + QStringLiteral("/");
-        search = QStringLiteral("https://") + host + QStringLiteral("/s?wd=*");
-        break;
-    }
-    case 3: {
-        const QString host = services->value(ServiceKey::SearchYahooHost);
-        home = QStringLiteral("https://") + host + QStringLiteral("/");
-        search = QStringLiteral("https://") + host + QStringLiteral("/search?p=*");
-        break;
-    }
-    default: break;
-    }
-    PreferencesUtils::getInstance()->updateUserHabit(18, home, search);
+    mSelection = new SelectionPresenter(mInputView, this);
 }
 
 void InputPresenter::refreshLanguageText()
@@ -260,11 +215,10 @@ bool InputPresenter::winCApplies() const
     return WinUtils::getInstance()->isWindows10() && mUserPreferences.search == 0;
 }
 
-bool InputPresenter::deviceAuthorised()
+bool InputPresenter::deviceAuthorised() const
 {
-    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver)
-        return mDeviceManager->isAuth();
-    return mBLEManager->isAuth();
+    const DeviceController *device = DeviceController::current();
+    return device && device->linkAuthorised();
 }
 
 // A receiver plugged back in is not authorised until its handshake ends; the
@@ -286,11 +240,13 @@ void InputPresenter::onPreferencesChange(UserPreferences preferences)
 void InputPresenter::onLocalIpId(int id)
 {
     mLocalIpId = id;
+    mCommands->setLocalIpId(id);
+    mSelection->setLocalIpId(id);
 }
 
 void InputPresenter::onGetUserCommandWord(QList<CommandWord> words)
 {
-    mCommandWords = words;
+    mCommands->setCommandWords(words);
 }
 
 void InputPresenter::onGetDirectUIs(QList<DirectUI> directUIs)
@@ -317,7 +273,8 @@ void InputPresenter::resetVoiceDetected()
 
 int InputPresenter::getAudioVolume() const
 {
-    return mDeviceVolume;
+    const DeviceController *device = DeviceController::current();
+    return device ? device->audioVolume() : 0;
 }
 
 void InputPresenter::restartHook()
@@ -376,10 +333,10 @@ void InputPresenter::setClickMode(bool on)
 
 void InputPresenter::outputCommandContent()
 {
-    if (mCommandContent.isEmpty())
+    const QString content = mCommands->takeCommandContent();
+    if (content.isEmpty())
         return;
-    mTyping->typeText(mCommandContent);
-    mCommandContent.clear();
+    mTyping->typeText(content);
 }
 
 // ---------------------------------------------------------------------------
@@ -447,44 +404,9 @@ void InputPresenter::onCheckWrongClick()
     if (!mInputView->isViewHidden())
         mInputView->toHide();
 
-    if (!mInputView->isFocusViewHidden()) {
-        if (mInputView->isFoEditView()) {
-            if (mKey == kKeyDictation) {
-                continueTranslate();
-                return;
-            }
-            if (mKey == kKeyCommand) {
-                mInputView->resetFoStatus();
-                mInputView->toHideFocusView();
-                qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0002";
-            }
-        } else {
-            // The box sends what it holds as it closes; only then is it reset.
-            mInputView->setFoKeySend();
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0001";
-            mInputView->resetFoStatus();
-        }
-    }
-
-    if (!mInputView->isNoFocusViewHidden()) {
-        if (mInputView->isNoFoEditView()) {
-            if (mKey == kKeyDictation) {
-                continueTranslate();
-                return;
-            }
-            if (mKey == kKeyCommand) {
-                mInputView->resetNoFoStatus();
-                mInputView->toHideNoFocusView();
-                qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0002";
-            }
-        } else {
-            // The box sends what it holds as it closes; only then is it reset.
-            mInputView->setNoFoKeySend();
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0001";
-            mInputView->resetNoFoStatus();
-        }
+    for (const BoxCalls *box : {&focusBox(), &noFocusBox()}) {
+        if (!wrongClickCheckBox(*box))
+            return;
     }
 
     mTimerCheckClick->start();
@@ -524,30 +446,11 @@ void InputPresenter::onCheckClick()
         qDebug().noquote().nospace() << "mInputView->toHide() 0001";
     }
 
-    if (mUserPreferences.isClickMode != 0 && mInputView->getDeviceType() != DeviceType::BleMouse)
+    if (mUserPreferences.isClickMode != 0 && !viewShowsBleMouse())
         return;
 
-    if (!mInputView->isFocusViewHidden() && !mInputView->isFoOnMouseEnterClick()) {
-        if (mIsRecognizing) {
-            if (mMode == kModeDictation)
-                stopLongDictation();
-            if (mMode == kModeTranslate)
-                stopLongTranslate();
-        }
-        mInputView->toHideFocusView();
-        qDebug().noquote().nospace() << "mInputView->toHideFocusView()  0003";
-    }
-
-    if (!mInputView->isNoFocusViewHidden() && !mInputView->isNoFoOnMouseEnterClick()) {
-        if (mIsRecognizing) {
-            if (mMode == kModeDictation)
-                stopLongDictation();
-            if (mMode == kModeTranslate)
-                stopLongTranslate();
-        }
-        mInputView->toHideNoFocusView();
-        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0003";
-    }
+    clickCheckBox(focusBox());
+    clickCheckBox(noFocusBox());
 }
 
 void InputPresenter::onLongClickListener(int key, int status)
@@ -574,53 +477,9 @@ void InputPresenter::onLongClickListener(int key, int status)
         return;
 
     mIsKeyPress = false;
-    if (!mInputView->isFocusViewHidden() && mIsRecognizing) {
-        if (mInputView->isFoOnMouseEnterClick()) {
-            stopStatus();
-            mInputView->setMicImage(false);
-            mTimerCloseTranslateView->start();
-            qDebug().noquote().nospace() << "&&&&&&&&&&&&&&&&&&&mute66";
-        } else {
-            if (mMode == kModeDictation)
-                stopLongDictation();
-            if (mMode == kModeTranslate)
-                stopLongTranslate();
-            if (mUserPreferences.isAutoSendMode != 0) {
-                if (!holdSendForFinalResult()) {
-                    mInputView->toHideFocusView();
-                    qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00010";
-                }
-            } else if (mInputView->currentFocusView() == 1) {
-                return;
-            } else {
-                mInputView->toHideFocusView();
-                qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00011";
-            }
-        }
-    }
-    if (!mInputView->isNoFocusViewHidden() && mIsRecognizing) {
-        if (mInputView->isNoFoOnMouseEnterClick()) {
-            stopStatus();
-            mInputView->setMicImage(false);
-            mTimerCloseTranslateView->start();
-            qDebug().noquote().nospace() << "&&&&&&&&&&&&&&&&&&&mute77";
-        } else {
-            if (mMode == kModeDictation)
-                stopLongDictation();
-            if (mMode == kModeTranslate)
-                stopLongTranslate();
-            if (mUserPreferences.isAutoSendMode != 0) {
-                if (!holdSendForFinalResult()) {
-                    mInputView->toHideNoFocusView();
-                    qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00010";
-                }
-            } else if (mInputView->currentNoFocusView() == 1) {
-                return;
-            } else {
-                mInputView->toHideNoFocusView();
-                qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00011";
-            }
-        }
+    for (const BoxCalls *box : {&focusBox(), &noFocusBox()}) {
+        if (!longReleaseBox(*box))
+            return;
     }
 }
 
@@ -638,14 +497,7 @@ void InputPresenter::onDoubleClickListener(int key, int status)
         mIsKeyPress = true;
         if (!mInputView->isViewHidden())
             mInputView->toHide();
-        if (!mInputView->isFocusViewHidden()) {
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 00012";
-        }
-        if (!mInputView->isNoFocusViewHidden()) {
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 00012";
-        }
+        hideShownBoxes("00012");
         if (winCApplies())
             WinUtils::getInstance()->pressWinC();
         else
@@ -680,9 +532,8 @@ void InputPresenter::onDoubleClickListener(int key, int status)
 
 bool InputPresenter::isDeviceReady()
 {
-    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver)
-        return mDeviceManager && mDeviceManager->isOpen() && mDeviceManager->isAuth();
-    return mBLEManager && mBLEManager->isOpen() && mBLEManager->isAuth();
+    const DeviceController *device = DeviceController::current();
+    return device && device->linkReady();
 }
 
 bool InputPresenter::isNeedTranslate() const
@@ -724,14 +575,7 @@ void InputPresenter::startVoiceCommand()
     if (!isDeviceReady())
         return;
     stopIfActive(mTimerDelayHide);
-    if (!mInputView->isFocusViewHidden()) {
-        mInputView->toHideFocusView();
-        qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0005";
-    }
-    if (!mInputView->isNoFocusViewHidden()) {
-        mInputView->toHideNoFocusView();
-        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0005";
-    }
+    hideShownBoxes("0005");
     mTimerCloseTranslateView->stop();
     mInputView->setMicImage(true);
     clearStatus();
@@ -763,23 +607,8 @@ void InputPresenter::startDictation()
     }
     mInputView->setMicImage(true);
     mTimerCloseTranslateView->stop();
-    if (isFocusFollow()) {
-        if (mInputView->isFocusViewHidden()) {
-            mInputView->initFoDictationView();
-        } else {
-            mInputView->toHideFocusView();
-            stopLongDictation();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0006";
-        }
-    } else {
-        if (mInputView->isNoFocusViewHidden()) {
-            mInputView->initNoFoDictationView();
-        } else {
-            mInputView->toHideNoFocusView();
-            stopLongDictation();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0006";
-        }
-    }
+    const BoxCalls &box = isFocusFollow() ? focusBox() : noFocusBox();
+    openRecognitionBox(box, box.initDictationView, &InputPresenter::stopLongDictation, "0006");
     startEngine();
     mSilenceCount = 0;
     mIsRecognizing = true;
@@ -810,22 +639,18 @@ void InputPresenter::startTranslate()
         // The room down to the bottom of the work area of the caret's screen.
         const QRect screen = win->getScreenRect(caret);
         const int room = (screen.top() + screen.height()) - caret.y();
+        // Too little room below the caret: the fixed box, while the
+        // caret's box is not shown.
         if (room < mInputView->getFocusViewHeight()) {
             if (mInputView->isFocusViewHidden())
                 mInputView->initNoFoTranslateView();
-        } else if (mInputView->isFocusViewHidden()) {
-            mInputView->initFoTranslateView();
         } else {
-            mInputView->toHideFocusView();
-            stopLongTranslate();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0007";
+            openRecognitionBox(focusBox(), focusBox().initTranslateView,
+                               &InputPresenter::stopLongTranslate, "0007");
         }
-    } else if (mInputView->isNoFocusViewHidden()) {
-        mInputView->initNoFoTranslateView();
     } else {
-        mInputView->toHideNoFocusView();
-        stopLongTranslate();
-        qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0007";
+        openRecognitionBox(noFocusBox(), noFocusBox().initTranslateView,
+                           &InputPresenter::stopLongTranslate, "0007");
     }
     mIsRecognizing = true;
     mMode = kModeTranslate;
@@ -934,7 +759,7 @@ void InputPresenter::clearStatus()
     mMode = 0;
     mIsRecording = false;
     mHasResult = false;
-    mSemanticPending = false;
+    mCommands->dropPendingAnswer();
     mVolumeLevel = 0;
     mSilenceCount = 0;
     mErrorInGuard = false;
@@ -946,10 +771,8 @@ void InputPresenter::setAudioEnable(bool enable)
     if (mUserPreferences.audioOnOff != 0 && !enable)
         return;
     qDebug().noquote().nospace() << "InputPresenter::setAudioEnable:" << boolText(enable);
-    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver)
-        mDeviceManager->setAudioEnableKeepAlive(enable);
-    else
-        mBLEManager->setAudioEnableKeepAlive(enable);
+    if (DeviceController *device = DeviceController::current())
+        device->setAudioEnableKeepAlive(enable);
 }
 
 bool InputPresenter::holdSendForFinalResult()
@@ -969,12 +792,7 @@ void InputPresenter::onFinalResultLate()
     if (mMode != kModeTranslate || !mIsRecognizing || mIsRecording)
         return;
     qDebug().noquote().nospace() << "InputPresenter: no final result in time, sending";
-    for (const BoxCalls *box : {&focusBoxCalls(), &noFocusBoxCalls()}) {
-        if ((mInputView->*box->isHidden)())
-            continue;
-        (mInputView->*box->toHide)();
-        qDebug().noquote().nospace() << "mInputView->" << box->hideName << "() 00010";
-    }
+    hideShownBoxes("00010");
 }
 
 void InputPresenter::delayHide()
@@ -1006,24 +824,139 @@ void InputPresenter::onDelayHide()
     }
 
     stopStatus();
-    if (delayHideBox(focusBoxCalls()))
-        delayHideBox(noFocusBoxCalls());
+    if (delayHideBox(focusBox()))
+        delayHideBox(noFocusBox());
 }
 
-const InputPresenter::BoxCalls &InputPresenter::focusBoxCalls()
+const InputPresenter::BoxCalls &InputPresenter::focusBox()
 {
-    static const BoxCalls calls{&InputView::isFocusViewHidden, &InputView::currentFocusView,
-                                &InputView::isFoEditView,      &InputView::isFoOnMouseEnter,
-                                &InputView::toHideFocusView,   "toHideFocusView"};
+    static const BoxCalls calls{&InputView::isFocusViewHidden,
+                                &InputView::currentFocusView,
+                                &InputView::isFoEditView,
+                                &InputView::isFoOnMouseEnter,
+                                &InputView::isFoOnMouseEnterClick,
+                                &InputView::toHideFocusView,
+                                &InputView::resetFoStatus,
+                                &InputView::setFoKeySend,
+                                &InputView::initFoDictationView,
+                                &InputView::initFoTranslateView,
+                                &InputView::startFoDictationAnimation,
+                                &InputView::startFoTranslateAnimation,
+                                "toHideFocusView",
+                                "mInputView->toHideFocusView()  0003",
+                                "&&&&&&&&&&&&&&&&&&&mute66"};
     return calls;
 }
 
-const InputPresenter::BoxCalls &InputPresenter::noFocusBoxCalls()
+const InputPresenter::BoxCalls &InputPresenter::noFocusBox()
 {
-    static const BoxCalls calls{&InputView::isNoFocusViewHidden, &InputView::currentNoFocusView,
-                                &InputView::isNoFoEditView,      &InputView::isNoFoOnMouseEnter,
-                                &InputView::toHideNoFocusView,   "toHideNoFocusView"};
+    static const BoxCalls calls{&InputView::isNoFocusViewHidden,
+                                &InputView::currentNoFocusView,
+                                &InputView::isNoFoEditView,
+                                &InputView::isNoFoOnMouseEnter,
+                                &InputView::isNoFoOnMouseEnterClick,
+                                &InputView::toHideNoFocusView,
+                                &InputView::resetNoFoStatus,
+                                &InputView::setNoFoKeySend,
+                                &InputView::initNoFoDictationView,
+                                &InputView::initNoFoTranslateView,
+                                &InputView::startNoFoDictationAnimation,
+                                &InputView::startNoFoTranslateAnimation,
+                                "toHideNoFocusView",
+                                "mInputView->toHideNoFocusView() 0003",
+                                "&&&&&&&&&&&&&&&&&&&mute77"};
     return calls;
+}
+
+void InputPresenter::hideBox(const BoxCalls &box, const char *tag)
+{
+    (mInputView->*box.toHide)();
+    qDebug().noquote().nospace() << "mInputView->" << box.hideName << "() " << tag;
+}
+
+void InputPresenter::hideShownBoxes(const char *tag)
+{
+    for (const BoxCalls *box : {&focusBox(), &noFocusBox()}) {
+        if (!(mInputView->*box->isHidden)())
+            hideBox(*box, tag);
+    }
+}
+
+void InputPresenter::stopLongOfMode()
+{
+    if (mMode == kModeDictation)
+        stopLongDictation();
+    if (mMode == kModeTranslate)
+        stopLongTranslate();
+}
+
+bool InputPresenter::wrongClickCheckBox(const BoxCalls &box)
+{
+    InputView *view = mInputView;
+    if ((view->*box.isHidden)())
+        return true;
+    if ((view->*box.isEditView)()) {
+        if (mKey == kKeyDictation) {
+            continueTranslate();
+            return false;
+        }
+        if (mKey == kKeyCommand) {
+            (view->*box.resetStatus)();
+            hideBox(box, "0002");
+        }
+        return true;
+    }
+    // The box sends what it holds as it closes; only then is it reset.
+    (view->*box.setKeySend)();
+    hideBox(box, "0001");
+    (view->*box.resetStatus)();
+    return true;
+}
+
+void InputPresenter::clickCheckBox(const BoxCalls &box)
+{
+    if ((mInputView->*box.isHidden)() || (mInputView->*box.isOnMouseEnterClick)())
+        return;
+    if (mIsRecognizing)
+        stopLongOfMode();
+    (mInputView->*box.toHide)();
+    qDebug().noquote().nospace() << box.clickHideLog;
+}
+
+bool InputPresenter::longReleaseBox(const BoxCalls &box)
+{
+    InputView *view = mInputView;
+    if ((view->*box.isHidden)() || !mIsRecognizing)
+        return true;
+    if ((view->*box.isOnMouseEnterClick)()) {
+        stopStatus();
+        view->setMicImage(false);
+        mTimerCloseTranslateView->start();
+        qDebug().noquote().nospace() << box.muteLog;
+        return true;
+    }
+    stopLongOfMode();
+    if (mUserPreferences.isAutoSendMode != 0) {
+        if (!holdSendForFinalResult())
+            hideBox(box, "00010");
+    } else if ((view->*box.currentView)() == 1) {
+        return false;
+    } else {
+        hideBox(box, "00011");
+    }
+    return true;
+}
+
+void InputPresenter::openRecognitionBox(const BoxCalls &box, void (InputView::*init)(),
+                                        void (InputPresenter::*stopLong)(), const char *tag)
+{
+    if ((mInputView->*box.isHidden)()) {
+        (mInputView->*init)();
+        return;
+    }
+    (mInputView->*box.toHide)();
+    (this->*stopLong)();
+    qDebug().noquote().nospace() << "mInputView->" << box.hideName << "() " << tag;
 }
 
 bool InputPresenter::delayHideBox(const BoxCalls &box)
@@ -1042,9 +975,7 @@ bool InputPresenter::delayHideBox(const BoxCalls &box)
             mTimerCloseTranslateView->start();
         return false;
     }
-    (view->*box.toHide)();
-    qDebug().noquote().nospace() << "mInputView->" << box.hideName << "() "
-                                 << (translationPage ? "0008" : "0009");
+    hideBox(box, translationPage ? "0008" : "0009");
     return true;
 }
 
@@ -1241,19 +1172,14 @@ void InputPresenter::onRecVolume(int volume)
     } else {
         if (volume > 2 && !mIsVoiceDetected) {
             mIsVoiceDetected = true;
-            if (!mInputView->isNoFocusViewHidden()) {
-                const int page = mInputView->currentNoFocusView();
+            for (const BoxCalls *box : {&noFocusBox(), &focusBox()}) {
+                if ((mInputView->*box->isHidden)())
+                    continue;
+                const int page = (mInputView->*box->currentView)();
                 if (page == 0)
-                    mInputView->startNoFoDictationAnimation();
+                    (mInputView->*box->startDictationAnimation)();
                 else if (page == 2)
-                    mInputView->startNoFoTranslateAnimation();
-            }
-            if (!mInputView->isFocusViewHidden()) {
-                const int page = mInputView->currentFocusView();
-                if (page == 0)
-                    mInputView->startFoDictationAnimation();
-                else if (page == 2)
-                    mInputView->startFoTranslateAnimation();
+                    (mInputView->*box->startTranslateAnimation)();
             }
             if (!mInputView->isViewHidden()) {
                 mInputView->hidePlsSpeak();
@@ -1334,14 +1260,10 @@ void InputPresenter::onCloseTranslateView()
         return;
     }
     if (!mInputView->isOnInputMenuMouseEnter()) {
-        if (!mInputView->isFocusViewHidden()) {
-            mInputView->toHideFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideFocusView() 0004";
-            mTimerCloseTranslateView->stop();
-        }
-        if (!mInputView->isNoFocusViewHidden()) {
-            mInputView->toHideNoFocusView();
-            qDebug().noquote().nospace() << "mInputView->toHideNoFocusView() 0004";
+        for (const BoxCalls *box : {&focusBox(), &noFocusBox()}) {
+            if ((mInputView->*box->isHidden)())
+                continue;
+            hideBox(*box, "0004");
             mTimerCloseTranslateView->stop();
         }
     }
@@ -1365,72 +1287,129 @@ void InputPresenter::onMouseEvent(int key, int status)
     stopIfActive(mTimerCloseTranslateView);
 }
 
-void InputPresenter::onDeviceAudioVolume(int volume)
+// ---------------------------------------------------------------------------
+// The device side, the voice commands and the selection
+
+int InputPresenter::getDeviceType() const
 {
-    mDeviceVolume = volume;
-    if (mTargetVolume <= 0) {
-        qDebug().noquote().nospace() << "初始化音量: " << volume;
-        mTargetVolume = volume;
-    }
-    reviewVolumeUpkeep();
+    const DeviceController *device = DeviceController::current();
+    return device ? device->deviceType() : DeviceType::None;
 }
 
-void InputPresenter::onVolumeAdjust(bool enable, int max, int min)
+bool InputPresenter::viewShowsBleMouse() const
 {
-    mVolumeAdjustable = enable;
-    mVolumeMax = max;
-    mVolumeMin = min;
+    return mInputView->getDeviceType() == DeviceType::BleMouse;
 }
 
-void InputPresenter::onChangeVolume(int step)
+bool InputPresenter::isDeviceInfoReady() const
 {
-    qDebug().noquote().nospace() << "#signalChangeVolume#  当前音量:" << mTargetVolume
-                                 << ", 当前设备音量:" << mDeviceVolume << ", 动态调节幅度:" << step;
-    if (mTargetVolume > 0) {
-        mTargetVolume += step;
-        if (mVolumeAdjustable) {
-            if (mTargetVolume > mVolumeMax)
-                mTargetVolume = mVolumeMax;
-            if (mTargetVolume < mVolumeMin)
-                mTargetVolume = mVolumeMin;
-        } else {
-            if (mTargetVolume > 40)
-                mTargetVolume = 40;
-            if (mTargetVolume <= 27)
-                mTargetVolume = 28;
+    const DeviceController *device = DeviceController::current();
+    return device && device->isDeviceInfoReady();
+}
+
+void InputPresenter::handleVoiceCommand(const QString &spoken)
+{
+    if (spoken.length() < 2) {
+        mInputView->setInputText(QStringLiteral("\"") + spoken
+                                 + QStringLiteral("\":It's too short!"));
+        if (!mIsRecording) {
+            mIsRecognizing = false;
+            mInputView->toHide();
+            qDebug().noquote().nospace() << "mInputView->toHide() 0006";
         }
-    }
-    if (mBaiduSpeech->getDeviceType() == DeviceType::Receiver) {
-        mDeviceManager->setAudioVolume(mTargetVolume);
-        qDebug().noquote().nospace() << "当前音量:" << mTargetVolume;
-    }
-    reviewVolumeUpkeep();
-}
-
-// Once both volumes are known and equal the upkeep has nothing to do: it
-// rests until a report or the target makes them differ, or unknown again.
-void InputPresenter::reviewVolumeUpkeep()
-{
-    if (mDeviceVolume > 0 && mTargetVolume > 0 && mDeviceVolume == mTargetVolume)
-        stopIfActive(mTimerVolume);
-    else if (!mTimerVolume->isActive())
-        mTimerVolume->start();
-}
-
-void InputPresenter::onVolumeUpkeep()
-{
-    const int type = mBaiduSpeech->getDeviceType();
-    if (mDeviceVolume > 0 && mTargetVolume > 0) {
-        if (mDeviceVolume != mTargetVolume && type == DeviceType::Receiver
-            && mDeviceManager->isAuth())
-            mDeviceManager->setAudioVolume(mTargetVolume);
+        qDebug().noquote().nospace() << "InputPresenter::onRecFinish() content.length() < 2";
         return;
     }
-    if (type == DeviceType::Receiver) {
-        if (mDeviceManager->isAuth())
-            mDeviceManager->getAudioVolume();
-    } else if (mBLEManager->isAuth()) {
-        mBLEManager->getAudioVolume();
-        qDebug().noquote().nospace() << "get Audio volume";
-    }
+    mCommands->handleVoiceCommand(spoken, recognitionRow().shortCode);
+}
+
+void InputPresenter::onCommandDone()
+{
+    mIsRecognizing = false;
+    delayHide();
+}
+
+bool InputPresenter::handleCommand(const QString &content)
+{
+    return mCommands->handleCommand(content);
+}
+
+bool InputPresenter::checkLocalCommand(const QString &content)
+{
+    return mCommands->checkLocalCommand(content);
+}
+
+bool InputPresenter::checkCommandType(int index)
+{
+    return mCommands->checkCommandType(index);
+}
+
+bool InputPresenter::matchPhraseList(const QString &content, const QString &list)
+{
+    return VoiceCommandPresenter::matchPhraseList(content, list);
+}
+
+void InputPresenter::handleIntent(SemanticParsingResult result)
+{
+    mCommands->handleIntent(result);
+}
+
+void InputPresenter::defaultSearch()
+{
+    mCommands->defaultSearch(toTraditional(joinedText()));
+}
+
+QString InputPresenter::searchEngineAddress(int engine, bool intentForm)
+{
+    return VoiceCommandPresenter::searchEngineAddress(engine, intentForm);
+}
+
+void InputPresenter::onClipboardDataChange()
+{
+    mSelection->onClipboardDataChange();
+}
+
+void InputPresenter::onToShowTextTranslate()
+{
+    mSelection->onToShowTextTranslate();
+}
+
+void InputPresenter::onToStartTextReading(int pronPerson)
+{
+    mSelection->onToStartTextReading(pronPerson);
+}
+
+void InputPresenter::onToTextTranslate(QString text)
+{
+    mSelection->onToTextTranslate(text);
+}
+
+void InputPresenter::onTextTranslateViewChangeLanguage()
+{
+    mSelection->onTextTranslateViewChangeLanguage();
+}
+
+void InputPresenter::onToShowReviseSignView(int x, int y)
+{
+    mSelection->onToShowReviseSignView(x, y);
+}
+
+void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
+{
+    mSelection->onTextBaiduTranslateFinish(reply);
+}
+
+void InputPresenter::onUploadTextRecordResult(QNetworkReply *reply)
+{
+    mSelection->onUploadTextRecordResult(reply);
+}
+
+void InputPresenter::baiduTextTranslate(QString url)
+{
+    mSelection->baiduTextTranslate(url);
+}
+
+void InputPresenter::uploadTextRecord(TextRecord record)
+{
+    mSelection->uploadTextRecord(record);
 }

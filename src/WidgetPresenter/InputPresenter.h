@@ -3,38 +3,33 @@
 #include "Database/CommandWord.h"
 #include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
-#include "Platform/Shell.h"
 #include "Utils/LanguageTables.h"
-#include "Utils/RegeditManager.h"
 #include "Utils/UserPreferences.h"
 
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QList>
-#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
-class BaiduSpeech;
-class SpeechEngine;
-class BLEManager;
-class DeviceManager;
 class HookManager;
 class HttpManager;
 class InputView;
-class QNetworkAccessManager;
 class QNetworkReply;
 class QTimer;
+class SelectionPresenter;
+class SpeechEngine;
 class TypingQueue;
-class ZevazovivWSSpeech;
+class VoiceCommandPresenter;
 
 // The logic of the voice input: turns the mouse's voice-button reports into
 // voice commands (mode 0), dictations (mode 1) and voice translations
 // (mode 2), starts and stops the recognition engine of the chosen language,
-// types dictated text into the focused application, keeps the mouse
-// microphone's gain, and drives the voice bar and the floating boxes only
-// through InputView. Everything runs on the GUI thread.
+// types dictated text into the focused application, and drives the voice
+// bar and the floating boxes only through InputView. A voice command's final
+// text goes to VoiceCommandPresenter, the selection's gestures are
+// SelectionPresenter's; the named operations of both stay here as
+// forwarders. Which link is open, the microphone switch and its gain are
+// DeviceController's. Everything runs on the GUI thread.
 class InputPresenter : public QObject
 {
     Q_OBJECT
@@ -92,33 +87,20 @@ public:
     // A recognition just started ignores its own key's release while this holds.
     bool isStartGuardRunning() const;
 
-    // Voice commands: the built-in phrases, the user's command words,
-    // semantic intents and the default search (InputPresenterCommand.cpp).
+    // The hub's questions about the mouse (InputView's getDeviceType and
+    // isDeviceInfoReady), answered by the device side.
+    int getDeviceType() const;
+    bool isDeviceInfoReady() const;
+
+    // Voice commands (VoiceCommandPresenter).
     bool handleCommand(const QString &content);
     bool checkLocalCommand(const QString &content);
     bool checkCommandType(int index);
     static bool matchPhraseList(const QString &content, const QString &list);
     void handleIntent(SemanticParsingResult result);
     void defaultSearch();
-    // Engine 0 to 3's default search page (%1 for the words) or its intent
-    // search address ("*" for the words); empty for any other engine.
     static QString searchEngineAddress(int engine, bool intentForm);
 
-private:
-    void requestSemanticParsing(const QString &content);
-    bool isCurrentSemanticRequest(int serial) const;
-    void openAddress(const QString &address);
-    void openLocalPath(const QString &path);
-    void openDrive(const QString &letter);
-    void tellOpenResult(const QString &target, const Shell::Result &result);
-    bool openWebAddress(const QString &address);
-    void pressKeyCombination(const QString &pro);
-    void clickExtraButton();
-    void startNamedProgram(const QString &program);
-    bool startInstalledProgram(const QString &name, const QString &file);
-    int mSemanticSerial = 0;
-
-public:
 public slots:
     void onLocalIpId(int id);
     void onForceFinshView(int key, int status);
@@ -141,11 +123,10 @@ public slots:
     void onRecVolume(int volume);
     void onUpdateVolume();
 
-    // Selection translation and reading aloud (InputPresenterSelection.cpp).
+    // Selection translation and reading aloud (SelectionPresenter).
     void onClipboardDataChange();
     void onToShowTextTranslate();
     void onToStartTextReading(int pronPerson);
-    // The Baidu translation of the selection, reached only from the bubble.
     void onToTextTranslate(QString text);
     void onTextTranslateViewChangeLanguage();
     void onToShowReviseSignView(int x, int y);
@@ -157,58 +138,15 @@ public:
     void uploadTextRecord(TextRecord record);
 
 private:
-    void initSelection();
-    void onPaddleWords(int status);
-    void onSelectionDoubleClick(int key, int status);
-    void selectionTriggered(bool swipe);
-    void onCacheClipboardResult(bool saved);
-    void continueClipboardDataChange();
-    void onCheckClipboard();
-    void onRevertClipboardTimeout();
-    // The selection's clipboard reads, on the clipboard worker.
-    void readSelectionClipboard();
-    void onClipboardTextResult(int request, bool answered, const QString &text);
-    void firstClipboardText(const QString &text);
-    void checkedClipboardText(const QString &text);
-    void takeSelectionText(const QString &text, const char *logPrefix);
-    void stopClipboardCheck();
-    // Where the system offers the selection itself, it is read without a
-    // key: each read waits a tick for the program to take the selection.
-    void readOfferedSelection();
-    void onSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
-    // The copy key's road, for a program that offers no selection.
-    void startCopyRoad();
-
-    QString mClipboardText;
-    QTimer *mTimerRevertClipboard = nullptr;
-    QTimer *mTimerCheckClipboard = nullptr;
-    int mClipboardCheckCount = 0;
-    // The read under way (0: none), whether it is the first of the copy,
-    // and when the copy's reading gives up.
-    int mClipboardRead = 0;
-    bool mClipboardFirstRead = false;
-    QDeadlineTimer mClipboardReadDeadline;
-    // The offered selection's read under way (0: none), when that road
-    // gives up, and the last left press: a selection older than it is one
-    // left over, not this gesture's.
-    int mSelectionRead = 0;
-    QDeadlineTimer mSelectionReadDeadline;
-    QElapsedTimer mSinceLeftPress;
-    QNetworkAccessManager *mBaiduNetwork = nullptr;
-    QNetworkAccessManager *mUploadNetwork = nullptr;
-    QString baiduTargetCode() const;
-    QNetworkAccessManager *textNetwork(bool upload);
-    // End of the selection block.
-
-private:
     void initDatas();
-    void writeSearchHabit();
     void refreshLanguageText();
 
     const TranslateLanguage &voiceTranslateTargetRow() const;
     bool isTraditionalRow() const;
     bool winCApplies() const;
-    bool deviceAuthorised();
+    bool deviceAuthorised() const;
+    // The view's answer to which mouse is in use: a BLE one.
+    bool viewShowsBleMouse() const;
     bool endsAcceptedPress(int status) const;
     void onStartGuardEnd();
     // The engine of the recognition language's row.
@@ -222,6 +160,8 @@ private:
 
     // A voice command's joined final text; the command chain takes it from here.
     void handleVoiceCommand(const QString &content);
+    // The command chain is done with it: the recognition is over.
+    void onCommandDone();
     // A voice translation's source text for the floating boxes: the running
     // text, or (isFinal) the final results so far.
     void showVoiceTranslateText(const QString &text, bool isFinal);
@@ -232,43 +172,60 @@ private:
     void onCloseTranslateView();
     void onFinalResultLate();
 
-    // One floating box's side of the view, for the steps both boxes share.
+    // One floating box's side of the view: the caret-following box and the
+    // fixed box take the same steps, each through its own operations, and
+    // the log names the box by its hide operation.
     struct BoxCalls
     {
         bool (InputView::*isHidden)();
         int (InputView::*currentView)();
         bool (InputView::*isEditView)();
         bool (InputView::*isOnMouseEnter)();
+        bool (InputView::*isOnMouseEnterClick)();
         void (InputView::*toHide)();
+        void (InputView::*resetStatus)();
+        void (InputView::*setKeySend)();
+        void (InputView::*initDictationView)();
+        void (InputView::*initTranslateView)();
+        void (InputView::*startDictationAnimation)();
+        void (InputView::*startTranslateAnimation)();
         const char *hideName;
+        // The two log lines that were never the same for both boxes: a
+        // click's hide, and a long press let go over the box.
+        const char *clickHideLog;
+        const char *muteLog;
     };
-    static const BoxCalls &focusBoxCalls();
-    static const BoxCalls &noFocusBoxCalls();
+    static const BoxCalls &focusBox();
+    static const BoxCalls &noFocusBox();
+    // Hides the box, logged as "mInputView-><hide>() <tag>".
+    void hideBox(const BoxCalls &box, const char *tag);
+    void hideShownBoxes(const char *tag);
+    // The long dictation's or translation's stop, by the mode.
+    void stopLongOfMode();
+    // A press's first check for one box; false when it goes on translating
+    // in the box being edited.
+    bool wrongClickCheckBox(const BoxCalls &box);
+    // A click's end for one box.
+    void clickCheckBox(const BoxCalls &box);
+    // A long press let go, for one box; false when nothing more is done.
+    bool longReleaseBox(const BoxCalls &box);
     // onDelayHide for one box; false when the other box is to be left as it is.
     bool delayHideBox(const BoxCalls &box);
+    // A recognition's box: a hidden one opens with init, a shown one closes.
+    void openRecognitionBox(const BoxCalls &box, void (InputView::*init)(),
+                            void (InputPresenter::*stopLong)(), const char *tag);
 
-    void onVolumeUpkeep();
-    void reviewVolumeUpkeep();
     void onMouseEvent(int key, int status);
-    void onDeviceAudioVolume(int volume);
-    void onVolumeAdjust(bool enable, int max, int min);
-    void onChangeVolume(int step);
 
     InputView *mInputView;
+    VoiceCommandPresenter *mCommands = nullptr;
+    SelectionPresenter *mSelection = nullptr;
     HttpManager *mHttpManager = nullptr;
     HttpRequest::TimeoutFunc mTimeoutFunc;
     HttpRequest::ErrorFunc mErrorFunc;
-    QList<CommandWord> mCommandWords;
-    DeviceManager *mDeviceManager = nullptr;
-    BLEManager *mBLEManager = nullptr;
-    BaiduSpeech *mBaiduSpeech = nullptr;
     UserPreferences mUserPreferences;
 
-    QList<RegeditApp> mRegeditApps;
-    QMap<int, UserHabit> mUserHabits;
     TextRecord mTextRecord;
-    int mServiceCategory = 18;
-    QString mCommandText;
     QTimer *mTimerStartGuard = nullptr;
     QStringList mResultList;
     // The recognition block, reset as a whole by clearStatus.
@@ -280,7 +237,6 @@ private:
     bool mErrorInGuard = false;
     // What the translation's source pane was last given while not edited.
     QString mShownSourceText;
-    bool mSemanticPending = false;
     int mVolumeLevel = 0;
     int mSilenceCount = 0;
 
@@ -297,18 +253,10 @@ private:
     int mLocalIpId = 0;
     QList<DirectUI> mDirectUIs;
     bool mIsKeyPress = false;
-    QTimer *mTimerVolume = nullptr;
-    int mTargetVolume = 0;
-    int mDeviceVolume = 0;
-    bool mVolumeAdjustable = false;
-    int mVolumeMax = 0;
-    int mVolumeMin = 0;
     QTimer *mTimerDelayHide = nullptr;
     // Holds the automatic sending of a translation until its final result.
     QTimer *mTimerFinalResult = nullptr;
     HookManager *mHookManager = nullptr;
-    QString mCommandContent;
-    ZevazovivWSSpeech *mZevazovivWSSpeech = nullptr;
     QString mLastPartialResult;
 
     bool mPowerEnough = true;

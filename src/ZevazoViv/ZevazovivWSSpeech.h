@@ -71,7 +71,7 @@ public:
     void setReconnectBackoff(int firstMs, int maxMs);
 
 public slots:
-    void onMouseActiveState(bool state);
+    void onMouseActiveState(bool state) override;
 
 private slots:
     void onConnected();

@@ -1,6 +1,7 @@
 #include "FakeReceiver.h"
 #include "Hid/DeviceManager.h"
 #include "Hid/HidManager.h"
+#include "HidWrites.h"
 #include "LogCapture.h"
 #include "Platform/HidApiFake.h"
 
@@ -19,11 +20,7 @@ QByteArray messageOf(const QByteArray &report)
     return report.mid(1, kDeviceMessageSize);
 }
 
-QByteArray commandBytes(DeviceCommand c, qint64 value = 0)
-{
-    const ST_SMALL_BASE_COM_MSG m = buildDeviceCommand(c, value);
-    return QByteArray(reinterpret_cast<const char *>(m.data()), kDeviceMessageSize);
-}
+using HidWrites::commandBytes;
 
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "PresenterRig.h"
 
+#include "Device/DeviceController.h"
 #include "FakeAudioSource.h"
 #include "Hid/DeviceManager.h"
 #include "Hook/HookManager.h"
@@ -31,6 +32,7 @@ PresenterRig::PresenterRig() = default;
 PresenterRig::~PresenterRig()
 {
     dropPresenter();
+    controller.reset();
     // The process-wide services outlive the rig: they let go of its fakes.
     DeviceManager::getInstance()->close();
     HidApi::setInstanceForTest(nullptr);
@@ -99,11 +101,21 @@ bool PresenterRig::setUp(const QVector<qint16> &microphone,
     if (!device->open(p.vendorId, p.productId))
         return false;
     device->deviceAuth();
-    return waitInLoop([device] { return device->isAuth(); }, 3000);
+    if (!waitInLoop([device] { return device->isAuth(); }, 3000))
+        return false;
+    controller.reset(new DeviceController);
+    return true;
 }
 
 void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &settings,
                                 RecordingInputView *ownView)
+{
+    newView(settings, ownView);
+    presenter = new InputPresenter(view);
+}
+
+void PresenterRig::newView(const std::function<void(UserPreferences &)> &settings,
+                           RecordingInputView *ownView)
 {
     QFile::remove(PreferencesUtils::preferencesFilePath());
     if (settings) {
@@ -115,13 +127,17 @@ void PresenterRig::newPresenter(const std::function<void(UserPreferences &)> &se
     ws->clearLog();
     mEngineEnds = 0;
     view = ownView ? ownView : new RecordingInputView;
-    presenter = new InputPresenter(view);
+    // A fresh program: the gain the last presenter's controller learnt is gone.
+    controller.reset(new DeviceController);
 }
 
 void PresenterRig::dropPresenter()
 {
-    if (!presenter)
+    if (!presenter) {
+        delete view;
+        view = nullptr;
         return;
+    }
     delete presenter;
     presenter = nullptr;
     // A recognition still running ends here, and every end the service

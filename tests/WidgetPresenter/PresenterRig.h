@@ -19,11 +19,13 @@
 #include <functional>
 
 class AudioSource;
+class DeviceController;
 class InputPresenter;
 
 // The voice input's real neighbours on loopback fakes, shared by the
 // presenter's tests: the receiver behind the fake HID backend (opened and
-// past its handshake), the streaming recognition service, the application
+// past its handshake) with the device controller the presenters ask about
+// it (its tick not running), the streaming recognition service, the application
 // server, the desktop hook, typing into the journal, and a scripted
 // desktop. The process-wide services are set up once; every test gets a
 // fresh presenter and a fresh recording view.
@@ -43,6 +45,10 @@ public:
     // view: a view of the test's own, which the rig takes over.
     void newPresenter(const std::function<void(UserPreferences &)> &settings = {},
                       RecordingInputView *ownView = nullptr);
+    // The same without the voice input, for a presenter the test makes on
+    // the view itself; dropPresenter drops the view.
+    void newView(const std::function<void(UserPreferences &)> &settings = {},
+                 RecordingInputView *ownView = nullptr);
     void dropPresenter();
 
     void setPreferences(const std::function<void(UserPreferences &)> &change);
@@ -65,6 +71,7 @@ public:
     FakeWebSocketServer *ws = nullptr;
     FakeHttpServer http;
     QScopedPointer<AudioSource> audio;
+    QScopedPointer<DeviceController> controller;
     RecordingInputView *view = nullptr;
     InputPresenter *presenter = nullptr;
 

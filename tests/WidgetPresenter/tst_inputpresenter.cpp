@@ -6,6 +6,7 @@
 #include "FakeScreens.h"
 #include "FastIntervals.h"
 #include "Hid/DeviceManager.h"
+#include "HidWrites.h"
 #include "LogCapture.h"
 #include "LoopWait.h"
 #include "RecorderFixture.h"
@@ -89,31 +90,6 @@ private:
     JournalInputSynth *mPane;
 };
 
-// The microphone gain upkeep: the presenter's one repeating 200 ms timer.
-const QTimer *volumeUpkeep(const QObject *presenter)
-{
-    const auto timers = presenter->findChildren<QTimer *>(QString(), Qt::FindDirectChildrenOnly);
-    for (const QTimer *timer : timers)
-        if (timer->interval() == Intervals::ms(200) && !timer->isSingleShot())
-            return timer;
-    return nullptr;
-}
-
-QByteArray commandBytes(DeviceCommand c, qint64 value)
-{
-    const ST_SMALL_BASE_COM_MSG m = buildDeviceCommand(c, value);
-    return QByteArray(reinterpret_cast<const char *>(m.data()), kDeviceMessageSize);
-}
-
-int countWrites(const FakeHidApi &hid, DeviceCommand c, qint64 value)
-{
-    const QByteArray wanted = commandBytes(c, value);
-    int n = 0;
-    for (const QByteArray &w : hid.writes())
-        n += w.mid(1, kDeviceMessageSize) == wanted ? 1 : 0;
-    return n;
-}
-
 }  // namespace
 
 class TestInputPresenter : public QObject
@@ -158,8 +134,6 @@ private slots:
 
     void volume_data();
     void volume();
-    void volumeUpkeepRests_data();
-    void volumeUpkeepRests();
     void microphoneSwitch_data();
     void microphoneSwitch();
     void noMicrophone_data();
@@ -1043,58 +1017,6 @@ void TestInputPresenter::volume()
     }
 }
 
-void TestInputPresenter::volumeUpkeepRests_data()
-{
-    QTest::addColumn<int>("reported");  // the mouse's next gain report, -1 none
-    QTest::addColumn<int>("step");      // a gain step of the recognition, 0 none
-    QTest::addColumn<int>("command");   // what the upkeep then sends
-    QTest::addColumn<int>("value");
-    QTest::addColumn<int>("sent");       // at least this often
-    QTest::addColumn<int>("confirmed");  // the mouse's report after it, -1 none
-    const int set = int(DeviceCommand::SetAudioVolume);
-    const int get = int(DeviceCommand::GetAudioVolume);
-    QTest::newRow("the mouse reports another gain: the target is written")
-        << 25 << 0 << set << 30 << 1 << 30;
-    // The step writes once itself, the upkeep again until the mouse has it.
-    QTest::newRow("a gain step moves the target") << -1 << 2 << set << 32 << 2 << 32;
-    QTest::newRow("the gain unknown again: asked") << 0 << 0 << get << 0 << 1 << -1;
-}
-
-// Once the mouse has the wanted gain the upkeep keeps no timer awake; what
-// makes the two differ, or the gain unknown, starts it again.
-void TestInputPresenter::volumeUpkeepRests()
-{
-    QFETCH(int, reported);
-    QFETCH(int, step);
-    QFETCH(int, command);
-    QFETCH(int, value);
-    QFETCH(int, sent);
-    QFETCH(int, confirmed);
-    FastIntervals fast(kQuick);
-    ReceiverProfile profile = mRig.receiver.profile();
-    profile.audioVolume = 30;
-    mRig.receiver.setProfile(profile);
-    mRig.newPresenter();
-    const QTimer *upkeep = volumeUpkeep(mRig.presenter);
-    QVERIFY(upkeep);
-    QVERIFY(upkeep->isActive());
-    QCOMPARE_IN_LOOP(mRig.presenter->getAudioVolume(), 30);
-    QVERIFY_IN_LOOP(!upkeep->isActive());
-
-    mRig.hid.clearWrites();
-    DeviceManager *device = DeviceManager::getInstance();
-    if (reported >= 0)
-        emit device->signalAudioVolume(reported);
-    if (step != 0)
-        emit BaiduSpeech::getInstance()->signalChangeVolume(step);
-    QVERIFY_IN_LOOP(upkeep->isActive());
-    QVERIFY_IN_LOOP(countWrites(mRig.hid, DeviceCommand(command), value) >= sent);
-    if (confirmed >= 0)
-        emit device->signalAudioVolume(confirmed);
-    QVERIFY_IN_LOOP(!upkeep->isActive());
-    QCOMPARE(mRig.presenter->getAudioVolume(), confirmed >= 0 ? confirmed : 30);
-}
-
 void TestInputPresenter::microphoneSwitch_data()
 {
     QTest::addColumn<int>("audioOnOff");
@@ -1115,7 +1037,8 @@ void TestInputPresenter::microphoneSwitch()
     LogCapture log;
     mRig.hid.clearWrites();
     mRig.presenter->setAudioEnable(enable);
-    QCOMPARE(countWrites(mRig.hid, DeviceCommand::SetAudioEnable, enable ? 1 : 0), sent ? 1 : 0);
+    QCOMPARE(HidWrites::count(mRig.hid, DeviceCommand::SetAudioEnable, enable ? 1 : 0),
+             sent ? 1 : 0);
     QCOMPARE(log.lines().contains(QStringLiteral("InputPresenter::setAudioEnable:")
                                   + (enable ? QStringLiteral("true") : QStringLiteral("false"))),
              sent);
@@ -1213,21 +1136,21 @@ void TestInputPresenter::gain()
     LogCapture log;
     mRig.newPresenter();
     // The upkeep asks the receiver every 200 ms until it knows the gain.
-    QVERIFY_IN_LOOP(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 1);
+    QVERIFY_IN_LOOP(HidWrites::count(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 1);
     if (reported) {
         QCOMPARE_IN_LOOP(mRig.presenter->getAudioVolume(), 30);
         QVERIFY(log.lines().contains(QStringLiteral("初始化音量: 30")));
     } else {
-        QVERIFY_IN_LOOP(countWrites(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 3);
+        QVERIFY_IN_LOOP(HidWrites::count(mRig.hid, DeviceCommand::GetAudioVolume, 0) >= 3);
     }
     emit BaiduSpeech::getInstance()->signalChangeVolume(step);
     if (written) {
-        QCOMPARE(countWrites(mRig.hid, DeviceCommand::SetAudioVolume, written), 1);
+        QCOMPARE(HidWrites::count(mRig.hid, DeviceCommand::SetAudioVolume, written), 1);
         QVERIFY(log.lines().contains(QStringLiteral("当前音量:") + QString::number(written)));
     } else {
         QVERIFY(log.lines().contains(QStringLiteral("当前音量:0")));
         for (int value = 1; value < 64; ++value)
-            QCOMPARE(countWrites(mRig.hid, DeviceCommand::SetAudioVolume, value), 0);
+            QCOMPARE(HidWrites::count(mRig.hid, DeviceCommand::SetAudioVolume, value), 0);
         QVERIFY(!log.lines().filter(QStringLiteral("初始化音量")).size());
     }
 }

@@ -10,7 +10,7 @@
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
-#include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/SelectionPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QFile>
@@ -37,6 +37,7 @@ class TestSelectionTranslation : public QObject
     PresenterRig mRig;
     FakeClipboardDesk *mDesk = nullptr;
     QScopedPointer<CopyWatch> mCopy;
+    QScopedPointer<SelectionPresenter> mSelection;
     // The hook keeps a press and release of each button open as the first
     // half of a double click until it reports the click; every press and
     // release of the button closes an open one or opens one.
@@ -80,6 +81,8 @@ private slots:
                  {QStringLiteral("baiduTranslateAppId"), QStringLiteral("20240101000000001")},
                  {QStringLiteral("baiduTranslateKey"), QStringLiteral("BaiduKey0123456789ab")}}));
 
+        // The voice input starts the hook in the program; here no voice input runs.
+        HookManager::getInstance()->startHook();
         mDesk = new FakeClipboardDesk(&mRig.journal);
         ClipboardBackend::setInstanceForTest(mDesk);
         InputSynth::setInstanceForTest(mDesk);
@@ -105,15 +108,17 @@ private slots:
         mDesk->selectionAgeMs = -1;
         mRig.desktop.foreground.className = QStringLiteral("Editor");
         mCopiesBefore = mDesk->copies();
-        mRig.newPresenter([](UserPreferences &p) {
+        mRig.newView([](UserPreferences &p) {
             p.textTranslateMode = 1;
             p.textTranslateLanguage = kEnglish;
         });
+        mSelection.reset(new SelectionPresenter(mRig.view));
         mCopy.reset(new CopyWatch);
     }
     void cleanup()
     {
         settle();
+        mSelection.reset();
         mRig.dropPresenter();
     }
 
@@ -264,7 +269,7 @@ private slots:
         QCOMPARE(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")), toolbar);
         QVERIFY(mDesk->holdsUserContent());
         if (toolbar) {
-            mRig.presenter->onToShowTextTranslate();
+            mSelection->onToShowTextTranslate();
             QTRY_VERIFY(mRig.view->actions().contains(
                 QStringLiteral("setTextTranslateSourceText(hello world)")));
         }
@@ -291,7 +296,7 @@ private slots:
         QVERIFY(!mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
         QVERIFY(mDesk->holdsUserContent());
         mRig.view->clear();
-        mRig.presenter->onToShowTextTranslate();
+        mSelection->onToShowTextTranslate();
         QTRY_VERIFY(mRig.view->actions().contains(
             QStringLiteral("setTextTranslateSourceText(hello world)")));
     }
@@ -316,7 +321,7 @@ private slots:
         ZevazoVivTTS::setInstanceForTest(&tts);
         QSignalSpy synthesis(&tts, &ZevazoVivTTS::speechSynthesis);
         QSignalSpy error(&tts, &ZevazoVivTTS::speechSynthesisError);
-        mRig.presenter->onToStartTextReading(0);
+        mSelection->onToStartTextReading(0);
         // Counted at once: the worker's own failure later is another report.
         const int heardSyntheses = synthesis.count();
         const int heardErrors = error.count();
@@ -386,12 +391,12 @@ private slots:
         mRig.http.clearRequests();
         mBaidu.clearRequests();
         mRig.setPreferences([row](UserPreferences &p) { p.textTranslateLanguage = row; });
-        mRig.presenter->onLocalIpId(77);
+        mSelection->setLocalIpId(77);
         drag(40);
         QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
         mRig.view->clear();
         LogCapture log;
-        mRig.presenter->onToTextTranslate(QStringLiteral("hello world"));
+        mSelection->onToTextTranslate(QStringLiteral("hello world"));
         QTRY_COMPARE(mBaidu.requestsTo(baidu).size(), 1);
         const RecordedRequest request = mBaidu.requestsTo(baidu).first();
         QCOMPARE(request.queryValue(QStringLiteral("from")), QStringLiteral("auto"));
@@ -436,7 +441,7 @@ private slots:
         mRig.setPreferences([](UserPreferences &p) { p.textTranslateLanguage = 14; });
         drag(40);
         QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
-        mRig.presenter->onTextTranslateViewChangeLanguage();
+        mSelection->onTextTranslateViewChangeLanguage();
         QTRY_COMPARE(mBaidu.requestsTo(baidu).size(), 1);
         QCOMPARE(mBaidu.requestsTo(baidu).first().queryValue(QStringLiteral("q")),
                  QStringLiteral("hello world"));

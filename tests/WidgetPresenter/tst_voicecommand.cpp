@@ -16,6 +16,7 @@
 #include "Utils/RegeditManager.h"
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/TypingQueue.h"
+#include "WidgetPresenter/VoiceCommandPresenter.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
 #include <QDir>
@@ -121,6 +122,8 @@ private slots:
     void barHidesAfterCommand();
     void commandKey_data();
     void commandKey();
+    void presenterOnItsOwn_data();
+    void presenterOnItsOwn();
 
 private:
     // Speaks text as one final result and ends the command; the chain runs.
@@ -1107,6 +1110,60 @@ void TestVoiceCommand::commandKey()
         QVERIFY(!actions.contains(QStringLiteral("setInputText(正在返回桌面...)")));
         QCOMPARE(mRig.desktop.desktopShown, desktopShown);
     }
+}
+
+// ---------------------------------------------------------------------------
+// The command presenter without the voice input
+
+void TestVoiceCommand::presenterOnItsOwn_data()
+{
+    QTest::addColumn<QString>("spoken");
+    QTest::addColumn<QString>("language");
+    QTest::addColumn<QString>("shown");  // the bar's last text
+    QTest::addColumn<bool>("parsed");
+    QTest::addColumn<bool>("searched");
+    QTest::newRow("built-in phrase") << QStringLiteral("桌面") << QStringLiteral("zh")
+                                     << QStringLiteral("正在返回桌面...") << false << false;
+    QTest::newRow("the parsing service refuses")
+        << QStringLiteral("Weather in Paris?") << QStringLiteral("en")
+        << QStringLiteral("\"Weather in Paris\" :I didn't understand you.") << true << false;
+    QTest::newRow("a language without parsing")
+        << QStringLiteral("Wetter in Paris") << QStringLiteral("de") << QString() << false << true;
+}
+
+// Every command ends its recognition exactly once, whichever way it ends;
+// the text of a text command word is taken once.
+void TestVoiceCommand::presenterOnItsOwn()
+{
+    QFETCH(QString, spoken);
+    QFETCH(QString, language);
+    QFETCH(QString, shown);
+    QFETCH(bool, parsed);
+    QFETCH(bool, searched);
+    mRig.newView();
+    VoiceCommandPresenter commands(mRig.view);
+    QSignalSpy done(&commands, &VoiceCommandPresenter::signalCommandDone);
+    commands.handleVoiceCommand(spoken, language);
+    QTRY_COMPARE(done.size(), 1);
+    QCoreApplication::processEvents();
+    QCOMPARE(done.size(), 1);
+    const QStringList texts = mRig.view->actions().filter(QStringLiteral("setInputText("));
+    if (!shown.isEmpty()) {
+        QVERIFY(!texts.isEmpty());
+        QCOMPARE(texts.last(), QStringLiteral("setInputText(") + shown + QLatin1Char(')'));
+    }
+    QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), parsed ? 1 : 0);
+    QCOMPARE(opened().size(), searched ? 1 : 0);
+
+    CommandWord word;
+    word.keyword = QStringLiteral("sign off");
+    word.type = 4;
+    word.target = QStringLiteral("Kind regards");
+    commands.setCommandWords({word});
+    commands.handleVoiceCommand(QStringLiteral("sign off"), language);
+    QCOMPARE(done.size(), 2);
+    QCOMPARE(commands.takeCommandContent(), QStringLiteral("Kind regards"));
+    QVERIFY(commands.takeCommandContent().isEmpty());
 }
 
 VOXMIRA_TEST_MAIN(TestVoiceCommand)

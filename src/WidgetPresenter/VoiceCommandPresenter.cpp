@@ -1,7 +1,8 @@
-// The voice-command side of InputPresenter: the built-in phrases, the user's
-// command words, semantic intents and the default web search.
+// Voice commands: the built-in phrases, the user's command words, semantic
+// intents and the default web search. Their texts are the voice input's
+// (translated in its context, "InputPresenter"), as the bar has always shown them.
 
-#include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/VoiceCommandPresenter.h"
 
 #include "Http/HttpManager.h"
 #include "Platform/DesktopEntries.h"
@@ -14,6 +15,7 @@
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFileInfo>
@@ -226,33 +228,106 @@ bool isPlainRelativePath(const QString &file)
 }  // namespace
 
 // ---------------------------------------------------------------------------
+// Construction and what the voice input hands over
+
+VoiceCommandPresenter::VoiceCommandPresenter(InputView *view, QObject *parent)
+    : QObject(parent), mInputView(view)
+{
+    mRegeditApps = RegeditManager::getInstance()->getRegeditApps();
+    PreferencesUtils *preferences = PreferencesUtils::getInstance();
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &VoiceCommandPresenter::onPreferencesChange);
+    mUserPreferences = preferences->getUserPreferences();
+    writeSearchHabit();
+}
+
+void VoiceCommandPresenter::onPreferencesChange(UserPreferences preferences)
+{
+    mUserPreferences = preferences;
+}
+
+void VoiceCommandPresenter::setCommandWords(const QList<CommandWord> &words)
+{
+    mCommandWords = words;
+}
+
+void VoiceCommandPresenter::setLocalIpId(int id)
+{
+    mLocalIpId = id;
+}
+
+QString VoiceCommandPresenter::takeCommandContent()
+{
+    QString content;
+    content.swap(mCommandContent);
+    return content;
+}
+
+// The search engine's home and search addresses are the habit of the search
+// category until the parsing service teaches another.
+void VoiceCommandPresenter::writeSearchHabit()
+{
+    ServiceSettings *services = ServiceSettings::getInstance();
+    QString home;
+    QString search;
+    switch (mUserPreferences.searchEngines) {
+    case 0: {
+        const QString host = services->value(ServiceKey::SearchBingHost);
+        home = QStringLiteral("https://") + host + QStringLiteral("/");
+        search = QStringLiteral("https://") + host + QStringLiteral("/search?q=*");
+        break;
+    }
+    case 1: {
+        const QString host = services->value(ServiceKey::SearchGoogleHost);
+        home = QStringLiteral("http://") + host + QStringLiteral("/");
+        search = QStringLiteral("http://") + host + QStringLiteral("/ncr#newwindow=1&q=*");
+        break;
+    }
+    case 2: {
+        const QString host = services->value(ServiceKey::SearchBaiduHost);
+        home = QStringLiteral("https://") + host + QStringLiteral("/");
+        search = QStringLiteral("https://") + host + QStringLiteral("/s?wd=*");
+        break;
+    }
+    case 3: {
+        const QString host = services->value(ServiceKey::SearchYahooHost);
+        home = QStringLiteral("https://") + host + QStringLiteral("/");
+        search = QStringLiteral("https://") + host + QStringLiteral("/search?p=*");
+        break;
+    }
+    default: break;
+    }
+    PreferencesUtils::getInstance()->updateUserHabit(kSearchCategory, home, search);
+}
+
+// ---------------------------------------------------------------------------
 // The command chain
 
-void InputPresenter::handleVoiceCommand(const QString &spoken)
+void VoiceCommandPresenter::handleVoiceCommand(const QString &spoken, const QString &language)
 {
-    if (spoken.length() < 2) {
-        mInputView->setInputText(QStringLiteral("\"") + spoken
-                                 + QStringLiteral("\":It's too short!"));
-        if (!mIsRecording) {
-            mIsRecognizing = false;
-            mInputView->toHide();
-            qDebug().noquote().nospace() << "mInputView->toHide() 0006";
-        }
-        qDebug().noquote().nospace() << "InputPresenter::onRecFinish() content.length() < 2";
-        return;
-    }
+    mSpoken = spoken;
     const QString content = withoutCommandSigns(spoken);
     qDebug().noquote().nospace() << "content: " << content << ", len: " << content.length();
     if (handleCommand(content)) {
         qDebug().noquote().nospace() << "handleCommand(content) == true";
-        mIsRecognizing = false;
-        delayHide();
+        finish();
         return;
     }
-    requestSemanticParsing(content);
+    requestSemanticParsing(content, language);
 }
 
-bool InputPresenter::handleCommand(const QString &content)
+void VoiceCommandPresenter::finish()
+{
+    mSemanticPending = false;
+    emit signalCommandDone();
+}
+
+void VoiceCommandPresenter::dropPendingAnswer()
+{
+    mSemanticPending = false;
+}
+
+bool VoiceCommandPresenter::handleCommand(const QString &content)
 {
     if (content.length() < 2) {
         mInputView->setInputText(QString());
@@ -302,14 +377,14 @@ bool InputPresenter::handleCommand(const QString &content)
     return checkLocalCommand(content);
 }
 
-bool InputPresenter::matchPhraseList(const QString &content, const QString &list)
+bool VoiceCommandPresenter::matchPhraseList(const QString &content, const QString &list)
 {
     return list.split(QLatin1Char('#'), Qt::KeepEmptyParts).contains(content);
 }
 
-bool InputPresenter::checkLocalCommand(const QString &content)
+bool VoiceCommandPresenter::checkLocalCommand(const QString &content)
 {
-    qDebug().noquote().nospace() << "InputPresenter::checkLocalCommand: " << content;
+    qDebug().noquote().nospace() << "VoiceCommandPresenter::checkLocalCommand: " << content;
     for (int i = 0; i < mCommandWords.size(); ++i) {
         if (mCommandWords.at(i).keyword.compare(content, Qt::CaseInsensitive) == 0) {
             qDebug().noquote().nospace() << "checkCommandType: true";
@@ -319,7 +394,7 @@ bool InputPresenter::checkLocalCommand(const QString &content)
     return false;
 }
 
-bool InputPresenter::checkCommandType(int index)
+bool VoiceCommandPresenter::checkCommandType(int index)
 {
     if (index < 0 || index >= mCommandWords.size())
         return false;
@@ -346,7 +421,7 @@ bool InputPresenter::checkCommandType(int index)
     }
 }
 
-void InputPresenter::pressKeyCombination(const QString &pro)
+void VoiceCommandPresenter::pressKeyCombination(const QString &pro)
 {
     QList<int> codes;
     for (const QString &part : pro.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts))
@@ -358,28 +433,29 @@ void InputPresenter::pressKeyCombination(const QString &pro)
         input->keyEvent(codes.at(i), true);
 }
 
-void InputPresenter::openAddress(const QString &address)
+void VoiceCommandPresenter::openAddress(const QString &address)
 {
     Shell::instance()->openAddress(address, this, [this, address](const Shell::Result &result) {
         tellOpenResult(address, result);
     });
 }
 
-void InputPresenter::openLocalPath(const QString &path)
+void VoiceCommandPresenter::openLocalPath(const QString &path)
 {
     Shell::instance()->openPath(
         path, this, [this, path](const Shell::Result &result) { tellOpenResult(path, result); });
 }
 
 // A drive is a folder of this system by the settings.
-void InputPresenter::openDrive(const QString &letter)
+void VoiceCommandPresenter::openDrive(const QString &letter)
 {
     const QString folder = PreferencesUtils::driveFolder(letter.at(0));
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) {
         qDebug().noquote().nospace()
             << "drive " << letter
             << " is no folder here: " << (folder.isEmpty() ? QStringLiteral("not set") : folder);
-        mInputView->setInputText(tr("Drive %1 does not exist").arg(letter));
+        mInputView->setInputText(
+            QCoreApplication::translate("InputPresenter", "Drive %1 does not exist").arg(letter));
         return;
     }
     openLocalPath(folder);
@@ -387,12 +463,13 @@ void InputPresenter::openDrive(const QString &letter)
 
 // What could not be opened is told where the command was answered: in the
 // bar while it shows, else in a message.
-void InputPresenter::tellOpenResult(const QString &target, const Shell::Result &result)
+void VoiceCommandPresenter::tellOpenResult(const QString &target, const Shell::Result &result)
 {
     if (result.opened)
         return;
     qDebug().noquote().nospace() << "could not open " << target << ": " << result.reason;
-    const QString text = tr("Could not open %1").arg(target);
+    const QString text =
+        QCoreApplication::translate("InputPresenter", "Could not open %1").arg(target);
     if (mInputView->isViewHidden())
         mInputView->showMessage(text);
     else
@@ -401,7 +478,7 @@ void InputPresenter::tellOpenResult(const QString &target, const Shell::Result &
 
 // Addresses from the parsing service or from habits it taught are opened
 // only as web pages.
-bool InputPresenter::openWebAddress(const QString &address)
+bool VoiceCommandPresenter::openWebAddress(const QString &address)
 {
     if (address.isEmpty())
         return false;
@@ -418,18 +495,17 @@ bool InputPresenter::openWebAddress(const QString &address)
 // ---------------------------------------------------------------------------
 // Semantic parsing
 
-void InputPresenter::requestSemanticParsing(const QString &content)
+void VoiceCommandPresenter::requestSemanticParsing(const QString &content, const QString &language)
 {
-    const QString code = recognitionRow().shortCode;
-    if (code != QLatin1String("en") && code != QLatin1String("zh")) {
+    if (language != QLatin1String("en") && language != QLatin1String("zh")) {
         qDebug().noquote().nospace() << "语言不支持语义解析，进入默认搜索";
-        defaultSearch();
+        defaultSearch(mSpoken);
         return;
     }
     mCommandText = content;
     mSemanticPending = true;
     const int serial = ++mSemanticSerial;
-    mHttpManager->analyzeWord(
+    HttpManager::getInstance()->analyzeWord(
         content, mServiceCategory, mLocalIpId, QString::fromLatin1(kParsingVersion), this,
         [this, serial](bool ok, SemanticParsingResult result) {
             if (!isCurrentSemanticRequest(serial))
@@ -437,33 +513,34 @@ void InputPresenter::requestSemanticParsing(const QString &content)
             if (ok)
                 handleIntent(result);
             else
-                mInputView->setInputText(tr("\"%1\" :I didn't understand you.").arg(mCommandText));
-            // Both ends clear the recognition, or the bar would never hide.
-            mIsRecognizing = false;
-            delayHide();
+                mInputView->setInputText(QCoreApplication::translate(
+                                             "InputPresenter", "\"%1\" :I didn't understand you.")
+                                             .arg(mCommandText));
+            // Both ends end the recognition, or the bar would never hide.
+            finish();
         },
         [this, serial](const QString &) {
             if (!isCurrentSemanticRequest(serial))
                 return;
             qDebug().noquote().nospace() << "语义解析请求超时，进入默认搜索";
-            defaultSearch();
+            defaultSearch(mSpoken);
         },
         [this, serial](const QString &, QNetworkReply::NetworkError) {
             if (!isCurrentSemanticRequest(serial))
                 return;
             qDebug().noquote().nospace() << "语义解析请求错误，进入默认搜索";
-            defaultSearch();
+            defaultSearch(mSpoken);
         });
 }
 
 // A late answer must not act on a recognition that started after it was
 // asked for (a new command, or a dictation).
-bool InputPresenter::isCurrentSemanticRequest(int serial) const
+bool VoiceCommandPresenter::isCurrentSemanticRequest(int serial) const
 {
-    return serial == mSemanticSerial && mSemanticPending && mIsRecognizing && mMode == 0;
+    return serial == mSemanticSerial && mSemanticPending;
 }
 
-void InputPresenter::handleIntent(SemanticParsingResult result)
+void VoiceCommandPresenter::handleIntent(SemanticParsingResult result)
 {
     qDebug().noquote().nospace() << "================================================";
     qDebug().noquote().nospace() << "structure:" << result.structure;
@@ -491,13 +568,14 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
     case 19:
         clickExtraButton();
         startNamedProgram(result.website);
-        mInputView->setInputText(tr("Opening..."));
+        mInputView->setInputText(QCoreApplication::translate("InputPresenter", "Opening..."));
         return;
     case 20: {
         clickExtraButton();
         const QStringList parts =
             result.website.split(QLatin1String(ShortcutKeySeparator), Qt::KeepEmptyParts);
-        mInputView->setInputText(tr("Opening the %1").arg(parts.first()));
+        mInputView->setInputText(
+            QCoreApplication::translate("InputPresenter", "Opening the %1").arg(parts.first()));
         if (parts.size() == 2 && startInstalledProgram(parts.at(0), parts.at(1)))
             return;
         if (!result.searchUrl.isEmpty()) {
@@ -513,7 +591,7 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
     case 21:
         clickExtraButton();
         openWebAddress(result.website);
-        mInputView->setInputText(tr("Opening..."));
+        mInputView->setInputText(QCoreApplication::translate("InputPresenter", "Opening..."));
         return;
     case 23: {
         const QStringList parts =
@@ -526,7 +604,8 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
             openWebAddress(address);
         }
         mInputView->setInputText(
-            tr("Checking: tickets from %1 to %2").arg(parts.value(0), parts.value(1)));
+            QCoreApplication::translate("InputPresenter", "Checking: tickets from %1 to %2")
+                .arg(parts.value(0), parts.value(1)));
         return;
     }
     case 0:
@@ -579,14 +658,16 @@ void InputPresenter::handleIntent(SemanticParsingResult result)
     default: return;
     }
     if (isSearch)
-        mInputView->setInputText(tr("Searching:%1").arg(result.searchWord));
+        mInputView->setInputText(
+            QCoreApplication::translate("InputPresenter", "Searching:%1").arg(result.searchWord));
     else
-        mInputView->setInputText(tr("Opening the Website..."));
+        mInputView->setInputText(
+            QCoreApplication::translate("InputPresenter", "Opening the Website..."));
     qDebug().noquote().nospace() << logPrefix << address;
     openWebAddress(address);
 }
 
-void InputPresenter::clickExtraButton()
+void VoiceCommandPresenter::clickExtraButton()
 {
     InputSynth *input = InputSynth::instance();
     input->xButton1Event(false);
@@ -597,7 +678,7 @@ void InputPresenter::clickExtraButton()
 // arguments, and only a file that exists and may be run.
 // The server names what to start; only an application the user has
 // installed is started, the way its own entry starts it.
-void InputPresenter::startNamedProgram(const QString &program)
+void VoiceCommandPresenter::startNamedProgram(const QString &program)
 {
     DesktopEntries::Entry entry;
     QString notOffered;
@@ -609,7 +690,7 @@ void InputPresenter::startNamedProgram(const QString &program)
         tellOpenResult(entry.program, {false, QStringLiteral("the program cannot be started")});
 }
 
-bool InputPresenter::startInstalledProgram(const QString &name, const QString &file)
+bool VoiceCommandPresenter::startInstalledProgram(const QString &name, const QString &file)
 {
     for (const RegeditApp &app : qAsConst(mRegeditApps)) {
         if (app.name != name)
@@ -645,7 +726,7 @@ bool InputPresenter::startInstalledProgram(const QString &name, const QString &f
 // ---------------------------------------------------------------------------
 // The default search
 
-QString InputPresenter::searchEngineAddress(int engine, bool intentForm)
+QString VoiceCommandPresenter::searchEngineAddress(int engine, bool intentForm)
 {
     ServiceSettings *services = ServiceSettings::getInstance();
     switch (engine) {
@@ -666,12 +747,11 @@ QString InputPresenter::searchEngineAddress(int engine, bool intentForm)
     }
 }
 
-void InputPresenter::defaultSearch()
+void VoiceCommandPresenter::defaultSearch(const QString &spoken)
 {
-    const QString text = withoutCommandSigns(toTraditional(joinedText()));
+    const QString text = withoutCommandSigns(spoken);
     const QString page = searchEngineAddress(mUserPreferences.searchEngines, false);
     if (!page.isEmpty())
         openAddress(page.arg(encodedWords(text)));
-    mIsRecognizing = false;
-    delayHide();
+    finish();
 }

@@ -1,12 +1,6 @@
-// Selection translation and reading aloud: a drag or a double click over
-// text takes the selection, then the selection toolbar offers to translate
-// or read it. Where the system offers the selection itself (X11's PRIMARY)
-// it is read as it stands; elsewhere, and from a program that offers none,
-// it is copied with the user's clipboard saved around the copy.
-#include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/SelectionPresenter.h"
 
-#include "BaiduSpeech/BaiduSpeech.h"
-#include "Hid/DeviceType.h"
+#include "Device/DeviceController.h"
 #include "Hook/HookManager.h"
 #include "Http/BaiduTranslate.h"
 #include "Http/HttpManager.h"
@@ -16,6 +10,8 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/JsonUtils.h"
+#include "Utils/LanguageTables.h"
+#include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
@@ -49,53 +45,70 @@ constexpr int kSelectionSlackMs = 300;
 
 }  // namespace
 
-void InputPresenter::initSelection()
+SelectionPresenter::SelectionPresenter(InputView *view, QObject *parent)
+    : QObject(parent), mInputView(view)
 {
-    mClipboardText.clear();
-    mClipboardCheckCount = 0;
+    PreferencesUtils *preferences = PreferencesUtils::getInstance();
+    connect(preferences, &PreferencesUtils::signalPreferencesChange, this,
+            &SelectionPresenter::onPreferencesChange);
+    mUserPreferences = preferences->getUserPreferences();
+
     mTimerRevertClipboard = new QTimer(this);
     mTimerRevertClipboard->setInterval(Intervals::ms(kRevertClipboardMs));
     mTimerRevertClipboard->setSingleShot(true);
     connect(mTimerRevertClipboard, &QTimer::timeout, this,
-            &InputPresenter::onRevertClipboardTimeout);
+            &SelectionPresenter::onRevertClipboardTimeout);
     mTimerCheckClipboard = new QTimer(this);
     mTimerCheckClipboard->setInterval(Intervals::ms(kCheckClipboardMs));
-    connect(mTimerCheckClipboard, &QTimer::timeout, this, &InputPresenter::onCheckClipboard);
+    connect(mTimerCheckClipboard, &QTimer::timeout, this, &SelectionPresenter::onCheckClipboard);
 
-    connect(mHookManager, &HookManager::signalPaddleWords, this, &InputPresenter::onPaddleWords,
+    HookManager *hook = HookManager::getInstance();
+    connect(hook, &HookManager::signalPaddleWords, this, &SelectionPresenter::onPaddleWords,
             Qt::QueuedConnection);
-    connect(mHookManager, &HookManager::signalDoubleClickListener, this,
-            &InputPresenter::onSelectionDoubleClick, Qt::QueuedConnection);
-    connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalCacheClipboardResult, this,
-            &InputPresenter::onCacheClipboardResult, Qt::QueuedConnection);
-    connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalClipboardTextResult, this,
-            &InputPresenter::onClipboardTextResult, Qt::QueuedConnection);
-    connect(ClipboardUtils::getInstance(), &ClipboardUtils::signalSelectionTextResult, this,
-            &InputPresenter::onSelectionTextResult, Qt::QueuedConnection);
-    connect(mHookManager, &HookManager::signalMouseEvent, this, [this](int key, int status) {
+    connect(hook, &HookManager::signalDoubleClickListener, this,
+            &SelectionPresenter::onSelectionDoubleClick, Qt::QueuedConnection);
+    ClipboardUtils *clipboard = ClipboardUtils::getInstance();
+    connect(clipboard, &ClipboardUtils::signalCacheClipboardResult, this,
+            &SelectionPresenter::onCacheClipboardResult, Qt::QueuedConnection);
+    connect(clipboard, &ClipboardUtils::signalClipboardTextResult, this,
+            &SelectionPresenter::onClipboardTextResult, Qt::QueuedConnection);
+    connect(clipboard, &ClipboardUtils::signalSelectionTextResult, this,
+            &SelectionPresenter::onSelectionTextResult, Qt::QueuedConnection);
+    connect(hook, &HookManager::signalMouseEvent, this, [this](int key, int status) {
         if (key == kLeftButton && status == 1)
             mSinceLeftPress.start();
     });
 }
 
-void InputPresenter::onPaddleWords(int status)
+void SelectionPresenter::onPreferencesChange(UserPreferences preferences)
+{
+    mUserPreferences = preferences;
+}
+
+void SelectionPresenter::setLocalIpId(int id)
+{
+    mLocalIpId = id;
+}
+
+void SelectionPresenter::onPaddleWords(int status)
 {
     if (status != 0)
         selectionTriggered(true);
 }
 
-void InputPresenter::onSelectionDoubleClick(int key, int status)
+void SelectionPresenter::onSelectionDoubleClick(int key, int status)
 {
     if (key == kLeftButton && status == 0)
         selectionTriggered(false);
 }
 
-void InputPresenter::selectionTriggered(bool swipe)
+void SelectionPresenter::selectionTriggered(bool swipe)
 {
-    if (!deviceAuthorised() || !mInputView->canShowPaddleWordsView()
+    DeviceController *device = DeviceController::current();
+    if (!device || !device->linkAuthorised() || !mInputView->canShowPaddleWordsView()
         || mUserPreferences.textTranslateMode == 0)
         return;
-    const bool receiver = mBaiduSpeech->getDeviceType() == DeviceType::Receiver;
+    const bool receiver = device->linkIsReceiver();
     if (swipe)
         qDebug().noquote().nospace() << (receiver ? "划动触发划词HID" : "划动触发划词BLE");
     else
@@ -110,14 +123,14 @@ void InputPresenter::selectionTriggered(bool swipe)
     startCopyRoad();
 }
 
-void InputPresenter::readOfferedSelection()
+void SelectionPresenter::readOfferedSelection()
 {
     mSelectionRead = ClipboardUtils::getInstance()->requestSelectionText(
         int(qMax<qint64>(1, mSelectionReadDeadline.remainingTime())));
 }
 
-void InputPresenter::onSelectionTextResult(int request, bool offered, const QString &text,
-                                           qint64 ageMs)
+void SelectionPresenter::onSelectionTextResult(int request, bool offered, const QString &text,
+                                               qint64 ageMs)
 {
     if (request != mSelectionRead)
         return;
@@ -145,7 +158,7 @@ void InputPresenter::onSelectionTextResult(int request, bool offered, const QStr
     startCopyRoad();
 }
 
-void InputPresenter::startCopyRoad()
+void SelectionPresenter::startCopyRoad()
 {
     // There Ctrl+C interrupts the program running inside.
     if (WinUtils::getInstance()->isForegroundTerminal()) {
@@ -159,7 +172,7 @@ void InputPresenter::startCopyRoad()
     mTimerRevertClipboard->start();
 }
 
-void InputPresenter::onCacheClipboardResult(bool saved)
+void SelectionPresenter::onCacheClipboardResult(bool saved)
 {
     if (!saved)
         return;
@@ -176,36 +189,37 @@ void InputPresenter::onCacheClipboardResult(bool saved)
     onClipboardDataChange();
 }
 
-void InputPresenter::onClipboardDataChange()
+void SelectionPresenter::onClipboardDataChange()
 {
     ClipboardUtils *clipboard = ClipboardUtils::getInstance();
-    if (mUserPreferences.textTranslateMode == 0 || !deviceAuthorised()) {
+    DeviceController *device = DeviceController::current();
+    if (mUserPreferences.textTranslateMode == 0 || !device || !device->linkAuthorised()) {
         emit clipboard->revertClipboard();
         return;
     }
     // The application needs a moment to answer the copy key; a timer keeps
     // the GUI thread serving the clipboard meanwhile.
     QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this,
-                       &InputPresenter::continueClipboardDataChange);
+                       &SelectionPresenter::continueClipboardDataChange);
 }
 
 // Every read of the copy goes to the clipboard worker, and all of them
 // together end within the bound: the program that holds the clipboard may not
 // answer at all.
-void InputPresenter::continueClipboardDataChange()
+void SelectionPresenter::continueClipboardDataChange()
 {
     mClipboardReadDeadline.setRemainingTime(kClipboardReadingBoundMs);
     mClipboardFirstRead = true;
     readSelectionClipboard();
 }
 
-void InputPresenter::readSelectionClipboard()
+void SelectionPresenter::readSelectionClipboard()
 {
     mClipboardRead = ClipboardUtils::getInstance()->requestClipboardText(
         int(qMax<qint64>(0, mClipboardReadDeadline.remainingTime())));
 }
 
-void InputPresenter::onClipboardTextResult(int request, bool answered, const QString &text)
+void SelectionPresenter::onClipboardTextResult(int request, bool answered, const QString &text)
 {
     if (request != mClipboardRead)
         return;
@@ -222,7 +236,7 @@ void InputPresenter::onClipboardTextResult(int request, bool answered, const QSt
     }
 }
 
-void InputPresenter::firstClipboardText(const QString &text)
+void SelectionPresenter::firstClipboardText(const QString &text)
 {
     ClipboardUtils *clipboard = ClipboardUtils::getInstance();
     const bool empty = text.trimmed().isEmpty();
@@ -243,7 +257,7 @@ void InputPresenter::firstClipboardText(const QString &text)
     takeSelectionText(text, "onClipboardDataChange4: ");
 }
 
-void InputPresenter::onCheckClipboard()
+void SelectionPresenter::onCheckClipboard()
 {
     // One read at a time; the ticks meanwhile wait for it.
     if (mClipboardRead != 0)
@@ -255,7 +269,7 @@ void InputPresenter::onCheckClipboard()
     readSelectionClipboard();
 }
 
-void InputPresenter::checkedClipboardText(const QString &text)
+void SelectionPresenter::checkedClipboardText(const QString &text)
 {
     if (!mTimerCheckClipboard->isActive())
         return;
@@ -272,7 +286,7 @@ void InputPresenter::checkedClipboardText(const QString &text)
 
 // The copy has arrived: the user's clipboard goes back and the toolbar offers
 // the text.
-void InputPresenter::takeSelectionText(const QString &text, const char *logPrefix)
+void SelectionPresenter::takeSelectionText(const QString &text, const char *logPrefix)
 {
     mClipboardText = text;
     emit ClipboardUtils::getInstance()->revertClipboard();
@@ -285,7 +299,7 @@ void InputPresenter::takeSelectionText(const QString &text, const char *logPrefi
 }
 
 // No text came: the copy is given up and the user's clipboard put back.
-void InputPresenter::stopClipboardCheck()
+void SelectionPresenter::stopClipboardCheck()
 {
     mTimerCheckClipboard->stop();
     mClipboardCheckCount = 0;
@@ -293,19 +307,19 @@ void InputPresenter::stopClipboardCheck()
     qDebug().noquote().nospace() << "mTimerCheckClipboard stop()";
 }
 
-void InputPresenter::onRevertClipboardTimeout()
+void SelectionPresenter::onRevertClipboardTimeout()
 {
     qDebug().noquote().nospace() << "超时, 复位剪切板...";
     emit ClipboardUtils::getInstance()->revertClipboard();
 }
 
-void InputPresenter::onToShowTextTranslate()
+void SelectionPresenter::onToShowTextTranslate()
 {
     QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this,
                        [this] { mInputView->setTextTranslateSourceText(mClipboardText); });
 }
 
-void InputPresenter::onToStartTextReading(int pronPerson)
+void SelectionPresenter::onToStartTextReading(int pronPerson)
 {
     Q_UNUSED(pronPerson)
     ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
@@ -336,7 +350,7 @@ void InputPresenter::onToStartTextReading(int pronPerson)
 
 // The Baidu table is shorter than the Google table the setting indexes; a row
 // beyond it asks for the Baidu table's first language.
-QString InputPresenter::baiduTargetCode() const
+QString SelectionPresenter::baiduTargetCode() const
 {
     const BaiduLanguage *row =
         tableRow(BaiduTranslateLanguages, mUserPreferences.textTranslateLanguage);
@@ -345,42 +359,42 @@ QString InputPresenter::baiduTargetCode() const
 
 // One manager per purpose, created on first use and kept for the
 // presenter's life, so a request does not leave a manager behind.
-QNetworkAccessManager *InputPresenter::textNetwork(bool upload)
+QNetworkAccessManager *SelectionPresenter::textNetwork(bool upload)
 {
     QNetworkAccessManager *&manager = upload ? mUploadNetwork : mBaiduNetwork;
     if (!manager) {
         manager = new QNetworkAccessManager(this);
         connect(manager, &QNetworkAccessManager::finished, this,
-                upload ? &InputPresenter::onUploadTextRecordResult
-                       : &InputPresenter::onTextBaiduTranslateFinish);
+                upload ? &SelectionPresenter::onUploadTextRecordResult
+                       : &SelectionPresenter::onTextBaiduTranslateFinish);
     }
     return manager;
 }
 
-void InputPresenter::onToTextTranslate(QString text)
+void SelectionPresenter::newTextRecord(const QString &to, const QString &text)
 {
-    const QString to = baiduTargetCode();
     mTextRecord = TextRecord();
     mTextRecord.from = QStringLiteral("auto");
     mTextRecord.to = to;
     mTextRecord.src = text;
     mTextRecord.type = 2;
     mTextRecord.ip = mLocalIpId;
+}
+
+void SelectionPresenter::onToTextTranslate(QString text)
+{
+    const QString to = baiduTargetCode();
+    newTextRecord(to, text);
     qDebug().noquote().nospace() << "=====text: " << logExcerpt(text);
     baiduTextTranslate(
         BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, text));
 }
 
-void InputPresenter::onTextTranslateViewChangeLanguage()
+void SelectionPresenter::onTextTranslateViewChangeLanguage()
 {
     QTimer::singleShot(Intervals::ms(kClipboardWaitMs), this, [this] {
         const QString to = baiduTargetCode();
-        mTextRecord = TextRecord();
-        mTextRecord.from = QStringLiteral("auto");
-        mTextRecord.to = to;
-        mTextRecord.src = mClipboardText;
-        mTextRecord.type = 2;
-        mTextRecord.ip = mLocalIpId;
+        newTextRecord(to, mClipboardText);
         qDebug().noquote().nospace() << "language: " << to;
         const QString url = BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"),
                                                                            to, mClipboardText);
@@ -389,13 +403,13 @@ void InputPresenter::onTextTranslateViewChangeLanguage()
     });
 }
 
-void InputPresenter::baiduTextTranslate(QString url)
+void SelectionPresenter::baiduTextTranslate(QString url)
 {
     qDebug().noquote().nospace() << "baiduTextTranslate:" << url;
     textNetwork(false)->get(QNetworkRequest(QUrl(url)));
 }
 
-void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
+void SelectionPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
 {
     reply->deleteLater();
     qDebug().noquote().nospace() << "onBaiduTranslateFinish";
@@ -431,13 +445,13 @@ void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
     uploadTextRecord(mTextRecord);
 }
 
-void InputPresenter::onToShowReviseSignView(int x, int y)
+void SelectionPresenter::onToShowReviseSignView(int x, int y)
 {
     if (!mClipboardText.isEmpty())
         qDebug().noquote().nospace() << "&&&pos: x " << x << ", y " << y;
 }
 
-void InputPresenter::uploadTextRecord(TextRecord record)
+void SelectionPresenter::uploadTextRecord(TextRecord record)
 {
     qDebug().noquote().nospace() << "uploadTextRecord";
     const QJsonObject body = HttpManager::textRecordBody(record);
@@ -446,7 +460,7 @@ void InputPresenter::uploadTextRecord(TextRecord record)
     textNetwork(true)->post(request, QJsonDocument(body).toJson());
 }
 
-void InputPresenter::onUploadTextRecordResult(QNetworkReply *reply)
+void SelectionPresenter::onUploadTextRecordResult(QNetworkReply *reply)
 {
     reply->deleteLater();
     const HttpResult result = JsonUtils::parseBaseMsg(reply->readAll());
