@@ -6,6 +6,7 @@
 // foreground window.
 #include "Platform/AccessibleCaret.h"
 #include "Platform/DesktopWindows.h"
+#include "Platform/X11Focus.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -50,24 +51,10 @@ public:
 
     quint64 focusWindow() override
     {
-        // One round trip while the focus stays on the same window.
-        const ::Window focus = inputFocus();
-        if (focus == mFocus)
-            return mFocusTop;
         auto previous = XSetErrorHandler(ignoreErrors);
-        ::Window top = focus;
-        XClassHint hint{nullptr, nullptr};
-        if (focus && focus != DefaultRootWindow(mDisplay)) {
-            if (const ::Window named = withClass(focus, &hint)) {
-                top = named;
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-            }
-        }
+        const ::Window top = mFocusTop.ask(mDisplay);
         XSync(mDisplay, False);
         XSetErrorHandler(previous);
-        mFocus = focus;
-        mFocusTop = top;
         return top;
     }
 
@@ -245,34 +232,10 @@ private:
         return pid;
     }
 
-    // The window that holds the keyboard focus; 0 for none, and for "the
-    // window under the pointer", which is no window the focus was given to.
-    ::Window inputFocus()
-    {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(mDisplay, &focus, &revert);
-        if (focus == PointerRoot || focus == None)
-            return 0;
-        return focus;
-    }
-
-    // The focus may sit on a child; the class belongs to the top window.
+    ::Window inputFocus() { return X11Focus::inputFocus(mDisplay); }
     ::Window withClass(::Window window, XClassHint *hint)
     {
-        const ::Window root = DefaultRootWindow(mDisplay);
-        while (window && window != root) {
-            if (XGetClassHint(mDisplay, window, hint))
-                return window;
-            ::Window rootReturn = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(mDisplay, window, &rootReturn, &parent, &children, &count))
-                return 0;
-            if (children)
-                XFree(children);
-            window = parent;
-        }
-        return 0;
+        return X11Focus::withClass(mDisplay, window, hint);
     }
 
     bool isDesktopType(::Window window) { return listsAtom(window, mTypeAtom, mDesktopTypeAtom); }
@@ -311,8 +274,7 @@ private:
     }
 
     Display *mDisplay;
-    ::Window mFocus = 0;     // the focus when last asked
-    ::Window mFocusTop = 0;  // and its top-level window
+    X11Focus::TopOfFocus mFocusTop;
     Atom mActiveAtom;
     Atom mTypeAtom;
     Atom mDesktopTypeAtom;

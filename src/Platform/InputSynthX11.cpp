@@ -31,6 +31,8 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include "Platform/X11Focus.h"
+
 // Exported by libX11 (its input methods use it) without a public header.
 extern "C" unsigned int KeySymToUcs4(KeySym keysym);
 
@@ -1321,39 +1323,13 @@ private:
         XFlush(mDisplay);
     }
 
-    // The top-level window of the input focus: the first window up from it
-    // that has a class, as the desktop's windows are named elsewhere.
+    // The top-level window of the input focus, as the desktop's windows are
+    // named elsewhere.
     ::Window focusTop()
     {
-        ::Window focus = 0;
-        int revert = 0;
-        XGetInputFocus(mDisplay, &focus, &revert);
-        if (focus == PointerRoot || focus == None)
-            return 0;
-        if (focus == mGuardSeenFocus)
-            return mGuardSeenTop;
         const ErrorsIgnored ignored;
-        const ::Window root = DefaultRootWindow(mDisplay);
-        ::Window top = focus;
-        for (::Window window = focus; window && window != root;) {
-            XClassHint hint{nullptr, nullptr};
-            if (XGetClassHint(mDisplay, window, &hint)) {
-                XFree(hint.res_name);
-                XFree(hint.res_class);
-                top = window;
-                break;
-            }
-            ::Window rootReturn = 0, parent = 0, *children = nullptr;
-            unsigned int count = 0;
-            if (!XQueryTree(mDisplay, window, &rootReturn, &parent, &children, &count))
-                break;
-            if (children)
-                XFree(children);
-            window = parent;
-        }
+        const ::Window top = mGuardFocusTop.ask(mDisplay);
         XSync(mDisplay, False);
-        mGuardSeenFocus = focus;
-        mGuardSeenTop = top;
         return top;
     }
 
@@ -1454,11 +1430,10 @@ private:
     int mUpcomingAt = 0;
     KeyCode mLastReleased = 0;
     qint64 mLastReleaseNs = 0;
-    // The window keys may go to (0: any), the last focus looked at and its
-    // top-level window, and whether the last key was refused for the focus.
+    // The window keys may go to (0: any), the focus's top-level window as
+    // last looked at, and whether the last key was refused for the focus.
     ::Window mGuard = 0;
-    ::Window mGuardSeenFocus = 0;
-    ::Window mGuardSeenTop = 0;
+    X11Focus::TopOfFocus mGuardFocusTop;
     bool mFocusRefused = false;
     KeyCode mRefusedCode = 0;
     qint64 mLastKeyNs = -1;       // when the last key event went out; -1: none yet
