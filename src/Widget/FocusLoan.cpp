@@ -86,8 +86,8 @@ void FocusLoan::borrow()
 
 bool FocusLoan::lenderHoldsFocus() const
 {
-    DesktopWindows::Window focus;
-    return DesktopWindows::instance()->foregroundWindow(&focus) && focus.handle == mLender.handle;
+    // Asked every poll: the cheap look, not the window's whole description.
+    return DesktopWindows::instance()->focusWindow() == mLender.handle;
 }
 
 void FocusLoan::end()
