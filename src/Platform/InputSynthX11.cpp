@@ -630,13 +630,7 @@ private:
             }
             if (found)
                 break;
-            ::Window rootReturn = 0, parent = 0, *children = nullptr;
-            unsigned int childCount = 0;
-            if (!XQueryTree(mDisplay, window, &rootReturn, &parent, &children, &childCount))
-                break;
-            if (children)
-                XFree(children);
-            window = parent;
+            window = X11Focus::parentOf(mDisplay, window);
         }
         const bool sameProgram = (found & ~mIdMask) == (focus & ~mIdMask);
         return found && sameProgram && !isOwnWindow(found) ? found : 0;

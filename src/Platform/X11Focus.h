@@ -21,6 +21,18 @@ inline ::Window inputFocus(Display *display)
     return focus;
 }
 
+// The window's parent; 0 when it is gone (or is the root).
+inline ::Window parentOf(Display *display, ::Window window)
+{
+    ::Window root = 0, parent = 0, *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return 0;
+    if (children)
+        XFree(children);
+    return parent;
+}
+
 // The first window up from window, itself included, that has a class,
 // with the class in hint (the caller frees its two strings); 0 for none.
 inline ::Window withClass(Display *display, ::Window window, XClassHint *hint)
@@ -29,13 +41,7 @@ inline ::Window withClass(Display *display, ::Window window, XClassHint *hint)
     while (window && window != root) {
         if (XGetClassHint(display, window, hint))
             return window;
-        ::Window rootReturn = 0, parent = 0, *children = nullptr;
-        unsigned int count = 0;
-        if (!XQueryTree(display, window, &rootReturn, &parent, &children, &count))
-            return 0;
-        if (children)
-            XFree(children);
-        window = parent;
+        window = parentOf(display, window);
     }
     return 0;
 }
