@@ -117,6 +117,8 @@ struct Download
     QString writeError;  // what the file system said of the failed write
     QString rejected;    // why the reply cannot be the file; empty while it may be
     QNetworkReply::NetworkError rejectedError = QNetworkReply::NoError;
+    QElapsedTimer started;  // the deadline counts from the request
+    qint64 deadlineMs = 0;
 
     void reject(QNetworkReply *reply, const QString &why, QNetworkReply::NetworkError error,
                 qint64 size)
@@ -408,16 +410,14 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
     // the announced size shortens.
     auto *deadline = new QTimer(reply);
     deadline->setSingleShot(true);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    const auto startDeadline = [deadline, clock](qint64 ms) {
-        deadline->setProperty("ms", ms);
-        deadline->start(int(qBound<qint64>(0, ms - clock->elapsed(), INT_MAX)));
+    state->started.start();
+    const auto startDeadline = [deadline, state](qint64 ms) {
+        state->deadlineMs = ms;
+        deadline->start(int(qBound<qint64>(0, ms - state->started.elapsed(), INT_MAX)));
     };
-    connect(deadline, &QTimer::timeout, reply, [reply, state, deadline]() {
+    connect(deadline, &QTimer::timeout, reply, [reply, state]() {
         state->reject(reply,
-                      QStringLiteral("not done within ")
-                          + QString::number(deadline->property("ms").toLongLong())
+                      QStringLiteral("not done within ") + QString::number(state->deadlineMs)
                           + QStringLiteral(" ms"),
                       QNetworkReply::TimeoutError, state->received);
     });

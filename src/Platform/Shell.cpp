@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -73,4 +74,11 @@ bool Shell::isProgram(const QString &path)
                == QByteArrayLiteral("\x7f"
                                     "ELF")
            || head.startsWith("#!");
+}
+
+void Shell::answerLater(QObject *context, const ResultFunc &done, const Result &result)
+{
+    if (!context || !done)
+        return;
+    QTimer::singleShot(0, context, [done, result] { done(result); });
 }

@@ -55,4 +55,9 @@ public:
     // The system shell, or a journal when VOXMIRA_SHELL is "journal"; tests
     // may replace it (ownership stays with the caller, nullptr restores it).
     static Shell *instance();
+
+protected:
+    // Hands result to done on context's thread after this call has
+    // returned, never after context is gone.
+    static void answerLater(QObject *context, const ResultFunc &done, const Result &result);
 };

@@ -6,7 +6,6 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
-#include <QTimer>
 
 // Records what would have been started or opened; opens answer as told.
 class JournalShell : public Shell
@@ -53,10 +52,7 @@ public:
 private:
     void answer(QObject *context, const ResultFunc &done)
     {
-        if (!context || !done)
-            return;
-        const Result result{mRefusal.isEmpty(), mRefusal};
-        QTimer::singleShot(0, context, [done, result] { done(result); });
+        answerLater(context, done, {mRefusal.isEmpty(), mRefusal});
     }
 
     QList<Start> mStarts;

@@ -18,13 +18,6 @@ const QString kOpener = QStringLiteral("xdg-open");
 // What is kept of the opener's standard error for the log.
 constexpr int kReasonChars = 500;
 
-void answerSoon(QObject *context, const Shell::ResultFunc &done, const Shell::Result &result)
-{
-    if (!context || !done)
-        return;
-    QTimer::singleShot(0, context, [done, result] { done(result); });
-}
-
 // Hands target to the desktop's opener and tells done what it answered.
 void runOpener(const QString &target, QObject *context, const Shell::ResultFunc &done)
 {
@@ -112,7 +105,7 @@ void SystemShell::openAddress(const QString &address, QObject *context, ResultFu
 {
     const QString url = webAddress(address);
     if (url.isEmpty()) {
-        answerSoon(context, done, {false, QStringLiteral("no address")});
+        answerLater(context, done, {false, QStringLiteral("no address")});
         return;
     }
     runOpener(url, context, done);
@@ -122,13 +115,13 @@ void SystemShell::openPath(const QString &path, QObject *context, ResultFunc don
 {
     const QFileInfo info(path);
     if (path.isEmpty() || !info.exists()) {
-        answerSoon(context, done, {false, QStringLiteral("no such file or folder")});
+        answerLater(context, done, {false, QStringLiteral("no such file or folder")});
         return;
     }
     if (isProgram(path)) {
         qDebug().noquote().nospace() << "Shell: start " << info.absoluteFilePath();
         const bool started = QProcess::startDetached(info.absoluteFilePath(), QStringList());
-        answerSoon(
+        answerLater(
             context, done,
             {started, started ? QString() : QStringLiteral("the program cannot be started")});
         return;

@@ -41,37 +41,39 @@ QString programOf(qint64 pid)
     return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
 }
 
-}  // namespace
-
-QStringList knownClasses()
+// The class part of WM_CLASS of the usual X11 terminal emulators.
+const QStringList &knownClasses()
 {
-    return {QStringLiteral("XTerm"),
-            QStringLiteral("UXTerm"),
-            QStringLiteral("URxvt"),
-            QStringLiteral("Rxvt"),
-            QStringLiteral("Gnome-terminal"),
-            QStringLiteral("kgx"),
-            QStringLiteral("konsole"),
-            QStringLiteral("Yakuake"),
-            QStringLiteral("Xfce4-terminal"),
-            QStringLiteral("Mate-terminal"),
-            QStringLiteral("Lxterminal"),
-            QStringLiteral("qterminal"),
-            QStringLiteral("Terminator"),
-            QStringLiteral("Tilix"),
-            QStringLiteral("Guake"),
-            QStringLiteral("Tilda"),
-            QStringLiteral("Alacritty"),
-            QStringLiteral("kitty"),
-            QStringLiteral("foot"),
-            QStringLiteral("st-256color"),
-            QStringLiteral("terminology"),
-            QStringLiteral("org.wezfurlong.wezterm"),
-            QStringLiteral("Sakura"),
-            QStringLiteral("Eterm"),
-            QStringLiteral("Deepin-terminal"),
-            QStringLiteral("Cool-retro-term")};
+    static const QStringList classes{QStringLiteral("XTerm"),
+                                     QStringLiteral("UXTerm"),
+                                     QStringLiteral("URxvt"),
+                                     QStringLiteral("Rxvt"),
+                                     QStringLiteral("Gnome-terminal"),
+                                     QStringLiteral("kgx"),
+                                     QStringLiteral("konsole"),
+                                     QStringLiteral("Yakuake"),
+                                     QStringLiteral("Xfce4-terminal"),
+                                     QStringLiteral("Mate-terminal"),
+                                     QStringLiteral("Lxterminal"),
+                                     QStringLiteral("qterminal"),
+                                     QStringLiteral("Terminator"),
+                                     QStringLiteral("Tilix"),
+                                     QStringLiteral("Guake"),
+                                     QStringLiteral("Tilda"),
+                                     QStringLiteral("Alacritty"),
+                                     QStringLiteral("kitty"),
+                                     QStringLiteral("foot"),
+                                     QStringLiteral("st-256color"),
+                                     QStringLiteral("terminology"),
+                                     QStringLiteral("org.wezfurlong.wezterm"),
+                                     QStringLiteral("Sakura"),
+                                     QStringLiteral("Eterm"),
+                                     QStringLiteral("Deepin-terminal"),
+                                     QStringLiteral("Cool-retro-term")};
+    return classes;
 }
+
+}  // namespace
 
 bool isTerminal(const QString &className, qint64 pid)
 {

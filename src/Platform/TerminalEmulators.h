@@ -13,7 +13,4 @@ namespace TerminalEmulators {
 // (0 when unknown).
 bool isTerminal(const QString &className, qint64 pid);
 
-// The class part of WM_CLASS of the usual X11 terminal emulators.
-QStringList knownClasses();
-
 }  // namespace TerminalEmulators

@@ -641,7 +641,8 @@ QString PreferencesUtils::habitFilePath()
 QString PreferencesUtils::driveFolder(QChar letter)
 {
     const QString key = QString(letter.toUpper());
-    const QSettings settings(preferencesFilePath(), QSettings::IniFormat);
+    QSettings settings(preferencesFilePath(), QSettings::IniFormat);
+    useUtf8(&settings);
     const QString byDefault = key == QLatin1String("C") ? QStringLiteral("/") : QString();
     return settings.value(QStringLiteral("drives/") + key, byDefault).toString().trimmed();
 }

@@ -44,13 +44,6 @@ QString prepare(QFile &file, QImageReader &reader)
 
 }  // namespace
 
-QString refusal(const QString &path)
-{
-    QFile file(path);
-    QImageReader reader;
-    return prepare(file, reader);
-}
-
 QImage read(const QString &path, QString *why)
 {
     QFile file(path);

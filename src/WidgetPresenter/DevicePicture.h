@@ -14,11 +14,8 @@ namespace DevicePicture {
 
 constexpr int MaxSide = 4096;
 
-// Why the file is no picture a window may show; empty when it is one.
-// Reads the file's kind and size only.
-QString refusal(const QString &path);
-// The picture, or a null image (with *why, if given) for a file refused above
-// or one that does not decode.
+// The picture, or a null image (with *why, if given) for a file that is
+// no picture a window may show or one that does not decode.
 QImage read(const QString &path, QString *why = nullptr);
 // read on a thread of the pool; done hears why (empty: a picture) on the
 // GUI thread, unless context (an object of that thread) is gone by then.

@@ -410,6 +410,32 @@ private slots:
         QVERIFY(!asideExists());
     }
 
+    // A drive's folder typed into the file by hand reads as typed, and the
+    // read leaves the file's other values as they are.
+    void driveFolder_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QChar>("letter");
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("UTF-8 by hand") << QString::fromUtf8("D=/media/jürgen/会议室").toUtf8()
+                                       << QChar('d') << QString::fromUtf8("/media/jürgen/会议室");
+        QTest::newRow("escaped by an earlier version")
+            << QByteArray("D=/media/j\\xfcrgen") << QChar('D')
+            << QString::fromUtf8("/media/jürgen");
+        QTest::newRow("C unset") << QByteArray("D=/srv") << QChar('C') << QStringLiteral("/");
+        QTest::newRow("unset") << QByteArray("D=/srv") << QChar('E') << QString();
+    }
+    void driveFolder()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QChar, letter);
+        QFETCH(QString, folder);
+        const QString name = QString::fromUtf8("Bürozimmer");
+        writeRaw("[config]\nsaveCustomerName=" + name.toUtf8() + "\n[drives]\n" + line + "\n");
+        QCOMPARE(PreferencesUtils::driveFolder(letter), folder);
+        QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().saveCustomerName, name);
+    }
+
     void valueStoredByAnEarlierVersion()
     {
         // Earlier versions let Qt write the file with no codec, which puts
