@@ -441,9 +441,8 @@ void ServerSession::getDirectUIList()
                 stageFailed(9, attempt);
                 return;
             }
-            mDirectUIList = list;
             stageAnswered(9, attempt);
-            emit signalDirectUIsToInput(mDirectUIList);
+            emit signalDirectUIsToInput(list);
         },
         stageTimeout(9), stageError(9));
 }

@@ -136,7 +136,6 @@ private:
     bool mOpenTimeRequested = false;     // an open-time request is in flight
     QString mIpAddress;
     IpInfo mIpInfo;
-    QList<DirectUI> mDirectUIList;
     Device mDevice;
     DeviceRecord mDeviceRecord;
 

@@ -22,10 +22,39 @@
 #include <QUrl>
 
 #include <functional>
+#include <iterator>
 
 namespace {
 
 constexpr int kSearchCategory = 18;
+
+// The search engines by their number in the settings: the words follow
+// the search path.
+struct SearchEngine
+{
+    const char *scheme;
+    ServiceKey host;
+    const char *searchPath;
+};
+
+const SearchEngine kSearchEngines[] = {
+    {"https://", ServiceKey::SearchBingHost, "/search?q="},
+    {"http://", ServiceKey::SearchGoogleHost, "/ncr#newwindow=1&q="},
+    {"https://", ServiceKey::SearchBaiduHost, "/s?wd="},
+    {"https://", ServiceKey::SearchYahooHost, "/search?p="},
+};
+
+const SearchEngine *searchEngine(int engine)
+{
+    if (engine < 0 || engine >= int(std::size(kSearchEngines)))
+        return nullptr;
+    return &kSearchEngines[engine];
+}
+
+QString engineHome(const SearchEngine &engine)
+{
+    return QLatin1String(engine.scheme) + ServiceSettings::getInstance()->value(engine.host);
+}
 
 // Why the server's program was not started: the entry the desktop's menu
 // does not offer (only what the user could start from it is started), or
@@ -267,37 +296,10 @@ QString VoiceCommandPresenter::takeCommandContent()
 // category until the parsing service teaches another.
 void VoiceCommandPresenter::writeSearchHabit()
 {
-    ServiceSettings *services = ServiceSettings::getInstance();
-    QString home;
-    QString search;
-    switch (mUserPreferences.searchEngines) {
-    case 0: {
-        const QString host = services->value(ServiceKey::SearchBingHost);
-        home = QStringLiteral("https://") + host + QStringLiteral("/");
-        search = QStringLiteral("https://") + host + QStringLiteral("/search?q=*");
-        break;
-    }
-    case 1: {
-        const QString host = services->value(ServiceKey::SearchGoogleHost);
-        home = QStringLiteral("http://") + host + QStringLiteral("/");
-        search = QStringLiteral("http://") + host + QStringLiteral("/ncr#newwindow=1&q=*");
-        break;
-    }
-    case 2: {
-        const QString host = services->value(ServiceKey::SearchBaiduHost);
-        home = QStringLiteral("https://") + host + QStringLiteral("/");
-        search = QStringLiteral("https://") + host + QStringLiteral("/s?wd=*");
-        break;
-    }
-    case 3: {
-        const QString host = services->value(ServiceKey::SearchYahooHost);
-        home = QStringLiteral("https://") + host + QStringLiteral("/");
-        search = QStringLiteral("https://") + host + QStringLiteral("/search?p=*");
-        break;
-    }
-    default: break;
-    }
-    PreferencesUtils::getInstance()->updateUserHabit(kSearchCategory, home, search);
+    const SearchEngine *engine = searchEngine(mUserPreferences.searchEngines);
+    const QString home = engine ? engineHome(*engine) + QLatin1Char('/') : QString();
+    PreferencesUtils::getInstance()->updateUserHabit(
+        kSearchCategory, home, searchEngineAddress(mUserPreferences.searchEngines, true));
 }
 
 // ---------------------------------------------------------------------------
@@ -728,23 +730,11 @@ bool VoiceCommandPresenter::startInstalledProgram(const QString &name, const QSt
 
 QString VoiceCommandPresenter::searchEngineAddress(int engine, bool intentForm)
 {
-    ServiceSettings *services = ServiceSettings::getInstance();
-    switch (engine) {
-    case 0:
-        return QStringLiteral("https://") + services->value(ServiceKey::SearchBingHost)
-               + (intentForm ? QStringLiteral("/search?q=*") : QStringLiteral("/search?q=%1"));
-    case 1:
-        return QStringLiteral("http://") + services->value(ServiceKey::SearchGoogleHost)
-               + (intentForm ? QStringLiteral("/ncr#newwindow=1&q=*")
-                             : QStringLiteral("/ncr#newwindow=1&q=%1"));
-    case 2:
-        return QStringLiteral("https://") + services->value(ServiceKey::SearchBaiduHost)
-               + (intentForm ? QStringLiteral("/s?wd=*") : QStringLiteral("/s?wd=%1"));
-    case 3:
-        return QStringLiteral("https://") + services->value(ServiceKey::SearchYahooHost)
-               + (intentForm ? QStringLiteral("/search?p=*") : QStringLiteral("/search?p=%1"));
-    default: return QString();
-    }
+    const SearchEngine *row = searchEngine(engine);
+    if (!row)
+        return QString();
+    return engineHome(*row) + QLatin1String(row->searchPath)
+           + (intentForm ? QStringLiteral("*") : QStringLiteral("%1"));
 }
 
 void VoiceCommandPresenter::defaultSearch(const QString &spoken)

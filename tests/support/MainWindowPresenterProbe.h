@@ -68,7 +68,6 @@ public:
     {
         return controller(p)->mBattery.dongleFirmwareTooOld;
     }
-    static Device device(MainWindowPresenter *p) { return ServerSessionProbe::device(session(p)); }
     static void setSequenceFinished(MainWindowPresenter *p, bool finished)
     {
         ServerSessionProbe::setSequenceFinished(session(p), finished);
@@ -127,10 +126,6 @@ public:
     static int networkErrors(MainWindowPresenter *p)
     {
         return ServerSessionProbe::networkErrors(session(p));
-    }
-    static int replyFailures(MainWindowPresenter *p)
-    {
-        return ServerSessionProbe::replyFailures(session(p));
     }
     static DeviceRecord deviceRecord(MainWindowPresenter *p)
     {

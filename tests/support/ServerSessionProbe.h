@@ -22,7 +22,5 @@ public:
         return s->mHttpStages[stage].answered;
     }
     static int networkErrors(ServerSession *s) { return s->mNetworkErrors; }
-    static int replyFailures(ServerSession *s) { return s->mReplyFailures; }
     static DeviceRecord deviceRecord(ServerSession *s) { return s->mDeviceRecord; }
-    static Device device(ServerSession *s) { return s->mDevice; }
 };
