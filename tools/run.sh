@@ -6,8 +6,9 @@
 #   tools/run.sh [program arguments...]
 #   tools/run.sh --sim
 #
-# It builds only the program and the simulator (tools/test.sh builds the
-# tests and benchmarks too).
+# It configures and builds only the program and the simulator, so that it
+# needs none of the tests' packages (tools/test.sh builds the tests and
+# benchmarks too).
 # --sim starts the receiver simulator beside the program, on a demo data root
 # of its own (build/demo, or VOXMIRA_DEMO_ROOT), laid out so that the
 # simulated receiver is opened at the first start; one run per demo root.
@@ -36,7 +37,7 @@ if [ "${VOXMIRA_RUN_PREBUILT:-0}" != 1 ]; then
   else
     tools/install-deps.sh
   fi
-  tools/build.sh --target VoxmiraIntl --target voxmira-receiver-sim
+  tools/build.sh --program
 fi
 
 build=${VOXMIRA_BUILD_DIR:-build}

@@ -6,7 +6,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/install-deps.sh --tests
 tools/install-hooks.sh
-tools/build.sh -DVOXMIRA_WERROR=ON
-cd build
+# the tests and benchmarks back on where tools/run.sh configured without them
+tools/build.sh -DVOXMIRA_WERROR=ON -DVOXMIRA_BUILD_TESTS=ON -DVOXMIRA_BUILD_BENCH=ON
+cd "${VOXMIRA_BUILD_DIR:-build}"
 exec xvfb-run -a -s "-screen 0 1280x800x24" \
   ctest --output-on-failure -j"$(nproc)" --timeout 300 "$@"
