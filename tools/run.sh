@@ -123,7 +123,7 @@ stop() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
   exec 3>&-
-  rm -f "$fifo" "$root/runtime/display"
+  rm -f "$fifo" "$root/runtime/display" "$root/runtime/Xauthority"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
@@ -142,13 +142,24 @@ for _ in $(seq 100); do
 done
 
 if [ "$headless" = 1 ]; then
-  # A display of its own: Xvfb picks a free number itself.
-  rm -f "$root/runtime/display"
+  # A display of its own: Xvfb picks a free number itself. It admits only
+  # clients with its cookie, kept in the private runtime folder: without one
+  # any account of the machine could watch and type into the demo, and with
+  # services what is dictated there.
+  auth="$root/runtime/Xauthority"
+  rm -f "$auth" "$root/runtime/display"
+  (umask 077 && : >"$auth")
+  cookie=$(mcookie)
+  # The server takes every cookie of its file; the entry's display number
+  # matters only to clients, so it is written again once the number is known.
+  xauth -q -f "$auth" add :0 . "$cookie"
   mkfifo "$root/runtime/display"
-  Xvfb -displayfd 4 -screen 0 1280x800x24 -nolisten tcp 4>"$root/runtime/display" 2>/dev/null &
+  Xvfb -displayfd 4 -auth "$auth" -screen 0 1280x800x24 -nolisten tcp 4>"$root/runtime/display" 2>/dev/null &
   xvfbpid=$!
   read -r number <"$root/runtime/display"
-  export DISPLAY=":$number"
+  xauth -q -f "$auth" remove :0
+  xauth -q -f "$auth" add ":$number" . "$cookie"
+  export DISPLAY=":$number" XAUTHORITY="$auth"
   startTray
   tellDisplay
 fi

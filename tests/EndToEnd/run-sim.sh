@@ -106,6 +106,10 @@ waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 30 || fail "th
 waitFor "onDeviceLowbatReport enable:" 20 || fail "the device chain did not finish"
 display=$(sed -n 's/^Display: \(:[0-9]*\).*/\1/p' "$out" | head -n 1)
 [ -n "$display" ] || fail "run.sh did not tell its display"
+# It admits only the holder of its cookie, which the same line names.
+XAUTHORITY=$(sed -n 's/^Display: .*(to look at it: XAUTHORITY=\([^ ]*\) x11vnc.*/\1/p' "$out" | head -n 1)
+[ -n "$XAUTHORITY" ] || fail "run.sh did not name its display's cookie"
+export XAUTHORITY
 
 # Its display has a tray host with the program's icon docked, and a left
 # click on the icon opens the settings window.
