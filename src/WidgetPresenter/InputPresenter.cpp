@@ -725,13 +725,21 @@ void InputPresenter::onStartGuardEnd()
     qDebug().noquote().nospace() << "InputPresenter: the recognition ended in its start guard";
     if (mMode == kModeCommand) {
         if (!winCApplies())
-            stopVoiceCommand();
+            endVoiceCommandOnError();
     } else if (mMode == kModeDictation) {
         stopDictation();
     } else if (mMode == kModeTranslate) {
         stopRecognition();
     }
     delayHide();
+}
+
+// After an error no end comes from the engine, which would have ended the
+// command: it ends here, or the bar's hide would wait for it for ever.
+void InputPresenter::endVoiceCommandOnError()
+{
+    stopVoiceCommand();
+    mIsRecognizing = false;
 }
 
 void InputPresenter::cancelRecognition()
@@ -1141,7 +1149,7 @@ void InputPresenter::onRecError(int code, QString msg)
         mErrorInGuard = true;
     if (mMode == kModeCommand) {
         if (!winCApplies() && !mTimerStartGuard->isActive())
-            stopVoiceCommand();
+            endVoiceCommandOnError();
     } else if (mMode == kModeDictation) {
         stopDictation();
     } else if (mMode == kModeTranslate) {

@@ -149,6 +149,7 @@ private:
     bool viewShowsBleMouse() const;
     bool endsAcceptedPress(int status) const;
     void onStartGuardEnd();
+    void endVoiceCommandOnError();
     // The engine of the recognition language's row.
     SpeechEngine *recognitionEngine() const;
     void startEngine();

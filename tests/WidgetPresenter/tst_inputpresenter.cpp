@@ -729,30 +729,45 @@ void TestInputPresenter::releaseWhileTheHandshakeRuns()
 // ---------------------------------------------------------------------------
 // Starting and hiding
 
-// No recognition service: the engine ends the dictation at once, inside its
-// start guard, and the box still goes after the release.
+// No recognition service: the engine ends the dictation or the voice command
+// (key type 0: keys 6 and 5) at once, inside its start guard, and the box or
+// the bar goes by itself, the button still held or not (as the README tells
+// of tools/run.sh --sim).
 void TestInputPresenter::noServiceBoxHidesAfterTheRelease_data()
 {
-    QTest::addColumn<bool>("afterGuard");  // released once the guard has run out
-    QTest::newRow("released in the guard") << false;
-    QTest::newRow("released after the guard") << true;
+    QTest::addColumn<int>("key");
+    // the release: in the "guard", "after guard", or after the hide ("held")
+    QTest::addColumn<QString>("when");
+    QTest::addColumn<QString>("hide");
+    const QString box = QStringLiteral("toHideNoFocusView");
+    const QString bar = QStringLiteral("toHide");
+    QTest::newRow("dictation, released in the guard") << 6 << "guard" << box;
+    QTest::newRow("dictation, released after the guard") << 6 << "after guard" << box;
+    QTest::newRow("dictation, held") << 6 << "held" << box;
+    QTest::newRow("voice command, released in the guard") << 5 << "guard" << bar;
+    QTest::newRow("voice command, released after the guard") << 5 << "after guard" << bar;
+    QTest::newRow("voice command, held") << 5 << "held" << bar;
 }
 
 void TestInputPresenter::noServiceBoxHidesAfterTheRelease()
 {
-    QFETCH(bool, afterGuard);
+    QFETCH(int, key);
+    QFETCH(QString, when);
+    QFETCH(QString, hide);
     FastIntervals fast(kKeyed);
-    mRig.newPresenter();
+    mRig.newPresenter([](UserPreferences &p) { p.keyType = 0; });
     mEngine->onMouseActiveState(false);
     QCOMPARE_IN_LOOP(mEngine->socketState(), QAbstractSocket::UnconnectedState);
     LogCapture log;
-    mRig.pushKey(6, 1);
+    mRig.pushKey(key, 1);
     QVERIFY_IN_LOOP(!log.lines().filter(QStringLiteral("onRecError:-1001")).isEmpty());
-    if (afterGuard)
+    if (when == QLatin1String("after guard"))
         QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
-    mRig.pushKey(6, 0);
-    QVERIFY_IN_LOOP_WITH_TIMEOUT(mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")),
-                                 TestTiming::ms(5000));
+    if (when != QLatin1String("held"))
+        mRig.pushKey(key, 0);
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(mRig.view->actions().contains(hide), TestTiming::ms(5000));
+    if (when == QLatin1String("held"))
+        mRig.pushKey(key, 0);
     mEngine->onMouseActiveState(true);
     QCOMPARE_IN_LOOP(mEngine->socketState(), QAbstractSocket::ConnectedState);
 }
