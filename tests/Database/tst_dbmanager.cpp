@@ -307,6 +307,16 @@ private slots:
     {
         QFile data(AppPaths::dataDir());
         QVERIFY(data.setPermissions(QFile::ReadOwner | QFile::ExeOwner));
+        // Writable again however the case ends, or the sandbox (and the build
+        // folder with it) could not be deleted by the user.
+        struct Writable
+        {
+            QFile &folder;
+            ~Writable()
+            {
+                folder.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            }
+        } writable{data};
         QFile probe(AppPaths::dataDir() + QStringLiteral("/probe"));
         if (probe.open(QIODevice::WriteOnly)) {
             probe.close();

@@ -360,13 +360,23 @@ private slots:
         const QString settings = PreferencesUtils::preferencesFilePath();
         const QString data = QFileInfo(settings).path();
         QByteArray before;
-        QScopedPointer<ScopedReadOnlyFolder> readOnly;
+        struct ProbeEnvironment
+        {
+            ~ProbeEnvironment() { qunsetenv("LOG_PROBE_READ_ONLY"); }
+        } readOnlyForProbes;
         if (condition == QLatin1String("readOnly")) {
             PreferencesUtils::getInstance()->setUserPreferences(usersOwn("2026-12-14"));
             before = fileBytes(settings);
-            readOnly.reset(new ScopedReadOnlyFolder(data));
-            if (!readOnly->isReadOnly())
-                QSKIP(qPrintable(readOnly->reason()));
+            // A read-only mount in the probes' own namespace: the program
+            // makes its data folder 0700 at the start, so the permission
+            // bits alone are no fault for it.
+            qputenv("LOG_PROBE_READ_ONLY", QFile::encodeName(data));
+            QProcess check;
+            check.start(QStringLiteral(LOG_PROBE), {QStringLiteral("check")});
+            QVERIFY(check.waitForFinished(20000));
+            if (check.exitCode() == 77)
+                QSKIP(qPrintable(QString::fromLocal8Bit(check.readAllStandardError().trimmed())));
+            QCOMPARE(check.exitCode(), 0);
         } else if (condition == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(settings));
         } else {

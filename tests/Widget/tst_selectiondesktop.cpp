@@ -215,7 +215,11 @@ private slots:
         const QString document = mFolder.filePath(QStringLiteral("notes.txt"));
         QFile file(document);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write("alpha beta gamma delta\n");
+        // The same line all the way down: run as root, mousepad shows a
+        // warning bar above the text, which moves the lines down, and the
+        // drag must find one either way.
+        for (int i = 0; i < 40; ++i)
+            file.write("alpha beta gamma delta\n");
         file.close();
         QProcess editor;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -231,7 +235,7 @@ private slots:
         LogCapture log;
         if (shift)
             QVERIFY(xdotool({QStringLiteral("keydown"), QStringLiteral("shift")}));
-        const bool dragged = drag(window, QPoint(2, 60), QPoint(140, 60));
+        const bool dragged = drag(window, QPoint(2, 120), QPoint(140, 120));
         if (shift)
             QVERIFY(xdotool({QStringLiteral("keyup"), QStringLiteral("shift")}));
         QVERIFY(dragged);

@@ -52,6 +52,8 @@ private:
 
 // Makes an existing folder read-only for this process: permission bits for
 // an ordinary user, a read-only bind mount for root (who ignores the bits).
+// The bits are no fault for code that sets its own folder's permissions
+// (the program makes its data folder 0700): see enterReadOnlyFolder.
 class ScopedReadOnlyFolder
 {
 public:
@@ -69,6 +71,13 @@ private:
     bool mReadOnly = false;
     bool mMounted = false;
 };
+
+// For a helper process that stands for the program, first thing in its
+// main (while it has one thread): a mount namespace of its own where
+// `folder` is a read-only mount, which no chmod makes writable. An ordinary
+// user gets a user namespace too, keeping the uid and no capabilities.
+// Returns why it could not, or an empty string.
+QString enterReadOnlyFolder(const QString &folder);
 
 // Writes past a size into a folder fail, in one of the two ways above: a
 // file size limit for the process, or the folder made a small filesystem
