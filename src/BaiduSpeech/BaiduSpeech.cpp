@@ -29,6 +29,10 @@ constexpr int kSessionLost = -3001;  // with ON_ERROR: the server dropped the se
 constexpr int kParamsAccepted = 1;   // with ON_PARAMS_ACK
 // What the client reports for a recognition the server could not do.
 constexpr int kRecognitionError = 404;
+// The largest server-list reply and event line held, as the streaming
+// service's messages: a real one is a few hundred bytes, and a peer that
+// sends more without an end must not fill the memory.
+constexpr int kMaxReplyBytes = 1024 * 1024;
 
 int jsonInt(const QJsonObject &object, const QString &key)
 {
@@ -66,6 +70,9 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
     : SpeechEngine(parent), mControlSocket(new QTcpSocket), mSDKSocket(new QTcpSocket)
 {
     qDebug().noquote().nospace() << "BaiduSpeech::BaiduSpeech()";
+    // One read never brings more than the bound, so neither buffer passes twice it.
+    mControlSocket->setReadBufferSize(kMaxReplyBytes);
+    mSDKSocket->setReadBufferSize(kMaxReplyBytes);
 
     connect(mControlSocket, &QTcpSocket::readyRead, this,
             &BaiduSpeech::onReceiveControlSocketMessage);
@@ -312,8 +319,11 @@ void BaiduSpeech::onReceiveControlSocketMessage()
     mControlBuffer.append(bytes);
     // A reply cut short by the network waits for the rest (or for the server to close).
     const int end = scanControlReply();
-    if (end < 0)
+    if (end < 0) {
+        if (mControlBuffer.size() > kMaxReplyBytes)
+            refuseOversized(mControlSocket, "server list");
         return;
+    }
     // Two replies in one read: the first one counts.
     handleServerList(mControlBuffer.left(end));
 }
@@ -577,10 +587,16 @@ void BaiduSpeech::onReceiveSDKSocketMessage()
     const int nul = block.indexOf('\0');
     if (nul >= 0)
         block.truncate(nul);
+    // Only the new bytes are searched: what came before holds no line end.
+    const int held = mSDKBuffer.size();
     mSDKBuffer.append(block);
-    const int end = mSDKBuffer.lastIndexOf('\n');
-    if (end < 0)
+    const int endInBlock = block.lastIndexOf('\n');
+    if (endInBlock < 0) {
+        if (mSDKBuffer.size() > kMaxReplyBytes)
+            refuseOversized(mSDKSocket, "event line");
         return;
+    }
+    const int end = held + endInBlock;
     // Every whole line of this read is handled in order, also after one that ends the
     // session; an unfinished last line waits for the next read of the same connection.
     const QList<QByteArray> lines = mSDKBuffer.left(end).split('\n');
@@ -589,6 +605,29 @@ void BaiduSpeech::onReceiveSDKSocketMessage()
         if (!line.isEmpty())
             handleSocketMessage(parseMessage(line));
     }
+    if (mSDKBuffer.size() > kMaxReplyBytes)
+        refuseOversized(mSDKSocket, "event line");
+}
+
+void BaiduSpeech::refuseOversized(QTcpSocket *socket, const char *what)
+{
+    qDebug().noquote().nospace() << "BaiduSpeech: " << what << " larger than " << kMaxReplyBytes
+                                 << " bytes, connection closed";
+    const bool running = mStatus == Running;
+    if (socket == mControlSocket) {
+        clearControlBuffer();
+        mAwaitingList = false;
+        mControlSocket->abort();
+    } else {
+        mTimerEnd.stop();
+        closeSDK();
+        mSDKSocket->abort();
+    }
+    // The recognition cannot go on without what the server was saying.
+    if (running)
+        failSession();
+    else if (socket == mSDKSocket && mStatus == Idle)
+        emitEnd();  // stopped already: no final result will come
 }
 
 SocketMessage BaiduSpeech::parseMessage(const QByteArray &line)

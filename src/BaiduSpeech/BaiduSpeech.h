@@ -126,6 +126,9 @@ private:
     void closeSDK();
     void failSession();
     void clearControlBuffer();
+    // A reply or line past the bound: the connection is dropped and the
+    // recognition ends with its error.
+    void refuseOversized(QTcpSocket *socket, const char *what);
     // The length of the first complete reply in mControlBuffer, or -1 while it may go on.
     int scanControlReply();
     void emitEnd();

@@ -479,13 +479,18 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
                     state->failWrite(nullptr);  // the reply has completed
                 state->file->close();
                 const QString savedName = state->file->fileName();
-                // What a rejected reply brought is no part of the file, and a file
-                // that could not be written whole must not fill the disk.
+                // What a rejected or broken-off reply brought is no part of the
+                // file, and a file that could not be written whole must not fill
+                // the disk. Only a cancellation keeps what came, for the next try
+                // to remove.
                 if (state->writeFailed)
                     qDebug().noquote().nospace()
                         << "downloadFile write failed, disk full: " << savedName << " ("
                         << state->writeError << ")";
-                if (!state->rejected.isEmpty() || state->writeFailed)
+                const bool cancelled = state->rejected.isEmpty()
+                                       && reply->error() == QNetworkReply::OperationCanceledError;
+                if (!state->rejected.isEmpty() || state->writeFailed
+                    || (reply->error() != QNetworkReply::NoError && !cancelled))
                     state->removeFile();
                 delete state->file;
                 state->file = nullptr;

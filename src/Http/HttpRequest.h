@@ -67,7 +67,8 @@ public:
     // TimeoutError) and leave no file behind. A failed write ends in the
     // result false, also with no file left. A target that cannot be
     // opened, a network error and a cancellation also end in the ErrorFunc;
-    // their partial file stays on disk. Bound to context like get and post.
+    // a network error leaves no file either, a cancellation keeps its
+    // partial file on disk. Bound to context like get and post.
     void downloadFile(const QString &url, const QString &fileName, QObject *context,
                       DownloadProgressFunc progress, DownloadResultFunc result, ErrorFunc error,
                       qint64 maxBytes = DownloadLimit);

@@ -19,6 +19,10 @@ QString utf8UpToNul(const QByteArray &bytes);
 // "… (N characters)".
 constexpr int LogExcerptChars = 300;
 QString logExcerpt(const QString &text, int keep = LogExcerptChars);
+// The text with every line longer than maxChars broken into lines of at
+// most that many, at the last blank where there is one: a text view lays
+// out one endless line slowly, many short ones quickly.
+QString breakLongLines(const QString &text, int maxChars);
 // "true" or "false", as log lines spell a flag.
 constexpr const char *boolText(bool value)
 {

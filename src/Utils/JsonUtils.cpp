@@ -322,7 +322,25 @@ int JsonUtils::envelopeCode(const QByteArray &body)
 
 bool JsonUtils::getAppVersion(const QByteArray &body, VersionInfo *info)
 {
-    return parseOptionalData(body, kVersionInfoFields, info, true);
+    VersionInfo read = *info;
+    if (!parseOptionalData(body, kVersionInfoFields, &read, true))
+        return false;
+    if (read.version.size() > MaxVersionChars) {
+        qDebug().noquote().nospace()
+            << "version reply refused: a version of " << read.version.size()
+            << " characters, at most " << MaxVersionChars;
+        return false;
+    }
+    if (read.description.size() > MaxReleaseNotesChars) {
+        qDebug().noquote().nospace() << "release notes cut to " << MaxReleaseNotesChars << " of "
+                                     << read.description.size() << " characters";
+        int keep = MaxReleaseNotesChars;
+        if (read.description.at(keep - 1).isHighSurrogate())
+            --keep;  // no half of a character
+        read.description.truncate(keep);
+    }
+    *info = read;
+    return true;
 }
 
 VersionInfo JsonUtils::getVersionInfo(const QByteArray &body)

@@ -24,7 +24,15 @@ public:
     static int envelopeCode(const QByteArray &body);
 
     // Code 1 is enough; a body that is JSON but not an object gives true.
+    // A version longer than MaxVersionChars refuses the record; release
+    // notes are cut to MaxReleaseNotesChars.
     static bool getAppVersion(const QByteArray &body, VersionInfo *info);
+    // A version is a few numbers with dots ("2.1.3.0"); anything near this
+    // long is no version, and it goes into windows, log lines and an address.
+    static constexpr int MaxVersionChars = 64;
+    // Release notes are a few lines; this is pages of them, and a window
+    // lays it out in a blink.
+    static constexpr int MaxReleaseNotesChars = 64 * 1024;
     static VersionInfo getVersionInfo(const QByteArray &body);
     static bool getDeviceOpenTime(const QByteArray &body, DeviceOpenTime *time);
     static bool getDirectUIList(const QByteArray &body, QList<DirectUI> *list);

@@ -1,5 +1,6 @@
 #include "Widget/UpdateDialog1600.h"
 
+#include "Utils/CommonUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/ElidedText.h"
@@ -10,6 +11,15 @@
 #include <QMouseEvent>
 
 #include <utility>
+
+namespace {
+
+// The longest line of release notes the browser gets: a few lines of its
+// width, so ordinary notes wrap as written, while notes of one endless line
+// are laid out in pieces, quickly.
+constexpr int kNotesLineChars = 500;
+
+}  // namespace
 
 UpdateDialog1600 *UpdateDialog1600::getInstance()
 {
@@ -131,7 +141,7 @@ void UpdateDialog1600::setVersion(QString version)
 void UpdateDialog1600::setVersionDescription(QString text)
 {
     // The notes come from the server: never read as markup.
-    ui->mUpdateTextDescription->setPlainText(text);
+    ui->mUpdateTextDescription->setPlainText(breakLongLines(text, kNotesLineChars));
 }
 
 void UpdateDialog1600::hideAppAutoRunView()

@@ -142,8 +142,9 @@ void ZevazovivWSSpeech::createWebsocket()
         connect(mWebSocket, &QWebSocket::stateChanged, this, &ZevazovivWSSpeech::onStateChanged);
         connect(mWebSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                 [this](QAbstractSocket::SocketError) {
-                    qDebug().noquote().nospace()
-                        << "ZevazovivWSSpeech websocket error: " << mWebSocket->errorString();
+                    if (!inFailureStreak())
+                        qDebug().noquote().nospace()
+                            << "ZevazovivWSSpeech websocket error: " << mWebSocket->errorString();
                     if (mOpening && !mIsConnected) {
                         mOpening = false;
                         connectFailed();
@@ -175,6 +176,8 @@ void ZevazovivWSSpeech::setProxy(bool enabled, const QNetworkProxy &proxy)
     const QAbstractSocket::SocketState state = mWebSocket->state();
     if (state == QAbstractSocket::ConnectedState || state == QAbstractSocket::ConnectingState) {
         qDebug().noquote().nospace() << "websocket proxy changed, to reconnect";
+        // Closed here on purpose: the new way is tried at once.
+        mReopening = state == QAbstractSocket::ConnectedState;
         mWebSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     }
 }
@@ -219,7 +222,9 @@ void ZevazovivWSSpeech::getIpPool()
 void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
 {
     mFetching = false;
-    qDebug().noquote().nospace() << "response: " << logExcerpt(QString::fromUtf8(reply));
+    const bool quiet = inFailureStreak();
+    if (!quiet)
+        qDebug().noquote().nospace() << "response: " << logExcerpt(QString::fromUtf8(reply));
     // The mouse may have gone inactive, or the socket opened, meanwhile.
     if (!mIsMouseActive || !mWebSocket)
         return;
@@ -232,21 +237,24 @@ void ZevazovivWSSpeech::onServerList(const QByteArray &reply)
     }
     const QUrl url = serverUrl(reply, &mServerList);
     if (!url.isValid()) {
-        qDebug().noquote().nospace()
-            << "unusable server entry: " << logExcerpt(mServerList.first());
+        if (!quiet)
+            qDebug().noquote().nospace()
+                << "unusable server entry: " << logExcerpt(mServerList.first());
         connectFailed();
         return;
     }
-    qDebug().noquote().nospace() << "url: "
-                                 << logExcerpt(QStringLiteral("ws://") + mServerList.first());
+    if (!quiet)
+        qDebug().noquote().nospace()
+            << "url: " << logExcerpt(QStringLiteral("ws://") + mServerList.first());
     if (ServiceSettings::getInstance()->refuseUnconfigured(url.host())) {
         connectFailed();
         return;
     }
     if (mProxySet && HttpRequest::isUnusableProxy(mProxy)) {
         // Never past the proxy the user chose.
-        qDebug().noquote().nospace()
-            << "not sent, the proxy has no usable port: " << url.toString();
+        if (!quiet)
+            qDebug().noquote().nospace()
+                << "not sent, the proxy has no usable port: " << url.toString();
         connectFailed();
         return;
     }
@@ -267,10 +275,22 @@ void ZevazovivWSSpeech::connectFailed()
 {
     if (!mIsMouseActive)
         return;
-    // Back off while the service keeps refusing; a connection resets it.
+    // Back off while the service keeps refusing or dropping; only a
+    // connection that carried a recognition resets it.
     mRetryDelay = mRetryDelay == 0 ? mRetryFirst : std::min(mRetryDelay * 2, mRetryMax);
-    qDebug().noquote().nospace() << "websocket connect failed, retry in " << mRetryDelay << " ms";
+    ++mFailedAttempts;
+    // The 1st, 2nd, 4th, 8th ... failure in a row: a service that stays
+    // away for a day writes a dozen lines, not one per attempt.
+    if ((mFailedAttempts & (mFailedAttempts - 1)) == 0)
+        qDebug().noquote().nospace() << "websocket connect failed (" << mFailedAttempts
+                                     << " in a row), retry in " << mRetryDelay << " ms";
     mRetryTimer->start(mRetryDelay);
+}
+
+void ZevazovivWSSpeech::resetBackoff()
+{
+    mRetryDelay = 0;
+    mFailedAttempts = 0;
 }
 
 void ZevazovivWSSpeech::onMouseActiveState(bool state)
@@ -298,19 +318,25 @@ void ZevazovivWSSpeech::onMouseActiveState(bool state)
 
 void ZevazovivWSSpeech::onConnected()
 {
-    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onConnected()";
+    if (!inFailureStreak())
+        qDebug().noquote().nospace() << "ZevazovivWSSpeech::onConnected()";
     mIsConnected = true;
     mOpening = false;
-    mRetryDelay = 0;
+    // A service that takes the connection and drops it keeps backing off.
+    mCarriedRecognition = false;
 }
 
 void ZevazovivWSSpeech::onDisconnected()
 {
-    qDebug().noquote().nospace() << "ZevazovivWSSpeech::onDisconnected()";
+    if (!inFailureStreak())
+        qDebug().noquote().nospace() << "ZevazovivWSSpeech::onDisconnected()";
     const bool wasConnected = mIsConnected;
     const bool wasOpening = mOpening;
+    const bool worked = mCarriedRecognition || mReopening;
     mIsConnected = false;
     mOpening = false;
+    mCarriedRecognition = false;
+    mReopening = false;
     // The service knows nothing of this recognition on the next connection.
     if (mIsStart == 1 && mWebSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
         endRecognition(ErrorMessageTooLarge, QStringLiteral("识别结果过大"));
@@ -318,10 +344,12 @@ void ZevazovivWSSpeech::onDisconnected()
         endRecognition(ErrorNotConnected, QStringLiteral("识别服务未连接"));
     if (!mIsMouseActive)
         return;
-    if (wasConnected)
+    if (wasConnected && worked) {
+        resetBackoff();
         getIpPool();
-    else if (wasOpening)
+    } else if (wasConnected || wasOpening) {
         connectFailed();
+    }
 }
 
 void ZevazovivWSSpeech::onStateChanged(QAbstractSocket::SocketState) {}
@@ -491,8 +519,10 @@ void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
     if (content.contains(QStringLiteral("code"))) {
         const int code = content.value(QStringLiteral("code")).toInt();
         if (cmd == CmdPrepare && code == ZevazoVivSign::SuccessCode) {
-            if (mIsStart == 1)
+            if (mIsStart == 1) {
+                mCarriedRecognition = true;
                 emit signalBegin();
+            }
             return;
         }
         if (cmd != CmdAudio || code != 0) {

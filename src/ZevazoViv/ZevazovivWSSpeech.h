@@ -32,6 +32,12 @@ public:
     // is closed and the recognition ends with this error.
     static constexpr int ErrorMessageTooLarge = -1002;
     static constexpr quint64 MaxMessageBytes = 1024 * 1024;
+    // The wait after a failed connection attempt, doubled on every further
+    // one: a service that is briefly away is met again within a second.
+    static constexpr int RetryFirstMs = 1000;
+    // The longest wait: a service that drops every connection is met about
+    // once a minute, and one that comes back is found within a minute.
+    static constexpr int RetryMaxMs = 60000;
 
     // The "cmd" of a message: audio and its results, or the prepare command
     // (its "state" begins or ends a recognition) and its answer.
@@ -96,6 +102,10 @@ private:
     // when it names no host.
     static QUrl serverUrl(const QByteArray &reply, QStringList *servers);
     void connectFailed();
+    void resetBackoff();
+    // Failed attempts in a row: their lines are left out of the log but
+    // for the failure line itself.
+    bool inFailureStreak() const { return mFailedAttempts > 0; }
     // Ends a started recognition that the service cannot go on with: one error, the
     // recorder off, no more audio.
     void endRecognition(int code, const QString &text);
@@ -123,13 +133,19 @@ private:
     bool mIsMouseActive = false;
     bool mEndedByEngine = false;  // until the next start
 
-    // Connection attempts that failed since the last successful one set
-    // the back-off; a fetch in flight is never started twice.
+    // Connection attempts that failed since the last one that carried a
+    // recognition set the back-off; a fetch in flight is never started twice.
     bool mFetching = false;
     QPointer<QThread> mFetchThread;
     bool mOpening = false;
     QTimer *mRetryTimer = nullptr;
-    int mRetryFirst = 1000;
-    int mRetryMax = 30000;
+    int mRetryFirst = RetryFirstMs;
+    int mRetryMax = RetryMaxMs;
     int mRetryDelay = 0;
+    int mFailedAttempts = 0;
+    // The service took a recognition on this connection: its loss is no
+    // failed attempt, and the next one follows at once.
+    bool mCarriedRecognition = false;
+    // Closed by us for a proxy change, to reopen at once.
+    bool mReopening = false;
 };

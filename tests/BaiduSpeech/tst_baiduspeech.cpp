@@ -7,6 +7,7 @@
 #include "Platform/BleLibraryFake.h"
 #include "Recorder/RecordManager.h"
 #include "RecorderFixture.h"
+#include "ResidentMemory.h"
 #include "ResolverProbe.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -18,8 +19,10 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QTcpSocket>
 
 #include <ctime>
+#include <memory>
 
 using Behaviour = FakeSpeechServer::Behaviour;
 
@@ -66,6 +69,50 @@ qint64 threadCpuMs()
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
+
+// A speech server that answers every connection with a prefix and then
+// filler without end (up to total bytes), written only as the client takes
+// it, so the peer itself never holds much.
+class FloodPeer : public QObject
+{
+public:
+    FloodPeer(const QByteArray &prefix, char filler, qint64 total)
+        : mPrefix(prefix), mChunk(64 * 1024, filler), mTotal(total)
+    {
+        connect(&mServer, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket *socket = mServer.nextPendingConnection()) {
+                connect(socket, &QTcpSocket::readyRead, socket, [socket] { socket->readAll(); });
+                connect(socket, &QTcpSocket::bytesWritten, this, [this, socket] { feed(socket); });
+                connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+                    ++mClosedByClient;
+                    socket->deleteLater();
+                });
+                socket->write(mPrefix);
+                mSent += mPrefix.size();
+                feed(socket);
+            }
+        });
+    }
+    bool listen() { return mServer.listen(QHostAddress::LocalHost); }
+    quint16 port() const { return mServer.serverPort(); }
+    qint64 sent() const { return mSent; }
+    int closedByClient() const { return mClosedByClient; }
+
+private:
+    void feed(QTcpSocket *socket)
+    {
+        while (socket->bytesToWrite() < 4 * mChunk.size() && mSent < mTotal) {
+            socket->write(mChunk);
+            mSent += mChunk.size();
+        }
+    }
+    QTcpServer mServer;
+    QByteArray mPrefix;
+    QByteArray mChunk;
+    qint64 mTotal;
+    qint64 mSent = 0;
+    int mClosedByClient = 0;
+};
 
 }  // namespace
 
@@ -258,6 +305,54 @@ private slots:
         QCOMPARE(bs->listRequests(), mServer->controlRequests());
     }
 
+    // A server that sends a reply or an event line without end: the client
+    // holds no more than the bound, drops the connection and the recognition
+    // ends with its error.
+    void endlessReplyEndsRecognition_data()
+    {
+        QTest::addColumn<bool>("onControl");
+        QTest::newRow("control port, a list opened and then blanks") << true;
+        QTest::newRow("recognition port, a line without end") << false;
+    }
+    void endlessReplyEndsRecognition()
+    {
+        QFETCH(bool, onControl);
+        constexpr qint64 kGiB = qint64(1) << 30;
+        constexpr int kBound = 1024 * 1024;
+        FloodPeer flood(onControl ? QByteArray("[") : QByteArray(), onControl ? ' ' : 'x', kGiB);
+        QVERIFY(flood.listen());
+        if (onControl)
+            pointAt(flood.port());
+        else
+            mServer->setServerListReply(QByteArray(R"([{"port":)")
+                                        + QByteArray::number(flood.port()) + R"(,"count":0}])");
+        auto log = std::make_unique<LogCapture>();
+        QSignalSpy error(bs, &BaiduSpeech::signalError);
+        QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
+        int largest = 0;
+        QTcpSocket *socket = onControl ? bs->mControlSocket : bs->mSDKSocket;
+        // Looked at after every read of the client.
+        const QMetaObject::Connection watch =
+            connect(socket, &QTcpSocket::readyRead, this, [this, &largest] {
+                largest = qMax(largest, qMax(bs->mControlBuffer.size(), bs->mSDKBuffer.size()));
+            });
+        bs->start(1537);
+        QVERIFY(error.wait(TestTiming::ms(20000)));
+        disconnect(watch);
+        QCOMPARE(error.first().at(0).toInt(), 404);
+        QCOMPARE(begin.count(), 0);
+        QTRY_COMPARE(flood.closedByClient(), 1);
+        QVERIFY2(largest <= 2 * kBound, qPrintable(QString::number(largest)));
+        QVERIFY2(flood.sent() < 64 * kBound, qPrintable(QString::number(flood.sent())));
+        QCOMPARE(log->lines().filter(QStringLiteral("larger than 1048576 bytes")).size(), 1);
+        log.reset();
+        QVERIFY(bs->mControlBuffer.isEmpty() && bs->mSDKBuffer.isEmpty());
+        const qint64 peak = peakResidentBytes();
+        qInfo().noquote() << "peak resident" << peak / (1024 * 1024) << "MB, peer sent"
+                          << flood.sent() << "bytes";
+        QVERIFY2(peak < 150LL * 1024 * 1024, qPrintable(QString::number(peak)));
+    }
+
     // The "not configured" default host is never looked up: a session fails
     // at once as a name not found would, and the log says so once.
     void unconfiguredServerNotAsked()
@@ -398,8 +493,8 @@ private slots:
         QTest::addColumn<QString>("note");
         QTest::addColumn<int>("pieces");
         QTest::newRow("one byte a read") << QStringLiteral("a]b}\\\"[{c") << -1;
-        QTest::newRow("large reply, many reads")
-            << QString(2 * 1024 * 1024, QLatin1Char('n')) << 8000;
+        // Just within the bound of a reply.
+        QTest::newRow("large reply, many reads") << QString(1000 * 1024, QLatin1Char('n')) << 8000;
     }
     // A list reply that comes in many reads is taken once it is complete, and reading it
     // costs no more than one pass over each byte.

@@ -531,6 +531,47 @@ private slots:
         QVERIFY(mServer->bytesServed() < 64 * 1024 * 1024);
     }
 
+    // A download that breaks off, or never starts, leaves nothing behind that
+    // would pass for the whole file; a cancelled one keeps its part (above).
+    void brokenOffDownloadLeavesNoFile_data()
+    {
+        QTest::addColumn<int>("cutAt");  // bytes sent of 100 000 announced; -1: nothing listens
+        QTest::addColumn<int>("error");
+        QTest::newRow("cut at 30 %") << 30000 << int(QNetworkReply::RemoteHostClosedError);
+        QTest::newRow("refused before any byte")
+            << -1 << int(QNetworkReply::ConnectionRefusedError);
+    }
+    void brokenOffDownloadLeavesNoFile()
+    {
+        QFETCH(int, cutAt);
+        QFETCH(int, error);
+        QString address = url(QStringLiteral("/file"));
+        if (cutAt < 0) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            address = QStringLiteral("http://127.0.0.1:%1/file").arg(closed.serverPort());
+            closed.close();
+        } else {
+            FakeReply cut;
+            cut.body = QByteArray(cutAt, 'c');
+            cut.noContentLength = true;
+            cut.headers.append({QByteArray("Content-Length"), QByteArray("100000")});
+            cut.chunkSize = 10000;
+            cut.chunkIntervalMs = 10;
+            mServer->setReply(QStringLiteral("/file"), cut);
+        }
+        const QString target = Sandbox::root() + QStringLiteral("/VoxmiraIntlInstaller.exe");
+        QFile::remove(target);
+        Calls calls;
+        http()->downloadFile(address, target, this, calls.progressFunc(), calls.downloaded(),
+                             calls.errorFunc());
+        QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
+        QCOMPARE(int(calls.error), error);
+        if (cutAt > 0)  // part of it had been written
+            QVERIFY(!calls.progress.isEmpty() && calls.progress.last().second > 0);
+        QVERIFY(!QFile::exists(target));
+    }
+
     // A host of the "not configured" defaults is never looked up and gets
     // no request, not even through a proxy: the request fails at once as a
     // name not found would, and the service is logged once.

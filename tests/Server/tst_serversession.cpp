@@ -18,6 +18,7 @@
 #include "TestMain.h"
 #include "TestTiming.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -58,6 +59,8 @@ private slots:
     void sequence();
     void toldInPlaceOfAView_data();
     void toldInPlaceOfAView();
+    void refusedVersionRecordOffersNothing_data();
+    void refusedVersionRecordOffersNothing();
     void openDelay_data();
     void openDelay();
     void limits_data();
@@ -229,6 +232,53 @@ void TestServerSession::toldInPlaceOfAView()
     if (!offer.isEmpty())
         QCOMPARE(offers[0][0].toString(), offer);
     QCOMPARE(newest.size(), upToDate);
+}
+
+// A version record with a version past its bound is refused wherever it
+// comes from: no page is filled and nothing is offered, at start-up or
+// later, and the start-up sequence still finishes.
+void TestServerSession::refusedVersionRecordOffersNothing_data()
+{
+    QTest::addColumn<QString>("check");
+    QTest::newRow("startup") << "startup";
+    QTest::newRow("manual") << "manual";
+    QTest::newRow("periodic") << "periodic";
+}
+
+void TestServerSession::refusedVersionRecordOffersNothing()
+{
+    QFETCH(QString, check);
+    const QJsonObject data{{QStringLiteral("id"), 1},
+                           {QStringLiteral("version"), QString(1000000, QLatin1Char('3'))},
+                           {QStringLiteral("description"), QString(1000000, QLatin1Char('n'))}};
+    mServer.setReply(kStagePaths[1],
+                     FakeReply::json(QJsonDocument(QJsonObject{{QStringLiteral("code"), 1},
+                                                               {QStringLiteral("data"), data}})
+                                         .toJson(QJsonDocument::Compact)));
+    UserPreferences prefs;
+    prefs.checkUpdate = 1;
+    start(prefs);
+    QSignalSpy versions(mS, &ServerSession::signalAppVersion);
+    QSignalSpy offers(mS, &ServerSession::signalUpdateOffered);
+    QSignalSpy newest(mS, &ServerSession::signalUpToDate);
+    LogCapture log;
+    if (check == QLatin1String("startup")) {
+        deviceInfoReady();
+        goOnline();
+        QVERIFY_IN_LOOP(Probe::sequenceFinished(mS));
+    } else {
+        if (check == QLatin1String("manual"))
+            mS->checkNewestAppVersion();
+        else
+            mS->onCheckVersion();
+        QTRY_VERIFY(!log.lines().filter(QStringLiteral("version reply refused")).isEmpty());
+        QVERIFY(mServer.settle(TestTiming::ms(50)));
+    }
+    QCOMPARE(versions.size(), 0);
+    QCOMPARE(offers.size(), 0);
+    QCOMPARE(newest.size(), 0);
+    for (const QString &line : log.lines())
+        QVERIFY2(line.size() < 1000, qPrintable(line.left(200)));
 }
 
 void TestServerSession::openDelay_data()

@@ -60,6 +60,30 @@ private slots:
         QCOMPARE(decodeBase64(input), text);
     }
 
+    void breakLongLines_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("broken");
+        QTest::newRow("short stays") << "ab cd\r\nef"
+                                     << "ab cd\r\nef";
+        QTest::newRow("each line on its own") << "abcd\nab"
+                                              << "abcd\nab";
+        QTest::newRow("at the last blank") << "ab cd ef gh"
+                                           << "ab cd\nef gh";
+        QTest::newRow("no blank: hard") << "abcdefghij"
+                                        << "abcde\nfghij";
+        QTest::newRow("a blank at the start is none") << " abcdefgh"
+                                                      << " abcd\nefgh";
+        QTest::newRow("never inside a pair")
+            << QString::fromUtf8("abcd😀ef") << QString::fromUtf8("abcd\n😀ef");
+    }
+    void breakLongLines()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, broken);
+        QCOMPARE(::breakLongLines(text, 5), broken);
+    }
+
     void roundTripAnyText()
     {
         const QString samples[] = {QString::fromUtf8("こんにちは 世界"), QStringLiteral("a=b&c"),

@@ -1,6 +1,9 @@
 #include "TestMain.h"
 #include "Utils/JsonUtils.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <functional>
 
 namespace {
@@ -265,6 +268,59 @@ private slots:
         QList<DirectUI> list{DirectUI()};
         QVERIFY(JsonUtils::getDirectUIList(R"({"code":1,"data":[{}]})", &list));
         QCOMPARE(list.size(), 2);  // appended, not replaced
+    }
+
+    // A version reply's texts reach windows, log lines and an address: a
+    // version past the bound refuses the record, leaving it as it was, and
+    // notes past theirs are cut (never between the halves of a character).
+    void versionReplyBounds_data()
+    {
+        QTest::addColumn<int>("versionChars");
+        QTest::addColumn<QString>("notes");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<int>("notesKept");
+        QTest::addColumn<QString>("logged");
+        const QString million(1000000, QLatin1Char('n'));
+        QTest::newRow("version at the bound")
+            << 64 << QStringLiteral("a#b") << true << 3 << QString();
+        QTest::newRow("version one past") << 65 << QStringLiteral("a#b") << false << 0
+                                          << "version reply refused: a version of 65 characters, "
+                                             "at most 64";
+        QTest::newRow("version and notes of a million")
+            << 1000000 << million << false << 0
+            << "version reply refused: a version of 1000000 characters, at most 64";
+        QTest::newRow("notes at the bound")
+            << 7 << QString(65536, QLatin1Char('n')) << true << 65536 << QString();
+        QTest::newRow("notes of a million in one line")
+            << 7 << million << true << 65536 << "release notes cut to 65536 of 1000000 characters";
+        QTest::newRow("cut inside a pair")
+            << 7 << QString(65535, QLatin1Char('n')) + QString::fromUtf8("😀😀") << true << 65535
+            << "release notes cut to 65536 of 65539 characters";
+    }
+    void versionReplyBounds()
+    {
+        QFETCH(int, versionChars);
+        QFETCH(QString, notes);
+        QFETCH(bool, ok);
+        QFETCH(int, notesKept);
+        QFETCH(QString, logged);
+        QJsonObject data{{QStringLiteral("version"), QString(versionChars, QLatin1Char('9'))},
+                         {QStringLiteral("description"), notes}};
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("code"), 1}, {QStringLiteral("data"), data}})
+                .toJson(QJsonDocument::Compact);
+        VersionInfo info;
+        info.version = QStringLiteral("before");
+        if (!logged.isEmpty())
+            QTest::ignoreMessage(QtDebugMsg, qPrintable(logged));
+        QCOMPARE(JsonUtils::getAppVersion(body, &info), ok);
+        if (!ok) {
+            QCOMPARE(info.version, QStringLiteral("before"));
+            QVERIFY(info.description.isEmpty());
+            return;
+        }
+        QCOMPARE(info.version.size(), versionChars);
+        QCOMPARE(info.description, notes.left(notesKept));
     }
 
     void deviceMissingDataLogsMessage()

@@ -6,6 +6,7 @@
 #include "TestMain.h"
 
 #include "Utils/AppAutoRunUtils.h"
+#include "Utils/JsonUtils.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
@@ -20,14 +21,21 @@
 #include "WidgetPresenter/LowbatPresenter.h"
 #include "WordContrast.h"
 
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTextBrowser>
 #include <QTextEdit>
+#include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -111,6 +119,79 @@ private slots:
         dialog.retranslateUi();
         QCOMPARE(child<QLabel>(&dialog, "mTextNewestVersion")->text(), QStringLiteral("2.1.3.0"));
         QCOMPARE(dialog.windowTitle(), QStringLiteral("Voxmira"));
+    }
+
+    // An update record with endless texts, as the client reads it from the
+    // server: a version past its bound never reaches the dialog, and notes
+    // of one endless line are shown in pieces; the dialog keeps answering
+    // (no turn of the event loop over 200 ms) while it takes them, shows
+    // them, scrolls to their end and has "updated immediately" pressed.
+    void endlessUpdateTextsKeepAnswering_data()
+    {
+        QTest::addColumn<int>("versionChars");
+        QTest::addColumn<QString>("notes");
+        const QString line(1000000, QLatin1Char('n'));
+        QString words;
+        while (words.size() < 1000000)
+            words += QStringLiteral("release ");
+        QTest::newRow("version and notes of a million") << 1000000 << line;
+        QTest::newRow("notes of a million in one line") << 7 << line;
+        QTest::newRow("notes of a million, words without a #") << 7 << words;
+    }
+    void endlessUpdateTextsKeepAnswering()
+    {
+        QFETCH(int, versionChars);
+        QFETCH(QString, notes);
+        const QJsonObject data{{QStringLiteral("version"), QString(versionChars, QLatin1Char('2'))},
+                               {QStringLiteral("description"), notes}};
+        const QByteArray body =
+            QJsonDocument(QJsonObject{{QStringLiteral("code"), 1}, {QStringLiteral("data"), data}})
+                .toJson(QJsonDocument::Compact);
+        UpdateDialog1600 dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        QTextBrowser *browser = child<QTextBrowser>(&dialog, "mUpdateTextDescription");
+
+        // The longest time between two ticks of a 10 ms timer while each step
+        // runs from the event loop and the loop then goes on for 300 ms.
+        qint64 worst = 0;
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        tick.setInterval(10);
+        connect(&tick, &QTimer::timeout, this, [&] {
+            worst = qMax(worst, clock.elapsed() - last);
+            last = clock.elapsed();
+        });
+        tick.start();
+        const auto step = [&](const std::function<void()> &work) {
+            QTimer::singleShot(0, this, work);
+            QTest::qWait(300);
+        };
+        bool accepted = false;
+        step([&] {
+            VersionInfo info;
+            accepted = JsonUtils::getAppVersion(body, &info);
+            if (accepted)
+                dialog.onVersion(info);
+        });
+        QCOMPARE(accepted, versionChars < 100);
+        if (!accepted) {
+            QCOMPARE(dialog.currentPage(), 0);
+            QVERIFY(browser->toPlainText().isEmpty());
+        } else {
+            QCOMPARE(dialog.currentPage(), 1);
+            QVERIFY(browser->toPlainText().size() > 65536);
+            step([&] {
+                browser->verticalScrollBar()->setValue(browser->verticalScrollBar()->maximum());
+                dialog.repaint();
+            });
+            step([&] { child(&dialog, "mButtonUpdate")->click(); });
+        }
+        tick.stop();
+        qInfo().noquote() << "longest turn of the event loop:" << worst << "ms";
+        QVERIFY2(worst < 200, qPrintable(QString::number(worst)));
     }
 
     void progressBarStartsAtZeroAfterUnknownLength()

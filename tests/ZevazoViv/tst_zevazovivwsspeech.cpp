@@ -54,8 +54,10 @@ private slots:
     void chunkLevel();
 
     void connectsWhileActive();
+    void reconnectsAfterDrop_data();
     void reconnectsAfterDrop();
     void refusedServerBacksOff();
+    void droppingServerBacksOff();
     void serverListTimeout();
     void serverListEntries_data();
     void serverListEntries();
@@ -240,15 +242,29 @@ void TestZevazovivWSSpeech::connectsWhileActive()
     QCOMPARE(mFake->serverListRequests(), 1);
 }
 
+void TestZevazovivWSSpeech::reconnectsAfterDrop_data()
+{
+    QTest::addColumn<bool>("recognised");
+    QTest::newRow("after a recognition") << true;
+    QTest::newRow("without one") << false;
+}
+
 void TestZevazovivWSSpeech::reconnectsAfterDrop()
 {
+    QFETCH(bool, recognised);
     connectEngine();
+    if (recognised) {
+        mEngine->start(QStringLiteral("en-US"));
+        QTRY_COMPARE(mSignals, QStringList{"begin"});
+        mEngine->stop();
+    }
     mFake->closeClients();
-    // At once: no back-off after a connection that had worked.
+    // At once after a connection that carried a recognition; one that only
+    // came and went counts as a failed attempt.
     QTRY_COMPARE(mFake->connections(), 2);
     QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
     QCOMPARE(mFake->serverListRequests(), 2);
-    QCOMPARE(mEngine->reconnectDelay(), 0);
+    QCOMPARE(mEngine->reconnectDelay(), recognised ? 0 : 50);
 }
 
 void TestZevazovivWSSpeech::refusedServerBacksOff()
@@ -265,10 +281,20 @@ void TestZevazovivWSSpeech::refusedServerBacksOff()
              qPrintable(QString::number(mFake->serverListRequests() - fetches)));
     QCOMPARE(mEngine->reconnectDelay(), 200);
 
-    // The service comes back: the next attempt connects and resets the back-off.
+    // The service comes back: the next attempt connects, and its first
+    // recognition resets the back-off.
     mFake->setMode(FakeWebSocketServer::Normal);
     QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(mEngine->reconnectDelay(), 200);
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{"begin"});
+    mEngine->stop();
+    const int connections = mFake->connections();
+    mFake->closeClients();
+    QTRY_COMPARE(mFake->connections(), connections + 1);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
     QCOMPARE(mEngine->reconnectDelay(), 0);
+    mSignals.clear();
 
     // Going inactive stops retrying.
     mEngine->onMouseActiveState(false);
@@ -276,6 +302,48 @@ void TestZevazovivWSSpeech::refusedServerBacksOff()
     const int before = mFake->serverListRequests();
     QTest::qWait(300);
     QCOMPARE(mFake->serverListRequests(), before);
+    QVERIFY(mSignals.isEmpty());
+}
+
+// A service that takes every connection and drops it at once: the attempts
+// thin out to one per longest wait, each step fetches the list once, and
+// the log grows by a line now and then, not by several per attempt.
+void TestZevazovivWSSpeech::droppingServerBacksOff()
+{
+    // One "minute" is kMinute ms here; the waits are scaled alike. The real
+    // intervals, over 2 minutes, with VOXMIRA_WS_BACKOFF_REAL=1.
+    const bool real = qEnvironmentVariableIntValue("VOXMIRA_WS_BACKOFF_REAL") == 1;
+    const int minute = real ? 60000 : 1200;
+    mEngine->setReconnectBackoff(ZevazovivWSSpeech::RetryFirstMs * minute / 60000,
+                                 ZevazovivWSSpeech::RetryMaxMs * minute / 60000);
+    mFake->setMode(FakeWebSocketServer::DropAtOnce);
+    QVector<int> connectionsAt;
+    int logLines = 0;
+    qint64 logBytes = 0;
+    {
+        LogCapture log;
+        mEngine->onMouseActiveState(true);
+        for (int m = 1; m <= 2; ++m) {
+            QTest::qWait(minute);
+            connectionsAt << mFake->connections();
+        }
+        mEngine->onMouseActiveState(false);
+        for (const QString &line : log.lines()) {
+            ++logLines;
+            logBytes += line.toUtf8().size() + 1;
+        }
+    }
+    const int firstMinute = connectionsAt.at(0);
+    const int secondMinute = connectionsAt.at(1) - connectionsAt.at(0);
+    qInfo().noquote() << "attempts in the first minute" << firstMinute << "in the second"
+                      << secondMinute << "server lists" << mFake->serverListRequests() << "log"
+                      << logLines << "lines" << logBytes << "bytes";
+    // 1, 2, 4, ... 32 s and then once a minute.
+    QVERIFY2(firstMinute >= 3 && firstMinute <= 8, qPrintable(QString::number(firstMinute)));
+    QVERIFY2(secondMinute >= 1 && secondMinute <= 2, qPrintable(QString::number(secondMinute)));
+    QVERIFY(mFake->serverListRequests() <= mFake->connections() + 1);
+    QCOMPARE(mEngine->reconnectDelay(), mEngine->mRetryMax);
+    QVERIFY2(logLines <= 20, qPrintable(QString::number(logLines)));
     QVERIFY(mSignals.isEmpty());
 }
 
@@ -469,7 +537,7 @@ void TestZevazovivWSSpeech::deadLongServerListLoggedShort()
     }
     QCOMPARE(mFake->connections(), 0);
     const QStringList responses = lines.filter(QRegularExpression(QStringLiteral("^response: ")));
-    QVERIFY(responses.size() >= 9);
+    QVERIFY(!responses.isEmpty());
     qint64 logged = 0;
     for (const QString &line : qAsConst(lines))
         logged += line.size();
@@ -482,7 +550,7 @@ void TestZevazovivWSSpeech::deadLongServerListLoggedShort()
     qInfo().noquote() << "logged over" << responses.size() << "fetches:" << logged
                       << "characters in" << lines.size() << "lines";
     // Before, each fetch logged the whole list, 170 000 characters.
-    QVERIFY2(logged < 4096 * responses.size(), qPrintable(QString::number(logged)));
+    QVERIFY2(logged < 4096 * mFake->serverListRequests(), qPrintable(QString::number(logged)));
 }
 
 void TestZevazovivWSSpeech::startWhileDownReportsError()

@@ -220,6 +220,8 @@ void FakeWebSocketServer::onNewConnection()
             emit clientDisconnected();
         });
         emit clientConnected();
+        if (mMode == DropAtOnce)
+            client->close();
     }
 }
 

@@ -29,6 +29,7 @@ public:
         Normal,
         DropMidRecognition,  // closes the socket at the next audio command, once
         Refuse,              // nothing listens where the server list points
+        DropAtOnce,          // takes every connection and closes it at once
     };
 
     explicit FakeWebSocketServer(QObject *parent = nullptr);

@@ -3,6 +3,7 @@
 // prompt, the message dialog and the three dialogs that nothing opens.
 
 #include "Snapshot.h"
+#include "Utils/JsonUtils.h"
 #include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/AppGuidanceDialog1600.h"
 #include "Widget/CalendarPhrasesDialog1600.h"
@@ -83,6 +84,16 @@ VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_notInstallable)
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_diskFull)
 {
     return updatePage(shot, QStringLiteral("2.2.0.0"), 1, UpdatePresenter::diskFullText());
+}
+// Notes of one endless line, as cut when read: shown in pieces of lines.
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_endlessNotes)
+{
+    auto *dialog = shot.own(new UpdateDialog1600);
+    VersionInfo vi;
+    vi.version = QStringLiteral("2.2.0.0");
+    vi.description = QString(JsonUtils::MaxReleaseNotesChars, QLatin1Char('n'));
+    dialog->onVersion(vi);
+    return dialog;
 }
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page2_download)
 {
