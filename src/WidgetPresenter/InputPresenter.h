@@ -261,8 +261,8 @@ private:
     HookManager *mHookManager = nullptr;
     QString mLastPartialResult;
     // A talkative service sends thousands of running results a second: four
-    // of them a second in the log show the dictation going on, and a day of
-    // them stays far inside the day's log.
+    // of them a second show the dictation going on, and at about 300 bytes
+    // each, hours of talk fit in the day's log beside everything else.
     static constexpr qint64 kRunningResultLogMs = 250;
     LogPace mRunningResultLog{kRunningResultLogMs};
 
