@@ -632,7 +632,7 @@ void TestInputPresenter::floodingReceiver()
     QElapsedTimer clock;
     clock.start();
     qint64 sent = 0;
-    qint64 lastTick = 0;
+    qint64 lastTick = -1;  // the gaps are counted from the first run
     qint64 longestGap = 0;
     // Sends what is due by now, so the rate holds however late it runs; the
     // gaps between its runs are the GUI thread's answer time.
@@ -640,7 +640,8 @@ void TestInputPresenter::floodingReceiver()
     pump.setInterval(10);
     connect(&pump, &QTimer::timeout, [&] {
         const qint64 now = clock.elapsed();
-        longestGap = qMax(longestGap, now - lastTick);
+        if (lastTick >= 0)
+            longestGap = qMax(longestGap, now - lastTick);
         lastTick = now;
         const qint64 due = qMin(now, kFloodMs) * kReportsPerSecond / 1000;
         for (; sent < due; ++sent)
