@@ -27,6 +27,9 @@ constexpr int kListenRetryMs = 50;
 // How long a start without a lock gives a name in use to refuse it: a
 // stale name refuses at once, a live one never does.
 constexpr int kStaleProbeMs = 500;
+// A starting instance refuses too between binding its name and listening,
+// for a moment: a name is stale only when it still refuses this much later.
+constexpr int kStaleRecheckMs = 200;
 
 QString heldByOther(const QString &path)
 {
@@ -204,7 +207,8 @@ bool SingleApplication::listenAt(const QString &path, bool holdsLock)
     // A name left behind by an instance that did not end cleanly: the lock
     // says nobody listens there; without it only a name that refuses every
     // connection is taken for one. A name that is not this user's stays.
-    if (!holdsLock && !refusesConnections(path))
+    if (!holdsLock
+        && !(refusesConnections(path) && (QThread::msleep(kStaleRecheckMs), refusesConnections(path))))
         return false;
     if (!InstanceSocket::removeStale(path)) {
         qWarning().noquote().nospace() << heldByOther(path);
