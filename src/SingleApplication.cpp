@@ -24,6 +24,12 @@ namespace {
 // listen: it may have only just started itself.
 constexpr int kListenWaitMs = 5000;
 constexpr int kListenRetryMs = 50;
+// How long a start without a lock gives a name in use to refuse it: a
+// stale name refuses at once, a live one never does.
+constexpr int kStaleProbeMs = 500;
+// A starting instance refuses too between binding its name and listening,
+// for a moment: a name is stale only when it still refuses this much later.
+constexpr int kStaleRecheckMs = 200;
 
 QString heldByOther(const QString &path)
 {
@@ -31,11 +37,65 @@ QString heldByOther(const QString &path)
            + QStringLiteral(" is held by another user, running without it");
 }
 
-InstanceSocket::Lock instanceLock()
+// The instance lock lives in the data folder, which every start of this user
+// finds whatever its runtime folder, and beside the socket in the runtime
+// folder, for starts that share that folder but not the data folder.
+struct InstanceLock
 {
-    static const InstanceSocket::Lock lock =
-        InstanceSocket::takeLock(InstanceSocket::path(QStringLiteral("VoxmiraIntl.lock")));
+    // Taken: at least one is held and no other process holds either;
+    // Unavailable: neither can be taken.
+    InstanceSocket::Lock state = InstanceSocket::Lock::Unavailable;
+    QString dataLock;
+    QStringList unavailable;
+};
+
+const InstanceLock &instanceLock()
+{
+    static const InstanceLock lock = [] {
+        const QString name = QStringLiteral("VoxmiraIntl.lock");
+        InstanceLock taken;
+        taken.dataLock = InstanceSocket::dataFolder() + QLatin1Char('/') + name;
+        QStringList paths{taken.dataLock};
+        const QString runtimeLock = InstanceSocket::path(name);
+        if (runtimeLock != taken.dataLock)
+            paths << runtimeLock;
+        // Always the data folder's first, so two starts never hold one each.
+        for (const QString &path : qAsConst(paths)) {
+            switch (InstanceSocket::takeLock(path)) {
+            case InstanceSocket::Lock::HeldByOther:
+                taken.state = InstanceSocket::Lock::HeldByOther;
+                return taken;
+            case InstanceSocket::Lock::Taken: taken.state = InstanceSocket::Lock::Taken; break;
+            case InstanceSocket::Lock::Unavailable: taken.unavailable << path; break;
+            }
+        }
+        return taken;
+    }();
     return lock;
+}
+
+// Whether nothing listens at path: the system refuses the connection.
+bool refusesConnections(const QString &path)
+{
+    QLocalSocket probe;
+    probe.connectToServer(path, QIODevice::ReadWrite);
+    if (probe.waitForConnected(kStaleProbeMs)) {
+        probe.abort();
+        return false;
+    }
+    return probe.error() == QLocalSocket::ConnectionRefusedError;
+}
+
+// The running instance's socket as its lock file notes it, then this start's own.
+QStringList instancePlaces(const QString &own)
+{
+    QStringList places;
+    const QString noted = InstanceSocket::readNote(instanceLock().dataLock);
+    if (!noted.isEmpty())
+        places << noted;
+    if (!places.contains(own))
+        places << own;
+    return places;
 }
 }  // namespace
 
@@ -77,19 +137,29 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     const QStringList args = arguments();
     const QString message = args.size() > 1 ? args.last() : QString();
     QString report;
-    const InstanceSocket::Lock lock = instanceLock();
-    if (lock == InstanceSocket::Lock::HeldByOther) {
+    const InstanceLock &lock = instanceLock();
+    if (lock.state == InstanceSocket::Lock::HeldByOther) {
         // Another instance runs: this start is handed to it once it listens,
         // and ends in any case.
         mIsRunning = true;
         QDeadlineTimer wait(kListenWaitMs);
-        while (handOver(path, message, &report) == HandOver::NoInstance && !wait.hasExpired())
+        for (;;) {
+            HandOver result = HandOver::NoInstance;
+            for (const QString &place : instancePlaces(path)) {
+                result = handOver(place, message, &report);
+                if (result != HandOver::NoInstance)
+                    break;
+            }
+            if (result != HandOver::NoInstance || wait.hasExpired())
+                return;
             QThread::msleep(kListenRetryMs);
-        return;
+        }
     }
-    if (lock == InstanceSocket::Lock::Unavailable) {
-        mReports << QStringLiteral("single instance: ") + path
-                        + QStringLiteral(".lock cannot be taken, running without it");
+    const bool holdsLock = lock.state == InstanceSocket::Lock::Taken;
+    for (const QString &unavailable : lock.unavailable) {
+        mReports << QStringLiteral("single instance: ") + unavailable
+                        + (holdsLock ? QStringLiteral(" cannot be taken, the other lock serves")
+                                     : QStringLiteral(" cannot be taken"));
         qWarning().noquote().nospace() << mReports.last();
     }
     switch (handOver(path, message, &report)) {
@@ -104,18 +174,48 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     mLocalServer = new QLocalServer(this);
     connect(mLocalServer, &QLocalServer::newConnection, this,
             &SingleApplication::newLocalConnection);
-    if (!mLocalServer->listen(path)) {
-        // A name left behind by an instance that did not end cleanly (the
-        // lock says nobody listens there); one that is not this user's stays.
-        if (mLocalServer->serverError() == QAbstractSocket::AddressInUseError) {
-            if (InstanceSocket::removeStale(path)) {
-                mLocalServer->listen(path);
-            } else {
-                qWarning().noquote().nospace() << heldByOther(path);
-                mReports << heldByOther(path);
-            }
+    // Where the runtime folder does not take the socket, the data folder does;
+    // the lock file tells later starts which. Without a lock the one name
+    // is all that keeps a second instance out.
+    QStringList places{path};
+    const QString own = InstanceSocket::dataFolder() + QLatin1Char('/') + mServerName;
+    if (holdsLock && own != path)
+        places << own;
+    for (const QString &place : qAsConst(places)) {
+        if (listenAt(place, holdsLock)) {
+            if (holdsLock)
+                InstanceSocket::writeNote(lock.dataLock, place);
+            return;
         }
     }
+    if (!holdsLock) {
+        // Without a lock only the socket name keeps a second instance out: a
+        // start that cannot have it might run beside the first, so it ends.
+        mIsRunning = true;
+        qWarning().noquote().nospace()
+            << "single instance: no lock can be taken and " << path
+            << " cannot be listened on, this start ends";
+    }
+}
+
+bool SingleApplication::listenAt(const QString &path, bool holdsLock)
+{
+    if (mLocalServer->listen(path))
+        return true;
+    if (mLocalServer->serverError() != QAbstractSocket::AddressInUseError)
+        return false;
+    // A name left behind by an instance that did not end cleanly: the lock
+    // says nobody listens there; without it only a name that refuses every
+    // connection is taken for one. A name that is not this user's stays.
+    if (!holdsLock
+        && !(refusesConnections(path) && (QThread::msleep(kStaleRecheckMs), refusesConnections(path))))
+        return false;
+    if (!InstanceSocket::removeStale(path)) {
+        qWarning().noquote().nospace() << heldByOther(path);
+        mReports << heldByOther(path);
+        return false;
+    }
+    return mLocalServer->listen(path);
 }
 
 SingleApplication::~SingleApplication()

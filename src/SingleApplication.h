@@ -5,10 +5,13 @@
 class QLocalServer;
 
 // The application object; also the guard that keeps one instance running.
-// The running one holds the lock "VoxmiraIntl.lock" in the user's private
-// runtime folder. A later start reaches it over the local socket
-// "VoxmiraIntl" beside it and ends; the running one brings its main window
-// to the front. Both ends talk only to this user's processes.
+// The running one holds the lock "VoxmiraIntl.lock" in the data folder's
+// private "run" folder and in the user's private runtime folder. A later
+// start reaches it over the local socket "VoxmiraIntl" in the runtime folder
+// (or the data folder, as the lock file notes) and ends; the running one
+// brings its main window to the front. Both ends talk only to this user's
+// processes. A start that can take no lock runs only where it can have the
+// socket name.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -21,8 +24,9 @@ public:
     // did not.
     static void takeInstanceLock();
 
-    // True when another instance runs: this start has handed over, or the
-    // instance that holds the lock is still starting.
+    // True when this start ends: another instance runs (this start has
+    // handed over, or the instance that holds the lock is still starting),
+    // or, without a lock, this start cannot keep a second one out.
     bool isRunning();
 
     enum class HandOver { Handed, NoInstance, HeldByOther };
@@ -40,6 +44,8 @@ private slots:
 
 private:
     void raiseMainWindow();
+    // Listens at path; a stale name there is removed first.
+    bool listenAt(const QString &path, bool holdsLock);
 
     bool mIsRunning;
     QLocalServer *mLocalServer;

@@ -18,6 +18,7 @@ DeviceMessageHandler::DeviceMessageHandler(DeviceLink link, QObject *parent)
     qRegisterMetaType<DeviceEventKind>();
     mKeyCheckTimer->setInterval(kKeyCheckMs);
     connect(mKeyCheckTimer, &QTimer::timeout, this, &DeviceMessageHandler::onKeyCheck);
+    mKeyClock.start();
 }
 
 void DeviceMessageHandler::send(DeviceCommand command, qint64 value)
@@ -80,8 +81,27 @@ void DeviceMessageHandler::startKeyCheck()
         mKeyCheckTimer->start();
 }
 
+bool DeviceMessageHandler::keyReportPasses(const DeviceEvent &e)
+{
+    const int key = static_cast<int>(e.v[0]);
+    KeyReportRate::Verdict verdict = KeyReportRate::Verdict::Pass;
+    {
+        QMutexLocker locker(&mMutex);
+        verdict = mKeyRate.report(key, e.v[1] != 0, mKeyClock.elapsed());
+    }
+    if (verdict == KeyReportRate::Verdict::DropBurstBegins)
+        qWarning().noquote().nospace()
+            << "key reports: key " << key << " comes faster than " << KeyReportRate::kMaxReports
+            << " a second, dropped until it calms";
+    return verdict == KeyReportRate::Verdict::Pass;
+}
+
 void DeviceMessageHandler::handleEvent(const DeviceEvent &e)
 {
+    // A flooding receiver is stopped here, before its reports reach the
+    // GUI thread or the log.
+    if (e.kind == DeviceEventKind::KeyPassthrough && !keyReportPasses(e))
+        return;
     traceEvent(e);
     const int v0 = static_cast<int>(e.v[0]);
     switch (e.kind) {

@@ -2,8 +2,10 @@
 
 #include "Hid/ClickStateMachine.h"
 #include "Hid/DeviceMessage.h"
+#include "Hid/KeyReportRate.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QObject>
 #include <QString>
@@ -110,7 +112,8 @@ protected:
     uint32_t newChallenge();
     bool volumeAccepted(int volume) const;
 
-    // Called first for every event, before any state changes.
+    // Called first for every event that is not dropped, before any state
+    // changes.
     virtual void traceEvent(const DeviceEvent &event) {}
     // DongleVersion and BLEAudioMode: only one link reports each.
     virtual void handleLinkOnlyEvent(const DeviceEvent &event) {}
@@ -125,11 +128,15 @@ protected:
     VolumeRange mVolumeRange;
     bool mVolumeRangeLogged = false;  // cleared when the link closes
     ClickStateMachine mClicks;
+    KeyReportRate mKeyRate;
 
 private:
     void startKeyCheck();
+    // False for a key report beyond a hand's rate, which goes no further.
+    bool keyReportPasses(const DeviceEvent &event);
     void reportSwitch(DeviceEventKind kind, int value);
 
     QTimer *mKeyCheckTimer;  // 10 ms, running while a gesture is open
+    QElapsedTimer mKeyClock;  // the key reports' times
     const DeviceLink mLink;
 };

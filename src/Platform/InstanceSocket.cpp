@@ -32,19 +32,28 @@ bool isPrivateFolder(const QString &folder)
     if (folder.isEmpty() || !QDir::isAbsolutePath(folder)
         || ::stat(QFile::encodeName(folder).constData(), &info) != 0)
         return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+    return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0
+           && ::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0;
 }
 
+// A note is a path: anything longer is no note of ours.
+constexpr qint64 kNoteMaxBytes = 4096;
+
 }  // namespace
+
+QString dataFolder()
+{
+    const QString own = AppPaths::root() + QStringLiteral("/run");
+    AppPaths::makePrivateFolder(own);
+    return own;
+}
 
 QString folder()
 {
     const QString runtime = QDir::cleanPath(qEnvironmentVariable("XDG_RUNTIME_DIR"));
     if (isPrivateFolder(runtime))
         return runtime;
-    const QString own = AppPaths::root() + QStringLiteral("/run");
-    AppPaths::makePrivateFolder(own);
-    return own;
+    return dataFolder();
 }
 
 QString path(const QString &name)
@@ -111,6 +120,42 @@ Lock takeLock(const QString &path)
         return answer;
     }
     return Lock::Taken;
+}
+
+bool writeNote(const QString &lockPath, const QString &note)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const QByteArray bytes = QFile::encodeName(note);
+    struct stat info
+    {};
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+                    && info.st_uid == ::geteuid() && ::ftruncate(fd, 0) == 0
+                    && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
+    ::close(fd);
+    return ok;
+}
+
+QString readNote(const QString &lockPath)
+{
+    const int fd = ::open(QFile::encodeName(lockPath).constData(),
+                          O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return QString();
+    struct stat info
+    {};
+    QByteArray bytes;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+        && info.st_size > 0 && info.st_size <= kNoteMaxBytes) {
+        bytes.resize(int(info.st_size));
+        const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
+        bytes.resize(got > 0 ? int(got) : 0);
+    }
+    ::close(fd);
+    const QString note = QFile::decodeName(bytes);
+    return QDir::isAbsolutePath(note) ? note : QString();
 }
 
 void setPeerUserForTest(std::function<long long(qintptr)> peerUser)

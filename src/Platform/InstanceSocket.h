@@ -10,8 +10,11 @@
 namespace InstanceSocket {
 
 // $XDG_RUNTIME_DIR when it is a folder of this user's that no one else may
-// enter, else "run" below the data root, made private.
+// enter and this process may write to, else dataFolder().
 QString folder();
+// "run" below the data root, made private: every start of this user finds
+// it, whatever its environment says of a runtime folder.
+QString dataFolder();
 QString path(const QString &name);
 
 // The user id of the process at the other end of a connected local socket,
@@ -31,6 +34,12 @@ enum class Lock { Taken, HeldByOther, Unavailable };
 // earlier call) holds it, Unavailable when there is no lock to take there
 // (the file cannot be made, or it is not this user's plain file).
 Lock takeLock(const QString &path);
+
+// A short note in a lock file (the holder's socket path), so a later start
+// whose runtime folder differs finds the instance. Only this user's plain
+// file is written or read; readNote answers an absolute path or nothing.
+bool writeNote(const QString &lockPath, const QString &note);
+QString readNote(const QString &lockPath);
 
 // Stands in for the peer credential of every connection while set (a test
 // cannot make the second account); null restores the system's answer.

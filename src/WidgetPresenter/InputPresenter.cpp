@@ -1026,12 +1026,15 @@ void InputPresenter::emptyTypedText()
     mTyping->endSegment();
 }
 
-void InputPresenter::sendOutput(const QString &word)
+void InputPresenter::sendOutput(const QString &word, bool isFinal)
 {
-    qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << logExcerpt(word)
-                                 << ",  out word:" << logExcerpt(mTyping->aimedText());
+    const bool logged = isFinal || mRunningResultLog.due();
+    if (logged)
+        qDebug().noquote().nospace() << "InputPresenter::sendOutput  word:" << logExcerpt(word)
+                                     << ",  out word:" << logExcerpt(mTyping->aimedText());
     const QString rest = mTyping->typeOver(word);
-    qDebug().noquote().nospace() << "out word:" << logExcerpt(rest);
+    if (logged)
+        qDebug().noquote().nospace() << "out word:" << logExcerpt(rest);
 }
 
 QString InputPresenter::restoreContent(const QString &content)
@@ -1064,7 +1067,7 @@ void InputPresenter::onRecFlushResult(QString result)
     if (mMode == kModeCommand) {
         mInputView->setInputText(toTraditional(joinedText(result)));
     } else if (mMode == kModeDictation) {
-        sendOutput(toTraditional(withoutSigns(result)));
+        sendOutput(toTraditional(withoutSigns(result)), false);
     } else if (mMode == kModeTranslate) {
         showVoiceTranslateText(toTraditional(withoutSigns(joinedText(result))), false);
     }
@@ -1080,7 +1083,7 @@ void InputPresenter::onRecResult(QString result)
     if (mMode == kModeCommand) {
         mInputView->setInputText(toTraditional(joinedText()));
     } else if (mMode == kModeDictation) {
-        sendOutput(toTraditional(withoutSigns(result)));
+        sendOutput(toTraditional(withoutSigns(result)), true);
         emptyTypedText();
     } else if (mMode == kModeTranslate) {
         showVoiceTranslateText(toTraditional(withoutSigns(joinedText())), true);

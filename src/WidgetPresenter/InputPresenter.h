@@ -4,6 +4,7 @@
 #include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
 #include "Utils/LanguageTables.h"
+#include "Utils/LogPace.h"
 #include "Utils/UserPreferences.h"
 
 #include <QList>
@@ -73,8 +74,9 @@ public:
     // result; true when it does.
     bool holdSendForFinalResult();
 
-    // Typed output over the current segment.
-    void sendOutput(const QString &word);
+    // Typed output over the current segment; a running result's lines go
+    // to the log at a pace, a final's always.
+    void sendOutput(const QString &word, bool isFinal);
     // The same correction in the edited box: the Backspaces through the
     // queue, then the box inserts the answered tail.
     QString restoreContent(const QString &content);
@@ -259,6 +261,11 @@ private:
     QTimer *mTimerFinalResult = nullptr;
     HookManager *mHookManager = nullptr;
     QString mLastPartialResult;
+    // A talkative service sends thousands of running results a second: four
+    // of them a second show the dictation going on, and at about 300 bytes
+    // each, hours of talk fit in the day's log beside everything else.
+    static constexpr qint64 kRunningResultLogMs = 250;
+    LogPace mRunningResultLog{kRunningResultLogMs};
 
     bool mPowerEnough = true;
     bool mInternetState = false;

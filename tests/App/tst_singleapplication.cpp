@@ -18,6 +18,10 @@
 #include <QWidget>
 #include <QtTest>
 
+#include <algorithm>
+#include <memory>
+#include <vector>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -90,7 +94,8 @@ struct OwnStart
 
     // started: the program is running; a wrapper that stops itself first
     // when held, so several can be let go at the same moment.
-    void start(QProcess *process, bool held = false) const
+    void start(QProcess *process, bool held = false) const { start(process, env, held); }
+    void start(QProcess *process, const QProcessEnvironment &env, bool held) const
     {
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
@@ -144,6 +149,9 @@ private slots:
                  runtime + QStringLiteral("/VoxmiraIntl"));
         QVERIFY(QFile::exists(runtime + QStringLiteral("/VoxmiraIntl")));
         QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/VoxmiraIntl")));
+        // Where every start of this user looks, whatever its runtime folder.
+        QCOMPARE(InstanceSocket::readNote(Sandbox::root() + QStringLiteral("/run/VoxmiraIntl.lock")),
+                 runtime + QStringLiteral("/VoxmiraIntl"));
     }
 
     void socketFolderIsPrivate_data()
@@ -152,6 +160,8 @@ private slots:
         QTest::addColumn<bool>("runtimeUsed");
         QTest::newRow("private runtime folder") << 0700 << true;
         QTest::newRow("runtime folder others may enter") << 0755 << false;
+        // Root writes where the mode says no.
+        QTest::newRow("read-only runtime folder") << 0500 << (::geteuid() == 0);
     }
     void socketFolderIsPrivate()
     {
@@ -168,7 +178,8 @@ private slots:
         struct stat info
         {};
         QCOMPARE(::stat(QFile::encodeName(folder).constData(), &info), 0);
-        QCOMPARE(int(info.st_mode & 0777), 0700);
+        QCOMPARE(int(info.st_mode & 0777), runtimeUsed ? runtimeMode : 0700);
+        ::chmod(QFile::encodeName(runtime.path()).constData(), 0700);
     }
 
     void connectionOfAnotherUserIsRefused()
@@ -251,20 +262,35 @@ private slots:
     {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("minimised");
-        QTest::newRow("hidden, no argument") << QStringList() << false;
-        QTest::newRow("minimised, with argument") << QStringList{QStringLiteral("--x")} << true;
+        QTest::addColumn<QString>("runtime");
+        QTest::newRow("hidden, no argument") << QStringList() << false << "same";
+        QTest::newRow("minimised, with argument")
+            << QStringList{QStringLiteral("--x")} << true << "same";
+        // A terminal after su, a cron job: this instance is found all the same.
+        QTest::newRow("without XDG_RUNTIME_DIR") << QStringList() << false << "none";
+        QTest::newRow("read-only runtime folder") << QStringList() << true << "read-only";
     }
     void secondStartRaisesWindow()
     {
         QFETCH(QStringList, args);
         QFETCH(bool, minimised);
+        QFETCH(QString, runtime);
         QWidget window;
         window.resize(200, 100);
         if (minimised)
             window.showMinimized();
         app()->mMainWindow = &window;
 
-        const Run run = runProgram(QProcessEnvironment::systemEnvironment(), args);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir readOnly(QDir::tempPath() + QStringLiteral("/q-XXXXXX"));
+        if (runtime == QLatin1String("none"))
+            env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        if (runtime == QLatin1String("read-only")) {
+            QCOMPARE(::chmod(QFile::encodeName(readOnly.path()).constData(), 0500), 0);
+            env.insert(QStringLiteral("XDG_RUNTIME_DIR"), readOnly.path());
+        }
+        const Run run = runProgram(env, args);
+        ::chmod(QFile::encodeName(readOnly.path()).constData(), 0700);
         QVERIFY(run.finished);
         QCOMPARE(run.exitCode, 0);
         QTRY_VERIFY(window.isVisible());
@@ -358,32 +384,74 @@ private slots:
         QVERIFY(!QFile::exists(Sandbox::root() + QStringLiteral("/data/preferences.ini")));
     }
 
-    void twoStartsAtTheSameMoment()
+    void oneInstanceWhateverTheRuntimeFolder_data()
     {
-        // Let go together, both find no instance yet; one runs, the other
-        // hands over to it and ends. A few rounds, as the moment varies.
-        for (int round = 0; round < 3; ++round) {
+        QTest::addColumn<QString>("runtime");
+        QTest::addColumn<int>("starts");
+        QTest::addColumn<int>("rounds");
+        QTest::newRow("the same runtime folder") << "same" << 2 << 3;
+        QTest::newRow("read-only runtime folder") << "read-only" << 8 << 10;
+        QTest::newRow("with and without XDG_RUNTIME_DIR") << "with and without" << 4 << 10;
+        // Meaningful for root too, whom no mode keeps out.
+        QTest::newRow("runtime folder's names taken") << "names taken" << 4 << 5;
+        QTest::newRow("no lock can be taken") << "no lock" << 4 << 5;
+    }
+    void oneInstanceWhateverTheRuntimeFolder()
+    {
+        // Let go together, all find no instance yet; one runs, the others
+        // hand over to it or end. Several rounds, as the moment varies.
+        QFETCH(QString, runtime);
+        QFETCH(int, starts);
+        QFETCH(int, rounds);
+        int single = 0;
+        for (int round = 0; round < rounds; ++round) {
             OwnStart own;
             QVERIFY(own.isValid());
-            QProcess first, second;
-            own.start(&first, true);
-            own.start(&second, true);
-            QVERIFY(first.waitForStarted() && second.waitForStarted());
-            QTRY_VERIFY(isStopped(first) && isStopped(second));
-            ::kill(pid_t(first.processId()), SIGCONT);
-            ::kill(pid_t(second.processId()), SIGCONT);
+            const QByteArray folder = QFile::encodeName(own.runtime.path());
+            if (runtime == QLatin1String("read-only"))
+                QCOMPARE(::chmod(folder.constData(), 0500), 0);
+            // Folders where the lock and the socket would go.
+            if (runtime == QLatin1String("names taken") || runtime == QLatin1String("no lock"))
+                QVERIFY(QDir(own.runtime.path()).mkpath(QStringLiteral("VoxmiraIntl.lock")));
+            if (runtime == QLatin1String("names taken"))
+                QVERIFY(QDir(own.runtime.path()).mkpath(QStringLiteral("VoxmiraIntl")));
+            if (runtime == QLatin1String("no lock"))
+                QVERIFY(QDir(own.root.path()).mkpath(QStringLiteral("run/VoxmiraIntl.lock")));
+            std::vector<std::unique_ptr<QProcess>> processes;
+            for (int i = 0; i < starts; ++i) {
+                QProcessEnvironment env = own.env;
+                if (runtime == QLatin1String("with and without") && i % 2 == 1)
+                    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+                processes.emplace_back(new QProcess);
+                own.start(processes.back().get(), env, true);
+            }
+            for (auto &process : processes) {
+                QVERIFY(process->waitForStarted());
+                QTRY_VERIFY(isStopped(*process));
+            }
+            for (auto &process : processes)
+                ::kill(pid_t(process->processId()), SIGCONT);
 
-            QTRY_VERIFY_WITH_TIMEOUT(first.state() == QProcess::NotRunning
-                                         || second.state() == QProcess::NotRunning,
-                                     15000);
-            QProcess &ended = first.state() == QProcess::NotRunning ? first : second;
-            QProcess &runs = &ended == &first ? second : first;
-            QCOMPARE(ended.exitStatus(), QProcess::NormalExit);
-            QCOMPARE(ended.exitCode(), 0);
+            auto ended = [&processes] {
+                return int(std::count_if(processes.begin(), processes.end(), [](auto &p) {
+                    return p->state() == QProcess::NotRunning;
+                }));
+            };
+            QTRY_VERIFY_WITH_TIMEOUT(ended() >= starts - 1, 30000);
             QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own.logPath()), 15000);
-            QCOMPARE(runs.state(), QProcess::Running);
-            stop(&runs);
+            bool one = ended() == starts - 1;
+            for (auto &process : processes) {
+                if (process->state() == QProcess::NotRunning)
+                    one = one && process->exitStatus() == QProcess::NormalExit
+                          && process->exitCode() == 0;
+                stop(process.get());
+            }
+            single += one ? 1 : 0;
+            ::chmod(folder.constData(), 0700);
         }
+        qInfo().noquote() << runtime << ": one instance in" << single << "of" << rounds << "rounds of"
+                          << starts << "starts";
+        QCOMPARE(single, rounds);
     }
 
     void liveSocketIsNeverRemoved()

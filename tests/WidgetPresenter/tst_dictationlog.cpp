@@ -1,6 +1,7 @@
 // The log of a long dictation through the program's own message handler:
 // the day's file stays within its bound however many running results come,
-// and a running result of a megabyte is logged cut.
+// a result of a megabyte is logged cut, and a service that sends running
+// results as fast as it can leaves the day's earlier lines in place.
 #include "PresenterRig.h"
 
 #include "FakeSpeechEngine.h"
@@ -10,6 +11,7 @@
 #include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/SpeechEngines.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 class TestDictationLog : public QObject
@@ -45,8 +47,9 @@ private slots:
             }
         }
         const qint64 bounded = QFileInfo(LogHandler::logFilePath()).size();
-        // A running result as large as the recognition socket lets through.
-        emit mEngine.signalFlushResult(QString(1024 * 1024, QLatin1Char('m')));
+        // A result as large as the recognition socket lets through (a final:
+        // running results are logged only a few a second).
+        emit mEngine.signalResult(QString(1024 * 1024, QLatin1Char('m')));
         const qint64 after = QFileInfo(LogHandler::logFilePath()).size();
         qInstallMessageHandler(previous);
         mRig.dropPresenter();
@@ -54,6 +57,34 @@ private slots:
                           << "bytes; after a megabyte more:" << after;
         QVERIFY2(bounded <= LogHandler::DayLimit, qPrintable(QString::number(bounded)));
         QVERIFY2(after - bounded < 16 * 1024, qPrintable(QString::number(after - bounded)));
+    }
+
+    void talkativeServiceKeepsTheDaysFirstLine()
+    {
+        // One dictation of a service that sends running results as fast as
+        // it can: only a few of them a second are logged, the final always.
+        QFile::remove(LogHandler::logFilePath());
+        mRig.newPresenter();
+        mRig.presenter->startDictation();
+        QTRY_VERIFY(mEngine.running);
+        emit mEngine.signalBegin();
+        const QtMessageHandler previous = qInstallMessageHandler(messageHandler);
+        const QString first = QStringLiteral("the day's first line");
+        qDebug().noquote() << first;
+        constexpr int kResults = 80000;
+        for (int i = 0; i < kResults; ++i)
+            emit mEngine.signalFlushResult(QStringLiteral("running %1").arg(i));
+        emit mEngine.signalResult(QStringLiteral("the final"));
+        qInstallMessageHandler(previous);
+        mRig.dropPresenter();
+        QFile log(LogHandler::logFilePath());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        qInfo().noquote() << "log after" << kResults << "running results:" << text.size()
+                          << "bytes";
+        QVERIFY(text.section(QStringLiteral("\r\n"), 0, 0).endsWith(first));
+        QVERIFY(!text.contains(QStringLiteral("log trimmed")));
+        QVERIFY(text.contains(QStringLiteral("InputPresenter::sendOutput  word:the final")));
     }
 
 private:

@@ -6,6 +6,7 @@
 #include "FakeScreens.h"
 #include "FastIntervals.h"
 #include "Hid/DeviceManager.h"
+#include "Hid/KeyReportRate.h"
 #include "HidWrites.h"
 #include "LogCapture.h"
 #include "LoopWait.h"
@@ -31,6 +32,7 @@
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 
 using Settings = std::function<void(UserPreferences &)>;
 Q_DECLARE_METATYPE(Settings)
@@ -116,6 +118,8 @@ private slots:
     void keyTypeOneGestures_data();
     void keyTypeOneGestures();
     void commandReleasedBeforeTheBarShows();
+    void floodingReceiver_data();
+    void floodingReceiver();
     void clickModeEnds_data();
     void clickModeEnds();
     void gates_data();
@@ -604,6 +608,74 @@ void TestInputPresenter::commandReleasedBeforeTheBarShows()
     QVERIFY_IN_LOOP(!mRig.presenter->isKeyPress());
     QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("toHide")));
     QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
+}
+
+void TestInputPresenter::floodingReceiver_data()
+{
+    QTest::addColumn<int>("keyType");
+    QTest::newRow("raw reports") << 0;
+    QTest::newRow("long and double presses") << 1;
+}
+
+// A receiver that floods presses and releases of keys 5, 6, 3 and 4 in
+// turn: what comes beyond a hand's rate goes no further than the device
+// layer, so the GUI thread keeps answering and only the first few presses of
+// each burst start anything; once the receiver calms, its keys work again.
+void TestInputPresenter::floodingReceiver()
+{
+    QFETCH(int, keyType);
+    mRig.newPresenter([keyType](UserPreferences &p) { p.keyType = keyType; });
+    auto log = std::make_unique<LogCapture>();
+    constexpr qint64 kReportsPerSecond = 700;
+    constexpr qint64 kFloodMs = 3000;
+    const QVector<int> keys{5, 6, 3, 4};
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sent = 0;
+    qint64 lastTick = -1;  // the gaps are counted from the first run
+    qint64 longestGap = 0;
+    // Sends what is due by now, so the rate holds however late it runs; the
+    // gaps between its runs are the GUI thread's answer time.
+    QTimer pump;
+    pump.setInterval(10);
+    connect(&pump, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        if (lastTick >= 0)
+            longestGap = qMax(longestGap, now - lastTick);
+        lastTick = now;
+        const qint64 due = qMin(now, kFloodMs) * kReportsPerSecond / 1000;
+        for (; sent < due; ++sent)
+            mRig.pushKey(keys[int(sent / 2 % keys.size())], sent % 2 == 0 ? 1 : 0);
+    });
+    pump.start();
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(sent == kFloodMs * kReportsPerSecond / 1000,
+                                 TestTiming::ms(kFloodMs + 20000));
+    // What the reader took last has reached the presenter.
+    QSignalSpy keysSeen(DeviceManager::getInstance(), &DeviceManager::signalKeyEvent);
+    keysSeen.wait(200);
+    pump.stop();
+    const QString told = QStringLiteral(" comes faster than %1 a second, dropped until it calms")
+                             .arg(KeyReportRate::kMaxReports);
+    const QStringList lines = log->lines();
+    log.reset();
+    const int starts = lines.filter(QStringLiteral("InputPresenter:start")).size();
+    qInfo().noquote() << sent << "key reports in" << kFloodMs << "ms: longest GUI answer"
+                      << longestGap << "ms," << starts << "recognitions started";
+    QVERIFY2(longestGap < 200, qPrintable(QString::number(longestGap)));
+    // Ten presses of each key pass before the burst: five double presses.
+    QVERIFY2(starts <= KeyReportRate::kMaxReports / 4, qPrintable(QString::number(starts)));
+    for (int key : keys)
+        QCOMPARE(lines.filter(QStringLiteral("key reports: key %1").arg(key) + told).size(), 1);
+
+    // Calm is a quiet span of the rate's window; after it a press and its
+    // release come through.
+    QTest::qWait(int(KeyReportRate::kWindowMs) + 100);
+    keysSeen.clear();
+    mRig.pushKey(3, 1);
+    mRig.pushKey(3, 0);
+    QCOMPARE_IN_LOOP(keysSeen.size(), 2);
+    QCOMPARE(keysSeen[0], (QVariantList{3, 1}));
+    QCOMPARE(keysSeen[1], (QVariantList{3, 0}));
 }
 
 void TestInputPresenter::clickModeEnds_data()
