@@ -1312,7 +1312,7 @@ void FloatingBoxDialog::stepMicLevel(QLabel *label, int level, int target)
     // A timer instead of sleeping keeps the GUI thread serving meanwhile.
     const int interval = qMax(0, int(30.0 / steps - 1));
     auto *timer = new QTimer(this);
-    timer->setInterval(interval);
+    timer->setInterval(Intervals::ms(interval));
     const int step = target > level ? 1 : -1;
     connect(timer, &QTimer::timeout, this, [this, timer, label, level, target, step]() mutable {
         level += step;
