@@ -106,6 +106,11 @@ DeviceController::DeviceController(QObject *parent) : QObject(parent)
     listenTo(mBLEManager);
     connect(mDeviceManager, &DeviceManager::signalDongleVersion, this,
             &DeviceController::onDeviceDongleVersion);
+    // Only the BLE link reports these two.
+    connect(mBLEManager, &BLEManager::signalBLEAudioMode, this,
+            &DeviceController::signalBleDataSizeReported);
+    connect(mBLEManager, &BLEManager::signalMouseOnline, this,
+            &DeviceController::signalBleMouseHeard);
 
     mTimerDeviceController = new CustomTimer(kDeviceTickMs, [this] { onTimerDeviceController(); });
 

@@ -377,6 +377,10 @@ signals:
     void signalDpiLevelValues(int screenWidth);
     // The first report of a switch, which the page also shows as the user's choice.
     void signalSwitchReported(DeviceController::SwitchId id, bool on);
+    // The data size the BLE mouse reports (0 short, else long).
+    void signalBleDataSizeReported(int type);
+    // A message came over BLE: the mouse is there.
+    void signalBleMouseHeard();
 
     // Battery and charger, on the GUI thread; each is emitted once the state
     // it tells of is set.

@@ -1,6 +1,5 @@
 #include "WidgetPresenter/MainWindowPresenter.h"
 
-#include "BLE/BLEManager.h"
 #include "BaiduSpeech/BaiduSpeech.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
@@ -103,10 +102,10 @@ void MainWindowPresenter::initDatas()
     mTimerBleOnline->setSingleShot(true);
     connect(mTimerBleOnline, &QTimer::timeout, this, &MainWindowPresenter::onCheckBleMouseIsOnline);
 
-    // Notices of the BLE link the device side does not take.
-    BLEManager *ble = BLEManager::getInstance();
-    connect(ble, &BLEManager::signalBLEAudioMode, this, &MainWindowPresenter::onDeviceBLEAudioMode);
-    connect(ble, &BLEManager::signalMouseOnline, this, &MainWindowPresenter::onMouseOnline);
+    connect(mDeviceController, &DeviceController::signalBleDataSizeReported, this,
+            &MainWindowPresenter::onDeviceBLEAudioMode);
+    connect(mDeviceController, &DeviceController::signalBleMouseHeard, this,
+            &MainWindowPresenter::onMouseOnline);
 
     mHttpManager = HttpManager::getInstance();
     mHttpManager->setTimeout(kRequestTimeoutMs);
