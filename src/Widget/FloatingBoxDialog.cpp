@@ -1280,13 +1280,6 @@ void setBackground(QWidget *w, const char *path)
         QStringLiteral("QLabel#%1{background:url(%2);}").arg(w->objectName(), QLatin1String(path)));
 }
 
-QString withoutPunctuation(QString text)
-{
-    for (const char *sign : {"，", ",", "?", "？", "！", "!", ".", "。"})
-        text.remove(QString::fromUtf8(sign), Qt::CaseSensitive);
-    return text;
-}
-
 }  // namespace
 
 void FloatingBoxDialog::showLevelFrame(QLabel *label, int level)
@@ -1348,36 +1341,21 @@ void FloatingBoxDialog::setLayoutStyle(int state)
 
 void FloatingBoxDialog::onRemovePunctuation(QAction *action)
 {
-    const int page = currentView();
-    if (mBoxPresenter->isDelAllSign()) {
-        mBoxPresenter->setDelAllSign(false);
-        action->setIcon(QIcon());
-        if (page != 1) {
-            toHide();
-        } else if (!mSource->isReadOnly()) {
-            mSource->setFocus(Qt::OtherFocusReason);
-        }
-        return;
-    }
-    mBoxPresenter->setDelAllSign(true);
-    action->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
-    if (page != 1) {
+    const FloatingBoxPresenter::PunctuationToggle change = mBoxPresenter->togglePunctuation(
+        currentView() == 1, mSource->toPlainText(), mTarget->toPlainText());
+    action->setIcon(change.on ? QIcon(QString::fromLatin1(kTickIcon)) : QIcon());
+    if (change.hide) {
         toHide();
-        return;
-    }
-    const QString source = mSource->toPlainText();
-    const QString target = mTarget->toPlainText();
-    if (source.size() < 2 || target.size() < 2) {
+    } else if (change.rewrite) {
+        mSource->clear();
+        mTarget->clear();
+        mSource->setPlainText(change.source);
+        mTarget->setPlainText(change.target);
         if (!mSource->isReadOnly())
-            mSource->setFocus(Qt::OtherFocusReason);
-        return;
+            mSource->moveCursor(QTextCursor::End);
+    } else if (!mSource->isReadOnly()) {
+        mSource->setFocus(Qt::OtherFocusReason);
     }
-    mSource->clear();
-    mTarget->clear();
-    mSource->setPlainText(withoutPunctuation(source));
-    mTarget->setPlainText(withoutPunctuation(target));
-    if (!mSource->isReadOnly())
-        mSource->moveCursor(QTextCursor::End);
 }
 
 void FloatingBoxDialog::onClickModeEntry(QAction *action)

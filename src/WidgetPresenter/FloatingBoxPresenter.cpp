@@ -167,6 +167,23 @@ void FloatingBoxPresenter::setDelAllSign(bool on)
     savePreferences();
 }
 
+FloatingBoxPresenter::PunctuationToggle FloatingBoxPresenter::togglePunctuation(
+    bool translationPage, const QString &source, const QString &target)
+{
+    PunctuationToggle change;
+    change.on = !isDelAllSign();
+    setDelAllSign(change.on);
+    change.hide = !translationPage;
+    if (change.on && translationPage && source.size() >= 2 && target.size() >= 2) {
+        static const std::initializer_list<const char *> signs = {"，", ",", "?", "？",
+                                                                 "！", "!", ".", "。"};
+        change.rewrite = true;
+        change.source = removeSigns(source, signs);
+        change.target = removeSigns(target, signs);
+    }
+    return change;
+}
+
 void FloatingBoxPresenter::setClickMode(bool on)
 {
     mPreferences.isClickMode = on ? 1 : 0;

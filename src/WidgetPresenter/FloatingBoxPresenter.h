@@ -102,6 +102,20 @@ public:
     void setDelAllSign(bool on);
     void setClickMode(bool on);
 
+    // What the remove-punctuation entry does: it turns the setting over; on
+    // any page but the voice translation the box hides, and on that page
+    // turning it on strips both texts when each has two characters or more.
+    struct PunctuationToggle
+    {
+        bool on = false;    // the setting now
+        bool hide = false;  // the box hides
+        bool rewrite = false;
+        QString source;  // the texts to show when rewrite
+        QString target;
+    };
+    PunctuationToggle togglePunctuation(bool translationPage, const QString &source,
+                                        const QString &target);
+
     void outputResult();
     void setAudioEnable(bool enable);
     void selectAllAndCopy();
