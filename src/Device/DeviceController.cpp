@@ -2,6 +2,7 @@
 
 #include "BLE/BLEManager.h"
 #include "CustomTimer.h"
+#include "Device/BatteryMonitor.h"
 #include "Hid/DeviceManager.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
@@ -32,16 +33,6 @@ constexpr int kSwitchWriteTries = 3;
 // this many times, then with a wait that doubles from two ticks up to this.
 constexpr int kModelAsksAtPace = 5;
 constexpr qint64 kModelAskMaxWaitMs = 60000;
-// The battery: the charge runs from empty to full over these millivolts.
-constexpr int kBatteryEmptyMv = 3100;
-constexpr int kBatteryRangeMv = 1100;
-constexpr int kBatteryGoodMv = 3600;      // above it no low state lasts
-constexpr int kBatteryLowMv = 3151;       // from here a severe low state is over
-constexpr int kBatteryShutdownMv = 3001;  // from here a shutdown state is over
-constexpr int kChargeRiseMv = 199;        // a rise above this over the baseline is a charge
-constexpr int kChargeSamples = 6;         // readings between two checks of the peak
-// Receiver firmware from this number on sends the charger notice.
-constexpr int kChargerNoticeFirmware = 190000;
 // The microphone gain: the upkeep's period, and the range kept where the
 // model report gives none.
 constexpr int kVolumeUpkeepMs = 200;
@@ -100,6 +91,7 @@ DeviceController::DeviceController(QObject *parent) : QObject(parent)
 {
     mLink.openTime.id = -1;
     mClock.start();
+    mBattery = new BatteryMonitor(this);
     mDeviceManager = DeviceManager::getInstance();
     mBLEManager = BLEManager::getInstance();
     listenTo(mDeviceManager);
@@ -114,9 +106,9 @@ DeviceController::DeviceController(QObject *parent) : QObject(parent)
 
     mTimerDeviceController = new CustomTimer(kDeviceTickMs, [this] { onTimerDeviceController(); });
 
-    mTimerDeviceMessage = new QTimer(this);
-    mTimerDeviceMessage->setInterval(kDeviceMessageMs);
-    connect(mTimerDeviceMessage, &QTimer::timeout, this, &DeviceController::onSettingsLoopTimeout);
+    mSettingsLoop = new SettingsLoop(
+        kDeviceMessageMs, [this] { onTimerDeviceMessage(); },
+        [this] { return settingsLoopHasWork(); }, this);
 
     mTimerDelayOpenDevice = new QTimer(this);
     mTimerDelayOpenDevice->setSingleShot(true);
@@ -172,11 +164,12 @@ void DeviceController::listenTo(DeviceMessageHandler *link)
                 switchAnswered(row.id, value);
         }
     });
-    connect(link, &LinkFace::signalLowbat, this, &DeviceController::lowbatReported);
-    connect(link, &LinkFace::signalMinLowbat, this, &DeviceController::minLowbatReported);
-    connect(link, &LinkFace::signalDevicePowerPlugIn, this, &DeviceController::powerPlugInReported);
-    connect(link, &LinkFace::signalMouseShutdown, this, &DeviceController::shutdownReported);
-    connect(link, &LinkFace::signalBatteryValue, this, &DeviceController::batteryReported);
+    connect(link, &LinkFace::signalLowbat, mBattery, &BatteryMonitor::lowbatReported);
+    connect(link, &LinkFace::signalMinLowbat, mBattery, &BatteryMonitor::minLowbatReported);
+    connect(link, &LinkFace::signalDevicePowerPlugIn, mBattery,
+            &BatteryMonitor::powerPlugInReported);
+    connect(link, &LinkFace::signalMouseShutdown, mBattery, &BatteryMonitor::shutdownReported);
+    connect(link, &LinkFace::signalBatteryValue, mBattery, &BatteryMonitor::batteryReported);
 }
 
 template <typename F>
@@ -510,7 +503,7 @@ void DeviceController::finishArrival()
         mLink.deviceType = DeviceType::None;
         mLink.changePending = false;
     }
-    stopSettingsLoop();
+    mSettingsLoop->stop();
 }
 
 void DeviceController::clearStatusForArrival()
@@ -564,7 +557,7 @@ bool DeviceController::endRemoval()
         mLink.deviceType = DeviceType::None;
         mLink.status.delayOpen = true;  // kept record: only the next arrival reopens
     }
-    stopSettingsLoop();
+    mSettingsLoop->stop();
     return false;
 }
 
@@ -602,7 +595,7 @@ void DeviceController::onDeviceAuthResult(bool success)
     qDebug().noquote().nospace() << "onDeviceAuthResult:" << boolText(success);
     authDone();  // a failed handshake does not stop the chain
     emit signalHandshakeDone();
-    startSettingsLoop();
+    mSettingsLoop->start();
 }
 
 void DeviceController::onDeviceDongleFlashID(QString id)
@@ -623,7 +616,7 @@ void DeviceController::onDeviceDongleVersion(QString dongleVersion)
 {
     qDebug().noquote().nospace() << "onDeviceDongleVersion";
     dongleVersionReceived();
-    dongleFirmwareReported(dongleVersion);
+    mBattery->dongleFirmwareReported(dongleVersion);
 }
 
 void DeviceController::onDeviceRemoteVersion(QString)
@@ -719,7 +712,7 @@ void DeviceController::onDeviceModelFeatures(int features, int keyType)
     matchModel(entry);
     mBLEManager->setLowbatReport(true);
     mBLEManager->setAudioEnableKeepAlive(audioOn);
-    noDongleFirmware();
+    mBattery->noDongleFirmware();
     mBLEManager->getDevicePowerPlugIn();
 }
 
@@ -1027,159 +1020,6 @@ void DeviceController::chooseSwitch(SwitchId id, bool wanted)
         setWantedSwitch(id, wanted);
 }
 
-// ---- battery and charger ---------------------------------------------------------------
-
-int DeviceController::batteryPercent(int millivolts)
-{
-    const int d = millivolts - kBatteryEmptyMv;
-    if (d < 0)
-        return 0;
-    if (d >= kBatteryRangeMv)
-        return 100;
-    return d * 100 / kBatteryRangeMv;
-}
-
-bool DeviceController::isDongleFirmwareTooOld(const QString &version)
-{
-    bool ok = false;
-    const int number = version.mid(24, 6).toInt(&ok, 10);
-    return (ok ? number : 0) < kChargerNoticeFirmware;
-}
-
-void DeviceController::dongleFirmwareReported(const QString &version)
-{
-    mBattery.dongleFirmwareTooOld = isDongleFirmwareTooOld(version);
-}
-
-void DeviceController::noDongleFirmware()
-{
-    mBattery.dongleFirmwareTooOld = false;
-}
-
-int DeviceController::batteryValue() const
-{
-    return mBattery.value;
-}
-
-QString DeviceController::batteryText() const
-{
-    return mBattery.text;
-}
-
-bool DeviceController::charging() const
-{
-    return mBattery.charging;
-}
-
-bool DeviceController::lookForRise(int millivolts)
-{
-    Battery &b = mBattery;
-    if (millivolts >= kBatteryLowMv) {
-        if (b.minLowbatSeen) {
-            b.minLowbatSeen = false;
-            b.lowbatSeen = false;
-        }
-        b.shutdownSeen = false;
-        return b.lowbatSeen;
-    }
-    if (millivolts >= kBatteryShutdownMv && b.shutdownSeen) {
-        b.shutdownSeen = false;
-        b.minLowbatSeen = false;
-        return b.lowbatSeen;
-    }
-    return b.lowbatSeen || b.minLowbatSeen;
-}
-
-void DeviceController::batteryReported(int millivolts)
-{
-    Battery &b = mBattery;
-    const bool wasShutdown = b.shutdownSeen;
-    b.value = millivolts;
-    b.text = QString::number(batteryPercent(millivolts)) + QLatin1Char('%');
-
-    if (millivolts > kBatteryGoodMv) {
-        b.shutdownSeen = false;
-        b.lowbatSeen = false;
-        b.minLowbatSeen = false;
-        b.charging = false;
-        if (wasShutdown)
-            emit signalShutdownOver();
-        emit signalBatteryGood();
-        emit signalBatteryChanged();
-        return;
-    }
-
-    bool charge = false;
-    if (lookForRise(millivolts) && !b.baselineSet) {
-        b.baseline = millivolts;
-        b.baselineSet = true;
-    } else if (b.baselineSet && millivolts - b.baseline > kChargeRiseMv) {
-        charge = true;
-    }
-    if (charge) {
-        b.baselineSet = false;
-        b.peak = millivolts;
-        b.samples = 0;
-        b.lowbatSeen = false;
-        b.minLowbatSeen = false;
-        b.shutdownSeen = false;
-        b.charging = true;
-    }
-    if (wasShutdown && !b.shutdownSeen)
-        emit signalShutdownOver();
-    if (charge)
-        emit signalChargeDetected();
-    // A charge seen only in the voltage ends when the readings stop rising.
-    if (b.charging && ++b.samples >= kChargeSamples) {
-        if (millivolts >= b.peak)
-            b.peak = millivolts;
-        else
-            b.charging = false;
-        b.samples = 0;
-    }
-    emit signalBatteryChanged();
-}
-
-void DeviceController::lowbatReported()
-{
-    mBattery.lowbatSeen = true;
-    if (mBattery.shutdownSeen || mBattery.minLowbatSeen || mBattery.charging)
-        return;
-    emit signalLowBattery();
-}
-
-void DeviceController::minLowbatReported()
-{
-    mBattery.minLowbatSeen = true;
-    if (mBattery.shutdownSeen || mBattery.charging)
-        return;
-    emit signalMinLowBattery();
-}
-
-void DeviceController::shutdownReported()
-{
-    if (mBattery.shutdownSeen)
-        return;  // only the first notice until the battery recovers
-    mBattery.shutdownSeen = true;
-    emit signalMouseShutdown();
-}
-
-void DeviceController::powerPlugInReported(bool pluggedIn)
-{
-    if (mBattery.dongleFirmwareTooOld)
-        return;
-    const bool wasShutdown = mBattery.shutdownSeen;
-    mBattery.charging = pluggedIn;
-    if (pluggedIn) {
-        mBattery.lowbatSeen = false;
-        mBattery.minLowbatSeen = false;
-        mBattery.shutdownSeen = false;
-    }
-    if (wasShutdown && !mBattery.shutdownSeen)
-        emit signalShutdownOver();
-    emit signalPowerPlugIn(pluggedIn);
-}
-
 // ---- the query chain -----------------------------------------------------------------------
 
 void DeviceController::ask(int type, void (DeviceMessageHandler::*command)())
@@ -1301,39 +1141,10 @@ void DeviceController::onTimerDeviceController()
 
 // ---- the settings loop ---------------------------------------------------------------------
 
-void DeviceController::startSettingsLoop()
-{
-    mSettingsLoopResting = false;
-    mTimerDeviceMessage->start();
-}
-
-void DeviceController::stopSettingsLoop()
-{
-    mSettingsLoopResting = false;
-    mTimerDeviceMessage->stop();
-}
-
 void DeviceController::setReadyNoticeWanted(bool wanted)
 {
     QMutexLocker locker(&mMutex);
     mLink.readyNoticeWanted = wanted;
-}
-
-void DeviceController::onSettingsLoopTimeout()
-{
-    onTimerDeviceMessage();
-    if (!settingsLoopHasWork()) {
-        mSettingsLoopResting = true;
-        mTimerDeviceMessage->stop();
-    }
-}
-
-void DeviceController::wakeSettingsLoop()
-{
-    // The next step comes a period later, as it would have; the rotation goes
-    // on from where it rested.
-    if (mSettingsLoopResting && settingsLoopHasWork())
-        startSettingsLoop();
 }
 
 // Mirrors onTimerDeviceMessage. Only the states of a ready mouse that has
