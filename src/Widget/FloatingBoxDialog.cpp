@@ -4,6 +4,7 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/FocusLoan.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
@@ -154,6 +155,17 @@ void FloatingBoxDialog::logLine(const QString &caretLine, const QString &fixedLi
     const QString &line = mCaretBox ? caretLine : fixedLine;
     if (!line.isEmpty())
         qDebug().noquote().nospace() << line;
+}
+
+void FloatingBoxDialog::setUpForm(const QString &windowTitle)
+{
+    bindForm();
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(windowTitle);
+    initMenus();
 }
 
 void FloatingBoxDialog::bindForm()
