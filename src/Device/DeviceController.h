@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device/SettingsLoop.h"
 #include "Hid/DeviceMessage.h"
 #include "Hid/DeviceType.h"
 #include "Records/DeviceInfo.h"
@@ -14,6 +15,7 @@
 
 #include <functional>
 
+class BatteryMonitor;
 class BLEManager;
 class CustomTimer;
 class DeviceManager;
@@ -34,8 +36,8 @@ class QTimer;
 // shares with the GUI thread is held under mMutex, and every other effect of a
 // tick leaves as a queued signal. The settings loop, the gain upkeep and
 // every public method run on the GUI thread, and so does the battery and
-// charge logic, which decides from the mouse's battery reports whether it
-// runs low or charges.
+// charge logic (BatteryMonitor), which decides from the mouse's battery
+// reports whether it runs low or charges.
 class DeviceController : public QObject
 {
     Q_OBJECT
@@ -260,31 +262,15 @@ public:
     // at once, or left to the settings loop.
     void chooseSwitch(SwitchId id, bool wanted);
 
-    // Battery and charger; the presenter hears the outcome through the signals
-    // below and reads what it shows in the tray from the getters.
-    // Millivolts to the charge in percent: 3100 mV is empty, 4200 mV full.
-    static int batteryPercent(int millivolts);
-    // Receiver firmware from before the charger notice.
-    static bool isDongleFirmwareTooOld(const QString &version);
-    // The receiver's firmware decides whether its charger notices are believed;
-    // a BLE mouse has no receiver to hold them back.
-    void dongleFirmwareReported(const QString &version);
-    void noDongleFirmware();
-    void batteryReported(int millivolts);
-    void lowbatReported();
-    void minLowbatReported();
-    void shutdownReported();
-    void powerPlugInReported(bool pluggedIn);
-    int batteryValue() const;
-    // "..." until the first reading.
-    QString batteryText() const;
-    bool charging() const;
+    // Battery and charger: the monitor takes the links' reports, and the
+    // presenter hears it and reads what it shows in the tray from it.
+    BatteryMonitor *battery() const { return mBattery; }
 
-    // The settings loop, every 300 ms once the handshake is through. It rests
-    // while the mouse has what is wanted, and runs again from the change
-    // that gives it work.
-    void startSettingsLoop();
-    void stopSettingsLoop();
+    // The settings loop (SettingsLoop), every 300 ms once the handshake is
+    // through. It rests while the mouse has what is wanted, and runs again
+    // from the change that gives it work.
+    void stopSettingsLoop() { mSettingsLoop->stop(); }
+    // One step of the loop.
     void onTimerDeviceMessage();
     // While the GUI thread waits on the end of the query chain, every tick
     // past it says so; otherwise only the first after an opening.
@@ -377,25 +363,10 @@ signals:
     void signalDpiLevelValues(int screenWidth);
     // The first report of a switch, which the page also shows as the user's choice.
     void signalSwitchReported(DeviceController::SwitchId id, bool on);
-
-    // Battery and charger, on the GUI thread; each is emitted once the state
-    // it tells of is set.
-    // A reading above the low levels: low, severe low, shutdown and charging are over.
-    void signalBatteryGood();
-    // A voltage rise after a low-battery notice: the mouse charges.
-    void signalChargeDetected();
-    // The last step of every reading: the charge text and charging state to show.
-    void signalBatteryChanged();
-    // A low notice that counts: not while the mouse charges, shuts down or is severely low.
-    void signalLowBattery();
-    // A severe low notice that counts: not while the mouse charges or shuts down.
-    void signalMinLowBattery();
-    // The first shutdown notice until the battery recovers.
-    void signalMouseShutdown();
-    // The mouse is back after a shutdown: a reading or a charge ends it.
-    void signalShutdownOver();
-    // The charger plugged in or pulled, unless the receiver's firmware predates the notice.
-    void signalPowerPlugIn(bool pluggedIn);
+    // The data size the BLE mouse reports (0 short, else long).
+    void signalBleDataSizeReported(int type);
+    // A message came over BLE: the mouse is there.
+    void signalBleMouseHeard();
 
 private:
     struct Link
@@ -421,26 +392,8 @@ private:
         bool readyNoticeWanted = true;
     };
 
-    // What the battery reports have told; the tick never reads it.
-    struct Battery
-    {
-        int value = 0;  // millivolts
-        QString text = QStringLiteral("...");
-        bool charging = false;
-        bool lowbatSeen = false;
-        bool minLowbatSeen = false;
-        bool shutdownSeen = false;
-        bool baselineSet = false;
-        int baseline = 0;  // the voltage a rise is measured against
-        int peak = 0;      // the highest voltage seen while charging
-        int samples = 0;   // readings since the last peak check
-        bool dongleFirmwareTooOld = false;
-    };
-
     template <typename F>
     void post(F &&effect);
-    // Whether a reading at this voltage looks for a rise, after clearing what it clears.
-    bool lookForRise(int millivolts);
     DeviceStatus::Switch &switchOf(SwitchId id);
     void openDevice();
     // Both links' answers to this object.
@@ -462,15 +415,12 @@ private:
     qint64 nowMs() const;
     // Whether a step of the settings loop would ask, write or log anything.
     bool settingsLoopHasWork() const;
-    void onSettingsLoopTimeout();
-    // A change that gives the resting settings loop work starts it again.
-    void wakeSettingsLoop();
     // Declared before a function's lock, so that the wake comes once the
     // lock is let go.
     struct SettingsChange
     {
         explicit SettingsChange(DeviceController *c) : controller(c) {}
-        ~SettingsChange() { controller->wakeSettingsLoop(); }
+        ~SettingsChange() { controller->mSettingsLoop->wake(); }
         DeviceController *const controller;
     };
     void wantDpiLocked(int value);
@@ -489,10 +439,9 @@ private:
 
     // GUI thread only.
     bool mDeviceInfoReady = false;
-    Battery mBattery;
+    BatteryMonitor *mBattery = nullptr;
     CustomTimer *mTimerDeviceController = nullptr;
-    QTimer *mTimerDeviceMessage = nullptr;
-    bool mSettingsLoopResting = false;
+    SettingsLoop *mSettingsLoop = nullptr;
     QTimer *mTimerDelayOpenDevice = nullptr;
 
     // The microphone gain, GUI thread only: the one wanted, the one the

@@ -4,6 +4,7 @@
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/FocusLoan.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/LastGeometry.h"
@@ -154,6 +155,17 @@ void FloatingBoxDialog::logLine(const QString &caretLine, const QString &fixedLi
     const QString &line = mCaretBox ? caretLine : fixedLine;
     if (!line.isEmpty())
         qDebug().noquote().nospace() << line;
+}
+
+void FloatingBoxDialog::setUpForm(const QString &windowTitle)
+{
+    bindForm();
+    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setAttribute(Qt::WA_TranslucentBackground);
+    followCompositor(this);
+    setFocusPolicy(Qt::NoFocus);
+    setWindowTitle(windowTitle);
+    initMenus();
 }
 
 void FloatingBoxDialog::bindForm()
@@ -1280,13 +1292,6 @@ void setBackground(QWidget *w, const char *path)
         QStringLiteral("QLabel#%1{background:url(%2);}").arg(w->objectName(), QLatin1String(path)));
 }
 
-QString withoutPunctuation(QString text)
-{
-    for (const char *sign : {"，", ",", "?", "？", "！", "!", ".", "。"})
-        text.remove(QString::fromUtf8(sign), Qt::CaseSensitive);
-    return text;
-}
-
 }  // namespace
 
 void FloatingBoxDialog::showLevelFrame(QLabel *label, int level)
@@ -1312,7 +1317,7 @@ void FloatingBoxDialog::stepMicLevel(QLabel *label, int level, int target)
     // A timer instead of sleeping keeps the GUI thread serving meanwhile.
     const int interval = qMax(0, int(30.0 / steps - 1));
     auto *timer = new QTimer(this);
-    timer->setInterval(interval);
+    timer->setInterval(Intervals::ms(interval));
     const int step = target > level ? 1 : -1;
     connect(timer, &QTimer::timeout, this, [this, timer, label, level, target, step]() mutable {
         level += step;
@@ -1348,36 +1353,21 @@ void FloatingBoxDialog::setLayoutStyle(int state)
 
 void FloatingBoxDialog::onRemovePunctuation(QAction *action)
 {
-    const int page = currentView();
-    if (mBoxPresenter->isDelAllSign()) {
-        mBoxPresenter->setDelAllSign(false);
-        action->setIcon(QIcon());
-        if (page != 1) {
-            toHide();
-        } else if (!mSource->isReadOnly()) {
-            mSource->setFocus(Qt::OtherFocusReason);
-        }
-        return;
-    }
-    mBoxPresenter->setDelAllSign(true);
-    action->setIcon(QIcon(QString::fromLatin1(kTickIcon)));
-    if (page != 1) {
+    const FloatingBoxPresenter::PunctuationToggle change = mBoxPresenter->togglePunctuation(
+        currentView() == 1, mSource->toPlainText(), mTarget->toPlainText());
+    action->setIcon(change.on ? QIcon(QString::fromLatin1(kTickIcon)) : QIcon());
+    if (change.hide) {
         toHide();
-        return;
-    }
-    const QString source = mSource->toPlainText();
-    const QString target = mTarget->toPlainText();
-    if (source.size() < 2 || target.size() < 2) {
+    } else if (change.rewrite) {
+        mSource->clear();
+        mTarget->clear();
+        mSource->setPlainText(change.source);
+        mTarget->setPlainText(change.target);
         if (!mSource->isReadOnly())
-            mSource->setFocus(Qt::OtherFocusReason);
-        return;
+            mSource->moveCursor(QTextCursor::End);
+    } else if (!mSource->isReadOnly()) {
+        mSource->setFocus(Qt::OtherFocusReason);
     }
-    mSource->clear();
-    mTarget->clear();
-    mSource->setPlainText(withoutPunctuation(source));
-    mTarget->setPlainText(withoutPunctuation(target));
-    if (!mSource->isReadOnly())
-        mSource->moveCursor(QTextCursor::End);
 }
 
 void FloatingBoxDialog::onClickModeEntry(QAction *action)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WidgetPresenter/FloatingBoxView.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPair>
@@ -24,7 +26,7 @@ class TextEdit;
 // microphone level, pane growth, the send modes, the option panel, editing
 // the source text, sending and reading aloud. The caret box adds placement
 // at the caret; the fixed box is dragged.
-class FloatingBoxDialog : public QDialog
+class FloatingBoxDialog : public QDialog, public virtual FloatingBoxView
 {
     Q_OBJECT
 public:
@@ -65,6 +67,36 @@ public:
     // state 0 normal, 1 highlighted; pages 1 and 2 only.
     void setLayoutStyle(int state);
 
+    // The view operations both boxes share (FloatingBoxView), and the
+    // caret box's showing and following.
+    void toShow();
+    void toHide() override;
+    void toWaitingHide() override;
+    bool isViewHidden() override { return isHidden(); }
+    void changeView(int page) override;
+    int currentView() override;
+    void updateVolume() override;
+    void followCaret();
+    void setDictationLanguage(const QString &name) override;
+    void setTranslateSourceLanguage(const QString &name) override;
+    void setTranslateTargetLanguage(const QString &name) override;
+    void setChangeSourceLanguage(const QString &name) override;
+    void setChangeTargetLanguage(const QString &name) override;
+    int getTimeInterval() override { return 30; }
+    void setVoiceTranslateSourceText(const QString &text) override;
+    void setVoiceTranslateTargetText(const QString &text) override;
+    void clearVoiceTranslateText() override;
+    void setInitDictationView() override;
+    void startDictationAnimation() override;
+    void setInitTranslateView() override;
+    void startTranslateAnimation() override;
+    void setMicImage(bool active) override;
+    void showHint(int code) override;
+    void setEnterSendChecked(bool on) override;
+    void setSpaceSendChecked(bool on) override;
+    void setAutoSendChecked(bool on) override;
+    void setLocalIpId(int id) override;
+
 signals:
     // Where the running recognition must stop: the input hub stops it and
     // sets both boxes' microphones idle.
@@ -80,7 +112,10 @@ public slots:
 protected:
     FloatingBoxDialog(bool caretBox, QWidget *parent);
 
-    // After the form is built: finds its widgets.
+    // After the form is built: finds its widgets, makes the window a
+    // frameless see-through tool on top that takes no focus, and builds the
+    // menus.
+    void setUpForm(const QString &windowTitle);
     void bindForm();
     // After the presenter is made.
     void setBoxPresenter(FloatingBoxPresenter *presenter) { mBoxPresenter = presenter; }
@@ -91,35 +126,6 @@ protected:
     void setListener();
     virtual void startFollowing() {}
     virtual void stopFollowing() {}
-
-    // The view operations both boxes share.
-    void toShow();
-    void toHide();
-    void toWaitingHide();
-    bool isViewHidden() { return isHidden(); }
-    void changeView(int page);
-    int currentView();
-    void updateVolume();
-    void followCaret();
-    void setDictationLanguage(const QString &name);
-    void setTranslateSourceLanguage(const QString &name);
-    void setTranslateTargetLanguage(const QString &name);
-    void setChangeSourceLanguage(const QString &name);
-    void setChangeTargetLanguage(const QString &name);
-    int getTimeInterval() { return 30; }
-    void setVoiceTranslateSourceText(const QString &text);
-    void setVoiceTranslateTargetText(const QString &text);
-    void clearVoiceTranslateText();
-    void setInitDictationView();
-    void startDictationAnimation();
-    void setInitTranslateView();
-    void startTranslateAnimation();
-    void setMicImage(bool active);
-    void showHint(int code);
-    void setEnterSendChecked(bool on);
-    void setSpaceSendChecked(bool on);
-    void setAutoSendChecked(bool on);
-    void setLocalIpId(int id);
 
     void showMicLevel(int level);
     void showLevelFrame(QLabel *label, int level);

@@ -1,7 +1,5 @@
 #include "Widget/FocusFollowDialog1600.h"
 
-#include "Widget/CompositorFallback.h"
-#include "Widget/FocusLoan.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
@@ -19,13 +17,7 @@ FocusFollowDialog1600::FocusFollowDialog1600(QWidget *parent)
     : FloatingBoxDialog(true, parent), ui(new Ui::FocusFollowDialog1600)
 {
     ui->setupUi(this);
-    bindForm();
-    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    followCompositor(this);
-    setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QStringLiteral("VoxmiraFollowDialog"));
-    initMenus();
+    setUpForm(QStringLiteral("VoxmiraFollowDialog"));
     mPresenter = new FocusFollowPresenter(this);
     setBoxPresenter(mPresenter);
     initViews();

@@ -1,6 +1,7 @@
 #include "Widget/FocusLoan.h"
 
 #include "Platform/NativeWindowStyle.h"
+#include "Utils/Intervals.h"
 
 #include <QDebug>
 #include <QElapsedTimer>
@@ -124,7 +125,7 @@ void FocusLoan::handBack(QObject *context, const std::function<void(bool)> &done
     mDone = done;
     if (!mWait) {
         mWait = new QTimer(this);
-        mWait->setInterval(kHandBackPollMs);
+        mWait->setInterval(Intervals::ms(kHandBackPollMs));
     }
     mWait->disconnect();
     mSince.start();

@@ -1,5 +1,6 @@
 #include "Widget/InputMenu1Dialog1600.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/FocusLoan.h"
@@ -50,7 +51,7 @@ void InputMenu1Dialog1600::initDatas()
 {
     mCursorOutCount = 0;
     mTimerCheckCursor = new QTimer(this);
-    mTimerCheckCursor->setInterval(kCheckIntervalMilliseconds);
+    mTimerCheckCursor->setInterval(Intervals::ms(kCheckIntervalMilliseconds));
     connect(mTimerCheckCursor, &QTimer::timeout, this, &InputMenu1Dialog1600::checkCursor);
     PreferencesUtils *preferences = PreferencesUtils::getInstance();
     mUserPreferences = preferences->getUserPreferences();

@@ -1,5 +1,6 @@
 #include "Widget/LowbatDialog1600.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
 #include "Widget/FocusLoan.h"
@@ -39,7 +40,7 @@ LowbatDialog1600::LowbatDialog1600(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
     mPresenter = new LowbatPresenter(this);
-    mTimerAutoHide->setInterval(kAutoHideIntervalMs);
+    mTimerAutoHide->setInterval(Intervals::ms(kAutoHideIntervalMs));
     connect(mTimerAutoHide, &QTimer::timeout, this, [this]() { autoHideCheck(QCursor::pos()); });
     connect(ui->mButtonNoLongerRemind, &QPushButton::clicked, this,
             &LowbatDialog1600::onNoLongerRemind);

@@ -4,6 +4,7 @@
 // what the controller answers.
 
 #include "Database/DBManager.h"
+#include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "Widget/LineEdit.h"
 #include "Widget/MainWindow1600.h"
@@ -98,7 +99,7 @@ void MainWindow1600::initAddCommandView()
     ui->label->hide();
     mTimerCommandHint = new QTimer(this);
     mTimerCommandHint->setSingleShot(true);
-    mTimerCommandHint->setInterval(kCommandHintMs);
+    mTimerCommandHint->setInterval(Intervals::ms(kCommandHintMs));
     connect(mTimerCommandHint, &QTimer::timeout, ui->label, &QWidget::hide);
 
     connect(ui->mButtonAdd, &QAbstractButton::clicked, this, [this] {

@@ -1,6 +1,7 @@
 // The tray icon with its status pictures and tool tips, and the main menu.
 
 #include "SingleApplication.h"
+#include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "Widget/AboutUsDialog1600.h"
 #include "Widget/MainWindow1600.h"
@@ -65,10 +66,11 @@ void afterButtonsUp(QObject *context, const std::function<void()> &action, int t
 {
     if (QGuiApplication::mouseButtons() == Qt::NoButton || triesLeft <= 0) {
         // One turn more, so the hook's report of the press comes first.
-        QTimer::singleShot(20, context, action);
+        QTimer::singleShot(Intervals::ms(20), context, action);
         return;
     }
-    QTimer::singleShot(10, context, [=] { afterButtonsUp(context, action, triesLeft - 1); });
+    QTimer::singleShot(Intervals::ms(10), context,
+                       [=] { afterButtonsUp(context, action, triesLeft - 1); });
 }
 
 }  // namespace

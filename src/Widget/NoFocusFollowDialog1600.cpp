@@ -1,8 +1,6 @@
 #include "Widget/NoFocusFollowDialog1600.h"
 
 #include "Utils/WinUtils.h"
-#include "Widget/CompositorFallback.h"
-#include "Widget/FocusLoan.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
@@ -21,13 +19,7 @@ NoFocusFollowDialog1600::NoFocusFollowDialog1600(QWidget *parent)
     : FloatingBoxDialog(false, parent), ui(new Ui::NoFocusFollowDialog1600)
 {
     ui->setupUi(this);
-    bindForm();
-    setNoFocusWindowFlags(this, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    setAttribute(Qt::WA_TranslucentBackground);
-    followCompositor(this);
-    setFocusPolicy(Qt::NoFocus);
-    setWindowTitle(QStringLiteral("VoxmiraNoFollowDialog"));
-    initMenus();
+    setUpForm(QStringLiteral("VoxmiraNoFollowDialog"));
     mPresenter = new NoFocusFollowPresenter(this);
     setBoxPresenter(mPresenter);
     initDatas();

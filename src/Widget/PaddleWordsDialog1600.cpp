@@ -1,5 +1,6 @@
 #include "Widget/PaddleWordsDialog1600.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/CompositorFallback.h"
@@ -149,7 +150,7 @@ void PaddleWordsDialog1600::setListener()
 
     mCursorOutCount = 0;
     mTimerCheckCursor = new QTimer(this);
-    mTimerCheckCursor->setInterval(100);
+    mTimerCheckCursor->setInterval(Intervals::ms(100));
     connect(mTimerCheckCursor, &QTimer::timeout, this, &PaddleWordsDialog1600::onCheckCursor);
     mIsReading = false;
 

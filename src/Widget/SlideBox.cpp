@@ -1,5 +1,6 @@
 #include "Widget/SlideBox.h"
 
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusLoan.h"
 #include "Widget/WorkArea.h"
@@ -15,7 +16,7 @@ SlideBox::SlideBox(QDialog *window, int height)
     // A corner card: on top, never taking the focus from the user's work.
     setNoFocusWindowFlags(window, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     window->setWindowTitle(QStringLiteral("Voxmira"));
-    mTimerAutoHide->setInterval(kAutoHideIntervalMs);
+    mTimerAutoHide->setInterval(Intervals::ms(kAutoHideIntervalMs));
     connect(mTimerAutoHide, &QTimer::timeout, this, [this]() { autoHideCheck(QCursor::pos()); });
 }
 

@@ -7,6 +7,7 @@
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "WidgetPresenter/FloatingBoxView.h"
 #include "WidgetPresenter/SpeechEngines.h"
 #include "WidgetPresenter/TypingQueue.h"
 
@@ -52,7 +53,7 @@ TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechL
     return route;
 }
 
-FloatingBoxPresenter::FloatingBoxPresenter(const QString &name, FloatingBoxViewCalls *view,
+FloatingBoxPresenter::FloatingBoxPresenter(const QString &name, FloatingBoxView *view,
                                            bool googleHintFirst)
     : mName(name), mView(view), mGoogleHintFirst(googleHintFirst), mTyping(new TypingQueue(this))
 {
@@ -165,6 +166,24 @@ void FloatingBoxPresenter::setDelAllSign(bool on)
 {
     mPreferences.isDelAllSign = on ? 1 : 0;
     savePreferences();
+}
+
+FloatingBoxPresenter::PunctuationToggle
+FloatingBoxPresenter::togglePunctuation(bool translationPage, const QString &source,
+                                        const QString &target)
+{
+    PunctuationToggle change;
+    change.on = !isDelAllSign();
+    setDelAllSign(change.on);
+    change.hide = !translationPage;
+    if (change.on && translationPage && source.size() >= 2 && target.size() >= 2) {
+        static const std::initializer_list<const char *> signs = {"，", ",", "?", "？",
+                                                                  "！", "!", ".", "。"};
+        change.rewrite = true;
+        change.source = removeSigns(source, signs);
+        change.target = removeSigns(target, signs);
+    }
+    return change;
 }
 
 void FloatingBoxPresenter::setClickMode(bool on)

@@ -6,8 +6,7 @@
 #include <QObject>
 #include <QString>
 
-#include <memory>
-
+class FloatingBoxView;
 class QTimer;
 class TypingQueue;
 
@@ -22,61 +21,6 @@ struct TranslationRoute
 
 // By the target row's short code: "can" Baidu, "canT" ZevazoViv, any other Google.
 TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechLanguage &source);
-
-// What the presenter asks of its box; each box's presenter adapts its own
-// view interface to it.
-class FloatingBoxViewCalls
-{
-public:
-    virtual ~FloatingBoxViewCalls() = default;
-    virtual bool isViewHidden() = 0;
-    virtual void updateVolume() = 0;
-    virtual void setDictationLanguage(const QString &name) = 0;
-    virtual void setTranslateSourceLanguage(const QString &name) = 0;
-    virtual void setTranslateTargetLanguage(const QString &name) = 0;
-    virtual void setChangeSourceLanguage(const QString &name) = 0;
-    virtual void setChangeTargetLanguage(const QString &name) = 0;
-    virtual void setEnterSendChecked(bool on) = 0;
-    virtual void setSpaceSendChecked(bool on) = 0;
-    virtual void setAutoSendChecked(bool on) = 0;
-    virtual void clearVoiceTranslateText() = 0;
-    virtual void showHint(int code) = 0;
-    virtual void setVoiceTranslateTargetText(const QString &text) = 0;
-    virtual void toWaitingHide() = 0;
-};
-
-template <typename View>
-class FloatingBoxViewAdapter final : public FloatingBoxViewCalls
-{
-public:
-    explicit FloatingBoxViewAdapter(View *view) : mView(view) {}
-    bool isViewHidden() override { return mView->isViewHidden(); }
-    void updateVolume() override { mView->updateVolume(); }
-    void setDictationLanguage(const QString &n) override { mView->setDictationLanguage(n); }
-    void setTranslateSourceLanguage(const QString &n) override
-    {
-        mView->setTranslateSourceLanguage(n);
-    }
-    void setTranslateTargetLanguage(const QString &n) override
-    {
-        mView->setTranslateTargetLanguage(n);
-    }
-    void setChangeSourceLanguage(const QString &n) override { mView->setChangeSourceLanguage(n); }
-    void setChangeTargetLanguage(const QString &n) override { mView->setChangeTargetLanguage(n); }
-    void setEnterSendChecked(bool on) override { mView->setEnterSendChecked(on); }
-    void setSpaceSendChecked(bool on) override { mView->setSpaceSendChecked(on); }
-    void setAutoSendChecked(bool on) override { mView->setAutoSendChecked(on); }
-    void clearVoiceTranslateText() override { mView->clearVoiceTranslateText(); }
-    void showHint(int code) override { mView->showHint(code); }
-    void setVoiceTranslateTargetText(const QString &t) override
-    {
-        mView->setVoiceTranslateTargetText(t);
-    }
-    void toWaitingHide() override { mView->toWaitingHide(); }
-
-private:
-    View *mView;
-};
 
 // The logic both floating boxes share: the settings copy with the send
 // modes, the microphone, the level meter, typing the translation, and the
@@ -101,6 +45,20 @@ public:
     void setSpaceSend(bool on);
     void setDelAllSign(bool on);
     void setClickMode(bool on);
+
+    // What the remove-punctuation entry does: it turns the setting over; on
+    // any page but the voice translation the box hides, and on that page
+    // turning it on strips both texts when each has two characters or more.
+    struct PunctuationToggle
+    {
+        bool on = false;    // the setting now
+        bool hide = false;  // the box hides
+        bool rewrite = false;
+        QString source;  // the texts to show when rewrite
+        QString target;
+    };
+    PunctuationToggle togglePunctuation(bool translationPage, const QString &source,
+                                        const QString &target);
 
     void outputResult();
     void setAudioEnable(bool enable);
@@ -133,7 +91,7 @@ public slots:
     void onUpdateVolume();
 
 protected:
-    FloatingBoxPresenter(const QString &name, FloatingBoxViewCalls *view, bool googleHintFirst);
+    FloatingBoxPresenter(const QString &name, FloatingBoxView *view, bool googleHintFirst);
     // Runs the steps that reach the view; the subclass calls it once its own
     // members are made.
     void start();
@@ -151,7 +109,7 @@ private:
     void endRequest();
 
     const QString mName;
-    std::unique_ptr<FloatingBoxViewCalls> mView;
+    FloatingBoxView *const mView;
     const bool mGoogleHintFirst;
     UserPreferences mPreferences;
     bool mIsTranslateFinish = true;

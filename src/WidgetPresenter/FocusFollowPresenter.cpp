@@ -11,9 +11,7 @@ constexpr int kFollowCaretMs = 100;
 }  // namespace
 
 FocusFollowPresenter::FocusFollowPresenter(FocusFollowView *view)
-    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"),
-                           new FloatingBoxViewAdapter<FocusFollowView>(view), false)
-    , mFocusView(view)
+    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"), view, false), mFocusView(view)
 {
     start();
     mTimerFollowCaret = new QTimer(this);

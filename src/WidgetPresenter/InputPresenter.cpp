@@ -453,14 +453,19 @@ void InputPresenter::onCheckClick()
     clickCheckBox(noFocusBox());
 }
 
-void InputPresenter::onLongClickListener(int key, int status)
+bool InputPresenter::takesDictationGesture(const char *listener, int key, int status) const
 {
     if (mUserPreferences.keyType == 0)
-        return;
-    qDebug().noquote().nospace() << "onLongClickListener:: key:" << key << ", status:" << status;
+        return false;
+    qDebug().noquote().nospace() << listener << ":: key:" << key << ", status:" << status;
     if (!endsAcceptedPress(status) && !deviceAuthorised())
-        return;
-    if (key != kKeyDictation)
+        return false;
+    return key == kKeyDictation;
+}
+
+void InputPresenter::onLongClickListener(int key, int status)
+{
+    if (!takesDictationGesture("onLongClickListener", key, status))
         return;
 
     if (status == 1) {
@@ -485,12 +490,7 @@ void InputPresenter::onLongClickListener(int key, int status)
 
 void InputPresenter::onDoubleClickListener(int key, int status)
 {
-    if (mUserPreferences.keyType == 0)
-        return;
-    qDebug().noquote().nospace() << "onDoubleClickListener:: key:" << key << ", status:" << status;
-    if (!endsAcceptedPress(status) && !deviceAuthorised())
-        return;
-    if (key != kKeyDictation)
+    if (!takesDictationGesture("onDoubleClickListener", key, status))
         return;
 
     if (status != 0) {
@@ -1373,54 +1373,4 @@ void InputPresenter::defaultSearch()
 QString InputPresenter::searchEngineAddress(int engine, bool intentForm)
 {
     return VoiceCommandPresenter::searchEngineAddress(engine, intentForm);
-}
-
-void InputPresenter::onClipboardDataChange()
-{
-    mSelection->onClipboardDataChange();
-}
-
-void InputPresenter::onToShowTextTranslate()
-{
-    mSelection->onToShowTextTranslate();
-}
-
-void InputPresenter::onToStartTextReading(int pronPerson)
-{
-    mSelection->onToStartTextReading(pronPerson);
-}
-
-void InputPresenter::onToTextTranslate(QString text)
-{
-    mSelection->onToTextTranslate(text);
-}
-
-void InputPresenter::onTextTranslateViewChangeLanguage()
-{
-    mSelection->onTextTranslateViewChangeLanguage();
-}
-
-void InputPresenter::onToShowReviseSignView(int x, int y)
-{
-    mSelection->onToShowReviseSignView(x, y);
-}
-
-void InputPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
-{
-    mSelection->onTextBaiduTranslateFinish(reply);
-}
-
-void InputPresenter::onUploadTextRecordResult(QNetworkReply *reply)
-{
-    mSelection->onUploadTextRecordResult(reply);
-}
-
-void InputPresenter::baiduTextTranslate(QString url)
-{
-    mSelection->baiduTextTranslate(url);
-}
-
-void InputPresenter::uploadTextRecord(TextRecord record)
-{
-    mSelection->uploadTextRecord(record);
 }

@@ -6,6 +6,7 @@
 #include "Utils/LanguageTables.h"
 #include "Utils/LogPace.h"
 #include "Utils/UserPreferences.h"
+#include "WidgetPresenter/SelectionPresenter.h"
 
 #include <QList>
 #include <QObject>
@@ -17,7 +18,6 @@ class HttpManager;
 class InputView;
 class QNetworkReply;
 class QTimer;
-class SelectionPresenter;
 class SpeechEngine;
 class TypingQueue;
 class VoiceCommandPresenter;
@@ -126,18 +126,24 @@ public slots:
     void onUpdateVolume();
 
     // Selection translation and reading aloud (SelectionPresenter).
-    void onClipboardDataChange();
-    void onToShowTextTranslate();
-    void onToStartTextReading(int pronPerson);
-    void onToTextTranslate(QString text);
-    void onTextTranslateViewChangeLanguage();
-    void onToShowReviseSignView(int x, int y);
-    void onTextBaiduTranslateFinish(QNetworkReply *reply);
-    void onUploadTextRecordResult(QNetworkReply *reply);
+    void onClipboardDataChange() { mSelection->onClipboardDataChange(); }
+    void onToShowTextTranslate() { mSelection->onToShowTextTranslate(); }
+    void onToStartTextReading(int pronPerson) { mSelection->onToStartTextReading(pronPerson); }
+    void onToTextTranslate(QString text) { mSelection->onToTextTranslate(text); }
+    void onTextTranslateViewChangeLanguage() { mSelection->onTextTranslateViewChangeLanguage(); }
+    void onToShowReviseSignView(int x, int y) { mSelection->onToShowReviseSignView(x, y); }
+    void onTextBaiduTranslateFinish(QNetworkReply *reply)
+    {
+        mSelection->onTextBaiduTranslateFinish(reply);
+    }
+    void onUploadTextRecordResult(QNetworkReply *reply)
+    {
+        mSelection->onUploadTextRecordResult(reply);
+    }
 
 public:
-    void baiduTextTranslate(QString url);
-    void uploadTextRecord(TextRecord record);
+    void baiduTextTranslate(QString url) { mSelection->baiduTextTranslate(url); }
+    void uploadTextRecord(TextRecord record) { mSelection->uploadTextRecord(record); }
 
 private:
     void initDatas();
@@ -150,6 +156,9 @@ private:
     // The view's answer to which mouse is in use: a BLE one.
     bool viewShowsBleMouse() const;
     bool endsAcceptedPress(int status) const;
+    // The long and double press's common gate: a mouse with the dictation
+    // key, a press the device accepted, on that key; logs the report.
+    bool takesDictationGesture(const char *listener, int key, int status) const;
     void onStartGuardEnd();
     void endVoiceCommandOnError();
     // The engine of the recognition language's row.

@@ -1,7 +1,7 @@
 #include "WidgetPresenter/MainWindowPresenter.h"
 
-#include "BLE/BLEManager.h"
 #include "BaiduSpeech/BaiduSpeech.h"
+#include "Device/BatteryMonitor.h"
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
@@ -103,10 +103,10 @@ void MainWindowPresenter::initDatas()
     mTimerBleOnline->setSingleShot(true);
     connect(mTimerBleOnline, &QTimer::timeout, this, &MainWindowPresenter::onCheckBleMouseIsOnline);
 
-    // Notices of the BLE link the device side does not take.
-    BLEManager *ble = BLEManager::getInstance();
-    connect(ble, &BLEManager::signalBLEAudioMode, this, &MainWindowPresenter::onDeviceBLEAudioMode);
-    connect(ble, &BLEManager::signalMouseOnline, this, &MainWindowPresenter::onMouseOnline);
+    connect(mDeviceController, &DeviceController::signalBleDataSizeReported, this,
+            &MainWindowPresenter::onDeviceBLEAudioMode);
+    connect(mDeviceController, &DeviceController::signalBleMouseHeard, this,
+            &MainWindowPresenter::onMouseOnline);
 
     mHttpManager = HttpManager::getInstance();
     mHttpManager->setTimeout(kRequestTimeoutMs);
@@ -172,23 +172,27 @@ void MainWindowPresenter::connectDeviceController()
     connect(c, &DeviceController::signalUsbNotificationStatus, this,
             &MainWindowPresenter::signalUsbNotificationStatus, Qt::QueuedConnection);
     // On the GUI thread.
-    connect(c, &DeviceController::signalBatteryGood, this, &MainWindowPresenter::onBatteryGood);
-    connect(c, &DeviceController::signalChargeDetected, this,
+    BatteryMonitor *battery = c->battery();
+    connect(battery, &BatteryMonitor::signalBatteryGood, this, &MainWindowPresenter::onBatteryGood);
+    connect(battery, &BatteryMonitor::signalChargeDetected, this,
             &MainWindowPresenter::onChargeDetected);
-    connect(c, &DeviceController::signalBatteryChanged, this,
+    connect(battery, &BatteryMonitor::signalBatteryChanged, this,
             &MainWindowPresenter::showSysTrayStatus);
-    connect(c, &DeviceController::signalLowBattery, this, &MainWindowPresenter::onLowBattery);
-    connect(c, &DeviceController::signalMinLowBattery, this, &MainWindowPresenter::onMinLowBattery);
-    connect(c, &DeviceController::signalMouseShutdown, this,
+    connect(battery, &BatteryMonitor::signalLowBattery, this, &MainWindowPresenter::onLowBattery);
+    connect(battery, &BatteryMonitor::signalMinLowBattery, this,
+            &MainWindowPresenter::onMinLowBattery);
+    connect(battery, &BatteryMonitor::signalMouseShutdown, this,
             &MainWindowPresenter::onShutdownNotice);
-    connect(c, &DeviceController::signalShutdownOver, this, &MainWindowPresenter::onShutdownOver);
-    connect(c, &DeviceController::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
+    connect(battery, &BatteryMonitor::signalShutdownOver, this,
+            &MainWindowPresenter::onShutdownOver);
+    connect(battery, &BatteryMonitor::signalPowerPlugIn, this, &MainWindowPresenter::onPowerPlugIn);
 
     // What the page shows of the mouse's answers, which the device side hears.
     connect(c, &DeviceController::signalHandshakeDone, this, [this] {
         if (mServerSession->isOnline())
-            removeErrorStatus(mDeviceController->charging() ? MainWindowView::CHARGING
-                                                            : MainWindowView::STATUS_NORMAL);
+            removeErrorStatus(mDeviceController->battery()->charging()
+                                  ? MainWindowView::CHARGING
+                                  : MainWindowView::STATUS_NORMAL);
     });
     connect(c, &DeviceController::signalMouseActive, this, [this](bool active) {
         if (active)
@@ -280,7 +284,7 @@ QString MainWindowPresenter::devicePicturePath(const QString &address)
 
 int MainWindowPresenter::batteryPercent(int millivolts)
 {
-    return DeviceController::batteryPercent(millivolts);
+    return BatteryMonitor::batteryPercent(millivolts);
 }
 
 int MainWindowPresenter::bestCpiValue(int value1, int value2, int value3, int screenWidth)
@@ -290,7 +294,7 @@ int MainWindowPresenter::bestCpiValue(int value1, int value2, int value3, int sc
 
 bool MainWindowPresenter::isDongleFirmwareTooOld(const QString &version)
 {
-    return DeviceController::isDongleFirmwareTooOld(version);
+    return BatteryMonitor::isDongleFirmwareTooOld(version);
 }
 
 // ---- device presence ----------------------------------------------------------------------
@@ -712,27 +716,27 @@ bool MainWindowPresenter::foregroundFullScreen()
 // them comes back to the handlers below.
 void MainWindowPresenter::onDeviceBatteryValue(int value)
 {
-    mDeviceController->batteryReported(value);
+    mDeviceController->battery()->batteryReported(value);
 }
 
 void MainWindowPresenter::onDeviceLowbat()
 {
-    mDeviceController->lowbatReported();
+    mDeviceController->battery()->lowbatReported();
 }
 
 void MainWindowPresenter::onDeviceMinLowbat()
 {
-    mDeviceController->minLowbatReported();
+    mDeviceController->battery()->minLowbatReported();
 }
 
 void MainWindowPresenter::onMouseShutdown()
 {
-    mDeviceController->shutdownReported();
+    mDeviceController->battery()->shutdownReported();
 }
 
 void MainWindowPresenter::onDevicePowerPlusIn(bool enable)
 {
-    mDeviceController->powerPlugInReported(enable);
+    mDeviceController->battery()->powerPlugInReported(enable);
 }
 
 void MainWindowPresenter::onBatteryGood()
@@ -848,7 +852,7 @@ void MainWindowPresenter::addErrorStatus(int code)
     if (!mErrorStatus.contains(code))
         mErrorStatus.append(code);
     const int shown = mErrorStatus.last();
-    mView->setSysTrayStatus(shown, mDeviceController->batteryText());
+    mView->setSysTrayStatus(shown, mDeviceController->battery()->batteryText());
     qDebug().noquote().nospace() << "addErrorStatus: " << shown;
 }
 
@@ -860,11 +864,11 @@ void MainWindowPresenter::removeErrorStatus(int code)
 
 void MainWindowPresenter::showSysTrayStatus()
 {
-    int code =
-        mDeviceController->charging() ? MainWindowView::CHARGING : MainWindowView::STATUS_NORMAL;
+    int code = mDeviceController->battery()->charging() ? MainWindowView::CHARGING
+                                                        : MainWindowView::STATUS_NORMAL;
     if (!mErrorStatus.isEmpty())
         code = mErrorStatus.last();
-    mView->setSysTrayStatus(code, mDeviceController->batteryText());
+    mView->setSysTrayStatus(code, mDeviceController->battery()->batteryText());
 }
 
 void MainWindowPresenter::onTrayBlink()
@@ -898,7 +902,7 @@ void MainWindowPresenter::onTestView()
 {
     const Device device = mServerSession->device();
     mView->showMessage(QStringLiteral("电量:%1; 音量:%2\nRID:%3\nDID:%4")
-                           .arg(mDeviceController->batteryValue())
+                           .arg(mDeviceController->battery()->batteryValue())
                            .arg(mView->getAudioVolume())
                            .arg(device.remoteFlashID, device.dongleFlashID));
 }

@@ -7,6 +7,7 @@
 #include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
 #include "Utils/UserPreferences.h"
+#include "WidgetPresenter/CommandWordPresenter.h"
 
 #include <QList>
 #include <QObject>
@@ -15,7 +16,6 @@
 
 #include <utility>
 
-class CommandWordPresenter;
 class HttpManager;
 class MainWindowView;
 class PathPicker;
@@ -240,19 +240,19 @@ public:
     void setRestRemind(bool on);
 
     // Command words: the command-word presenter's.
-    QList<CommandWord> getCommandWordList();
-    void setEditCommandWord(int index);
-    void setShortcutKeys(QList<int> keys);
-    QString buildShortcut(QList<int> keys);
-    int getVirtualKey(int key);
-    int getKeyCode(QString keyName);
-    QString getShortcutText(QString codes);
-    int onAddCommandButtonSumbit();
-    int onEditCommandButtonSumbit();
-    void selectFile();
-    void selectFolder();
+    QList<CommandWord> getCommandWordList() { return mCommandWordPresenter->getCommandWordList(); }
+    void setEditCommandWord(int index) { mCommandWordPresenter->setEditCommandWord(index); }
+    void setShortcutKeys(QList<int> keys) { mCommandWordPresenter->setShortcutKeys(keys); }
+    QString buildShortcut(QList<int> keys) { return mCommandWordPresenter->buildShortcut(keys); }
+    int getVirtualKey(int key) { return mCommandWordPresenter->getVirtualKey(key); }
+    int getKeyCode(QString keyName) { return mCommandWordPresenter->getKeyCode(keyName); }
+    QString getShortcutText(QString codes) { return mCommandWordPresenter->getShortcutText(codes); }
+    int onAddCommandButtonSumbit() { return mCommandWordPresenter->onAddCommandButtonSumbit(); }
+    int onEditCommandButtonSumbit() { return mCommandWordPresenter->onEditCommandButtonSumbit(); }
+    void selectFile() { mCommandWordPresenter->selectFile(); }
+    void selectFolder() { mCommandWordPresenter->selectFolder(); }
     // The file and folder dialogs; none set, the pickers do nothing.
-    void setPathPicker(PathPicker *picker);
+    void setPathPicker(PathPicker *picker) { mCommandWordPresenter->setPathPicker(picker); }
 
 public slots:
     void recvMenuSignalIntoMainView(int index);

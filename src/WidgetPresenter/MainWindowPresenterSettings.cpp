@@ -457,67 +457,7 @@ void MainWindowPresenter::loadUserCommand()
     mCommandWordPresenter->loadUserCommand();
 }
 
-QList<CommandWord> MainWindowPresenter::getCommandWordList()
-{
-    return mCommandWordPresenter->getCommandWordList();
-}
-
-void MainWindowPresenter::setEditCommandWord(int index)
-{
-    mCommandWordPresenter->setEditCommandWord(index);
-}
-
-void MainWindowPresenter::setShortcutKeys(QList<int> keys)
-{
-    mCommandWordPresenter->setShortcutKeys(keys);
-}
-
-QString MainWindowPresenter::buildShortcut(QList<int> keys)
-{
-    return mCommandWordPresenter->buildShortcut(keys);
-}
-
-int MainWindowPresenter::getVirtualKey(int key)
-{
-    return mCommandWordPresenter->getVirtualKey(key);
-}
-
-int MainWindowPresenter::getKeyCode(QString keyName)
-{
-    return mCommandWordPresenter->getKeyCode(keyName);
-}
-
-QString MainWindowPresenter::getShortcutText(QString codes)
-{
-    return mCommandWordPresenter->getShortcutText(codes);
-}
-
-int MainWindowPresenter::onAddCommandButtonSumbit()
-{
-    return mCommandWordPresenter->onAddCommandButtonSumbit();
-}
-
-int MainWindowPresenter::onEditCommandButtonSumbit()
-{
-    return mCommandWordPresenter->onEditCommandButtonSumbit();
-}
-
 void MainWindowPresenter::onButtonDeleteCommand()
 {
     mCommandWordPresenter->onButtonDeleteCommand();
-}
-
-void MainWindowPresenter::setPathPicker(PathPicker *picker)
-{
-    mCommandWordPresenter->setPathPicker(picker);
-}
-
-void MainWindowPresenter::selectFile()
-{
-    mCommandWordPresenter->selectFile();
-}
-
-void MainWindowPresenter::selectFolder()
-{
-    mCommandWordPresenter->selectFolder();
 }

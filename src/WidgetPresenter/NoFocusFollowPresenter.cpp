@@ -3,8 +3,7 @@
 #include "WidgetPresenter/NoFocusFollowView.h"
 
 NoFocusFollowPresenter::NoFocusFollowPresenter(NoFocusFollowView *view)
-    : FloatingBoxPresenter(QStringLiteral("NoFocusFollowPresenter"),
-                           new FloatingBoxViewAdapter<NoFocusFollowView>(view), true)
+    : FloatingBoxPresenter(QStringLiteral("NoFocusFollowPresenter"), view, true)
 {
     start();
 }

@@ -1,6 +1,7 @@
 #include "WidgetPresenter/TypingQueue.h"
 
 #include "Platform/DesktopWindows.h"
+#include "Utils/Intervals.h"
 #include "Utils/WinUtils.h"
 
 #include <QDebug>
@@ -401,7 +402,7 @@ void TypingQueue::runStep()
         }
         Segment &segment = mSegments.first();
         if (!focusSettled(&segment)) {
-            schedule(kOwnFocusPollMs);
+            schedule(Intervals::ms(kOwnFocusPollMs));
             return;
         }
         const qint64 gap = keyGapNs();

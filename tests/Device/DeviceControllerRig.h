@@ -21,7 +21,7 @@ public:
     static void tick(DeviceController *c) { c->onTimerDeviceController(); }
     static void settingsLoop(DeviceController *c) { c->onTimerDeviceMessage(); }
     // One step as the loop's timer runs it: the loop rests when it has no work left.
-    static void settingsLoopStep(DeviceController *c) { c->onSettingsLoopTimeout(); }
+    static void settingsLoopStep(DeviceController *c) { c->mSettingsLoop->step(); }
     static DeviceStatus status(DeviceController *c) { return c->status(); }
     template <typename F>
     static void editStatus(DeviceController *c, F edit)
@@ -34,7 +34,7 @@ public:
         QMutexLocker locker(&c->mMutex);
         return c->mLink.openGivenUp;
     }
-    static QTimer *deviceMessageTimer(DeviceController *c) { return c->mTimerDeviceMessage; }
+    static QTimer *deviceMessageTimer(DeviceController *c) { return c->mSettingsLoop->timer(); }
 };
 using Probe = DeviceControllerProbe;
 

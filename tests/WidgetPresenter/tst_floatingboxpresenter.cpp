@@ -64,6 +64,8 @@ private slots:
     void labels();
     void removeLastCharacter_data();
     void removeLastCharacter();
+    void togglePunctuation_data();
+    void togglePunctuation();
 
 private:
     template <typename Presenter>
@@ -481,6 +483,44 @@ void TestFloatingBoxPresenter::removeLastCharacter()
     mPresenter->removeLastCharacter();
     mPresenter->removeLastCharacter();
     QCOMPARE(mPresenter->translateResult().size(), qMax(0, left.size() - 2));
+}
+
+void TestFloatingBoxPresenter::togglePunctuation_data()
+{
+    QTest::addColumn<bool>("wasOn");
+    QTest::addColumn<bool>("translationPage");
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("hide");
+    QTest::addColumn<QString>("shown");  // empty: the texts stay
+    const QString text = QString::fromUtf8("你好，世界。Hi, there!?");
+    QTest::newRow("on, dictation page") << false << false << text << true << "";
+    QTest::newRow("off, dictation page") << true << false << text << true << "";
+    QTest::newRow("on, translation page")
+        << false << true << text << false << QString::fromUtf8("你好世界Hi there");
+    QTest::newRow("on, one character") << false << true << "a" << false << "";
+    QTest::newRow("off, translation page") << true << true << text << false << "";
+}
+
+// The entry turns the setting over and strips both texts only where they
+// are shown and long enough.
+void TestFloatingBoxPresenter::togglePunctuation()
+{
+    QFETCH(bool, wasOn);
+    QFETCH(bool, translationPage);
+    QFETCH(QString, source);
+    QFETCH(bool, hide);
+    QFETCH(QString, shown);
+    make<NoFocusFollowPresenter>([&](UserPreferences &p) { p.isDelAllSign = wasOn ? 1 : 0; });
+    const auto change = mPresenter->togglePunctuation(translationPage, source, source);
+    QCOMPARE(change.on, !wasOn);
+    QCOMPARE(mPresenter->isDelAllSign(), !wasOn);
+    QCOMPARE(PreferencesUtils::getInstance()->getUserPreferences().isDelAllSign, wasOn ? 0 : 1);
+    QCOMPARE(change.hide, hide);
+    QCOMPARE(change.rewrite, !shown.isEmpty());
+    if (change.rewrite) {
+        QCOMPARE(change.source, shown);
+        QCOMPARE(change.target, shown);
+    }
 }
 
 VOXMIRA_TEST_MAIN(TestFloatingBoxPresenter)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Device/BatteryMonitor.h"
 #include "Device/DeviceController.h"
 #include "ServerSessionProbe.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
@@ -22,7 +23,7 @@ public:
     static void tick(MainWindowPresenter *p) { p->onTimerDeviceController(); }
     static void settingsLoop(MainWindowPresenter *p) { p->onTimerDeviceMessage(); }
     // One step as the loop's timer runs it: the loop rests when it has no work left.
-    static void settingsLoopStep(MainWindowPresenter *p) { controller(p)->onSettingsLoopTimeout(); }
+    static void settingsLoopStep(MainWindowPresenter *p) { controller(p)->mSettingsLoop->step(); }
 
     static DeviceStatus status(MainWindowPresenter *p) { return controller(p)->status(); }
     template <typename F>
@@ -62,11 +63,14 @@ public:
         controller(p)->mLink.deviceType = type;
     }
     static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
-    static QString batteryText(MainWindowPresenter *p) { return controller(p)->batteryText(); }
-    static bool charging(MainWindowPresenter *p) { return controller(p)->charging(); }
+    static QString batteryText(MainWindowPresenter *p)
+    {
+        return controller(p)->battery()->batteryText();
+    }
+    static bool charging(MainWindowPresenter *p) { return controller(p)->battery()->charging(); }
     static bool dongleFirmwareTooOld(MainWindowPresenter *p)
     {
-        return controller(p)->mBattery.dongleFirmwareTooOld;
+        return controller(p)->battery()->mBattery.dongleFirmwareTooOld;
     }
     static void setSequenceFinished(MainWindowPresenter *p, bool finished)
     {
@@ -82,7 +86,7 @@ public:
     }
     static QTimer *deviceMessageTimer(MainWindowPresenter *p)
     {
-        return controller(p)->mTimerDeviceMessage;
+        return controller(p)->mSettingsLoop->timer();
     }
     static QTimer *heartbeatTimer(MainWindowPresenter *p)
     {

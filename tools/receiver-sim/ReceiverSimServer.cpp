@@ -287,10 +287,16 @@ QString ReceiverSimServer::runCommand(const QString &line)
         if (!wasPlugged)
             notifyWatchers(true);
     } else if (cmd == QLatin1String("status") && argc == 0) {
-        return QStringLiteral(
-                   "plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 charger=%7 "
-                   "dpi=%8 cpi=%9 shake=%10 lamplight=%11 soundeffect=%12 lowbatreport=%13 "
-                   "volume=%14 audio=%15 requests=%16")
+        // The switches come from the controller's table, named as in their
+        // answer's log line ("onDeviceShake enable:" is "shake").
+        QString switches;
+        for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+            const QString key =
+                QString::fromLatin1(row.answerLog).section(QLatin1Char(' '), 0, 0).mid(8).toLower();
+            switches += QStringLiteral("%1=%2 ").arg(key).arg(p.switchOn(row.id));
+        }
+        return QStringLiteral("plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 "
+                              "charger=%7 dpi=%8 cpi=%9 %10volume=%11 audio=%12 requests=%13")
             .arg(mPlugged)
             .arg(mDeviceLinks.size())
             .arg(p.linked)
@@ -301,10 +307,7 @@ QString ReceiverSimServer::runCommand(const QString &line)
             .arg(p.charger)
             .arg(p.dpi)
             .arg(p.cpi)
-            .arg(p.switchOn(DeviceController::Shake))
-            .arg(p.switchOn(DeviceController::Lamplight))
-            .arg(p.switchOn(DeviceController::SoundEffect))
-            .arg(p.switchOn(DeviceController::LowbatReport))
+            .arg(switches)
             .arg(p.audioVolume)
             .arg(p.audioEnable)
             .arg(mReceiver.requests().size());
