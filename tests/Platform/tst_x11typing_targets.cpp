@@ -408,7 +408,10 @@ private slots:
             final += QStringLiteral("we went to the park, ") + distinctCjk(3, 0x5000 + final.size())
                      + QString::fromUtf8(" é ü, ñ. ");
         }
+        // Typed, then revised: Backspaces take back all after the first
+        // difference.
         queue.typeOver(first + QStringLiteral("and then"));
+        QVERIFY(idle.wait(TestTiming::ms(60000)));
         queue.typeOver(final);
         QVERIFY(idle.wait(TestTiming::ms(60000)));
         bool stillHeld = true;

@@ -11,8 +11,13 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 int main(int argc, char **argv)
 {
+    // A job of its own, as a shell starts it: stop signals stop it even
+    // where the test's own group has no parent in the session.
+    ::setpgid(0, 0);
     QCoreApplication app(argc, argv);
     qputenv("VOXMIRA_INPUT", "x11");
     const QStringList arguments = app.arguments();
