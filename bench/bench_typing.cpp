@@ -166,7 +166,7 @@ void newCharacters(const std::function<void(const QString &)> &type)
                         entry.title, r.seconds * 1000.0 / units, reference.seconds * 1000.0 / units,
                         last, goal, last <= goal ? " met" : " missed", r.report.mappings,
                         disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
-            printHolds(r, "");
+            printHolds(r, "this text");
             printHolds(reference, "keymap characters");
             std::fflush(stdout);
         }

@@ -250,6 +250,16 @@ class TestX11TypingTargets : public QObject
         QCOMPARE(report->text, expected);
     }
 
+    // Waits for the typist's end and checks that target got text.
+    void typedBy(Typist *typist, XlibProgram *target, const QString &text)
+    {
+        QVERIFY(typist->finished());
+        target->waitFor(text);
+        const TypingTarget::Report report = target->finish();
+        QVERIFY(report.ok);
+        QCOMPARE(report.text, text);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -291,11 +301,7 @@ private slots:
         const QString text = distinctCjk(200, 0x7000);
         Typist again;
         QVERIFY(again.start(text));
-        QVERIFY(again.finished());
-        second.waitFor(text);
-        const TypingTarget::Report report = second.finish();
-        QVERIFY(report.ok);
-        QCOMPARE(report.text, text);
+        typedBy(&again, &second, text);
     }
 
     // Stopped at any moment while typing (Ctrl+Z in its terminal), the
@@ -341,11 +347,7 @@ private slots:
             QVERIFY(pollUntil([&] { return !typist.stopped(); }));
         }
         QVERIFY2(worstMs <= 100, qPrintable(QStringLiteral("an answer took %1 ms").arg(worstMs)));
-        QVERIFY(typist.finished());
-        target.waitFor(text);
-        const TypingTarget::Report report = target.finish();
-        QVERIFY(report.ok);
-        QCOMPARE(report.text, text);
+        typedBy(&typist, &target, text);
     }
 
     // The user presses and lets go of Control and Shift while a dictation
