@@ -731,16 +731,15 @@ private:
         }
         XFreeModifiermap(map);
         static const KeySym locking[] = {
-            XK_Caps_Lock,         XK_Shift_Lock,        XK_Num_Lock,
-            XK_Scroll_Lock,       XK_ISO_Lock,          XK_ISO_Level3_Lock,
-            XK_ISO_Level5_Lock,   XK_ISO_Group_Lock,    XK_ISO_Next_Group,
-            XK_ISO_Prev_Group,    XK_ISO_First_Group,   XK_ISO_Last_Group,
+            XK_Caps_Lock,      XK_Shift_Lock,      XK_Num_Lock,        XK_Scroll_Lock,
+            XK_ISO_Lock,       XK_ISO_Level3_Lock, XK_ISO_Level5_Lock, XK_ISO_Group_Lock,
+            XK_ISO_Next_Group, XK_ISO_Prev_Group,  XK_ISO_First_Group, XK_ISO_Last_Group,
         };
         for (int code = 8; code < 256; ++code) {
             if (!mModOf[code])
                 continue;
-            const KeySym sym = mHasXkb ? XkbKeycodeToKeysym(mDisplay, KeyCode(code), 0, 0)
-                                       : NoSymbol;
+            const KeySym sym =
+                mHasXkb ? XkbKeycodeToKeysym(mDisplay, KeyCode(code), 0, 0) : NoSymbol;
             if (std::find(std::begin(locking), std::end(locking), sym) != std::end(locking))
                 continue;
             mLiftable[code] = mModOf[code] & ~unsigned(LockMask);
@@ -1277,7 +1276,8 @@ private:
             for (int i = 0; i < count; ++i) {
                 if (std::strncmp(names.at(i), kRecordPrefix, size_t(prefix)) == 0) {
                     bool ok = false;
-                    const ::Window lender = ::Window(QByteArray(names.at(i) + prefix).toULongLong(&ok, 16));
+                    const ::Window lender =
+                        ::Window(QByteArray(names.at(i) + prefix).toULongLong(&ok, 16));
                     if (ok && !lenderLives(lender, lenderAtom))
                         takeRecord(atoms[i]);
                 }
@@ -1506,8 +1506,8 @@ private:
             const bool empty = holds(syms, perCode, Spare());
             const bool ours = spare.lent() && holds(syms, perCode, spare);
             const auto left = mLeft.constFind(code);
-            const bool leftHere = left != mLeft.constEnd()
-                                  && holdsSymbols(syms, perCode, left->plain, left->shifted);
+            const bool leftHere =
+                left != mLeft.constEnd() && holdsSymbols(syms, perCode, left->plain, left->shifted);
             if (!empty && !ours && !leftHere)
                 continue;
             if (leftHere && !ours)
@@ -1826,11 +1826,11 @@ private:
     QVector<KeyCode> mRecentReleases;
     qint64 mReleasesTakenNs = -1;
     quint8 mXkbOpcode = 0;
-    bool mKnowState = false;     // mLastFixedMods and mLastGroup were read
-    bool mStateChanged = false;  // the last stroke found another state
-    unsigned mModOf[256] = {};     // the modifiers each code sets
-    unsigned mLiftable[256] = {};  // of those, what a typed key lets go
-    QVector<KeyCode> mOwnDown;     // pressed through keyEvent, not up yet
+    bool mKnowState = false;                      // mLastFixedMods and mLastGroup were read
+    bool mStateChanged = false;                   // the last stroke found another state
+    unsigned mModOf[256] = {};                    // the modifiers each code sets
+    unsigned mLiftable[256] = {};                 // of those, what a typed key lets go
+    QVector<KeyCode> mOwnDown;                    // pressed through keyEvent, not up yet
     QHash<KeyCode, QVector<KeyCode>> mLiftedFor;  // the user's keys let go for those
     qint64 mHoldStartNs = 0;
     QVector<qint64> mHolds;  // how long each hold of the server lasted
@@ -1881,8 +1881,7 @@ void stopIfPending()
     if (!gStopPending.load())
         return;
     char drained[16];
-    while (gStopPipe[0] >= 0 && ::read(gStopPipe[0], drained, sizeof drained) > 0) {
-    }
+    while (gStopPipe[0] >= 0 && ::read(gStopPipe[0], drained, sizeof drained) > 0) {}
     const int signal = gStopPending.exchange(0);
     if (!signal)
         return;

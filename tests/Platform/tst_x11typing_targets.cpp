@@ -406,7 +406,8 @@ private slots:
         QString first;
         QString final;
         while (final.size() < 300) {
-            first += QStringLiteral("we went to the park, ") + distinctCjk(3, 0x5000 + final.size());
+            first +=
+                QStringLiteral("we went to the park, ") + distinctCjk(3, 0x5000 + final.size());
             final += QStringLiteral("we went to the park, ") + distinctCjk(3, 0x5000 + final.size())
                      + QString::fromUtf8(" é ü, ñ. ");
         }

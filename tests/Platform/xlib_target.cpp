@@ -261,8 +261,7 @@ private:
         }
         const bool shift = event.state & ShiftMask;
         const bool level3 = event.state & Mod5Mask;
-        const KeySym sym =
-            mMap.lookUp(int(event.keycode), shift, level3, event.state & LockMask);
+        const KeySym sym = mMap.lookUp(int(event.keycode), shift, level3, event.state & LockMask);
         if ((event.state & (ControlMask | Mod1Mask | Mod4Mask)) && !IsModifierKey(sym))
             ++mModified;
         if (sym == XK_BackSpace) {
