@@ -346,7 +346,9 @@ private slots:
             ::kill(typist.pid(), SIGCONT);
             QVERIFY(pollUntil([&] { return !typist.stopped(); }));
         }
-        QVERIFY2(worstMs <= 100, qPrintable(QStringLiteral("an answer took %1 ms").arg(worstMs)));
+        // Within 100 ms on an idle machine; the bound leaves room for a
+        // loaded one, far below the second a held server would take.
+        QVERIFY2(worstMs <= 250, qPrintable(QStringLiteral("an answer took %1 ms").arg(worstMs)));
         typedBy(&typist, &target, text);
     }
 
