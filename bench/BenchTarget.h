@@ -29,6 +29,7 @@ public:
             return false;
         const int at = output.indexOf("window:") + 7;
         const QByteArray window = output.mid(at, output.indexOf('\n', at) - at).trimmed();
+        mWindow = window.toULongLong();
         // No window manager under Xvfb: give the focus ourselves.
         QProcess focus;
         focus.start(QStringLiteral("xdotool"),
@@ -46,6 +47,9 @@ public:
         return TypingTarget::finishReport(mProcess);
     }
 
+    // Its top-level window.
+    quint64 window() const { return mWindow; }
+
 private:
     bool waitFor(QByteArray *output, const char *marker)
     {
@@ -59,6 +63,7 @@ private:
     }
 
     QProcess mProcess;
+    quint64 mWindow = 0;
 };
 
 // The median gap in ms between the changes the target saw.

@@ -8,7 +8,10 @@
 // ms per unit at the sender beside the same number of units of keyboard-map
 // characters into the same target, and the time from the start of the text
 // to the last character at the target, beside the goal of 50 ms + 12 ms a
-// unit (twice that where no ping is answered).
+// unit (twice that where no ping is answered). Keys go only while the focus
+// is in the target's window, as a dictation types them: how long each key
+// held the server (median and worst) and the share of the typing time the
+// other clients waited for it, beside the goals of 0.5 ms, 5 ms and 5 %.
 //
 // With --all, also the earlier rounds, beside `xdotool type` paced alike on
 // the same text: ms per unit at the sender, the median gap between the
@@ -21,12 +24,14 @@
 // of new and common characters, and a new character on every unit.
 // Run under an X server: xvfb-run -a -s "-screen 0 1280x800x24" bench/bench_typing [--all]
 #include "BenchTarget.h"
+#include "Platform/InputSynth.h"
 #include "Utils/WinUtils.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -49,6 +54,7 @@ struct Result
     bool ran = false;
     double seconds = 0;
     TypingTarget::Report report;
+    QVector<qint64> holdsNs;  // of the server, one a key
 };
 
 Result typeInto(const QStringList &targetArguments, const QString &text,
@@ -90,12 +96,36 @@ Result typeTimed(const QStringList &targetArguments, const QString &text,
     BenchTarget target;
     if (!target.start(targetArguments))
         return result;
+    WinUtils *win = WinUtils::getInstance();
+    win->guardFocus(target.window());
+    takeX11ServerHoldsNs();
     *startNs = monotonicNs();
     type(text);
     result.seconds = (monotonicNs() - *startNs) / 1e9;
+    result.holdsNs = takeX11ServerHoldsNs();
+    win->guardFocus(0);
     result.report = target.finish(text, 120000);
     result.ran = result.report.ok;
     return result;
+}
+
+void printHolds(const Result &r, const char *what)
+{
+    if (r.holdsNs.isEmpty()) {
+        std::printf("    %-26s no hold of the server\n", what);
+        return;
+    }
+    QVector<qint64> holds = r.holdsNs;
+    std::sort(holds.begin(), holds.end());
+    qint64 total = 0;
+    for (const qint64 hold : qAsConst(holds))
+        total += hold;
+    const double median = holds.at(holds.size() / 2) / 1e6;
+    const double worst = holds.last() / 1e6;
+    const double share = 100.0 * total / (r.seconds * 1e9);
+    std::printf("    %-26s server held %d times, median %.3f ms (goal 0.5), worst %.2f ms "
+                "(goal 5), %.2f %% of the typing time (goal 5)\n",
+                what, holds.size(), median, worst, share);
 }
 
 void newCharacters(const std::function<void(const QString &)> &type)
@@ -136,6 +166,8 @@ void newCharacters(const std::function<void(const QString &)> &type)
                         entry.title, r.seconds * 1000.0 / units, reference.seconds * 1000.0 / units,
                         last, goal, last <= goal ? " met" : " missed", r.report.mappings,
                         disorder.isEmpty() ? "all arrived in order" : qPrintable(disorder));
+            printHolds(r, "this text");
+            printHolds(reference, "keymap characters");
             std::fflush(stdout);
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QVector>
 #include <QtGlobal>
 
 // Synthesised keyboard input into whatever application has the focus.
@@ -87,6 +88,10 @@ bool isBorrowedX11KeyCode(int keycode);
 // for text on a key of the keyboard map, or for the modifiers around it;
 // each such event is answered once, in the order sent. Also injected text.
 bool takeTypedX11KeyEvent(int keycode, bool press);
+
+// How long each key of the X11 backends held the server, in ns, since last
+// asked; for the bench.
+QVector<qint64> takeX11ServerHoldsNs();
 
 // What the server has sent the X11 backends' connections that nobody has
 // read yet, in bytes (events read into Xlib's queue included); for tests.

@@ -17,19 +17,28 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <climits>
+#include <csignal>
+#include <cstring>
 #include <memory>
 #include <mutex>
 
+#include <fcntl.h>
 #include <poll.h>
+#include <pthread.h>
 #include <sys/ioctl.h>
+#include <sys/uio.h>
+#include <unistd.h>
 
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
+#include <xcb/xcbext.h>
 
 #include "Platform/X11Focus.h"
 
@@ -139,6 +148,73 @@ QVector<X11InputSynth *> gLive;
 std::once_flag gGiveBackAtEnd;
 void giveBackAll();
 
+// A stop (Ctrl+Z, or a read or write on the terminal from the background)
+// that comes while the server is held, or while a key this process pressed
+// is down, waits until both are let go: stopped inside the hold, the
+// program would freeze every other client on the display; a key left down
+// goes on repeating. Then the signal's own default stops the process.
+std::atomic<bool> gHolding{false};
+std::atomic<int> gKeysDown{0};
+std::atomic<int> gStopPending{0};
+int gStopPipe[2] = {-1, -1};
+constexpr int kStopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
+void onStopSignal(int signal);
+
+void setStopAction(int signal, void (*handler)(int))
+{
+    struct sigaction action = {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(signal, &action, nullptr);
+}
+
+// Only where the default stands: a handler or an ignore of the program's
+// own is left alone.
+void takeStopSignals()
+{
+    if (gStopPipe[0] < 0 && ::pipe(gStopPipe) == 0) {
+        for (const int fd : gStopPipe)
+            ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+    }
+    for (const int signal : kStopSignals) {
+        struct sigaction old = {};
+        if (sigaction(signal, nullptr, &old) != 0 || (old.sa_flags & SA_SIGINFO)
+            || old.sa_handler != SIG_DFL)
+            continue;
+        setStopAction(signal, onStopSignal);
+    }
+}
+
+// Stops the process as the signal would by default; returns once continued.
+void stopNow(int signal)
+{
+    setStopAction(signal, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signal);
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signal);
+    setStopAction(signal, onStopSignal);
+}
+
+void onStopSignal(int signal)
+{
+    const int saved = errno;
+    if (gHolding.load() || gKeysDown.load() > 0) {
+        gStopPending = signal;
+        const char byte = 0;
+        if (gStopPipe[1] >= 0 && ::write(gStopPipe[1], &byte, 1) < 0) {
+            // Full: a wake-up is on its way already.
+        }
+    } else {
+        stopNow(signal);
+    }
+    errno = saved;
+}
+
+void stopIfPending();
+
 class X11InputSynth : public InputSynth
 {
 public:
@@ -152,15 +228,22 @@ public:
         mIdMask = xcb_get_setup(XGetXCBConnection(mDisplay))->resource_id_mask;
         int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
         mHasXkb = XkbQueryExtension(mDisplay, &opcode, &mXkbEvent, &error, &major, &minor);
+        mXkbOpcode = quint8(opcode);
         if (mHasXkb) {
             // Layout switches and other programs' map changes arrive as
             // notices on this connection.
             XkbSelectEvents(mDisplay, XkbUseCoreKbd, XkbMapNotifyMask | XkbNewKeyboardNotifyMask,
                             XkbMapNotifyMask | XkbNewKeyboardNotifyMask);
         }
+        takeBackLeftCodes();
+        becomeLender();
         loadMap();
+        emptyLeftCodes();
+        std::call_once(gGiveBackAtEnd, [] {
+            qAddPostRoutine(giveBackAll);
+            takeStopSignals();
+        });
         watchConnection();
-        std::call_once(gGiveBackAtEnd, [] { qAddPostRoutine(giveBackAll); });
         QMutexLocker locker(&gLiveMutex);
         gLive.append(this);
     }
@@ -171,6 +254,7 @@ public:
             gLive.removeAll(this);
         }
         mReader.reset();
+        mStopWake.reset();
         mExpiry.reset();
         giveBack();
         if (mXkb)
@@ -203,9 +287,13 @@ public:
         return waiting + XEventsQueued(mDisplay, QueuedAlready) * 32;  // the wire size of an event
     }
 
+    // A key other than a modifier goes down with none of the modifier keys
+    // the user holds (they are let go until it comes up), but with those
+    // this program pressed before it, as parts of its own combination.
     void keyEvent(int virtualKey, bool up) override
     {
         readNotices();
+        stopIfPending();
         const KeySym sym = keySymForVirtualKey(virtualKey);
         const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(mDisplay, sym);
         if (code == 0) {
@@ -220,25 +308,80 @@ public:
         if (!up) {
             mFocusRefused = false;
             mRefusedCode = 0;
-            waitKeyGap(code);
-            if (!beginGuarded()) {
+            waitKeyGap({code});
+            Keyboard now;
+            if (!beginHold(&now, true)) {
                 mRefusedCode = code;
                 return;
             }
+            QVector<KeyCode> lifted;
+            if (!mModOf[code])
+                lifted = liftedFor(now, 0, {code});
+            for (const KeyCode other : qAsConst(lifted)) {
+                noteTyped(other, false);
+                send(other, false);
+            }
+            send(code, true);
+            if (!mOwnDown.contains(code)) {
+                mOwnDown.append(code);
+                ++gKeysDown;
+            }
+            QVector<KeyCode> &before = mLiftedFor[code];
+            gKeysDown += lifted.size() - before.size();
+            before = lifted;
+            endHold();
+        } else {
+            // Goes wherever the focus is now: its press went out.
+            beginHold(nullptr, false);
+            send(code, false);
+            if (mOwnDown.removeAll(code))
+                --gKeysDown;
+            const QVector<KeyCode> lifted = mLiftedFor.take(code);
+            gKeysDown -= lifted.size();
+            for (const KeyCode other : lifted) {
+                noteTyped(other, true);
+                send(other, true);
+            }
+            endHold();
         }
-        send(code, !up);
-        if (!up)
-            endGuarded();
-        XFlush(mDisplay);
         readNotices();
+    }
+
+    // Before a stop: the keys this program holds down go up, the user's
+    // modifier keys it let go are down again.
+    void letGoForStop()
+    {
+        for (const KeyCode code : qAsConst(mOwnDown))
+            XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        for (auto it = mLiftedFor.cbegin(); it != mLiftedFor.cend(); ++it) {
+            for (const KeyCode code : it.value())
+                XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+            gKeysDown -= it.value().size();
+        }
+        gKeysDown -= mOwnDown.size();
+        mOwnDown.clear();
+        mLiftedFor.clear();
+        XSync(mDisplay, False);
+    }
+
+    // How long each key held the server, since last asked; for the bench.
+    QVector<qint64> takeHolds()
+    {
+        QVector<qint64> holds;
+        holds.swap(mHolds);
+        return holds;
     }
 
     void guardFocus(quint64 topWindow) override { mGuard = ::Window(topWindow); }
     bool focusRefused() const override { return mFocusRefused; }
 
+    // The chord goes with exactly its own modifiers: those the user holds
+    // are let go around it, in the same hold as the look at the focus.
     void keyChord(const QList<int> &virtualKeys) override
     {
         readNotices();
+        stopIfPending();
+        mFocusRefused = false;
         QVector<KeyCode> codes;
         for (int virtualKey : virtualKeys) {
             const KeySym sym = keySymForVirtualKey(virtualKey);
@@ -250,28 +393,14 @@ public:
             }
             codes.append(code);
         }
+        waitKeyGap(codes);
+        Keyboard now;
+        if (!beginHold(&now, true))
+            return;
         // The modifier keys down now that the chord does not name; a lock
         // (Caps Lock) changes no shortcut.
-        QVector<KeyCode> lifted;
-        char down[32];
-        XQueryKeymap(mDisplay, down);
-        if (XModifierKeymap *map = XGetModifierMapping(mDisplay)) {
-            for (int modifier = 0; modifier < 8; ++modifier) {
-                if (modifier == LockMapIndex)
-                    continue;
-                for (int i = 0; i < map->max_keypermod; ++i) {
-                    const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
-                    if (code && (down[code / 8] & (1 << (code % 8))) && !codes.contains(code)
-                        && !lifted.contains(code))
-                        lifted.append(code);
-                }
-            }
-            XFreeModifiermap(map);
-        }
-        const auto send = [this](KeyCode code, bool press) {
-            XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
-        };
-        for (const KeyCode code : qAsConst(lifted)) {
+        const QVector<KeyCode> lifted = liftedFor(now, 0, codes);
+        for (const KeyCode code : lifted) {
             noteTyped(code, false);
             send(code, false);
         }
@@ -279,11 +408,12 @@ public:
             send(code, true);
         for (int i = codes.size() - 1; i >= 0; --i)
             send(codes.at(i), false);
-        for (const KeyCode code : qAsConst(lifted)) {
+        for (const KeyCode code : lifted) {
             noteTyped(code, true);
             send(code, true);
         }
-        XFlush(mDisplay);
+        endHold();
+        readNotices();
     }
 
     void xButton1Event(bool up) override
@@ -335,15 +465,26 @@ public:
         if (codePoint == '\n' && afterReturn)
             return 2;
         readNotices();
+        stopIfPending();
         mFocusRefused = false;
-        Modifiers mods;
-        if (mXkb && !readModifiers(&mods))
-            return 0;
+        if (!mKnowState) {
+            Keyboard now;
+            readKeyboard(&now);
+        }
         bool typed = false;
-        if (isControl(codePoint))
-            typed = typeControl(codePoint, mods);
-        else
-            typed = typeFromKeymap(codePoint, mods) || typeBorrowed(codePoint, mods);
+        // The key is chosen for the keyboard's state as last seen; the hold
+        // finds it changed at times (the user locked Shift, switched the
+        // layout), and the key is chosen again.
+        for (int attempt = 0; attempt < 4; ++attempt) {
+            mStateChanged = false;
+            if (isControl(codePoint))
+                typed = typeControl(codePoint);
+            else
+                typed = typeFromKeymap(codePoint) || typeBorrowed(codePoint);
+            if (!mStateChanged)
+                break;
+            typed = false;
+        }
         // What came meanwhile (answers pulled in by the round trips) is read
         // now: the socket tells of nothing that Xlib already holds.
         readNotices();
@@ -377,13 +518,17 @@ private:
         KeyCode code;
         unsigned mods;
     };
-    // The modifiers of the keyboard as the server has them now.
-    struct Modifiers
+    // The keyboard as the server has it at the start of a key.
+    struct Keyboard
     {
-        unsigned held = 0;   // keys down
-        unsigned fixed = 0;  // locked and latched
+        ::Window focus = 0;
+        char down[32] = {};  // a bit a key code
+        unsigned fixed = 0;  // the locked and latched modifiers, Lock aside
+        bool capsLocked = false;
         int group = 0;
     };
+    // What decides a stroke's key besides the character.
+    enum class StateUse { Nothing, ShiftLock, All };
     // One level of a spare key code, lent to one character at a time. Its
     // character changes only once the focused program has read the keys
     // typed with the one before, and is pressed only once that program
@@ -458,23 +603,87 @@ private:
             std::make_unique<QSocketNotifier>(ConnectionNumber(mDisplay), QSocketNotifier::Read);
         QObject::connect(mReader.get(), &QSocketNotifier::activated, mReader.get(),
                          [this] { readNotices(); });
+        if (gStopPipe[0] >= 0) {
+            // A stop that came while this program's keys were down.
+            mStopWake = std::make_unique<QSocketNotifier>(gStopPipe[0], QSocketNotifier::Read);
+            QObject::connect(mStopWake.get(), &QSocketNotifier::activated, mStopWake.get(),
+                             [] { stopIfPending(); });
+        }
         mExpiry = std::make_unique<QTimer>();
         mExpiry->setSingleShot(true);
         QObject::connect(mExpiry.get(), &QTimer::timeout, mExpiry.get(), [this] { readNotices(); });
     }
 
-    // The keyboard state (one round trip); false when the server gives none.
-    bool readModifiers(Modifiers *mods)
+    // The focus, the keys down and the XKB state, asked for together: one
+    // round trip. Caps Lock is kept apart: every key is typed with it
+    // undone, as clients apply it to any lowercase letter, whatever the
+    // key's levels.
+    void readKeyboard(Keyboard *now)
     {
-        XkbStateRec state;
-        if (XkbGetState(mDisplay, XkbUseCoreKbd, &state) != Success)
-            return false;
-        mods->held = state.base_mods;
-        mods->fixed = state.latched_mods | state.locked_mods;
-        mods->group = state.group;
-        mLastFixedMods = mods->fixed;
-        mLastGroup = mods->group;
-        return true;
+        xcb_connection_t *connection = XGetXCBConnection(mDisplay);
+        const xcb_get_input_focus_cookie_t focus = xcb_get_input_focus(connection);
+        const xcb_query_keymap_cookie_t keys = xcb_query_keymap(connection);
+        unsigned int state = 0;
+        if (mHasXkb) {
+            // XkbGetState (minor opcode 4) sent raw: Xlib's waits for its
+            // answer alone, and Debian's libxcb-xkb is not needed for one
+            // request.
+            struct
+            {
+                quint8 major;
+                quint8 minor;
+                quint16 length;
+                quint16 device;
+                quint16 pad;
+            } request = {mXkbOpcode, 4, 0, XkbUseCoreKbd, 0};
+            iovec parts[3];
+            parts[2].iov_base = &request;
+            parts[2].iov_len = sizeof request;
+            const xcb_protocol_request_t info = {1, nullptr, mXkbOpcode, 0};
+            state = xcb_send_request(connection, XCB_REQUEST_CHECKED, parts + 2, &info);
+        }
+        if (xcb_get_input_focus_reply_t *reply =
+                xcb_get_input_focus_reply(connection, focus, nullptr)) {
+            now->focus = reply->focus == XCB_INPUT_FOCUS_POINTER_ROOT ? 0 : reply->focus;
+            free(reply);
+        }
+        if (xcb_query_keymap_reply_t *reply = xcb_query_keymap_reply(connection, keys, nullptr)) {
+            std::memcpy(now->down, reply->keys, sizeof now->down);
+            free(reply);
+        }
+        if (state) {
+            xcb_generic_error_t *error = nullptr;
+            if (auto *reply =
+                    static_cast<quint8 *>(xcb_wait_for_reply(connection, state, &error))) {
+                // mods, base, latched, locked, group at bytes 8 to 12.
+                const unsigned fixed = reply[10] | reply[11];
+                now->fixed = fixed & ~unsigned(LockMask);
+                now->capsLocked = reply[11] & LockMask;
+                now->group = reply[12];
+                free(reply);
+            }
+            free(error);
+        }
+        mLastFixedMods = now->fixed;
+        mLastGroup = now->group;
+        mKnowState = true;
+        tookRoundTrip();
+    }
+
+    // The modifier keys down that a key must not see: those not among
+    // keep (its own modifiers) nor this program's own keys down. Keys that
+    // lock (Caps Lock, Num Lock) stay: pressed again they would toggle.
+    QVector<KeyCode> liftedFor(const Keyboard &now, unsigned keep,
+                               const QVector<KeyCode> &own) const
+    {
+        QVector<KeyCode> lifted;
+        for (int code = 8; code < 256; ++code) {
+            if (!(now.down[code / 8] & (1 << (code % 8))) || !(mLiftable[code] & ~keep)
+                || own.contains(KeyCode(code)) || mOwnDown.contains(KeyCode(code)))
+                continue;
+            lifted.append(KeyCode(code));
+        }
+        return lifted;
     }
 
     void loadMap()
@@ -489,6 +698,7 @@ private:
         findSpareKeyCodes();
         qDebug().noquote().nospace()
             << "X11InputSynth: keyboard map read, " << mSpares.size() << " spare key codes";
+        loadModifierKeys();
         if (!mXkb)
             return;
         for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {
@@ -500,6 +710,39 @@ private:
                 mLevel3Code = KeyCode(code);
                 mLevel3Mask = mask;
             }
+        }
+    }
+
+    // The modifiers each key code sets, and those a typed key may have let
+    // go: not Lock, and no key that locks when pressed again.
+    void loadModifierKeys()
+    {
+        std::fill(std::begin(mModOf), std::end(mModOf), 0u);
+        std::fill(std::begin(mLiftable), std::end(mLiftable), 0u);
+        XModifierKeymap *map = XGetModifierMapping(mDisplay);
+        if (!map)
+            return;
+        for (int modifier = 0; modifier < 8; ++modifier) {
+            for (int i = 0; i < map->max_keypermod; ++i) {
+                const KeyCode code = map->modifiermap[modifier * map->max_keypermod + i];
+                if (code)
+                    mModOf[code] |= 1u << modifier;
+            }
+        }
+        XFreeModifiermap(map);
+        static const KeySym locking[] = {
+            XK_Caps_Lock,      XK_Shift_Lock,      XK_Num_Lock,        XK_Scroll_Lock,
+            XK_ISO_Lock,       XK_ISO_Level3_Lock, XK_ISO_Level5_Lock, XK_ISO_Group_Lock,
+            XK_ISO_Next_Group, XK_ISO_Prev_Group,  XK_ISO_First_Group, XK_ISO_Last_Group,
+        };
+        for (int code = 8; code < 256; ++code) {
+            if (!mModOf[code])
+                continue;
+            const KeySym sym =
+                mHasXkb ? XkbKeycodeToKeysym(mDisplay, KeyCode(code), 0, 0) : NoSymbol;
+            if (std::find(std::begin(locking), std::end(locking), sym) != std::end(locking))
+                continue;
+            mLiftable[code] = mModOf[code] & ~unsigned(LockMask);
         }
     }
 
@@ -515,6 +758,8 @@ private:
             XNextEvent(mDisplay, &event);
             if (event.type == MappingNotify) {
                 XRefreshKeyboardMapping(&event.xmapping);
+                if (event.xmapping.request == MappingModifier)
+                    mMapStale = true;
                 continue;
             }
             if (event.type == ClientMessage) {
@@ -667,6 +912,7 @@ private:
             }
         }
         XSync(mDisplay, False);
+        tookRoundTrip();
         return changed;
     }
 
@@ -931,6 +1177,7 @@ private:
     {
         if (indexes.isEmpty())
             return;
+        writeRecord();
         if (!mXkb) {
             for (const int index : indexes) {
                 KeySym syms[2];
@@ -964,6 +1211,130 @@ private:
         changes.num_key_syms = quint8(last - first + 1);
         mOwnChanges.append(NextRequest(mDisplay));
         XkbChangeMap(mDisplay, mXkb, &changes);
+    }
+
+    // Whatever ends this process (a crash, an out-of-memory kill, the end of
+    // the session) leaves its lent codes holding their characters, which
+    // the next start must give back: so the codes lent are written down on
+    // the root window, under a name of this backend's own that carries a
+    // window of its own (the lender), whose end says no one gives them back
+    // any more.
+    static constexpr char kRecordPrefix[] = "_VOXMIRA_LENT_KEYCODES_";
+    static constexpr char kLenderName[] = "_VOXMIRA_KEYCODE_LENDER";
+
+    void becomeLender()
+    {
+        const ::Window root = DefaultRootWindow(mDisplay);
+        XSetWindowAttributes attributes = {};
+        mLender = XCreateWindow(mDisplay, root, -1, -1, 1, 1, 0, 0, InputOnly, CopyFromParent, 0,
+                                &attributes);
+        const long pid = long(::getpid());
+        XChangeProperty(mDisplay, mLender, XInternAtom(mDisplay, kLenderName, False), XA_CARDINAL,
+                        32, PropModeReplace, reinterpret_cast<const unsigned char *>(&pid), 1);
+        const QByteArray name = kRecordPrefix + QByteArray::number(quint64(mLender), 16);
+        mRecordAtom = XInternAtom(mDisplay, name.constData(), False);
+    }
+
+    // The codes lent now, with the symbols each holds; no record when none.
+    void writeRecord()
+    {
+        if (mRecordAtom == None)
+            return;
+        QVector<long> record;
+        for (const Spare &spare : qAsConst(mSpares)) {
+            if (!spare.lent())
+                continue;
+            KeySym plain = NoSymbol;
+            KeySym shifted = NoSymbol;
+            symbolsOf(spare, &plain, &shifted);
+            record << long(spare.code) << long(plain) << long(shifted);
+        }
+        const ::Window root = DefaultRootWindow(mDisplay);
+        if (record.isEmpty())
+            XDeleteProperty(mDisplay, root, mRecordAtom);
+        else
+            XChangeProperty(mDisplay, root, mRecordAtom, XA_CARDINAL, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char *>(record.constData()),
+                            record.size());
+    }
+
+    // Reads the records of lenders that are gone, and removes them: their
+    // codes that still hold what they lent are spare (a code another
+    // program lent since holds something else, and stays its own). The
+    // server is held meanwhile, so two programs starting at once do not
+    // both take a record.
+    void takeBackLeftCodes()
+    {
+        const ::Window root = DefaultRootWindow(mDisplay);
+        const Atom lenderAtom = XInternAtom(mDisplay, kLenderName, False);
+        XGrabServer(mDisplay);
+        int count = 0;
+        Atom *atoms = XListProperties(mDisplay, root, &count);
+        QVector<char *> names(count, nullptr);
+        if (atoms && count > 0 && XGetAtomNames(mDisplay, atoms, count, names.data())) {
+            const int prefix = int(std::strlen(kRecordPrefix));
+            for (int i = 0; i < count; ++i) {
+                if (std::strncmp(names.at(i), kRecordPrefix, size_t(prefix)) == 0) {
+                    bool ok = false;
+                    const ::Window lender =
+                        ::Window(QByteArray(names.at(i) + prefix).toULongLong(&ok, 16));
+                    if (ok && !lenderLives(lender, lenderAtom))
+                        takeRecord(atoms[i]);
+                }
+                XFree(names.at(i));
+            }
+        }
+        if (atoms)
+            XFree(atoms);
+        XUngrabServer(mDisplay);
+        XFlush(mDisplay);
+    }
+    bool lenderLives(::Window lender, Atom lenderAtom)
+    {
+        const ErrorsIgnored ignored;
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        const bool lives = XGetWindowProperty(mDisplay, lender, lenderAtom, 0, 1, False,
+                                              XA_CARDINAL, &type, &format, &items, &after, &data)
+                               == Success
+                           && type == XA_CARDINAL && format == 32 && items == 1;
+        if (data)
+            XFree(data);
+        return lives;
+    }
+    void takeRecord(Atom record)
+    {
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), record, 0, 3 * 256, True,
+                               XA_CARDINAL, &type, &format, &items, &after, &data)
+                == Success
+            && type == XA_CARDINAL && format == 32) {
+            const long *values = reinterpret_cast<const long *>(data);
+            for (unsigned long i = 0; i + 2 < items; i += 3) {
+                if (values[i] > 0 && values[i] < 256)
+                    mLeft.insert(int(values[i]), {KeySym(values[i + 1]), KeySym(values[i + 2])});
+            }
+        }
+        if (data)
+            XFree(data);
+    }
+    // Empties the codes a gone lender left, now spare here.
+    void emptyLeftCodes()
+    {
+        mLeft.clear();
+        if (mLeftSpares.isEmpty())
+            return;
+        qDebug().noquote().nospace() << "X11InputSynth: " << mLeftSpares.size()
+                                     << " key codes given back that a program now gone had lent";
+        const QVector<int> left = mLeftSpares;
+        mLeftSpares.clear();
+        writeMap(left);
+        XSync(mDisplay, False);
     }
 
     // The server's whole key map (free it with XFree), its code range and
@@ -1045,7 +1416,7 @@ private:
     // Control characters are keys, not text: a program takes a line feed
     // only as Return, a tab only as Tab.
     static bool isControl(uint codePoint) { return codePoint < 0x20 || codePoint == 0x7F; }
-    bool typeControl(uint codePoint, const Modifiers &mods)
+    bool typeControl(uint codePoint)
     {
         KeySym sym = NoSymbol;
         if (codePoint == '\n' || codePoint == '\r')
@@ -1058,8 +1429,7 @@ private:
                 << "X11InputSynth: no key for control character " << codePoint;
             return false;
         }
-        strike(Stroke{code, 0}, mods, true);
-        XFlush(mDisplay);
+        strike(Stroke{code, 0}, true, StateUse::Nothing);
         return true;
     }
 
@@ -1085,6 +1455,10 @@ private:
         KeySym plain = NoSymbol;
         KeySym shifted = NoSymbol;
         symbolsOf(spare, &plain, &shifted);
+        return holdsSymbols(syms, perCode, plain, shifted);
+    }
+    static bool holdsSymbols(const KeySym *syms, int perCode, KeySym plain, KeySym shifted)
+    {
         if (perCode < 1 || syms[0] != plain)
             return false;
         if (perCode > 1 && syms[1] != shifted && !(syms[1] == NoSymbol && shifted == plain))
@@ -1131,10 +1505,15 @@ private:
             }
             const bool empty = holds(syms, perCode, Spare());
             const bool ours = spare.lent() && holds(syms, perCode, spare);
-            if (!empty && !ours)
+            const auto left = mLeft.constFind(code);
+            const bool leftHere =
+                left != mLeft.constEnd() && holdsSymbols(syms, perCode, left->plain, left->shifted);
+            if (!empty && !ours && !leftHere)
                 continue;
+            if (leftHere && !ours)
+                mLeftSpares.append(mSpares.size());
             for (int l = 0; l < 2; ++l) {
-                if (empty)
+                if (empty || (leftHere && !ours))
                     spare.level[l].codePoint = 0;
                 if (spare.level[l].codePoint)
                     mSpareFor.insert(spare.level[l].codePoint, mSpares.size() * 2 + l);
@@ -1172,16 +1551,9 @@ private:
                     || sym == NoSymbol)
                     continue;
                 // The keypad follows Num Lock, which may change at any time.
+                // Caps Lock is undone for every key: no key here sees it.
                 if (sym >= XK_KP_Space && sym <= XK_KP_Equal)
                     continue;
-                // Caps Lock that the key does not use changes letters on the
-                // way; such keys are left to the lent codes.
-                if ((fixedMods & LockMask) && !(consumed & LockMask)) {
-                    KeySym lower = NoSymbol, upper = NoSymbol;
-                    XConvertCase(sym, &lower, &upper);
-                    if (lower != upper)
-                        continue;
-                }
                 const uint codePoint = KeySymToUcs4(sym);
                 if (isControl(codePoint) || mStrokes.contains(codePoint))
                     continue;
@@ -1199,65 +1571,78 @@ private:
     }
 
     // Types the character with its own key when the map holds it.
-    bool typeFromKeymap(uint codePoint, const Modifiers &mods)
+    bool typeFromKeymap(uint codePoint)
     {
         if (!mXkb)
             return false;
-        buildStrokes(mods.fixed, mods.group);
+        buildStrokes(mLastFixedMods, mLastGroup);
         const auto found = mStrokes.constFind(codePoint);
         if (found == mStrokes.constEnd())
             return false;
-        strike(*found, mods, true);
-        XFlush(mDisplay);
+        strike(*found, true, StateUse::All);
         return true;
     }
 
-    // One key event. A press on the code just released goes out a
-    // millisecond after the server took the release at the earliest: a
-    // program that takes one key a millisecond drops a press in the same
-    // millisecond as the release before it, as the key's repeat.
+    // One key event, into the request buffer.
     void send(KeyCode code, bool press)
     {
-        if (press && code == mLastReleased) {
-            const qint64 wait = mLastReleaseNs + kKeyGapNs - mClock.nsecsElapsed();
-            if (wait > 0)
-                QThread::usleep(ulong((wait + 999) / 1000));
-        }
         XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
         mLastKeyNs = mClock.nsecsElapsed();
         mLastKeyPing = 0;
         if (!press) {
-            XSync(mDisplay, False);
-            mLastReleased = code;
-            mLastReleaseNs = mClock.nsecsElapsed();
+            if (mReleasesTakenNs >= 0 && mLastKeyNs - mReleasesTakenNs > kKeyGapNs)
+                mRecentReleases.clear();
+            if (!mRecentReleases.contains(code))
+                mRecentReleases.append(code);
+            mReleasesTakenNs = -1;
         }
     }
 
-    // Presses and releases the stroke's key with the modifiers it needs,
-    // putting those the user holds back as they were. Key events on keys of
-    // the map are noted for the hook; those on a lent code need no note.
-    // Answers false, sending nothing, when the focus has left the guarded
-    // window.
-    bool strike(const Stroke &stroke, const Modifiers &mods, bool noteKey)
+    // A round trip ended: the server has taken every release sent before.
+    void tookRoundTrip()
     {
-        waitKeyGap(stroke.code);
-        if (!beginGuarded())
+        if (mReleasesTakenNs < 0 && !mRecentReleases.isEmpty())
+            mReleasesTakenNs = mClock.nsecsElapsed();
+    }
+
+    // Presses and releases the stroke's key with the modifiers it needs
+    // and no other: the modifier keys the user holds are let go around it
+    // and Caps Lock is undone for it, then all is put back as it was. The
+    // keyboard is read inside the hold, so what the user pressed up to the
+    // key counts. Key events on keys of the map are noted for the hook;
+    // those on a lent code need no note. Answers false, sending nothing,
+    // when the focus has left the guarded window, or when the state the
+    // key was chosen for (use says what of it counts) has changed since
+    // (mStateChanged then).
+    bool strike(const Stroke &stroke, bool noteKey, StateUse use)
+    {
+        QVector<KeyCode> pressedFirst = {stroke.code};
+        if (stroke.mods & ShiftMask)
+            pressedFirst.append(mShiftCode);
+        if (mLevel3Mask && (stroke.mods & mLevel3Mask))
+            pressedFirst.append(mLevel3Code);
+        waitKeyGap(pressedFirst);
+        const unsigned chosenFixed = mLastFixedMods;
+        const int chosenGroup = mLastGroup;
+        Keyboard now;
+        if (!beginHold(&now, true))
             return false;
-        const unsigned held = mods.held;
-        const unsigned fixed = mods.fixed;
-        // Modifier keys the user holds that this character must not see.
-        QVector<KeyCode> lifted;
-        if (mXkb && (held & ~stroke.mods)) {
-            char down[32];
-            XQueryKeymap(mDisplay, down);
-            for (int code = mXkb->min_key_code; code <= mXkb->max_key_code; ++code) {
-                if ((down[code / 8] & (1 << (code % 8)))
-                    && (mXkb->map->modmap[code] & held & ~stroke.mods))
-                    lifted.append(KeyCode(code));
-            }
+        const bool changed =
+            (use == StateUse::All && (now.fixed != chosenFixed || now.group != chosenGroup))
+            || (use == StateUse::ShiftLock && (now.fixed ^ chosenFixed) & ShiftMask);
+        if (changed) {
+            endHold();
+            mStateChanged = true;
+            return false;
+        }
+        const QVector<KeyCode> lifted = liftedFor(now, stroke.mods, {stroke.code});
+        unsigned kept = 0;
+        for (int code = 8; code < 256; ++code) {
+            if ((now.down[code / 8] & (1 << (code % 8))) && !lifted.contains(KeyCode(code)))
+                kept |= mModOf[code];
         }
         QVector<KeyCode> pressed;
-        const unsigned missing = stroke.mods & ~(held | fixed);
+        const unsigned missing = stroke.mods & ~(kept | now.fixed);
         if (missing & ShiftMask)
             pressed.append(mShiftCode);
         if (mLevel3Mask && (missing & mLevel3Mask))
@@ -1267,7 +1652,9 @@ private:
                 noteTyped(code, press);
             send(code, press);
         };
-        for (const KeyCode code : qAsConst(lifted))
+        if (now.capsLocked)
+            XkbLockModifiers(mDisplay, XkbUseCoreKbd, LockMask, 0);
+        for (const KeyCode code : lifted)
             key(code, false, true);
         for (const KeyCode code : qAsConst(pressed))
             key(code, true, true);
@@ -1275,56 +1662,70 @@ private:
         key(stroke.code, false, noteKey);
         for (int i = pressed.size() - 1; i >= 0; --i)
             key(pressed.at(i), false, true);
-        for (const KeyCode code : qAsConst(lifted))
+        for (const KeyCode code : lifted)
             key(code, true, true);
-        endGuarded();
+        if (now.capsLocked)
+            XkbLockModifiers(mDisplay, XkbUseCoreKbd, LockMask, LockMask);
+        endHold();
         return true;
     }
 
-    // A press on the code just released waits out the gap here, before
-    // the server is held for the key.
-    void waitKeyGap(KeyCode code)
+    // A press on a code released shortly before waits, before the server is
+    // held, until a millisecond has passed since the server surely took the
+    // release: a program that takes one key a millisecond drops a press in
+    // the same millisecond as the release before it, as the key's repeat.
+    void waitKeyGap(const QVector<KeyCode> &codes)
     {
-        if (code != mLastReleased)
+        bool again = false;
+        for (const KeyCode code : codes)
+            again = again || mRecentReleases.contains(code);
+        if (!again)
             return;
-        const qint64 wait = mLastReleaseNs + kKeyGapNs - mClock.nsecsElapsed();
+        if (mReleasesTakenNs < 0) {
+            XSync(mDisplay, False);
+            tookRoundTrip();
+        }
+        const qint64 wait = mReleasesTakenNs + kKeyGapNs - mClock.nsecsElapsed();
         if (wait > 0)
             QThread::usleep(ulong((wait + 999) / 1000));
+        mRecentReleases.clear();
     }
 
-    // With a guarded window, the server is held from the look at the focus
+    // With a guarded window the server is held from the look at the focus
     // to the last event of the key, so no other client moves the focus in
-    // between: XTest delivers the events while it takes the request, and
-    // the release's round trip ends inside the hold. False (and nothing
+    // between: XTest delivers the events as the server takes the request,
+    // in order before the release of the hold. Inside it one round trip
+    // (the focus, the keys down and the XKB state, read together into now)
+    // and no wait; a stop signal meanwhile waits for its end. Without now,
+    // no look: the events go wherever the focus is. False (and nothing
     // held) when the focus is no longer in that window.
-    bool beginGuarded()
+    bool beginHold(Keyboard *now, bool checkFocus)
     {
-        if (!mGuard)
+        gHolding = true;
+        mHoldStartNs = mClock.nsecsElapsed();
+        if (mGuard)
+            XGrabServer(mDisplay);
+        if (!now)
             return true;
-        XGrabServer(mDisplay);
-        if (focusTop() == mGuard)
+        readKeyboard(now);
+        if (!mGuard || !checkFocus)
             return true;
-        XUngrabServer(mDisplay);
-        XFlush(mDisplay);
+        const ErrorsIgnored ignored;
+        if (mGuardFocusTop.topOf(mDisplay, now->focus) == mGuard)
+            return true;
+        endHold();
         mFocusRefused = true;
         return false;
     }
-    void endGuarded()
+    void endHold()
     {
-        if (!mGuard)
-            return;
-        XUngrabServer(mDisplay);
+        if (mGuard)
+            XUngrabServer(mDisplay);
         XFlush(mDisplay);
-    }
-
-    // The top-level window of the input focus, as the desktop's windows are
-    // named elsewhere.
-    ::Window focusTop()
-    {
-        const ErrorsIgnored ignored;
-        const ::Window top = mGuardFocusTop.ask(mDisplay);
-        XSync(mDisplay, False);
-        return top;
+        if (mGuard)
+            mHolds.append(mClock.nsecsElapsed() - mHoldStartNs);
+        gHolding = false;
+        stopIfPending();
     }
 
     // The slot's character is looked up there no more.
@@ -1357,12 +1758,12 @@ private:
     // Types a character the map lacks on its lent level. Blocks only a
     // caller that did not wait as unicodeDelayMs said: until the level is
     // ready, reading the server meanwhile.
-    bool typeBorrowed(uint codePoint, Modifiers mods)
+    bool typeBorrowed(uint codePoint)
     {
         for (;;) {
             const qint64 wait = readyInNs(codePoint);
             int slot = mSpareFor.value(codePoint, -1);
-            if (slot >= 0 && slot % 2 == 0 && (mods.fixed & ShiftMask))
+            if (slot >= 0 && slot % 2 == 0 && (mLastFixedMods & ShiftMask))
                 slot = -1;
             if (wait <= 0 && slot >= 0)
                 break;
@@ -1373,14 +1774,12 @@ private:
                 ::poll(&connection, 1, int((wait + 999999) / 1000000));
             }
             readNotices();
-            // The user may have pressed keys meanwhile.
-            if (mXkb && !readModifiers(&mods))
-                return false;
+            stopIfPending();
         }
         const int slot = mSpareFor.value(codePoint);
         Level &level = levelOf(slot);
-        if (!strike(Stroke{mSpares.at(slot / 2).code, slot % 2 ? unsigned(ShiftMask) : 0u}, mods,
-                    false))
+        if (!strike(Stroke{mSpares.at(slot / 2).code, slot % 2 ? unsigned(ShiftMask) : 0u}, false,
+                    StateUse::ShiftLock))
             return true;
         level.usedNs = mClock.nsecsElapsed();
         // The round trip also takes in an error of a window gone meanwhile.
@@ -1422,8 +1821,30 @@ private:
     bool mAfterReturn = false;
     QString mUpcoming;  // what the caller types next, from mUpcomingAt on
     int mUpcomingAt = 0;
-    KeyCode mLastReleased = 0;
-    qint64 mLastReleaseNs = 0;
+    // Codes released lately, and when a round trip after their last
+    // release ended (-1: none yet).
+    QVector<KeyCode> mRecentReleases;
+    qint64 mReleasesTakenNs = -1;
+    quint8 mXkbOpcode = 0;
+    bool mKnowState = false;                      // mLastFixedMods and mLastGroup were read
+    bool mStateChanged = false;                   // the last stroke found another state
+    unsigned mModOf[256] = {};                    // the modifiers each code sets
+    unsigned mLiftable[256] = {};                 // of those, what a typed key lets go
+    QVector<KeyCode> mOwnDown;                    // pressed through keyEvent, not up yet
+    QHash<KeyCode, QVector<KeyCode>> mLiftedFor;  // the user's keys let go for those
+    qint64 mHoldStartNs = 0;
+    QVector<qint64> mHolds;  // how long each hold of the server lasted
+    // The record of the codes lent, and the window whose life says this
+    // backend is still there to give them back.
+    ::Window mLender = 0;
+    Atom mRecordAtom = None;
+    struct LeftSymbols
+    {
+        KeySym plain;
+        KeySym shifted;
+    };
+    QHash<int, LeftSymbols> mLeft;  // codes a gone lender left, as it left them
+    QVector<int> mLeftSpares;       // their spare indexes, to be emptied
     // The window keys may go to (0: any), the focus's top-level window as
     // last looked at, and whether the last key was refused for the focus.
     ::Window mGuard = 0;
@@ -1442,6 +1863,7 @@ private:
     QHash<::Window, quint32> mAnswered;  // the last ping each window answered
     bool mWatchingAnswers = false;       // the root window's answers reach us
     std::unique_ptr<QSocketNotifier> mReader;
+    std::unique_ptr<QSocketNotifier> mStopWake;
     std::unique_ptr<QTimer> mExpiry;
 };
 
@@ -1450,6 +1872,25 @@ void giveBackAll()
     QMutexLocker locker(&gLiveMutex);
     for (X11InputSynth *synth : qAsConst(gLive))
         synth->giveBack();
+}
+
+// On the thread that types: the stop that waited for the hold's end, or for
+// the keys down, comes now, once those are let go.
+void stopIfPending()
+{
+    if (!gStopPending.load())
+        return;
+    char drained[16];
+    while (gStopPipe[0] >= 0 && ::read(gStopPipe[0], drained, sizeof drained) > 0) {}
+    const int signal = gStopPending.exchange(0);
+    if (!signal)
+        return;
+    {
+        QMutexLocker locker(&gLiveMutex);
+        for (X11InputSynth *synth : qAsConst(gLive))
+            synth->letGoForStop();
+    }
+    stopNow(signal);
 }
 
 }  // namespace
@@ -1474,6 +1915,15 @@ bool isBorrowedX11KeyCode(int keycode)
     if (keycode < 0 || keycode > 255)
         return false;
     return gBorrowedCodes[keycode / 64].load() & (quint64(1) << (keycode % 64));
+}
+
+QVector<qint64> takeX11ServerHoldsNs()
+{
+    QMutexLocker locker(&gLiveMutex);
+    QVector<qint64> holds;
+    for (X11InputSynth *synth : qAsConst(gLive))
+        holds += synth->takeHolds();
+    return holds;
 }
 
 int unreadX11TypingBytesForTest()

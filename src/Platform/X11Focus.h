@@ -51,9 +51,12 @@ inline ::Window withClass(Display *display, ::Window window, XClassHint *hint)
 class TopOfFocus
 {
 public:
-    ::Window ask(Display *display)
+    ::Window ask(Display *display) { return topOf(display, inputFocus(display)); }
+    // The same for a focus already asked for; no round trip while it stays.
+    ::Window topOf(Display *display, ::Window focus)
     {
-        const ::Window focus = inputFocus(display);
+        if (focus == PointerRoot)
+            focus = 0;
         if (focus == mFocus)
             return mTop;
         ::Window top = focus;

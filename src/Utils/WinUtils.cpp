@@ -138,9 +138,9 @@ void WinUtils::pressChord(int modifier, int key)
 
 void WinUtils::pressKey(int key)
 {
-    InputSynth *input = InputSynth::instance();
-    input->keyEvent(key, false);
-    input->keyEvent(key, true);
+    // A chord of one: the backend sends press and release together, with
+    // none of the modifiers the user holds.
+    InputSynth::instance()->keyChord({key});
 }
 
 void WinUtils::pressWinD()

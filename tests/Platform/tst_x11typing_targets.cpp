@@ -6,14 +6,27 @@
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TypingQueue.h"
 
+#include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
+#include <QScopeGuard>
 #include <QSignalSpy>
 
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 
+#include <signal.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
@@ -119,6 +132,76 @@ private:
     QByteArray mFocus;
 };
 
+// Another process of the program typing (tests/Platform/x11_typist.cpp).
+class Typist
+{
+public:
+    ~Typist()
+    {
+        if (mProcess.state() != QProcess::NotRunning) {
+            ::kill(pid_t(mProcess.processId()), SIGCONT);
+            mProcess.kill();
+            mProcess.waitForFinished(2000);
+        }
+    }
+    // Starts typing text; guard, when set, is the top-level window keys
+    // may go to. False when it did not start.
+    bool start(const QString &text, ::Window guard = 0)
+    {
+        QStringList arguments;
+        if (guard)
+            arguments << QStringLiteral("--guard") << QString::number(guard);
+        arguments << QString::fromLatin1(text.toUtf8().toHex());
+        mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mProcess.start(QStringLiteral(X11_TYPIST), arguments);
+        if (!mProcess.waitForStarted(TestTiming::ms(5000)))
+            return false;
+        while (!mProcess.canReadLine()) {
+            if (!mProcess.waitForReadyRead(TestTiming::ms(10000)))
+                return false;
+        }
+        return mProcess.readLine().trimmed() == "typing";
+    }
+    pid_t pid() const { return pid_t(mProcess.processId()); }
+    // Whether it stands stopped, as the process table says.
+    bool stopped() const
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid()));
+        if (!stat.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray line = stat.readAll();
+        const int end = line.lastIndexOf(')');
+        return end > 0 && line.mid(end + 2, 1) == "T";
+    }
+    bool finished()
+    {
+        return mProcess.waitForFinished(TestTiming::ms(120000))
+               && mProcess.exitStatus() == QProcess::NormalExit && mProcess.exitCode() == 0
+               && mProcess.readAllStandardOutput().contains("typed");
+    }
+    void kill()
+    {
+        mProcess.kill();
+        mProcess.waitForFinished(TestTiming::ms(5000));
+    }
+
+private:
+    QProcess mProcess;
+};
+
+// Waits (polling, with a bound only a fault reaches) until done() holds.
+bool pollUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > TestTiming::ms(limitMs))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
 // Characters of which no two are alike and none is on the keyboard map.
 QString distinctCjk(int count, uint first = 0x5000)
 {
@@ -167,6 +250,16 @@ class TestX11TypingTargets : public QObject
         QCOMPARE(report->text, expected);
     }
 
+    // Waits for the typist's end and checks that target got text.
+    void typedBy(Typist *typist, XlibProgram *target, const QString &text)
+    {
+        QVERIFY(typist->finished());
+        target->waitFor(text);
+        const TypingTarget::Report report = target->finish();
+        QVERIFY(report.ok);
+        QCOMPARE(report.text, text);
+    }
+
 private slots:
     void initTestCase()
     {
@@ -181,6 +274,198 @@ private slots:
     {
         if (mDisplay)
             XCloseDisplay(mDisplay);
+    }
+
+    // These two type from other processes of the program; first, while
+    // this one lends no key code yet (lent codes stay lent until the
+    // program ends, and none would be spare for them).
+
+    // A program killed while typing leaves its lent codes holding their
+    // characters; the next start gives them back, and types new
+    // characters on them.
+    void codesOfAKilledProgramComeBack()
+    {
+        XlibProgram first;
+        QString failed = first.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString killedIn = distinctCjk(200);
+        Typist killed;
+        QVERIFY(killed.start(killedIn));
+        QVERIFY(first.waitFor(killedIn.left(40)));
+        killed.kill();
+        QVERIFY(first.finish().ok);
+
+        XlibProgram second;
+        failed = second.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString text = distinctCjk(200, 0x7000);
+        Typist again;
+        QVERIFY(again.start(text));
+        typedBy(&again, &second, text);
+    }
+
+    // Stopped at any moment while typing (Ctrl+Z in its terminal), the
+    // program never stops holding the server: every other client keeps
+    // its answers. Continued, it types on, every character right.
+    void stoppedWhileTypingHoldsNoOneUp()
+    {
+        XlibProgram target;
+        const QString failed = target.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const QString text = TypingTarget::mixedText(600);
+        Typist typist;
+        QVERIFY(typist.start(text, target.window()));
+        QRandomGenerator random(66);
+        qint64 worstMs = 0;
+        for (int stop = 0; stop < 40; ++stop) {
+            // A moment anywhere in the typing.
+            std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(2000, 30000)));
+            ::kill(typist.pid(), SIGTSTP);
+            QVERIFY(pollUntil([&] { return typist.stopped(); }));
+            // A held server answers no one: the wait is cut short by a
+            // continue after a second.
+            std::mutex mutex;
+            std::condition_variable answered;
+            bool done = false;
+            std::thread watchdog([&] {
+                std::unique_lock<std::mutex> lock(mutex);
+                if (!answered.wait_for(lock, std::chrono::milliseconds(1000), [&] { return done; }))
+                    ::kill(typist.pid(), SIGCONT);
+            });
+            QElapsedTimer clock;
+            clock.start();
+            XSync(mDisplay, False);
+            const qint64 tookMs = clock.elapsed();
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                done = true;
+            }
+            answered.notify_one();
+            watchdog.join();
+            worstMs = qMax(worstMs, tookMs);
+            ::kill(typist.pid(), SIGCONT);
+            QVERIFY(pollUntil([&] { return !typist.stopped(); }));
+        }
+        // Within 100 ms on an idle machine; the bound leaves room for a
+        // loaded one, far below the second a held server would take.
+        QVERIFY2(worstMs <= 250, qPrintable(QStringLiteral("an answer took %1 ms").arg(worstMs)));
+        typedBy(&typist, &target, text);
+    }
+
+    // The user presses and lets go of Control and Shift while a dictation
+    // types, revisions and all: no typed key and no Backspace carries them,
+    // and what the user holds is down again after each key.
+    void usersModifiersNeverReachTypedKeys_data()
+    {
+        QTest::addColumn<QVector<KeySym>>("held");
+        QTest::addColumn<bool>("nowAndThen");
+        QTest::newRow("Control held") << QVector<KeySym>{XK_Control_L} << false;
+        QTest::newRow("Shift held") << QVector<KeySym>{XK_Shift_L} << false;
+        QTest::newRow("Alt and Super held") << QVector<KeySym>{XK_Alt_L, XK_Super_L} << false;
+        QTest::newRow("Control and Shift now and then")
+            << QVector<KeySym>{XK_Control_L, XK_Shift_R} << true;
+    }
+    void usersModifiersNeverReachTypedKeys()
+    {
+        QFETCH(QVector<KeySym>, held);
+        QFETCH(bool, nowAndThen);
+        XlibProgram target;
+        const QString failed = target.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVector<KeyCode> codes;
+        for (const KeySym sym : held)
+            codes << XKeysymToKeycode(mDisplay, sym);
+        // The user: from a connection and a thread of its own, at moments
+        // of its own.
+        std::atomic<bool> typing{true};
+        std::thread user([&] {
+            Display *display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            QRandomGenerator random(7);
+            bool down = false;
+            do {
+                down = !down;
+                for (const KeyCode code : qAsConst(codes))
+                    XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
+                XFlush(display);
+                if (!nowAndThen)
+                    break;
+                std::this_thread::sleep_for(std::chrono::microseconds(random.bounded(300, 5000)));
+            } while (typing);
+            if (down && nowAndThen) {
+                for (const KeyCode code : qAsConst(codes))
+                    XTestFakeKeyEvent(display, code, False, CurrentTime);
+            }
+            XCloseDisplay(display);
+        });
+        if (!nowAndThen) {
+            user.join();
+            XSync(mDisplay, False);
+        }
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        QString first;
+        QString final;
+        while (final.size() < 300) {
+            first +=
+                QStringLiteral("we went to the park, ") + distinctCjk(3, 0x5000 + final.size());
+            final += QStringLiteral("we went to the park, ") + distinctCjk(3, 0x5000 + final.size())
+                     + QString::fromUtf8(" é ü, ñ. ");
+        }
+        // Typed, then revised: Backspaces take back all after the first
+        // difference.
+        queue.typeOver(first + QStringLiteral("and then"));
+        QVERIFY(idle.wait(TestTiming::ms(60000)));
+        queue.typeOver(final);
+        QVERIFY(idle.wait(TestTiming::ms(60000)));
+        bool stillHeld = true;
+        if (!nowAndThen) {
+            char down[32];
+            XQueryKeymap(mDisplay, down);
+            for (const KeyCode code : qAsConst(codes))
+                stillHeld = stillHeld && (down[code / 8] & (1 << (code % 8)));
+            for (const KeyCode code : qAsConst(codes))
+                XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+            XSync(mDisplay, False);
+        }
+        typing = false;
+        if (user.joinable())
+            user.join();
+        target.waitFor(final);
+        const TypingTarget::Report report = target.finish();
+        QVERIFY(report.ok);
+        QCOMPARE(report.text, final);
+        QCOMPARE(report.modified, 0);
+        QVERIFY2(stillHeld, "the user's keys were not put back");
+    }
+
+    // Caps Lock on: letters come out in the case asked for, from the map
+    // and on lent codes, those without a capital included; it stays on.
+    void capsLockGivesTheCaseAskedFor()
+    {
+        XlibProgram target;
+        const QString failed = target.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        const KeyCode capsLock = XKeysymToKeycode(mDisplay, XK_Caps_Lock);
+        const auto toggle = [&] {
+            XTestFakeKeyEvent(mDisplay, capsLock, True, CurrentTime);
+            XTestFakeKeyEvent(mDisplay, capsLock, False, CurrentTime);
+            XSync(mDisplay, False);
+        };
+        const auto locked = [&] {
+            XkbStateRec state;
+            return XkbGetState(mDisplay, XkbUseCoreKbd, &state) == Success
+                   && (state.locked_mods & LockMask);
+        };
+        toggle();
+        auto unlock = qScopeGuard(toggle);
+        QVERIFY(locked());
+        const QString text = QString::fromUtf8(
+            "café naïve Straße señor über, ÉÜÑ CAFÉ ß ÿ ø Øre abc ABC 42 déjà vu");
+        TypingTarget::Report report;
+        typeInto(&target, text, QString(), &report);
+        QVERIFY(locked());
     }
 
     // A program that applies a keyboard-map change on a later turn of its

@@ -5,11 +5,13 @@
 // A line "until:<hex of UTF-8>" on its standard input makes it print
 // "reached" once its text is that; "show" prints "text:" and the hex of its
 // text; any other line makes it print "keys:",
-// "dropped:", "pings:" and "mappings:" with their counts, "text:" and the
-// hex of its text, and exit.
+// "dropped:", "pings:", "mappings:" and "modified:" (presses of other keys
+// than modifiers with Control, Alt or Super) with their counts, "text:" and
+// the hex of its text, and exit.
 //
 // It looks keys up in the core keyboard map it holds itself, read at start
-// and again on a keyboard-map notice. Its loop works in turns, as toolkits
+// and again on a keyboard-map notice, by the core protocol's rules: Caps
+// Lock makes every lowercase letter a capital, whatever the key. Its loop works in turns, as toolkits
 // do: each turn takes the events that are queued when it starts.
 //   --late-map     applies a map notice only at the end of the turn that
 //                  read it, as programs that reload their map from the
@@ -79,7 +81,7 @@ struct Map
     }
     // The core protocol's rules for a pair of columns: a second symbol left
     // out repeats the first, or is its capital.
-    KeySym lookUp(int code, bool shift, bool level3) const
+    KeySym lookUp(int code, bool shift, bool level3, bool capsLock) const
     {
         const int first = level3 ? 4 : 0;
         const KeySym plain = at(code, first);
@@ -89,7 +91,12 @@ struct Map
             XConvertCase(plain, &lower, &upper);
             shifted = upper;
         }
-        return shift ? shifted : plain;
+        const KeySym sym = shift ? shifted : plain;
+        if (!capsLock)
+            return sym;
+        KeySym lower = NoSymbol, upper = NoSymbol;
+        XConvertCase(sym, &lower, &upper);
+        return sym == lower ? upper : sym;
     }
 };
 
@@ -254,7 +261,9 @@ private:
         }
         const bool shift = event.state & ShiftMask;
         const bool level3 = event.state & Mod5Mask;
-        const KeySym sym = mMap.lookUp(int(event.keycode), shift, level3);
+        const KeySym sym = mMap.lookUp(int(event.keycode), shift, level3, event.state & LockMask);
+        if ((event.state & (ControlMask | Mod1Mask | Mod4Mask)) && !IsModifierKey(sym))
+            ++mModified;
         if (sym == XK_BackSpace) {
             eraseLastCharacter(&mText);
         } else if (sym == XK_Return || sym == XK_KP_Enter) {
@@ -321,8 +330,8 @@ private:
 
     bool finish()
     {
-        std::printf("keys:%d\ndropped:%d\npings:%d\nmappings:%d\ntext:%s\n", mKeys, mDropped,
-                    mPings, mMappings, hex(mText).c_str());
+        std::printf("keys:%d\ndropped:%d\npings:%d\nmappings:%d\nmodified:%d\ntext:%s\n", mKeys,
+                    mDropped, mPings, mMappings, mModified, hex(mText).c_str());
         std::fflush(stdout);
         return false;
     }
@@ -341,6 +350,7 @@ private:
     int mDropped = 0;
     int mPings = 0;
     int mMappings = 0;
+    int mModified = 0;
     int mStalls = 0;
     std::string mText;
     std::string mGoal;

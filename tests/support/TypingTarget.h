@@ -30,6 +30,7 @@ struct Report
     int pings = -1;
     int keys = -1;
     int dropped = -1;
+    int modified = -1;  // keys with Control, Alt or Super (the Xlib target)
     struct Change
     {
         qint64 ns = 0;  // monotonic clock, comparable across processes
@@ -81,6 +82,8 @@ inline Report parse(const QByteArray &output)
             report.pings = line.mid(6).trimmed().toInt();
         } else if (line.startsWith("keys:")) {
             report.keys = line.mid(5).trimmed().toInt();
+        } else if (line.startsWith("modified:")) {
+            report.modified = line.mid(9).trimmed().toInt();
         } else if (line.startsWith("dropped:")) {
             report.dropped = line.mid(8).trimmed().toInt();
         } else if (line.startsWith("mappings:")) {
