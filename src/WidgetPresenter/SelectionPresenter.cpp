@@ -119,6 +119,9 @@ void SelectionPresenter::onPaddleWords(int status)
         && mSinceDoubleClick.elapsed() - mSinceLeftPress.elapsed()
                <= QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
         mSinceDoubleClick.invalidate();
+        // The word's toolbar gives way to the line's.
+        if (!mInputView->isPaddleWordsViewHidden())
+            mInputView->hidePaddleWordsView();
         selectionTriggered(false, mGesturePress[0]);
     }
 }

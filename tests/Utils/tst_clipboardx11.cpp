@@ -376,13 +376,18 @@ private slots:
     void selectionMadeSinceThePress()
     {
         ClipboardX11::watchSelection();
+        const auto select = [](QProcess *xclip, const QByteArray &text) {
+            xclip->start(QStringLiteral("xclip"),
+                         {QStringLiteral("-quiet"), QStringLiteral("-i"),
+                          QStringLiteral("-selection"), QStringLiteral("primary")});
+            if (!xclip->waitForStarted())
+                return false;
+            xclip->write(text);
+            xclip->closeWriteChannel();
+            return true;
+        };
         QProcess stale;
-        stale.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-i"),
-                                              QStringLiteral("-selection"),
-                                              QStringLiteral("primary")});
-        QVERIFY(stale.waitForStarted());
-        stale.write("stale secret");
-        stale.closeWriteChannel();
+        QVERIFY(select(&stale, "stale secret"));
         QTRY_VERIFY_WITH_TIMEOUT(primaryOwner() != None, TestTiming::ms(5000));
         const Window staleOwner = primaryOwner();
         const quint32 press = quint32(QX11Info::getTimestamp());
@@ -394,12 +399,7 @@ private slots:
         QVERIFY(text.isEmpty());
 
         QProcess made;
-        made.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-i"),
-                                             QStringLiteral("-selection"),
-                                             QStringLiteral("primary")});
-        QVERIFY(made.waitForStarted());
-        made.write("words selected now");
-        made.closeWriteChannel();
+        QVERIFY(select(&made, "words selected now"));
         QTRY_VERIFY_WITH_TIMEOUT(primaryOwner() != None && primaryOwner() != staleOwner,
                                  TestTiming::ms(5000));
         QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), press, &text, &fresh));
