@@ -235,6 +235,26 @@ private slots:
         QCOMPARE(translations().first().queryValue(QStringLiteral("sl")), QStringLiteral("auto"));
     }
 
+    // The most the toolbar offers (2000 characters, of any script) goes
+    // into the bubble without holding the GUI, and the translation
+    // request carries it whole to the service.
+    void boundedSelectionFillsQuickly()
+    {
+        mServer.setReply(kGoogle, FakeReply::json(R"([[["x","y"]]])"));
+        QString text;
+        while (text.size() < 2000)
+            text += QStringLiteral("选择 a selected word, ");
+        text.truncate(2000);
+        QElapsedTimer clock;
+        clock.start();
+        mBubble->setSourceText(text);
+        QCoreApplication::processEvents();
+        const qint64 took = clock.elapsed();
+        QVERIFY2(took < TestTiming::ms(100), qPrintable(QString::number(took)));
+        QTRY_COMPARE(translations().size(), 1);
+        QCOMPARE(translations().first().queryValue(QStringLiteral("q")), text);
+    }
+
     void targetNeedsSourceText()
     {
         ui()->mTextEditTarget->setPlainText(QStringLiteral("old"));
