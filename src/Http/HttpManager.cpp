@@ -45,8 +45,7 @@ HttpRequest::ResultFunc checked(const QString &url, HttpManager::ReplyReader rea
             qDebug().noquote().nospace()
                 << "malformed JSON reply: "
                 << QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << ", size "
-                << body.size() << ": "
-                << error.errorString() << " at " << error.offset;
+                << body.size() << ": " << error.errorString() << " at " << error.offset;
     };
 }
 

@@ -48,9 +48,8 @@ void runOpener(const QString &target, QObject *context, const Shell::ResultFunc 
     auto *limit = new QTimer(process);
     limit->setSingleShot(true);
     QObject::connect(limit, &QTimer::timeout, process, [answer, target] {
-        qDebug().noquote().nospace()
-            << "Shell: " << kOpener << " still runs for " << Shell::readable(target)
-            << ", taken as opened";
+        qDebug().noquote().nospace() << "Shell: " << kOpener << " still runs for "
+                                     << Shell::readable(target) << ", taken as opened";
         answer({true, QString()});
     });
     QObject::connect(process, &QProcess::errorOccurred, process,

@@ -19,12 +19,12 @@
 #include <QDebug>
 #include <QFile>
 #include <QGuiApplication>
-#include <QStyleHints>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStyleHints>
 #include <QTextStream>
 #include <QTimer>
 #include <QUrl>
@@ -340,10 +340,10 @@ void SelectionPresenter::takeSelectionText(const QString &text, const char *logP
     if (!mInputView->isPaddleWordsViewHidden())
         mInputView->hidePaddleWordsView();
     if (mInputView->isTextTranslateViewHidden() && mInputView->isPaddleWordsViewHidden()) {
-        qDebug().noquote().nospace() << logPrefix << text.size() << " characters"
-                                     << (cut ? QStringLiteral(", the first %1 offered")
-                                                   .arg(mClipboardText.size())
-                                             : QString());
+        qDebug().noquote().nospace()
+            << logPrefix << text.size() << " characters"
+            << (cut ? QStringLiteral(", the first %1 offered").arg(mClipboardText.size())
+                    : QString());
         mInputView->showPaddleWordsView();
         if (cut)
             mInputView->showMessage(

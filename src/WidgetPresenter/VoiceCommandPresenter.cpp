@@ -62,12 +62,11 @@ QString engineHome(const SearchEngine &engine)
 void logRefusedStart(const QString &notOffered, const char *otherwise, const QString &what)
 {
     if (!notOffered.isEmpty())
-        qDebug().noquote().nospace()
-            << "refused to start, not offered by the menu (" << notOffered
-            << "): " << Shell::readable(what);
+        qDebug().noquote().nospace() << "refused to start, not offered by the menu (" << notOffered
+                                     << "): " << Shell::readable(what);
     else
-        qDebug().noquote().nospace() << "refused to start, " << otherwise << ": "
-                                     << Shell::readable(what);
+        qDebug().noquote().nospace()
+            << "refused to start, " << otherwise << ": " << Shell::readable(what);
 }
 const char *const kParsingVersion = "2.1.3.0";
 

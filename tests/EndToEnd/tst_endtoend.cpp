@@ -438,10 +438,10 @@ void TestEndToEnd::selection()
     QCOMPARE(asked.queryValue(QStringLiteral("tl")), QStringLiteral("en"));
     // The translation is recorded at the server; the log holds neither text.
     const QString records = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
-    QTRY_VERIFY_WITH_TIMEOUT(!mRig.app.requestsTo(records).isEmpty()
-                                 && mRig.app.requestsTo(records).last().body.contains(
-                                     "hello everyone"),
-                             TestTiming::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !mRig.app.requestsTo(records).isEmpty()
+            && mRig.app.requestsTo(records).last().body.contains("hello everyone"),
+        TestTiming::ms(10000));
     QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("hello everyone")), -1);
     QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("bonjour")), -1);
     mRig.snapshot(QStringLiteral("5_bubble"));

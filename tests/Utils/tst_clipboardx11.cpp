@@ -406,7 +406,8 @@ private slots:
         QVERIFY(fresh);
         QCOMPARE(text, QStringLiteral("words selected now"));
         // The next gesture's press is later again: the same selection is old.
-        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), quint32(QX11Info::getTimestamp()), &text, &fresh));
+        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), quint32(QX11Info::getTimestamp()),
+                                            &text, &fresh));
         QVERIFY(!fresh);
         for (QProcess *process : {&stale, &made}) {
             process->kill();

@@ -208,11 +208,11 @@ private slots:
             extra << QStringLiteral("mouse");
         }
         QProcess terminal;
-        terminal.start(program, QStringList{QStringLiteral("-class"), terminalClass,
-                                            QStringLiteral("-geometry"),
-                                            QStringLiteral("60x8+0+0"), QStringLiteral("-e"),
-                                            QStringLiteral("python3"), script, count}
-                                    + extra);
+        terminal.start(program,
+                       QStringList{QStringLiteral("-class"), terminalClass,
+                                   QStringLiteral("-geometry"), QStringLiteral("60x8+0+0"),
+                                   QStringLiteral("-e"), QStringLiteral("python3"), script, count}
+                           + extra);
         QVERIFY(terminal.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(count + QStringLiteral(".ready")),
                                  TestTiming::ms(10000));
@@ -228,8 +228,7 @@ private slots:
                 !log.lines().filter(QStringLiteral("no selection offered")).isEmpty(),
                 qPrintable(log.lines().join(QLatin1Char('\n'))), TestTiming::ms(5000));
             QVERIFY(!mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
-            QVERIFY(
-                log.lines().filter(QStringLiteral("ClipboardUtils::cacheClipboard")).isEmpty());
+            QVERIFY(log.lines().filter(QStringLiteral("ClipboardUtils::cacheClipboard")).isEmpty());
         } else {
             expectToolbarWith(log, QStringLiteral("select these"));
         }

@@ -587,13 +587,15 @@ void TestVoiceCommand::intents_data()
 
     QTest::newRow("model 1, site, no habit")
         << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false << QString();
-    QTest::newRow("model 1, site, habit") << habit << intent(5, 1, 0, site, search) << opening
-                                          << QStringLiteral("https://habit.test/") << "-" << false << QString();
+    QTest::newRow("model 1, site, habit")
+        << habit << intent(5, 1, 0, site, search) << opening
+        << QStringLiteral("https://habit.test/") << "-" << false << QString();
     QTest::newRow("no habit saved without a search address")
         << intent(5, 1, 0, QStringLiteral("https://habit.test/"), QString(), QString(), 0, 1)
         << intent(5, 1, 0, site, search) << opening << site << "-" << false << QString();
     QTest::newRow("model 1, site, habit without site")
-        << emptyHabit << intent(5, 1, 0, site, search) << opening << QString() << "-" << false << QString();
+        << emptyHabit << intent(5, 1, 0, site, search) << opening << QString() << "-" << false
+        << QString();
     QTest::newRow("model 1, search, no habit")
         << noHabit << intent(5, 1, 1, site, search, words) << searching
         << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false << QString();
@@ -601,14 +603,17 @@ void TestVoiceCommand::intents_data()
         << habit << intent(5, 1, 1, site, search, words) << searching
         << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false << QString();
     QTest::newRow("model 2, site, service address")
-        << habit << intent(5, 2, 0, site, search, QString(), 1) << opening << site << "-" << false << QString();
-    QTest::newRow("model 2, site, habit") << habit << intent(5, 2, 0, site, search) << opening
-                                          << QStringLiteral("https://habit.test/") << "-" << false << QString();
+        << habit << intent(5, 2, 0, site, search, QString(), 1) << opening << site << "-" << false
+        << QString();
+    QTest::newRow("model 2, site, habit")
+        << habit << intent(5, 2, 0, site, search) << opening
+        << QStringLiteral("https://habit.test/") << "-" << false << QString();
     QTest::newRow("model 2, search, habit")
         << habit << intent(5, 2, 1, site, search, words) << searching
         << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false << QString();
     QTest::newRow("model 3, search without words")
-        << habit << intent(5, 3, 1, site, search) << "Searching:" << site << "-" << false << QString();
+        << habit << intent(5, 3, 1, site, search) << "Searching:" << site << "-" << false
+        << QString();
     QTest::newRow("model 3, search, habit without search address")
         << otherHabit << intent(5, 3, 1, site, search, words) << searching
         << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false << QString();
@@ -616,7 +621,8 @@ void TestVoiceCommand::intents_data()
         << habit << intent(5, 3, 1, site, search, words) << searching
         << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false << QString();
     QTest::newRow("other model does nothing")
-        << noHabit << intent(5, 7, 0, site, search) << QString() << QString() << "-" << false << QString();
+        << noHabit << intent(5, 7, 0, site, search) << QString() << QString() << "-" << false
+        << QString();
     QTest::newRow("search category takes the engine")
         << noHabit << intent(18, 1, 1, site, search, words) << searching
         << QStringLiteral("https://bing.invalid/search?q=") + wordsUrl << "-" << false << QString();
@@ -627,13 +633,16 @@ void TestVoiceCommand::intents_data()
         << noHabit << intent(0, 1, 0, site) << QString() << QString() << "-" << false << QString();
     QTest::newRow("category 21, web page")
         << noHabit << intent(21, 1, 0, QStringLiteral("http://link.test/a b"))
-        << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b") << "-" << true << QString();
+        << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b") << "-" << true
+        << QString();
     QTest::newRow("category 21, other scheme refused")
         << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x"))
-        << QStringLiteral("Opening...") << QString() << "-" << true << QStringLiteral("ftp://files.test/x");
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("ftp://files.test/x");
     QTest::newRow("category 21, local file refused")
         << noHabit << intent(21, 1, 0, QStringLiteral("C:/Windows/system32/cmd.exe"))
-        << QStringLiteral("Opening...") << QString() << "-" << true << QStringLiteral("C:/Windows/system32/cmd.exe");
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("C:/Windows/system32/cmd.exe");
     QTest::newRow("category 19, program")
         << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM")) << QStringLiteral("Opening...")
         << QString() << "program" << true << QString();
@@ -651,10 +660,12 @@ void TestVoiceCommand::intents_data()
         << QString() << "-" << true << QStringLiteral("sh");
     QTest::newRow("category 19, command line refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM --flag; rm -rf x"))
-        << QStringLiteral("Opening...") << QString() << "-" << true << QStringLiteral("PROGRAM --flag; rm -rf x");
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("PROGRAM --flag; rm -rf x");
     QTest::newRow("category 19, missing program refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("/no/such/program"))
-        << QStringLiteral("Opening...") << QString() << "-" << true << QStringLiteral("/no/such/program");
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("/no/such/program");
     QTest::newRow("category 20, installed program")
         << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc-bin"))
         << QStringLiteral("Opening the Calc") << QString() << "installed" << true << QString();
@@ -679,7 +690,8 @@ void TestVoiceCommand::intents_data()
     QTest::newRow("category 20, service search that is no web page")
         << noHabit
         << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("file:///bin/sh"))
-        << QStringLiteral("Opening the Calc") << QString() << "-" << true << QStringLiteral("file:///bin/sh");
+        << QStringLiteral("Opening the Calc") << QString() << "-" << true
+        << QStringLiteral("file:///bin/sh");
     QTest::newRow("category 20 without separator, learned search")
         << otherHabit << intent(20, 1, 0, QStringLiteral("Calc"))
         << QStringLiteral("Opening the Calc")
@@ -696,7 +708,8 @@ void TestVoiceCommand::intents_data()
         << noHabit
         << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*"),
                   QStringLiteral("北京#,#上海"))
-        << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-" << false << QString();
+        << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-" << false
+        << QString();
 }
 
 void TestVoiceCommand::intents()
@@ -781,10 +794,9 @@ void TestVoiceCommand::intents()
         if (!bar.isEmpty())
             said << QStringLiteral("setInputText(") + bar + ")";
         if (!refused.isEmpty())
-            said << QStringLiteral("setInputText(Could not open ") + Shell::readable(refused)
-                        + ")";
-        QTRY_COMPARE(chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText")),
-                     said);
+            said << QStringLiteral("setInputText(Could not open ") + Shell::readable(refused) + ")";
+        QTRY_COMPARE(
+            chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText")), said);
     }
     QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
     if (start == QLatin1String("-")) {
