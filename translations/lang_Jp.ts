@@ -1138,6 +1138,14 @@ p, li { white-space: pre-wrap; }
         <source>notepad</source>
         <translation>メモ帳</translation>
     </message>
+    <message>
+        <source>*There is no such file!</source>
+        <translation>*そのファイルはありません！</translation>
+    </message>
+    <message>
+        <source>*There is no such folder!</source>
+        <translation>*そのフォルダーはありません！</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>
@@ -1790,6 +1798,13 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Dialog</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectionPresenter</name>
+    <message>
+        <source>The selection is longer than %1 characters: only the first %1 are offered.</source>
+        <translation>選択したテキストが %1 文字を超えています：最初の %1 文字だけを使います。</translation>
     </message>
 </context>
 <context>

@@ -1138,6 +1138,14 @@ p, li { white-space: pre-wrap; }
         <source>notepad</source>
         <translation>記事本</translation>
     </message>
+    <message>
+        <source>*There is no such file!</source>
+        <translation>*沒有這個檔案！</translation>
+    </message>
+    <message>
+        <source>*There is no such folder!</source>
+        <translation>*沒有這個資料夾！</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>
@@ -1790,6 +1798,13 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Dialog</source>
         <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>SelectionPresenter</name>
+    <message>
+        <source>The selection is longer than %1 characters: only the first %1 are offered.</source>
+        <translation>所選文字超過 %1 個字元：只提供前 %1 個。</translation>
     </message>
 </context>
 <context>

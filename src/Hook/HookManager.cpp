@@ -127,7 +127,7 @@ qintptr HookManager::onMouseEvent(int nCode, quintptr wParam, qintptr lParam)
     HookManager *self = getInstance();
     if (nCode == InputHook::HC_ACTION && lParam) {
         const auto *data = reinterpret_cast<const InputHook::MouseData *>(lParam);
-        self->mouseEvent(wParam, data->x, data->y);
+        self->mouseEvent(wParam, data->x, data->y, data->time);
     }
     return self->mBackend->callNext(nCode, wParam, lParam);
 }
@@ -166,11 +166,13 @@ void HookManager::keyboardEvent(quintptr message, int code)
     }
 }
 
-void HookManager::mouseEvent(quintptr message, int x, int y)
+void HookManager::mouseEvent(quintptr message, int x, int y, quint32 time)
 {
     using namespace InputHook;
     switch (message) {
     case WM_LBUTTONDOWN:
+        mLeftPressTimes[1] = mLeftPressTimes[0];
+        mLeftPressTimes[0] = time;
         emit signalMouseEvent(1, 1);
         mDrag = true;
         mPressX = x;

@@ -33,6 +33,10 @@ public:
     static qintptr onKeyboardEvent(int nCode, quintptr wParam, qintptr lParam);
     static qintptr onMouseEvent(int nCode, quintptr wParam, qintptr lParam);
 
+    // The display server's time of the last left press (back = 0) and of
+    // the one before (back = 1); 0 where the system does not tell it.
+    quint32 leftPressTime(int back) const { return mLeftPressTimes[back]; }
+
 signals:
     void signalMouseEvent(int key, int status);
     void signalKeyboardEvent(int key, int status);
@@ -52,7 +56,7 @@ private:
     void removeMouse();
     void removeKeyboard();
     void keyboardEvent(quintptr message, int vkCode);
-    void mouseEvent(quintptr message, int x, int y);
+    void mouseEvent(quintptr message, int x, int y, quint32 time);
     void feedClicks(const QVector<ClickStateMachine::Event> &events);
 
     GlobalInputHook *mBackend;
@@ -63,4 +67,5 @@ private:
     bool mDrag = false;
     int mPressX = -10;
     int mPressY = -10;
+    quint32 mLeftPressTimes[2] = {0, 0};
 };

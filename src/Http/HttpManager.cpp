@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QStringList>
+#include <QUrl>
 
 namespace {
 
@@ -42,8 +43,9 @@ HttpRequest::ResultFunc checked(const QString &url, HttpManager::ReplyReader rea
         QJsonDocument::fromJson(body, &error);
         if (error.error != QJsonParseError::NoError)
             qDebug().noquote().nospace()
-                << "malformed JSON reply: " << url << ", size " << body.size() << ": "
-                << error.errorString() << " at " << error.offset;
+                << "malformed JSON reply: "
+                << QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << ", size "
+                << body.size() << ": " << error.errorString() << " at " << error.offset;
     };
 }
 
@@ -269,7 +271,9 @@ void HttpManager::googleTranslate(int ip, const QString &sl, const QString &tl, 
         serviceBaseUrl(ServiceAddress::GoogleTranslate)
         + fillTemplate(QStringLiteral("/translate_a/single?client=gtx&sl=%1&tl=%2&dt=t&q=%3"),
                        {sl, tl, urlEncode(text)});
-    qDebug().noquote().nospace() << "googleTranslate url: " << url;
+    // The query is the user's text.
+    qDebug().noquote().nospace() << "googleTranslate url: "
+                                 << QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     mHttpRequest->get(url, context,
                       checked(url,
                               [this, ip, sl, tl, text, callback](const QByteArray &body) {

@@ -56,7 +56,9 @@ qint64 announcedLength(const QNetworkReply *reply)
 
 void logRejected(const QNetworkReply *reply, const QString &why, qint64 size)
 {
-    qDebug().noquote().nospace() << "reply rejected (" << why << "): " << reply->url().toString()
+    // A query may carry the user's text.
+    qDebug().noquote().nospace() << "reply rejected (" << why << "): "
+                                 << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
                                  << ", status " << statusOf(reply) << ", size " << size;
 }
 

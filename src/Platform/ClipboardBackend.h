@@ -64,16 +64,20 @@ public:
     // Whether the system offers what the user selected last without a copy
     // (X11's PRIMARY selection).
     virtual bool offersSelection() { return false; }
-    // That selection; needs no open. *ageMs: how long ago
-    // it was selected, -1 when unknown. False when no text is offered in
-    // boundMs, and always where there is no such selection.
-    virtual bool selectionWithin(int boundMs, QString *text, qint64 *ageMs)
+    // That selection; needs no open. *fresh: it was made at or after the
+    // display server's time since (0: at any time since the watch began);
+    // a stale one's text may be left unread. False when no selection is
+    // offered in boundMs, and always where there is no such selection.
+    virtual bool selectionWithin(int boundMs, quint32 since, QString *text, bool *fresh)
     {
         Q_UNUSED(boundMs)
+        Q_UNUSED(since)
         text->clear();
-        *ageMs = -1;
+        *fresh = false;
         return false;
     }
+    // From now on selections are told new from old.
+    virtual void watchSelection() {}
 
     // Qt's clipboard unless a test put another in place (ownership stays
     // with the caller, nullptr restores the default).

@@ -132,11 +132,17 @@ bool QtClipboardBackend::offersSelection()
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
 
-bool QtClipboardBackend::selectionWithin(int boundMs, QString *text, qint64 *ageMs)
+bool QtClipboardBackend::selectionWithin(int boundMs, quint32 since, QString *text, bool *fresh)
 {
     text->clear();
-    *ageMs = -1;
+    *fresh = false;
     // Read on the caller's thread, on a connection of its own, like the
     // clipboard of another program.
-    return offersSelection() && ClipboardX11::readSelection(boundMs, text, ageMs);
+    return offersSelection() && ClipboardX11::readSelection(boundMs, since, text, fresh);
+}
+
+void QtClipboardBackend::watchSelection()
+{
+    if (offersSelection())
+        ClipboardX11::watchSelection();
 }

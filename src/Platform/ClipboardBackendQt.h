@@ -18,5 +18,6 @@ public:
     QString text() override;
     bool textWithin(int boundMs, QString *text) override;
     bool offersSelection() override;
-    bool selectionWithin(int boundMs, QString *text, qint64 *ageMs) override;
+    bool selectionWithin(int boundMs, quint32 since, QString *text, bool *fresh) override;
+    void watchSelection() override;
 };

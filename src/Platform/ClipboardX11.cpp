@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -406,13 +407,111 @@ void setChangeNoticesForTest(bool on)
     gChangeNotices = on;
 }
 
-bool readSelection(int boundMs, QString *text, qint64 *ageMs)
+namespace {
+
+// The server's notices of PRIMARY's owner, on a connection kept open: they
+// queue there between reads, so each read learns of every selection made
+// since the last, the same owner's included (programs keep one window for
+// all their selections and announce each anew).
+class SelectionWatch
+{
+public:
+    ~SelectionWatch()
+    {
+        if (mDisplay)
+            XCloseDisplay(mDisplay);
+    }
+
+    // False where the server sends no such notices.
+    bool open()
+    {
+        if (mDisplay || mTried)
+            return mDisplay != nullptr;
+        mTried = true;
+        if (!gChangeNotices)
+            return false;
+        mDisplay = XOpenDisplay(nullptr);
+        int errorBase = 0;
+        if (mDisplay && !XFixesQueryExtension(mDisplay, &mEventBase, &errorBase)) {
+            XCloseDisplay(mDisplay);
+            mDisplay = nullptr;
+        }
+        if (!mDisplay)
+            return false;
+        mWindow = XCreateSimpleWindow(mDisplay, DefaultRootWindow(mDisplay), 0, 0, 1, 1, 0, 0, 0);
+        XFixesSelectSelectionInput(mDisplay, mWindow, XInternAtom(mDisplay, "PRIMARY", False),
+                                   XFixesSetSelectionOwnerNotifyMask
+                                       | XFixesSelectionWindowDestroyNotifyMask
+                                       | XFixesSelectionClientCloseNotifyMask);
+        XSync(mDisplay, False);
+        return true;
+    }
+
+    // The server's time of the last notice up to now, 0 for none yet.
+    Time lastNotice()
+    {
+        XSync(mDisplay, False);
+        while (XPending(mDisplay) > 0) {
+            XEvent event;
+            XNextEvent(mDisplay, &event);
+            if (event.type == mEventBase + XFixesSelectionNotify)
+                mLast = reinterpret_cast<const XFixesSelectionNotifyEvent &>(event).timestamp;
+        }
+        return mLast;
+    }
+
+private:
+    Display *mDisplay = nullptr;
+    bool mTried = false;
+    int mEventBase = 0;
+    Window mWindow = None;
+    Time mLast = 0;
+};
+
+QMutex gWatchLock;
+
+SelectionWatch &selectionWatch()
+{
+    static SelectionWatch watch;
+    return watch;
+}
+
+// Server times wrap after 49 days.
+bool notBefore(Time time, quint32 since)
+{
+    return qint32(quint32(time) - since) >= 0;
+}
+
+}  // namespace
+
+void watchSelection()
+{
+    QMutexLocker lock(&gWatchLock);
+    selectionWatch().open();
+}
+
+bool readSelection(int boundMs, quint32 since, QString *text, bool *fresh)
 {
     text->clear();
-    *ageMs = -1;
+    *fresh = false;
     std::unique_ptr<Display, DisplayCloser> display(XOpenDisplay(nullptr));
     if (!display)
         return false;
+    {
+        QMutexLocker lock(&gWatchLock);
+        SelectionWatch &watch = selectionWatch();
+        if (watch.open()) {
+            const Time notice = watch.lastNotice();
+            *fresh = notice != 0 && (since == 0 || notBefore(notice, since));
+            // Nothing announced since the press: what PRIMARY holds is
+            // left over, and is not even read.
+            if (!*fresh)
+                return XGetSelectionOwner(display.get(), XA_PRIMARY) != None;
+        } else {
+            // No notices: the owner's own time is all there is.
+            *fresh = false;
+        }
+    }
     Reader reader(display.get(), boundMs, boundMs, false, "PRIMARY");
     if (XGetSelectionOwner(display.get(), reader.clipboard()) == None)
         return false;
@@ -427,16 +526,15 @@ bool readSelection(int boundMs, QString *text, qint64 *ageMs)
     if (reader.convert(target, &data, &type) != Answer::Data)
         return false;
     *text = decodeText(target, data);
-    // When the owner took the selection tells a selection just made from
-    // one left over from long ago.
-    const Atom timestamp = XInternAtom(display.get(), "TIMESTAMP", False);
-    Time now = 0;
-    if (atoms.contains(timestamp) && reader.convert(timestamp, &data, &type) == Answer::Data
-        && data.size() >= int(sizeof(quint32)) && (now = reader.serverTime()) != 0) {
-        const quint32 taken = *reinterpret_cast<const quint32 *>(data.constData());
-        // 0 is CurrentTime: the owner does not know either. The clock wraps.
-        if (taken != 0)
-            *ageMs = qMax<qint64>(0, qint32(quint32(now) - taken));
+    if (!*fresh) {
+        const Atom timestamp = XInternAtom(display.get(), "TIMESTAMP", False);
+        QByteArray taken;
+        // 0 is CurrentTime: the owner does not know either.
+        *fresh = since != 0 && atoms.contains(timestamp)
+                 && reader.convert(timestamp, &taken, &type) == Answer::Data
+                 && taken.size() >= int(sizeof(quint32))
+                 && *reinterpret_cast<const quint32 *>(taken.constData()) != 0
+                 && notBefore(*reinterpret_cast<const quint32 *>(taken.constData()), since);
     }
     return true;
 }

@@ -31,10 +31,17 @@ bool readText(int boundMs, QString *text);
 
 // The text of the PRIMARY selection, which X programs offer for what the
 // user selected last (no key is pressed, the clipboard is not touched),
-// within boundMs. *ageMs: how long ago its owner took the selection, -1
-// when the owner does not say. False when there is no display, no owner or
-// no text is offered, or the owner did not hand the text over in time.
-bool readSelection(int boundMs, QString *text, qint64 *ageMs);
+// within boundMs. *fresh: the selection was made (its owner changed or
+// announced a new one) at or after the server time since; since = 0 takes
+// any selection made since the watch began. Without the server's notices
+// the owner's own time (TIMESTAMP) must say so. A stale selection's text is
+// not read. False when there is no display, no owner or no text is offered,
+// or the owner did not hand the text over in time.
+bool readSelection(int boundMs, quint32 since, QString *text, bool *fresh);
+
+// Begins watching for new selections, so that one made before the first
+// read counts: the watch only knows of those made after it began.
+void watchSelection();
 
 // Targets of the X selection protocol itself, which Qt lists among the
 // formats of another program's clipboard: they are no content to keep (and

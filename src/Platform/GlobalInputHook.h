@@ -37,6 +37,7 @@ struct MouseData
 {
     int x = 0;  // screen pixels
     int y = 0;
+    quint32 time = 0;  // the display server's time of the event, 0: unknown
 };
 
 using Procedure = qintptr (*)(int nCode, quintptr wParam, qintptr lParam);

@@ -47,11 +47,12 @@ qintptr FakeInputHook::key(quintptr message, int vkCode)
     return result;
 }
 
-qintptr FakeInputHook::mouse(quintptr message, int x, int y)
+qintptr FakeInputHook::mouse(quintptr message, int x, int y, quint32 time)
 {
     InputHook::MouseData data;
     data.x = x;
     data.y = y;
+    data.time = time;
     qintptr result = 0;
     for (const Entry &e : QList<Entry>(mEntries)) {
         if (e.kind == InputHook::Kind::Mouse)

@@ -18,7 +18,7 @@ public:
 
     // Returns what the procedure returned; events reach only installed hooks.
     qintptr key(quintptr message, int vkCode);
-    qintptr mouse(quintptr message, int x, int y);
+    qintptr mouse(quintptr message, int x, int y, quint32 time = 0);
 
 private:
     struct Entry

@@ -61,6 +61,20 @@ QString Shell::webAddress(const QString &address)
     return QString::fromLatin1(QUrl(full, QUrl::TolerantMode).toEncoded());
 }
 
+QString Shell::readable(const QString &target)
+{
+    if (target.size() <= kReadableChars)
+        return target;
+    int head = kReadableChars * 3 / 4;
+    int tail = kReadableChars - head - 1;
+    // No character is split.
+    if (target.at(head - 1).isHighSurrogate())
+        --head;
+    if (target.at(target.size() - tail).isLowSurrogate())
+        --tail;
+    return target.left(head) + QChar(0x2026) + target.right(tail);
+}
+
 bool Shell::isProgram(const QString &path)
 {
     const QFileInfo info(path);

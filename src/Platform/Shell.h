@@ -46,6 +46,10 @@ public:
     // An executable file that is a program (a binary or a script), not a
     // document that happens to carry the executable bit.
     static bool isProgram(const QString &path);
+    // An address or a path cut to what a person reads in a message or a
+    // log line: its start, "…" and its end.
+    static QString readable(const QString &target);
+    static constexpr int kReadableChars = 80;
 
     // Whether this system starts Windows programs (their installers among
     // them): only Windows does. Tests may pretend it does.

@@ -21,7 +21,7 @@ constexpr int kReasonChars = 500;
 // Hands target to the desktop's opener and tells done what it answered.
 void runOpener(const QString &target, QObject *context, const Shell::ResultFunc &done)
 {
-    qDebug().noquote().nospace() << "Shell: " << kOpener << " " << target;
+    qDebug().noquote().nospace() << "Shell: " << kOpener << " " << Shell::readable(target);
     // Lives on its own until the opener ends, with the application at the
     // latest: the caller may be gone long before.
     auto *process = new QProcess(QCoreApplication::instance());
@@ -48,8 +48,8 @@ void runOpener(const QString &target, QObject *context, const Shell::ResultFunc 
     auto *limit = new QTimer(process);
     limit->setSingleShot(true);
     QObject::connect(limit, &QTimer::timeout, process, [answer, target] {
-        qDebug().noquote().nospace()
-            << "Shell: " << kOpener << " still runs for " << target << ", taken as opened";
+        qDebug().noquote().nospace() << "Shell: " << kOpener << " still runs for "
+                                     << Shell::readable(target) << ", taken as opened";
         answer({true, QString()});
     });
     QObject::connect(process, &QProcess::errorOccurred, process,
@@ -79,7 +79,7 @@ void runOpener(const QString &target, QObject *context, const Shell::ResultFunc 
                                     : QStringLiteral("crashed");
             const QString reason = kOpener + QLatin1Char(' ') + how
                                    + (said.isEmpty() ? QString() : QStringLiteral(": ") + said);
-            qDebug().noquote().nospace() << "Shell: " << target << ": " << reason;
+            qDebug().noquote().nospace() << "Shell: " << Shell::readable(target) << ": " << reason;
             answer({false, reason});
         });
     process->start(kOpener, {target});

@@ -101,14 +101,19 @@ void Worker::readClipboardText(int request, QDeadlineTimer deadline)
     emit signalClipboardTextResult(request, answered, text);
 }
 
-void Worker::readSelectionText(int request, QDeadlineTimer deadline)
+void Worker::readSelectionText(int request, QDeadlineTimer deadline, quint32 since)
 {
     QString text;
-    qint64 ageMs = -1;
+    bool fresh = false;
     const bool offered = !deadline.hasExpired()
                          && ClipboardBackend::instance()->selectionWithin(
-                             int(qMax<qint64>(1, deadline.remainingTime())), &text, &ageMs);
-    emit signalSelectionTextResult(request, offered, text, ageMs);
+                             int(qMax<qint64>(1, deadline.remainingTime())), since, &text, &fresh);
+    emit signalSelectionTextResult(request, offered, text, fresh);
+}
+
+void Worker::startSelectionWatch()
+{
+    ClipboardBackend::instance()->watchSelection();
 }
 
 ClipboardUtils *ClipboardUtils::getInstance()
@@ -128,6 +133,7 @@ ClipboardUtils::ClipboardUtils() : mWorker(new Worker)
     connect(mWorker, &Worker::signalClipboardTextResult, this,
             &ClipboardUtils::signalClipboardTextResult);
     connect(this, &ClipboardUtils::readSelectionText, mWorker, &Worker::readSelectionText);
+    connect(this, &ClipboardUtils::startSelectionWatch, mWorker, &Worker::startSelectionWatch);
     connect(mWorker, &Worker::signalSelectionTextResult, this,
             &ClipboardUtils::signalSelectionTextResult);
     mWorker->moveToThread(&mThread);
@@ -147,11 +153,16 @@ int ClipboardUtils::requestClipboardText(int boundMs)
     return request;
 }
 
-int ClipboardUtils::requestSelectionText(int boundMs)
+int ClipboardUtils::requestSelectionText(int boundMs, quint32 since)
 {
     const int request = ++mLastTextRequest;
-    emit readSelectionText(request, QDeadlineTimer(boundMs));
+    emit readSelectionText(request, QDeadlineTimer(boundMs), since);
     return request;
+}
+
+void ClipboardUtils::watchSelection()
+{
+    emit startSelectionWatch();
 }
 
 bool ClipboardUtils::hasTextFormat()

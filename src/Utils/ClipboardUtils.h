@@ -24,14 +24,15 @@ public:
 signals:
     void signalCacheClipboardResult(bool saved);
     void signalClipboardTextResult(int request, bool answered, const QString &text);
-    void signalSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
+    void signalSelectionTextResult(int request, bool offered, const QString &text, bool fresh);
 
 public slots:
     void cacheClipboard();
     void revertClipboard();
     void setClipboardText(const QString &text);
     void readClipboardText(int request, QDeadlineTimer deadline);
-    void readSelectionText(int request, QDeadlineTimer deadline);
+    void readSelectionText(int request, QDeadlineTimer deadline, quint32 since);
+    void startSelectionWatch();
 
 private:
     QList<ClipboardBackend::Entry> mEntries;
@@ -55,7 +56,10 @@ public:
     // Reads the user's last selection where the system offers it without a
     // copy (ClipboardBackend::selectionWithin) on the worker within boundMs;
     // the answer comes as signalSelectionTextResult with the number returned.
-    int requestSelectionText(int boundMs);
+    // fresh: the selection was made at or after the server time since.
+    int requestSelectionText(int boundMs, quint32 since);
+    // Selections are told new from old from now on.
+    void watchSelection();
 
     // Tries and pauses against a busy clipboard.
     static constexpr int kCacheOpenTries = 35;
@@ -75,8 +79,9 @@ signals:
     void setClipboardText(const QString &text);
     void readClipboardText(int request, QDeadlineTimer deadline);
     void signalClipboardTextResult(int request, bool answered, const QString &text);
-    void readSelectionText(int request, QDeadlineTimer deadline);
-    void signalSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
+    void readSelectionText(int request, QDeadlineTimer deadline, quint32 since);
+    void signalSelectionTextResult(int request, bool offered, const QString &text, bool fresh);
+    void startSelectionWatch();
 
 private:
     friend class TestClipboardUtils;

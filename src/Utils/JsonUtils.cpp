@@ -403,8 +403,8 @@ bool JsonUtils::getIpInfo(const QByteArray &body, IpInfo *info)
 
 bool JsonUtils::getGoogleTranslateResult(const QByteArray &body, GoogleTranslateResult *result)
 {
-    qDebug().noquote().nospace() << "Google Translate Result json: "
-                                 << QStringLiteral("{%1}").arg(logExcerpt(QString::fromUtf8(body)));
+    // The reply holds the user's text and its translation: only its size is logged.
+    qDebug().noquote().nospace() << "Google Translate Result json: " << body.size() << " bytes";
     QJsonDocument doc;
     if (!parse(body, &doc)) {
         qDebug().noquote().nospace() << "parse json error";
@@ -450,7 +450,7 @@ QJsonObject JsonUtils::ipInfoBody(const IpInfo &info)
 
 BaiduTranslateMessage JsonUtils::jsonParse(const QString &text)
 {
-    qDebug().noquote().nospace() << "jsonParse:" << logExcerpt(text);
+    qDebug().noquote().nospace() << "jsonParse:" << text.size() << " characters";
     BaiduTranslateMessage message;
     QJsonDocument doc;
     if (parse(text.toUtf8(), &doc))

@@ -529,6 +529,10 @@ QString commandWarningText(const QString &key)
         return MainWindow1600::tr("* open data fail!!!");
     if (key == QLatin1String("adddata"))
         return MainWindow1600::tr("* add data fail!!!");
+    if (key == QLatin1String("nofile"))
+        return MainWindow1600::tr("*There is no such file!");
+    if (key == QLatin1String("nofolder"))
+        return MainWindow1600::tr("*There is no such folder!");
     return QString();
 }
 

@@ -1,6 +1,7 @@
 #include "WidgetPresenter/CommandWordPresenter.h"
 
 #include "Database/DBManager.h"
+#include "Platform/Shell.h"
 #include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "WidgetPresenter/MainWindowView.h"
@@ -8,6 +9,8 @@
 
 #include <QCoreApplication>
 #include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTimer>
@@ -178,6 +181,23 @@ int CommandWordPresenter::submitCommand(bool addPage)
         if (mEditCommandWord.target.isEmpty()) {
             warnCommand(addPage, QStringLiteral("content"));
             return -1;
+        }
+        if (type == CommandWord::File || type == CommandWord::Folder) {
+            // Typed as in a shell; the opener knows no "~".
+            QString &path = mEditCommandWord.target;
+            if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+                path = QDir::homePath() + path.mid(1);
+            // A word that could never open is refused here, not each time
+            // it is spoken.
+            const QFileInfo info(path);
+            if (!info.exists() || (type == CommandWord::Folder && !info.isDir())) {
+                qDebug().noquote().nospace()
+                    << "no such " << (type == CommandWord::Folder ? "folder" : "file") << ": "
+                    << Shell::readable(path);
+                warnCommand(addPage, type == CommandWord::Folder ? QStringLiteral("nofolder")
+                                                                 : QStringLiteral("nofile"));
+                return -1;
+            }
         }
         mEditCommandWord.type = type;
     }

@@ -18,13 +18,16 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QStyleHints>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
 
 namespace {
 
@@ -41,7 +44,10 @@ constexpr int kClipboardReadingBoundMs = 500;
 // The offered selection: how long the program may take to offer this
 // gesture's, and by how much its time may precede the press the hook saw.
 constexpr int kSelectionReadingBoundMs = 300;
-constexpr int kSelectionSlackMs = 300;
+// The most of a selection offered, in UTF-16 units: the translation
+// service takes at most 6000 bytes of text a request, which 2000 units are
+// in UTF-8 whatever the script, and the bubble shows that much at once.
+constexpr int kSelectionBound = 2000;
 
 }  // namespace
 
@@ -74,10 +80,20 @@ SelectionPresenter::SelectionPresenter(InputView *view, QObject *parent)
             &SelectionPresenter::onClipboardTextResult, Qt::QueuedConnection);
     connect(clipboard, &ClipboardUtils::signalSelectionTextResult, this,
             &SelectionPresenter::onSelectionTextResult, Qt::QueuedConnection);
-    connect(hook, &HookManager::signalMouseEvent, this, [this](int key, int status) {
-        if (key == kLeftButton && status == 1)
+    connect(hook, &HookManager::signalMouseEvent, this, [this, hook](int key, int status) {
+        if (key != kLeftButton)
+            return;
+        if (status == 1) {
             mSinceLeftPress.start();
+        } else {
+            // The presses of the gesture this release ends, before the
+            // queued gesture signals come.
+            mGesturePress[0] = hook->leftPressTime(0);
+            mGesturePress[1] = hook->leftPressTime(1);
+        }
     });
+    if (ClipboardBackend::instance()->offersSelection())
+        clipboard->watchSelection();
 }
 
 void SelectionPresenter::onPreferencesChange(UserPreferences preferences)
@@ -92,17 +108,34 @@ void SelectionPresenter::setLocalIpId(int id)
 
 void SelectionPresenter::onPaddleWords(int status)
 {
-    if (status != 0)
-        selectionTriggered(true);
+    if (status != 0) {
+        mSinceDoubleClick.invalidate();
+        selectionTriggered(true, mGesturePress[0]);
+        return;
+    }
+    // A third click soon after a double click: programs select the line,
+    // made on that click's press.
+    if (mSinceDoubleClick.isValid() && mSinceLeftPress.isValid()
+        && mSinceDoubleClick.elapsed() - mSinceLeftPress.elapsed()
+               <= QGuiApplication::styleHints()->mouseDoubleClickInterval()) {
+        mSinceDoubleClick.invalidate();
+        // The word's toolbar gives way to the line's.
+        if (!mInputView->isPaddleWordsViewHidden())
+            mInputView->hidePaddleWordsView();
+        selectionTriggered(false, mGesturePress[0]);
+    }
 }
 
 void SelectionPresenter::onSelectionDoubleClick(int key, int status)
 {
-    if (key == kLeftButton && status == 0)
-        selectionTriggered(false);
+    if (key == kLeftButton && status == 0) {
+        mSinceDoubleClick.start();
+        // The gesture began with the first click's press.
+        selectionTriggered(false, mGesturePress[1]);
+    }
 }
 
-void SelectionPresenter::selectionTriggered(bool swipe)
+void SelectionPresenter::selectionTriggered(bool swipe, quint32 since)
 {
     DeviceController *device = DeviceController::current();
     if (!device || !device->linkAuthorised() || !mInputView->canShowPaddleWordsView()
@@ -113,9 +146,15 @@ void SelectionPresenter::selectionTriggered(bool swipe)
         qDebug().noquote().nospace() << (receiver ? "划动触发划词HID" : "划动触发划词BLE");
     else
         qDebug().noquote().nospace() << (receiver ? "双击触发划词" : "A");
+    // Where the system offers the selection, it is all there is: a copy key
+    // would reach a program that made no selection (a terminal running one
+    // that takes the mouse gets an interrupt) and a late copy would stay on
+    // the user's clipboard.
     if (ClipboardBackend::instance()->offersSelection()) {
-        // A second trigger while a read is under way waits for that read.
+        // A second trigger while a read is under way waits for that read,
+        // and then takes only a selection made since its own press.
         mSelectionReadDeadline.setRemainingTime(kSelectionReadingBoundMs);
+        mSelectionSince = since;
         if (mSelectionRead == 0)
             readOfferedSelection();
         return;
@@ -125,20 +164,21 @@ void SelectionPresenter::selectionTriggered(bool swipe)
 
 void SelectionPresenter::readOfferedSelection()
 {
+    mSelectionReadSince = mSelectionSince;
     mSelectionRead = ClipboardUtils::getInstance()->requestSelectionText(
-        int(qMax<qint64>(1, mSelectionReadDeadline.remainingTime())));
+        int(qMax<qint64>(1, mSelectionReadDeadline.remainingTime())), mSelectionSince);
 }
 
 void SelectionPresenter::onSelectionTextResult(int request, bool offered, const QString &text,
-                                               qint64 ageMs)
+                                               bool fresh)
 {
     if (request != mSelectionRead)
         return;
     mSelectionRead = 0;
-    const qint64 sincePress = mSinceLeftPress.isValid() ? mSinceLeftPress.elapsed() : -1;
-    const bool fresh = ageMs < 0 || sincePress < 0 || ageMs <= sincePress + kSelectionSlackMs;
-    if (offered && fresh) {
-        qDebug().noquote().nospace() << "selection offered: " << text;
+    if (offered && fresh && mSelectionReadSince == mSelectionSince) {
+        // The text is the user's: a password field offers its text too.
+        qDebug().noquote().nospace() << "selection offered: " << text.size() << " characters, in "
+                                     << WinUtils::getInstance()->getForegroundClassName();
         if (text.trimmed().isEmpty() || !mInputView->canShowPaddleWordsView())
             return;  // a selection of blanks, or the toolbar is not wanted now
         takeSelectionText(text, "selection offered, shown: ");
@@ -155,7 +195,6 @@ void SelectionPresenter::onSelectionTextResult(int request, bool offered, const 
     }
     qDebug().noquote().nospace() << "no selection offered"
                                  << (offered ? QStringLiteral(" since the press") : QString());
-    startCopyRoad();
 }
 
 void SelectionPresenter::startCopyRoad()
@@ -289,12 +328,27 @@ void SelectionPresenter::checkedClipboardText(const QString &text)
 void SelectionPresenter::takeSelectionText(const QString &text, const char *logPrefix)
 {
     mClipboardText = text;
-    emit ClipboardUtils::getInstance()->revertClipboard();
+    const bool cut = text.size() > kSelectionBound;
+    if (cut) {
+        int keep = kSelectionBound;
+        if (text.at(keep - 1).isHighSurrogate())
+            --keep;  // a character is not split
+        mClipboardText.truncate(keep);
+    }
+    if (!ClipboardBackend::instance()->offersSelection())
+        emit ClipboardUtils::getInstance()->revertClipboard();
     if (!mInputView->isPaddleWordsViewHidden())
         mInputView->hidePaddleWordsView();
     if (mInputView->isTextTranslateViewHidden() && mInputView->isPaddleWordsViewHidden()) {
-        qDebug().noquote().nospace() << logPrefix << logExcerpt(mClipboardText);
+        qDebug().noquote().nospace()
+            << logPrefix << text.size() << " characters"
+            << (cut ? QStringLiteral(", the first %1 offered").arg(mClipboardText.size())
+                    : QString());
         mInputView->showPaddleWordsView();
+        if (cut)
+            mInputView->showMessage(
+                tr("The selection is longer than %1 characters: only the first %1 are offered.")
+                    .arg(kSelectionBound));
     }
 }
 
@@ -385,7 +439,7 @@ void SelectionPresenter::onToTextTranslate(QString text)
 {
     const QString to = baiduTargetCode();
     newTextRecord(to, text);
-    qDebug().noquote().nospace() << "=====text: " << logExcerpt(text);
+    qDebug().noquote().nospace() << "=====text: " << text.size() << " characters";
     baiduTextTranslate(
         BaiduTranslate::getInstance()->getTranslateUrl(QStringLiteral("auto"), to, text));
 }
@@ -405,7 +459,9 @@ void SelectionPresenter::onTextTranslateViewChangeLanguage()
 
 void SelectionPresenter::baiduTextTranslate(QString url)
 {
-    qDebug().noquote().nospace() << "baiduTextTranslate:" << url;
+    // The query holds the user's text: only where it goes is logged.
+    qDebug().noquote().nospace() << "baiduTextTranslate:"
+                                 << QUrl(url).toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo);
     textNetwork(false)->get(QNetworkRequest(QUrl(url)));
 }
 
@@ -420,7 +476,7 @@ void SelectionPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
         return;
     }
     const QString text = utf8UpToNul(reply->readAll());
-    qDebug().noquote().nospace() << "语音翻译结果:" << logExcerpt(text);
+    qDebug().noquote().nospace() << "语音翻译结果:" << text.size() << " characters";
     const BaiduTranslateMessage message = JsonUtils::jsonParse(text);
     if (message.isError) {
         qDebug().noquote().nospace() << "翻译错误:"
@@ -432,15 +488,16 @@ void SelectionPresenter::onTextBaiduTranslateFinish(QNetworkReply *reply)
     for (const TransResult &entry : message.trans_result)
         translation += entry.dst + QLatin1Char('\n');
     qDebug().noquote().nospace() << "entry.result.size():" << message.trans_result.size();
-    qDebug().noquote().nospace() << "+++++++++++++++++++++: " << logExcerpt(translation);
+    qDebug().noquote().nospace() << "+++++++++++++++++++++: " << translation.size()
+                                 << " characters";
     if (!mInputView->isMenuViewHidden())
         mInputView->hideMenuView();
     mInputView->setTextTranslateSourceText(mClipboardText);
     if (mUserPreferences.textTranslateLanguage == 2 || mUserPreferences.textTranslateLanguage == 4)
         translation = WinUtils::getInstance()->Simp2Trad(translation);
     mInputView->setTextTranslateTargetText(translation);
-    qDebug().noquote().nospace() << "source: " << logExcerpt(mClipboardText);
-    qDebug().noquote().nospace() << "target: " << logExcerpt(translation);
+    qDebug().noquote().nospace() << "source: " << mClipboardText.size() << " characters";
+    qDebug().noquote().nospace() << "target: " << translation.size() << " characters";
     mTextRecord.dst = translation;
     uploadTextRecord(mTextRecord);
 }

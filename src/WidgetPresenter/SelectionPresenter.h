@@ -17,7 +17,8 @@ class QTimer;
 // text (the desktop hook's gestures) takes the selection, then the
 // selection toolbar offers to translate it in the bubble or to read it
 // aloud. Where the system offers the selection itself (X11's PRIMARY) it is
-// read as it stands; elsewhere, and from a program that offers none, it is
+// read as it stands, and only when it was made since the gesture began; no
+// key is pressed and the clipboard is not touched there. Elsewhere it is
 // copied with the user's clipboard saved around the copy. It shows the
 // toolbar and the bubble through InputView, the voice input's view.
 // Everything runs on the GUI thread; the clipboard reads on its worker.
@@ -46,7 +47,9 @@ private:
     void onPreferencesChange(UserPreferences preferences);
     void onPaddleWords(int status);
     void onSelectionDoubleClick(int key, int status);
-    void selectionTriggered(bool swipe);
+    // since: the display server's time of the press that began the
+    // gesture (0: unknown); only a selection made from then on is offered.
+    void selectionTriggered(bool swipe, quint32 since);
     void onCacheClipboardResult(bool saved);
     void continueClipboardDataChange();
     void onCheckClipboard();
@@ -61,7 +64,7 @@ private:
     // Where the system offers the selection itself, it is read without a
     // key: each read waits a tick for the program to take the selection.
     void readOfferedSelection();
-    void onSelectionTextResult(int request, bool offered, const QString &text, qint64 ageMs);
+    void onSelectionTextResult(int request, bool offered, const QString &text, bool fresh);
     // The copy key's road, for a program that offers no selection.
     void startCopyRoad();
     QString baiduTargetCode() const;
@@ -88,6 +91,14 @@ private:
     int mSelectionRead = 0;
     QDeadlineTimer mSelectionReadDeadline;
     QElapsedTimer mSinceLeftPress;
+    // The presses of the last gesture (the last and the one before), the
+    // press the wanted selection is newer than, and the one the read under
+    // way asked about.
+    quint32 mGesturePress[2] = {0, 0};
+    quint32 mSelectionSince = 0;
+    quint32 mSelectionReadSince = 0;
+    // Since the last double click, for a third click.
+    QElapsedTimer mSinceDoubleClick;
     QNetworkAccessManager *mBaiduNetwork = nullptr;
     QNetworkAccessManager *mUploadNetwork = nullptr;
 };

@@ -83,7 +83,7 @@ void TextTranslatePresenter::translate(const QString &text)
     // A reply still out is for an older text or language now.
     ++mRequestId;
     mTimerTranslate->start();
-    qDebug().noquote().nospace() << "======text: " << logExcerpt(text);
+    qDebug().noquote().nospace() << "======text: " << text.size() << " characters";
 }
 
 void TextTranslatePresenter::delayTranslate()

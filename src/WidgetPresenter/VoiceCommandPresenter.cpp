@@ -62,10 +62,11 @@ QString engineHome(const SearchEngine &engine)
 void logRefusedStart(const QString &notOffered, const char *otherwise, const QString &what)
 {
     if (!notOffered.isEmpty())
-        qDebug().noquote().nospace()
-            << "refused to start, not offered by the menu (" << notOffered << "): " << what;
+        qDebug().noquote().nospace() << "refused to start, not offered by the menu (" << notOffered
+                                     << "): " << Shell::readable(what);
     else
-        qDebug().noquote().nospace() << "refused to start, " << otherwise << ": " << what;
+        qDebug().noquote().nospace()
+            << "refused to start, " << otherwise << ": " << Shell::readable(what);
 }
 const char *const kParsingVersion = "2.1.3.0";
 
@@ -469,9 +470,11 @@ void VoiceCommandPresenter::tellOpenResult(const QString &target, const Shell::R
 {
     if (result.opened)
         return;
-    qDebug().noquote().nospace() << "could not open " << target << ": " << result.reason;
+    // A web-site word may be long beyond reading.
+    const QString shown = Shell::readable(target);
+    qDebug().noquote().nospace() << "could not open " << shown << ": " << result.reason;
     const QString text =
-        QCoreApplication::translate("InputPresenter", "Could not open %1").arg(target);
+        QCoreApplication::translate("InputPresenter", "Could not open %1").arg(shown);
     if (mInputView->isViewHidden())
         mInputView->showMessage(text);
     else
@@ -487,7 +490,8 @@ bool VoiceCommandPresenter::openWebAddress(const QString &address)
     const QUrl url(address, QUrl::TolerantMode);
     if (!isWebScheme(url)) {
         qDebug().noquote().nospace()
-            << "refused to open an address that is not http or https: " << address;
+            << "refused to open an address that is not http or https: " << Shell::readable(address);
+        tellOpenResult(address, {false, QStringLiteral("not a web address")});
         return false;
     }
     openAddress(address);
@@ -569,8 +573,9 @@ void VoiceCommandPresenter::handleIntent(SemanticParsingResult result)
     switch (result.serviceCategory) {
     case 19:
         clickExtraButton();
-        startNamedProgram(result.website);
+        // Before the start: a refusal replaces it with its reason.
         mInputView->setInputText(QCoreApplication::translate("InputPresenter", "Opening..."));
+        startNamedProgram(result.website);
         return;
     case 20: {
         clickExtraButton();
@@ -592,8 +597,8 @@ void VoiceCommandPresenter::handleIntent(SemanticParsingResult result)
     }
     case 21:
         clickExtraButton();
-        openWebAddress(result.website);
         mInputView->setInputText(QCoreApplication::translate("InputPresenter", "Opening..."));
+        openWebAddress(result.website);
         return;
     case 23: {
         const QStringList parts =
@@ -686,6 +691,7 @@ void VoiceCommandPresenter::startNamedProgram(const QString &program)
     QString notOffered;
     if (!DesktopEntries::findApplication(program, &entry, &notOffered)) {
         logRefusedStart(notOffered, "not an installed application", program);
+        tellOpenResult(program, {false, QStringLiteral("not an installed application")});
         return;
     }
     if (!Shell::instance()->open(entry.program, entry.command.mid(1)))

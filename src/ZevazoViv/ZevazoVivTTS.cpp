@@ -32,7 +32,8 @@ void ZevazoVivTTSWorker::onSpeechSynthesis(const QString &text, const QString &l
     mLanguage = language;
     mContent = ZevazoVivSign::untilNul(text).toUtf8();
     const QByteArray params = getParams();
-    qDebug().noquote().nospace() << "params: " << QString::fromUtf8(params);
+    // The text is the user's (often a selection): only its size is logged.
+    qDebug().noquote().nospace() << "params: " << mContent.size() << " bytes of text";
     QByteArray reply;
     const bool ok = HttpRequest::getInstance()->syncPost(ttsUrl(), params, &reply);
     qDebug().noquote().nospace() << "error syncPost: " << (ok ? "true" : "false");

@@ -43,8 +43,8 @@ void ZevazoVivTranslate::toTranslate(const QString &content, const QString &sour
                                      const QString &targetLang)
 {
     const QByteArray params = getParams(content, sourceLang, targetLang);
-    // The body carries the signature but never the secret itself.
-    qDebug().noquote().nospace() << "params: " << QString::fromUtf8(params);
+    // The body holds the user's text: only its size is logged.
+    qDebug().noquote().nospace() << "params: " << content.size() << " characters of text";
     QByteArray reply;
     const bool ok = mHttpRequest->syncPost(translateUrl(), params, &reply);
     qDebug().noquote().nospace() << "post error: " << (ok ? "true" : "false");

@@ -34,6 +34,7 @@ private slots:
     void voiceTranslation();
     void voiceCommand();
     void selection();
+    void selectionUnderWindowManager();
 
     void settings();
     void quitFromPanel();
@@ -419,7 +420,7 @@ void TestEndToEnd::selection()
     QVERIFY(mRig.click(QPoint(70, 624)));
     QVERIFY(mRig.click(QPoint(70, 624)));
     // It is read from the selection X offers: no copy key, no clipboard.
-    QVERIFY(mRig.waitLog(QStringLiteral("selection offered, shown: bonjour"), 5000, mark));
+    QVERIFY(mRig.waitLog(QStringLiteral("selection offered, shown: 7 characters"), 5000, mark));
     QVERIFY(mRig.log().indexOf(QStringLiteral("ClipboardUtils::cacheClipboard"), mark) < 0);
     QRect toolbar;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -435,8 +436,14 @@ void TestEndToEnd::selection()
         mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).last();
     QCOMPARE(asked.queryValue(QStringLiteral("q")), QStringLiteral("bonjour"));
     QCOMPARE(asked.queryValue(QStringLiteral("tl")), QStringLiteral("en"));
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.log().indexOf(QStringLiteral("hello everyone"), mark) >= 0,
-                             TestTiming::ms(10000));
+    // The translation is recorded at the server; the log holds neither text.
+    const QString records = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !mRig.app.requestsTo(records).isEmpty()
+            && mRig.app.requestsTo(records).last().body.contains("hello everyone"),
+        TestTiming::ms(10000));
+    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("hello everyone")), -1);
+    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("bonjour")), -1);
     mRig.snapshot(QStringLiteral("5_bubble"));
     QRect bubble;
     QTRY_VERIFY_WITH_TIMEOUT(
@@ -938,6 +945,12 @@ void TestEndToEnd::focusMovedMidDictation()
     QVERIFY2(!kept.isEmpty() && finalText.startsWith(kept) && kept.size() < finalText.size(),
              qPrintable(kept));
     expectRunning();
+}
+
+// The selection road on a desktop with a window manager, as a user has it.
+void TestEndToEnd::selectionUnderWindowManager()
+{
+    selection();
 }
 
 // A final text of two lines: a line feed is a new line in both programs.

@@ -16,9 +16,11 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QX11Info>
 
 #include <QAbstractNativeEventFilter>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
 
@@ -97,6 +99,17 @@ public:
 private:
     int mFixesEventBase = -1;
 };
+
+// PRIMARY's owner now, asked on a connection of the test's own.
+Window primaryOwner()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return None;
+    const Window owner = XGetSelectionOwner(display, XA_PRIMARY);
+    XCloseDisplay(display);
+    return owner;
+}
 }  // namespace
 
 class TestClipboardX11 : public QObject
@@ -356,6 +369,50 @@ private slots:
         QVERIFY(readBack(&now));
         QCOMPARE(entryData(now, QStringLiteral("text/plain")), QByteArray("copied anew"));
         QVERIFY(entryData(now, QStringLiteral("image/png")) == picture(pictureBytes, 1));
+    }
+    // A selection left from before the press (xclip, as scripts and
+    // password tools set it, says no time of its own) is not offered, nor
+    // even read; one made after the press is.
+    void selectionMadeSinceThePress()
+    {
+        ClipboardX11::watchSelection();
+        const auto select = [](QProcess *xclip, const QByteArray &text) {
+            xclip->start(QStringLiteral("xclip"),
+                         {QStringLiteral("-quiet"), QStringLiteral("-i"),
+                          QStringLiteral("-selection"), QStringLiteral("primary")});
+            if (!xclip->waitForStarted())
+                return false;
+            xclip->write(text);
+            xclip->closeWriteChannel();
+            return true;
+        };
+        QProcess stale;
+        QVERIFY(select(&stale, "stale secret"));
+        QTRY_VERIFY_WITH_TIMEOUT(primaryOwner() != None, TestTiming::ms(5000));
+        const Window staleOwner = primaryOwner();
+        const quint32 press = quint32(QX11Info::getTimestamp());
+        QVERIFY(press != 0);
+        QString text;
+        bool fresh = true;
+        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), press, &text, &fresh));
+        QVERIFY(!fresh);
+        QVERIFY(text.isEmpty());
+
+        QProcess made;
+        QVERIFY(select(&made, "words selected now"));
+        QTRY_VERIFY_WITH_TIMEOUT(primaryOwner() != None && primaryOwner() != staleOwner,
+                                 TestTiming::ms(5000));
+        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), press, &text, &fresh));
+        QVERIFY(fresh);
+        QCOMPARE(text, QStringLiteral("words selected now"));
+        // The next gesture's press is later again: the same selection is old.
+        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), quint32(QX11Info::getTimestamp()),
+                                            &text, &fresh));
+        QVERIFY(!fresh);
+        for (QProcess *process : {&stale, &made}) {
+            process->kill();
+            process->waitForFinished();
+        }
     }
 };
 

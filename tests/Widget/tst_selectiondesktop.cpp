@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QX11Info>
 
 #include <memory>
 
@@ -24,17 +25,21 @@ using namespace InputHook;
 
 namespace {
 
-// Counts its interrupts until a line "done" comes, then writes the count.
+// Counts its interrupts until a line ending in "done" comes, then writes the
+// count. With a third argument it asks for the mouse's reports, as htop, mc
+// or vim with the mouse do, and the terminal then selects nothing.
 const char kCounter[] = R"(import signal, sys
 count = 0
 def interrupted(number, frame):
     global count
     count += 1
 signal.signal(signal.SIGINT, interrupted)
+if len(sys.argv) > 2:
+    sys.stdout.write("\033[?1000h")
 print("select these words please", flush=True)
 open(sys.argv[1] + ".ready", "w").close()
 for line in sys.stdin:
-    if line.strip() == "done":
+    if line.strip().endswith("done"):
         open(sys.argv[1], "w").write(str(count))
         break
 )";
@@ -92,7 +97,8 @@ class TestSelectionDesktop : public QObject
         };
         if (!move(from))
             return false;
-        mRig.hook.mouse(WM_LBUTTONDOWN, from.x(), from.y());
+        // The press's time on the display's clock, as the hook has it.
+        mRig.hook.mouse(WM_LBUTTONDOWN, from.x(), from.y(), quint32(QX11Info::getTimestamp()));
         if (!xdotool({QStringLiteral("mousedown"), QStringLiteral("1")}) || !move(to)
             || !xdotool({QStringLiteral("mouseup"), QStringLiteral("1")}))
             return false;
@@ -104,11 +110,17 @@ class TestSelectionDesktop : public QObject
     // neither a copy nor a change of the clipboard.
     void expectToolbarWith(const LogCapture &log, const QString &text)
     {
-        const QString shown = QStringLiteral("selection offered, shown: ") + text;
+        const QString shown = QStringLiteral("selection offered, shown: ");
         QTRY_VERIFY2_WITH_TIMEOUT(!log.lines().filter(shown).isEmpty(),
                                   qPrintable(log.lines().join(QLatin1Char('\n'))),
                                   TestTiming::ms(5000));
         QVERIFY(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
+        // The text goes to the bubble, never into the log.
+        QVERIFY(log.lines().filter(text).isEmpty());
+        mRig.presenter->onToShowTextTranslate();
+        const QString bubble = QStringLiteral("setTextTranslateSourceText(") + text;
+        QTRY_VERIFY_WITH_TIMEOUT(!mRig.view->actions().filter(bubble).isEmpty(),
+                                 TestTiming::ms(5000));
         QVERIFY(log.lines().filter(QStringLiteral("ClipboardUtils::cacheClipboard")).isEmpty());
         QCOMPARE(mClipboard.state(), QProcess::Running);
     }
@@ -164,31 +176,62 @@ private slots:
         mRig.dropPresenter();
     }
 
-    // A terminal none of the usual names gives away; the copy key would
-    // interrupt the program in it.
+    // A terminal none of the usual names gives away; a copy key would
+    // interrupt the program in it. One at a path of its own under a class of
+    // its own, its program taking the mouse, makes no selection: nothing is
+    // offered and no key is pressed.
+    void terminal_data()
+    {
+        QTest::addColumn<bool>("mouseReports");
+        QTest::newRow("selecting") << false;
+        QTest::newRow("unknown terminal, the program takes the mouse") << true;
+    }
     void terminal()
     {
+        QFETCH(bool, mouseReports);
         const QString script = mFolder.filePath(QStringLiteral("count.py"));
         const QString count = mFolder.filePath(QStringLiteral("interrupts"));
         QFile file(script);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(kCounter);
         file.close();
+        QFile::remove(count);
+        QFile::remove(count + QStringLiteral(".ready"));
+        QString program = QStringLiteral("xterm");
+        QString terminalClass = QStringLiteral("org.gnome.Ptyxis");
+        QStringList extra;
+        if (mouseReports) {
+            program = mFolder.filePath(QStringLiteral("myterm"));
+            QFile::remove(program);
+            QVERIFY(QFile::copy(QStandardPaths::findExecutable(QStringLiteral("xterm")), program));
+            terminalClass = QStringLiteral("MyTerm");
+            extra << QStringLiteral("mouse");
+        }
         QProcess terminal;
-        terminal.start(QStringLiteral("xterm"),
-                       {QStringLiteral("-class"), QStringLiteral("org.gnome.Ptyxis"),
-                        QStringLiteral("-geometry"), QStringLiteral("60x8+0+0"),
-                        QStringLiteral("-e"), QStringLiteral("python3"), script, count});
+        terminal.start(program,
+                       QStringList{QStringLiteral("-class"), terminalClass,
+                                   QStringLiteral("-geometry"), QStringLiteral("60x8+0+0"),
+                                   QStringLiteral("-e"), QStringLiteral("python3"), script, count}
+                           + extra);
         QVERIFY(terminal.waitForStarted());
         QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(count + QStringLiteral(".ready")),
                                  TestTiming::ms(10000));
         const QString window = focusWindowOf(terminal);
         QVERIFY(!window.isEmpty());
-        QVERIFY(WinUtils::getInstance()->isForegroundTerminal());
+        if (!mouseReports)
+            QVERIFY(WinUtils::getInstance()->isForegroundTerminal());
 
         LogCapture log;
         QVERIFY(drag(window, QPoint(3, 7), QPoint(100, 7)));
-        expectToolbarWith(log, QStringLiteral("select these"));
+        if (mouseReports) {
+            QTRY_VERIFY2_WITH_TIMEOUT(
+                !log.lines().filter(QStringLiteral("no selection offered")).isEmpty(),
+                qPrintable(log.lines().join(QLatin1Char('\n'))), TestTiming::ms(5000));
+            QVERIFY(!mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
+            QVERIFY(log.lines().filter(QStringLiteral("ClipboardUtils::cacheClipboard")).isEmpty());
+        } else {
+            expectToolbarWith(log, QStringLiteral("select these"));
+        }
 
         // Keys reach the program in order: once it has read this line, it
         // had every interrupt before it.

@@ -3,6 +3,7 @@
 // back, and the GUI thread (the tray panel with it) never waits on that
 // program.
 #include "LogCapture.h"
+#include "Platform/ClipboardBackendQt.h"
 #include "Platform/InputSynth.h"
 #include "Sandbox.h"
 #include "TestMain.h"
@@ -42,6 +43,14 @@ bool processStopped(qint64 pid)
     const int end = line.lastIndexOf(')');
     return end > 0 && line.mid(end + 2, 1) == "T";
 }
+
+// The X clipboard as a system without a selection of its own has it: only
+// there is the copy key's road taken.
+class NoSelectionClipboard : public QtClipboardBackend
+{
+public:
+    bool offersSelection() override { return false; }
+};
 
 // The application the selection is made in: it answers the copy key by
 // taking the clipboard with its selection, and then stops (SIGSTOP) with the
@@ -178,6 +187,7 @@ class TestSelectionRoadX11 : public QObject
     PresenterRig mRig;
     QProcess mOwner;
     StoppingCopyApplication *mApplication = nullptr;
+    NoSelectionClipboard mNoSelection;
 
     void startOwner()
     {
@@ -198,6 +208,7 @@ private slots:
         QVERIFY(mRig.setUp());
         mApplication = new StoppingCopyApplication(&mRig.journal, &mOwner);
         InputSynth::setInstanceForTest(mApplication);
+        ClipboardBackend::setInstanceForTest(&mNoSelection);
         // Built and styled once before anything is measured.
         MenuDialog1600 *panel = MenuDialog1600::getInstance();
         panel->showView();
@@ -207,6 +218,7 @@ private slots:
     void cleanupTestCase()
     {
         InputSynth::setInstanceForTest(&mRig.journal);
+        ClipboardBackend::setInstanceForTest(nullptr);
         delete mApplication;
     }
     void cleanup()
@@ -265,9 +277,8 @@ private slots:
         };
         ticks.start(5);
 
-        // The program offers no selection of its own (X's PRIMARY), so the
-        // copy key's road is taken.
-        QGuiApplication::clipboard()->setMimeData(new QMimeData, QClipboard::Selection);
+        // The system offers no selection of its own, so the copy key's road
+        // is taken.
         mRig.hook.mouse(WM_LBUTTONDOWN, 300, 300);
         mRig.hook.mouse(WM_LBUTTONUP, 340, 300);
         QVERIFY(spinUntil([this] { return mApplication->copied; }, TestTiming::ms(5000)));

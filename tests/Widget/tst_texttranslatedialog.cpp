@@ -235,6 +235,25 @@ private slots:
         QCOMPARE(translations().first().queryValue(QStringLiteral("sl")), QStringLiteral("auto"));
     }
 
+    // The most the toolbar offers (2000 characters, of any script) goes
+    // into the bubble, and the translation request carries it whole.
+    void boundedSelectionFillsQuickly()
+    {
+        mServer.setReply(kGoogle, FakeReply::json(R"([[["x","y"]]])"));
+        QString text;
+        while (text.size() < 2000)
+            text += QStringLiteral("选择 a selected word, ");
+        text.truncate(2000);
+        QElapsedTimer clock;
+        clock.start();
+        mBubble->setSourceText(text);
+        QCoreApplication::processEvents();
+        // Said, not judged: a loaded machine's clock is no measure.
+        qInfo().noquote() << "the bubble took" << clock.elapsed() << "ms for 2000 characters";
+        QTRY_COMPARE(translations().size(), 1);
+        QCOMPARE(translations().first().queryValue(QStringLiteral("q")), text);
+    }
+
     void targetNeedsSourceText()
     {
         ui()->mTextEditTarget->setPlainText(QStringLiteral("old"));

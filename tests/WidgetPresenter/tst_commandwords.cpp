@@ -14,6 +14,7 @@
 #include "WidgetPresenter/PathPicker.h"
 
 #include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTimer>
@@ -209,6 +210,11 @@ void TestCommandWords::submit_data()
     const QString site = QStringLiteral("https://site.invalid/");
     const QList<int> none;
     const QList<int> ctrlA = {Qt::Key_Control, Qt::Key_A};
+    const QString home = QDir::homePath();
+    QVERIFY(QDir().mkpath(home));
+    QFile file(home + QStringLiteral("/x"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
 
     for (int page : {kAdd, kEdit}) {
         const char *p = page == kAdd ? "add" : "edit";
@@ -221,8 +227,25 @@ void TestCommandWords::submit_data()
         QTest::addRow("%s: two characters", p) << page << 0 << QStringLiteral("ab") << site << none
                                                << QString() << word("ab", site, 0, "");
         QTest::addRow("%s: punctuation is dropped", p)
-            << page << 1 << QStringLiteral("打开，文件。") << site << none << QString()
-            << word("打开文件", site, 1, "");
+            << page << 0 << QStringLiteral("打开，文件。") << site << none << QString()
+            << word("打开文件", site, 0, "");
+        // "~" is the user's home, as in a shell; a path that is not there
+        // would never open, and is refused with the reason.
+        QTest::addRow("%s: file under ~/", p)
+            << page << 1 << QStringLiteral("notes") << QStringLiteral("~/x") << none << QString()
+            << word("notes", home + QStringLiteral("/x"), 1, "");
+        QTest::addRow("%s: the home folder", p)
+            << page << 2 << QStringLiteral("home") << QStringLiteral("~") << none << QString()
+            << word("home", home, 2, "");
+        QTest::addRow("%s: missing folder", p)
+            << page << 2 << QStringLiteral("documents") << QStringLiteral("~/Documents") << none
+            << QStringLiteral("nofolder") << CommandWord();
+        QTest::addRow("%s: a file is no folder", p)
+            << page << 2 << QStringLiteral("documents") << QStringLiteral("~/x") << none
+            << QStringLiteral("nofolder") << CommandWord();
+        QTest::addRow("%s: missing file", p)
+            << page << 1 << QStringLiteral("report") << QStringLiteral("/no/such/file") << none
+            << QStringLiteral("nofile") << CommandWord();
         QTest::addRow("%s: empty content", p) << page << 2 << QStringLiteral("folder") << QString()
                                               << none << QStringLiteral("content") << CommandWord();
         QTest::addRow("%s: blank content is content", p)

@@ -42,12 +42,32 @@ class TestSelectionTranslation : public QObject
     // half of a double click until it reports the click; every press and
     // release of the button closes an open one or opens one.
     bool mClickOpen[2] = {false, false};
+    // The display server's clock: each press comes 100 ms after the last.
+    quint32 mServerTime = 1000;
 
     void pressAndRelease(int button, quintptr down, quintptr up, int releaseX)
     {
-        mRig.hook.mouse(down, 300, 300);
-        mRig.hook.mouse(up, releaseX, 300);
+        mServerTime += 100;
+        mRig.hook.mouse(down, 300, 300, mServerTime);
+        mRig.hook.mouse(up, releaseX, 300, mServerTime + 20);
         mClickOpen[button] = !mClickOpen[button];
+    }
+    // The program offers text selected this long after the next press (a
+    // negative time: before it).
+    void selectAfterNextPress(const QString &text, int ms)
+    {
+        mDesk->systemSelection = true;
+        mDesk->selectionOffered = true;
+        mDesk->select(text, quint32(qint64(mServerTime) + 100 + ms));
+    }
+    // Waits for a line of the log; the log never holds the selected text.
+    void expectLine(const LogCapture &log, const QString &line, const QString &secret)
+    {
+        QTRY_VERIFY2_WITH_TIMEOUT(!log.lines().filter(line).isEmpty(),
+                                  qPrintable(log.lines().join(QLatin1Char('\n'))),
+                                  TestTiming::ms(5000));
+        if (!secret.trimmed().isEmpty())
+            QVERIFY2(log.lines().filter(secret).isEmpty(), qPrintable(secret));
     }
     void drag(int dx) { pressAndRelease(0, WM_LBUTTONDOWN, WM_LBUTTONUP, 300 + dx); }
     void doubleClick(bool left = true)
@@ -105,7 +125,7 @@ private slots:
         mDesk->copyDelayMs = 0;
         mDesk->systemSelection = false;
         mDesk->selectionOffered = false;
-        mDesk->selectionAgeMs = -1;
+        mDesk->selectionTime = 0;
         mRig.desktop.foreground.className = QStringLiteral("Editor");
         mCopiesBefore = mDesk->copies();
         mRig.newView([](UserPreferences &p) {
@@ -133,10 +153,10 @@ private slots:
         QTest::addColumn<bool>("toolbar");
         QTest::addColumn<QString>("logLine");
         QTest::newRow("normal") << "hello world" << 0 << 0 << 0 << 1 << true
-                                << "onClipboardDataChange4: hello world";
+                                << "onClipboardDataChange4: 11 characters";
         // Answers after the first reads, well before the checks give up.
         QTest::newRow("slow application") << "hello world" << 170 << 0 << 0 << 1 << true
-                                          << "mTimerCheckClipboard  Text: hello world";
+                                          << "mTimerCheckClipboard  Text: 11 characters";
         QTest::newRow("save fails")
             << "hello world" << 0 << 35 << 0 << 0 << false << "超时, 复位剪切板...";
         // Well past the time-out, so a loaded machine keeps the order.
@@ -210,69 +230,117 @@ private slots:
         QVERIFY(mDesk->holdsUserContent());
     }
 
-    // Where the system offers the selection itself it is taken as it
-    // stands: no key, no save; the copy road only for a program that offers
-    // none (or none since the press), and never in a terminal.
+    // Where the system offers the selection itself it is all there is: no
+    // key, no save, whatever the program; only a selection made since the
+    // press is offered, and the log holds its length, never its text.
     void offeredSelection_data()
     {
         QTest::addColumn<bool>("offered");
-        QTest::addColumn<qint64>("ageMs");
+        QTest::addColumn<int>("madeAfterPressMs");
         QTest::addColumn<QString>("selection");
         QTest::addColumn<QString>("foreground");
-        QTest::addColumn<bool>("copied");
         QTest::addColumn<bool>("toolbar");
         QTest::addColumn<QString>("logLine");
         const QString hello = QStringLiteral("hello world");
         const QString editor = QStringLiteral("Editor");
-        const QString shown = QStringLiteral("selection offered, shown: hello world");
-        QTest::newRow("offered now")
-            << true << qint64(20) << hello << editor << false << true << shown;
-        QTest::newRow("offered, age unknown")
-            << true << qint64(-1) << hello << editor << false << true << shown;
-        QTest::newRow("offered in a terminal")
-            << true << qint64(20) << hello << "XTerm" << false << true << shown;
-        QTest::newRow("blanks offered") << true << qint64(20) << QStringLiteral(" \t ") << editor
-                                        << false << false << "selection offered:";
-        QTest::newRow("left over from long before the press")
-            << true << qint64(600000) << hello << editor << true << true
-            << "onClipboardDataChange4: hello world";
-        QTest::newRow("none offered") << false << qint64(-1) << hello << editor << true << true
-                                      << "onClipboardDataChange4: hello world";
-        QTest::newRow("none offered, in a terminal")
-            << false << qint64(-1) << hello << "XTerm" << false << false
-            << "no copy key in a terminal";
+        const QString shown = QStringLiteral("selection offered, shown: 11 characters");
+        QTest::newRow("offered now") << true << 20 << hello << editor << true << shown;
+        QTest::newRow("made on the press") << true << 0 << hello << editor << true << shown;
+        QTest::newRow("offered in a terminal") << true << 20 << hello << "XTerm" << true << shown;
+        QTest::newRow("a password field")
+            << true << 20 << QStringLiteral("hunter2-S3cret!") << editor << true
+            << "selection offered: 15 characters, in Editor";
+        QTest::newRow("blanks offered") << true << 20 << QStringLiteral(" \t ") << editor << false
+                                        << "selection offered: 3 characters";
+        QTest::newRow("left over from before the press")
+            << true << -50 << QStringLiteral("stale secret") << editor << false
+            << "no selection offered since the press";
+        QTest::newRow("none offered")
+            << false << 0 << hello << editor << false << "no selection offered";
+        // A terminal of no known name, its program taking the mouse: no
+        // selection, and no key that would interrupt the program.
+        QTest::newRow("none offered, unknown terminal")
+            << false << 0 << hello << "MyTerm" << false << "no selection offered";
     }
     void offeredSelection()
     {
         QFETCH(bool, offered);
-        QFETCH(qint64, ageMs);
+        QFETCH(int, madeAfterPressMs);
         QFETCH(QString, selection);
         QFETCH(QString, foreground);
-        QFETCH(bool, copied);
         QFETCH(bool, toolbar);
         QFETCH(QString, logLine);
-        mDesk->systemSelection = true;
+        selectAfterNextPress(selection, madeAfterPressMs);
         mDesk->selectionOffered = offered;
-        mDesk->selectionAgeMs = ageMs;
-        mDesk->selection = selection;
         mRig.desktop.foreground.className = foreground;
         const int saves = mDesk->saves();
         LogCapture log;
         drag(40);
-        QTRY_VERIFY2_WITH_TIMEOUT(!log.lines().filter(logLine).isEmpty(),
-                                  qPrintable(log.lines().join(QLatin1Char('\n'))),
-                                  TestTiming::ms(5000));
+        expectLine(log, logLine, selection);
         settle();
-        QCOMPARE(copyKeys() > 0, copied);
-        QCOMPARE(mDesk->saves() - saves, copied ? 1 : 0);
+        QCOMPARE(copyKeys(), 0);
+        QCOMPARE(mDesk->saves() - saves, 0);
         QVERIFY(mDesk->selectionReads() > 0);
         QCOMPARE(mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")), toolbar);
         QVERIFY(mDesk->holdsUserContent());
         if (toolbar) {
             mSelection->onToShowTextTranslate();
             QTRY_VERIFY(mRig.view->actions().contains(
-                QStringLiteral("setTextTranslateSourceText(hello world)")));
+                QStringLiteral("setTextTranslateSourceText(%1)").arg(selection)));
         }
+        QVERIFY(log.lines().filter(selection).isEmpty());
+    }
+
+    // A double click offers the word; a third click soon after, the line
+    // the program selected on its press, and not the word left from before.
+    void tripleClickOffersTheLine()
+    {
+        waitClicksClosed();
+        selectAfterNextPress(QStringLiteral("word"), 120);  // on the second press
+        LogCapture log;
+        doubleClick();
+        expectLine(log, QStringLiteral("selection offered, shown: 4 characters"), QString());
+        mDesk->select(QStringLiteral("the whole line"), mServerTime + 100 + 5);
+        pressAndRelease(0, WM_LBUTTONDOWN, WM_LBUTTONUP, 300);
+        expectLine(log, QStringLiteral("selection offered, shown: 14 characters"), QString());
+        mSelection->onToShowTextTranslate();
+        QTRY_VERIFY(mRig.view->actions().contains(
+            QStringLiteral("setTextTranslateSourceText(the whole line)")));
+        waitClicksClosed();
+    }
+
+    // A selection of a megabyte: the toolbar offers its first part and
+    // says so; the bubble gets no more than that part, and a character is
+    // not split at the bound.
+    void bigSelectionIsBounded_data()
+    {
+        QTest::addColumn<QString>("selection");
+        QTest::addColumn<int>("offered");
+        QTest::newRow("a megabyte") << QString(1 << 20, QLatin1Char('x')) << 2000;
+        QTest::newRow("a character across the bound")
+            << QString(1999, QLatin1Char('x')) + QString::fromUtf8("\xF0\x9F\x98\x80")
+                   + QStringLiteral("tail")
+            << 1999;
+    }
+    void bigSelectionIsBounded()
+    {
+        QFETCH(QString, selection);
+        QFETCH(int, offered);
+        selectAfterNextPress(selection, 20);
+        LogCapture log;
+        drag(40);
+        expectLine(log,
+                   QStringLiteral("selection offered, shown: %1 characters, the first %2 offered")
+                       .arg(selection.size())
+                       .arg(offered),
+                   QString());
+        const QStringList messages = mRig.view->actions().filter(QStringLiteral("showMessage("));
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().contains(QStringLiteral("2000")), qPrintable(messages.first()));
+        mRig.view->clear();
+        mSelection->onToShowTextTranslate();
+        QTRY_VERIFY(mRig.view->actions().contains(
+            QStringLiteral("setTextTranslateSourceText(%1)").arg(selection.left(offered))));
     }
 
     void secondTriggerOnlyExtendsTheWait()

@@ -568,6 +568,7 @@ void TestVoiceCommand::intents_data()
     QTest::addColumn<QString>("url");    // empty: nothing opens
     QTest::addColumn<QString>("start");  // the shell's start: "-" none, "program", "installed"
     QTest::addColumn<bool>("xbutton");
+    QTest::addColumn<QString>("refused");  // what the bar then says it could not open
 
     const QString site = QStringLiteral("https://site.test/");
     const QString search = QStringLiteral("https://site.test/find?q=*");
@@ -585,104 +586,116 @@ void TestVoiceCommand::intents_data()
     const QString wordsUrl = QStringLiteral("C%23%20%26%20more");
 
     QTest::newRow("model 1, site, no habit")
-        << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false;
-    QTest::newRow("model 1, site, habit") << habit << intent(5, 1, 0, site, search) << opening
-                                          << QStringLiteral("https://habit.test/") << "-" << false;
+        << noHabit << intent(5, 1, 0, site, search) << opening << site << "-" << false << QString();
+    QTest::newRow("model 1, site, habit")
+        << habit << intent(5, 1, 0, site, search) << opening
+        << QStringLiteral("https://habit.test/") << "-" << false << QString();
     QTest::newRow("no habit saved without a search address")
         << intent(5, 1, 0, QStringLiteral("https://habit.test/"), QString(), QString(), 0, 1)
-        << intent(5, 1, 0, site, search) << opening << site << "-" << false;
+        << intent(5, 1, 0, site, search) << opening << site << "-" << false << QString();
     QTest::newRow("model 1, site, habit without site")
-        << emptyHabit << intent(5, 1, 0, site, search) << opening << QString() << "-" << false;
+        << emptyHabit << intent(5, 1, 0, site, search) << opening << QString() << "-" << false
+        << QString();
     QTest::newRow("model 1, search, no habit")
         << noHabit << intent(5, 1, 1, site, search, words) << searching
-        << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
+        << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false << QString();
     QTest::newRow("model 1, search, habit")
         << habit << intent(5, 1, 1, site, search, words) << searching
-        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false << QString();
     QTest::newRow("model 2, site, service address")
-        << habit << intent(5, 2, 0, site, search, QString(), 1) << opening << site << "-" << false;
-    QTest::newRow("model 2, site, habit") << habit << intent(5, 2, 0, site, search) << opening
-                                          << QStringLiteral("https://habit.test/") << "-" << false;
+        << habit << intent(5, 2, 0, site, search, QString(), 1) << opening << site << "-" << false
+        << QString();
+    QTest::newRow("model 2, site, habit")
+        << habit << intent(5, 2, 0, site, search) << opening
+        << QStringLiteral("https://habit.test/") << "-" << false << QString();
     QTest::newRow("model 2, search, habit")
         << habit << intent(5, 2, 1, site, search, words) << searching
-        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false << QString();
     QTest::newRow("model 3, search without words")
-        << habit << intent(5, 3, 1, site, search) << "Searching:" << site << "-" << false;
+        << habit << intent(5, 3, 1, site, search) << "Searching:" << site << "-" << false
+        << QString();
     QTest::newRow("model 3, search, habit without search address")
         << otherHabit << intent(5, 3, 1, site, search, words) << searching
-        << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false;
+        << QStringLiteral("https://site.test/find?q=") + wordsUrl << "-" << false << QString();
     QTest::newRow("model 3, search, habit")
         << habit << intent(5, 3, 1, site, search, words) << searching
-        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false;
+        << QStringLiteral("https://habit.test/s?k=") + wordsUrl << "-" << false << QString();
     QTest::newRow("other model does nothing")
-        << noHabit << intent(5, 7, 0, site, search) << QString() << QString() << "-" << false;
+        << noHabit << intent(5, 7, 0, site, search) << QString() << QString() << "-" << false
+        << QString();
     QTest::newRow("search category takes the engine")
         << noHabit << intent(18, 1, 1, site, search, words) << searching
-        << QStringLiteral("https://bing.invalid/search?q=") + wordsUrl << "-" << false;
+        << QStringLiteral("https://bing.invalid/search?q=") + wordsUrl << "-" << false << QString();
     QTest::newRow("server address that is no web page")
         << noHabit << intent(5, 1, 0, QStringLiteral("file:///etc/passwd"), search) << opening
-        << QString() << "-" << false;
+        << QString() << "-" << false << QStringLiteral("file:///etc/passwd");
     QTest::newRow("category 0 clears the bar")
-        << noHabit << intent(0, 1, 0, site) << QString() << QString() << "-" << false;
+        << noHabit << intent(0, 1, 0, site) << QString() << QString() << "-" << false << QString();
     QTest::newRow("category 21, web page")
         << noHabit << intent(21, 1, 0, QStringLiteral("http://link.test/a b"))
-        << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b") << "-" << true;
+        << QStringLiteral("Opening...") << QStringLiteral("http://link.test/a%20b") << "-" << true
+        << QString();
     QTest::newRow("category 21, other scheme refused")
         << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x"))
-        << QStringLiteral("Opening...") << QString() << "-" << true;
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("ftp://files.test/x");
     QTest::newRow("category 21, local file refused")
         << noHabit << intent(21, 1, 0, QStringLiteral("C:/Windows/system32/cmd.exe"))
-        << QStringLiteral("Opening...") << QString() << "-" << true;
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("C:/Windows/system32/cmd.exe");
     QTest::newRow("category 19, program")
         << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM")) << QStringLiteral("Opening...")
-        << QString() << "program" << true;
+        << QString() << "program" << true << QString();
     QTest::newRow("category 19, application by its name")
         << noHabit << intent(19, 1, 0, QStringLiteral("calc")) << QStringLiteral("Opening...")
-        << QString() << "program" << true;
+        << QString() << "program" << true << QString();
     QTest::newRow("category 19, application by its program's name")
         << noHabit << intent(19, 1, 0, QStringLiteral("calc-bin")) << QStringLiteral("Opening...")
-        << QString() << "program" << true;
+        << QString() << "program" << true << QString();
     QTest::newRow("category 19, program of no application refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("OUTSIDE")) << QStringLiteral("Opening...")
-        << QString() << "-" << true;
+        << QString() << "-" << true << QStringLiteral("OUTSIDE");
     QTest::newRow("category 19, program on the search path refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("sh")) << QStringLiteral("Opening...")
-        << QString() << "-" << true;
+        << QString() << "-" << true << QStringLiteral("sh");
     QTest::newRow("category 19, command line refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("PROGRAM --flag; rm -rf x"))
-        << QStringLiteral("Opening...") << QString() << "-" << true;
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("PROGRAM --flag; rm -rf x");
     QTest::newRow("category 19, missing program refused")
         << noHabit << intent(19, 1, 0, QStringLiteral("/no/such/program"))
-        << QStringLiteral("Opening...") << QString() << "-" << true;
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("/no/such/program");
     QTest::newRow("category 20, installed program")
         << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/calc-bin"))
-        << QStringLiteral("Opening the Calc") << QString() << "installed" << true;
+        << QStringLiteral("Opening the Calc") << QString() << "installed" << true << QString();
     QTest::newRow("category 20, other program of the folder refused")
         << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#bin/other"))
         << QStringLiteral("Opening the Calc")
-        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true << QString();
     QTest::newRow("category 20, traversal refused, engine search")
         << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#../outside"))
         << QStringLiteral("Opening the Calc")
-        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true << QString();
     QTest::newRow("category 20, file not executable")
         << noHabit << intent(20, 1, 0, QStringLiteral("Calc#,#readme.txt"))
         << QStringLiteral("Opening the Calc")
-        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true << QString();
     QTest::newRow("category 20, missing file, service search")
         << noHabit
         << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"),
                   QStringLiteral("https://apps.test/?q=calc"))
         << QStringLiteral("Opening the Calc") << QStringLiteral("https://apps.test/?q=calc") << "-"
-        << true;
+        << true << QString();
     QTest::newRow("category 20, service search that is no web page")
         << noHabit
         << intent(20, 1, 0, QStringLiteral("Calc#,#bin/none"), QStringLiteral("file:///bin/sh"))
-        << QStringLiteral("Opening the Calc") << QString() << "-" << true;
+        << QStringLiteral("Opening the Calc") << QString() << "-" << true
+        << QStringLiteral("file:///bin/sh");
     QTest::newRow("category 20 without separator, learned search")
         << otherHabit << intent(20, 1, 0, QStringLiteral("Calc"))
         << QStringLiteral("Opening the Calc")
-        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true;
+        << QStringLiteral("https://bing.invalid/search?q=open%20calc") << "-" << true << QString();
     QTest::newRow("ticket, three parts")
         << noHabit
         << intent(23, 1, 0, QString(),
@@ -690,12 +703,13 @@ void TestVoiceCommand::intents_data()
                   QStringLiteral("北京#,#上海#,#2026-12-20"))
         << QStringLiteral("Checking: tickets from 北京 to 上海")
         << encoded(QStringLiteral("https://trains.test/?f=北京&t=上海&d=2026-12-20")) << "-"
-        << false;
+        << false << QString();
     QTest::newRow("ticket, two parts")
         << noHabit
         << intent(23, 1, 0, QString(), QStringLiteral("https://trains.test/?f=*from*"),
                   QStringLiteral("北京#,#上海"))
-        << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-" << false;
+        << QStringLiteral("Checking: tickets from 北京 to 上海") << QString() << "-" << false
+        << QString();
 }
 
 void TestVoiceCommand::intents()
@@ -706,6 +720,7 @@ void TestVoiceCommand::intents()
     QFETCH(QString, url);
     QFETCH(QString, start);
     QFETCH(bool, xbutton);
+    QFETCH(QString, refused);
 
     // An installed program "Calc" with its program, another program and one
     // plain file, listed by the uninstall key and by its desktop entry.
@@ -738,6 +753,8 @@ void TestVoiceCommand::intents()
     QString website = result.value(QStringLiteral("website")).toString();
     website.replace(QStringLiteral("PROGRAM"), program.fileName());
     website.replace(QStringLiteral("OUTSIDE"), outside.fileName());
+    refused.replace(QStringLiteral("PROGRAM"), program.fileName());
+    refused.replace(QStringLiteral("OUTSIDE"), outside.fileName());
     result.insert(QStringLiteral("website"), website);
 
     // A habit of category 5 with no addresses, for the rows whose first
@@ -766,16 +783,20 @@ void TestVoiceCommand::intents()
                                                   + QStringLiteral(")")));
     else
         QTest::qWait(300);
-    const QStringList texts =
-        chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText"));
     if (category == 0) {
         QCOMPARE(chainActions(QStringLiteral("open calc"))
                      .filter(QRegularExpression(
                          QStringLiteral("^(setInputText|setInputFrameStyle|showFace)"))),
                  (QStringList{"setInputText()", "setInputFrameStyle(1)", "showFace(0)"}));
     } else {
-        QCOMPARE(texts, bar.isEmpty() ? QStringList()
-                                      : QStringList{QStringLiteral("setInputText(") + bar + ")"});
+        // A refusal is said after what the bar showed first.
+        QStringList said;
+        if (!bar.isEmpty())
+            said << QStringLiteral("setInputText(") + bar + ")";
+        if (!refused.isEmpty())
+            said << QStringLiteral("setInputText(Could not open ") + Shell::readable(refused) + ")";
+        QTRY_COMPARE(
+            chainActions(QStringLiteral("open calc")).filter(QStringLiteral("setInputText")), said);
     }
     QCOMPARE(opened(), url.isEmpty() ? QStringList() : QStringList{url});
     if (start == QLatin1String("-")) {

@@ -91,12 +91,12 @@ QString FakeClipboardDesk::text()
     return QString();
 }
 
-bool FakeClipboardDesk::selectionWithin(int, QString *text, qint64 *ageMs)
+bool FakeClipboardDesk::selectionWithin(int, quint32 since, QString *text, bool *fresh)
 {
     mSelectionReads.fetchAndAddOrdered(1);
     QMutexLocker locker(&mMutex);
-    *text = selectionOffered ? selection : QString();
-    *ageMs = selectionOffered ? selectionAgeMs : -1;
+    *fresh = selectionOffered && qint32(selectionTime - since) >= 0;
+    *text = *fresh ? selection : QString();
     return selectionOffered;
 }
 

@@ -28,11 +28,18 @@ public:
     QString selection;
     int copyDelayMs = 0;
     // Whether the system offers selections without a copy (X11's PRIMARY),
-    // whether the application offers its own so, and how old the system
-    // says it is.
+    // whether the application offers its own so, and the display server's
+    // time it was made at: a read since a later press finds it stale.
     bool systemSelection = false;
     bool selectionOffered = false;
-    qint64 selectionAgeMs = -1;
+    quint32 selectionTime = 0;
+    // A new selection while the desk is being read.
+    void select(const QString &text, quint32 time)
+    {
+        QMutexLocker locker(&mMutex);
+        selection = text;
+        selectionTime = time;
+    }
     int selectionReads() const { return mSelectionReads.loadAcquire(); }
     int copies() const { return mCopies.loadAcquire(); }
 
@@ -52,7 +59,7 @@ public:
     bool hasText() override;
     QString text() override;
     bool offersSelection() override { return systemSelection; }
-    bool selectionWithin(int boundMs, QString *text, qint64 *ageMs) override;
+    bool selectionWithin(int boundMs, quint32 since, QString *text, bool *fresh) override;
 
     // InputSynth
     void keyEvent(int virtualKey, bool up) override;
