@@ -290,7 +290,7 @@ QString ReceiverSimServer::runCommand(const QString &line)
         return QStringLiteral(
                    "plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 charger=%7 "
                    "dpi=%8 cpi=%9 shake=%10 lamplight=%11 soundeffect=%12 lowbatreport=%13 "
-                   "volume=%14 audio=%15 requests=%16")
+                   "volume=%14 audio=%15 watchers=%16 requests=%17")
             .arg(mPlugged)
             .arg(mDeviceLinks.size())
             .arg(p.linked)
@@ -307,6 +307,7 @@ QString ReceiverSimServer::runCommand(const QString &line)
             .arg(p.switchOn(DeviceController::LowbatReport))
             .arg(p.audioVolume)
             .arg(p.audioEnable)
+            .arg(mWatchers.size())
             .arg(mReceiver.requests().size());
     } else if (cmd == QLatin1String("quit") && argc == 0) {
         emit quitRequested();
