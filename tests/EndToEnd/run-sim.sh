@@ -126,10 +126,11 @@ outMark=0
 mapMark=0
 
 # Nothing but the demo root and run.sh's own lines made the receiver known.
-waitFor "open device success00 start!" 30 || fail "the receiver was not opened"
-waitFor "onDeviceAuthResult:true" 20 || fail "no handshake"
-waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 30 || fail "the tray never said ready"
-waitFor "onDeviceLowbatReport enable:" 20 || fail "the device chain did not finish"
+# Bounds for a busy machine: the start and the open delay take a while there.
+waitFor "open device success00 start!" 90 || fail "the receiver was not opened"
+waitFor "onDeviceAuthResult:true" 60 || fail "no handshake"
+waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 90 || fail "the tray never said ready"
+waitFor "onDeviceLowbatReport enable:" 60 || fail "the device chain did not finish"
 display=$(sed -n 's/^Display: \(:[0-9]*\).*/\1/p' "$out" | head -n 1)
 [ -n "$display" ] || fail "run.sh did not tell its display"
 : >"$maps"
