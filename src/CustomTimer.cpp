@@ -36,6 +36,11 @@ bool CustomTimer::isActive() const
     return isRunning();
 }
 
+void CustomTimer::setSleepForTest(std::function<void(int)> sleep)
+{
+    mSleep = std::move(sleep);
+}
+
 void CustomTimer::run()
 {
     if (mSingleShot) {
@@ -47,7 +52,10 @@ void CustomTimer::run()
         return;
     for (;;) {
         mCallback();
-        QThread::msleep(static_cast<unsigned long>(mInterval));
+        if (mSleep)
+            mSleep(mInterval);
+        else
+            QThread::msleep(static_cast<unsigned long>(mInterval));
         if (!mRunning)
             return;
     }

@@ -18,6 +18,9 @@ public:
     void stop();
     void setSingleShot(bool singleShot);
     bool isActive() const;
+    // How the pause between calls is slept (set before start); a test
+    // watches the pauses instead of timing them on a busy machine.
+    void setSleepForTest(std::function<void(int)> sleep);
 
 protected:
     void run() override;
@@ -25,6 +28,7 @@ protected:
 private:
     int mInterval;
     std::function<void()> mCallback;
+    std::function<void(int)> mSleep;
     std::atomic_bool mRunning{false};
     bool mSingleShot = false;
 };

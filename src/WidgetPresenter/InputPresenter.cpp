@@ -1258,6 +1258,10 @@ void InputPresenter::onCloseTranslateView()
         return;
     if (mInputView->isFoOnMouseEnter() || mInputView->isNoFoOnMouseEnter())
         return;
+    // Audio that pauses for a second (a busy machine, a stalling microphone)
+    // leaves a recording that is still on: its own end closes the windows.
+    if (mIsRecording)
+        return;
     // Closing now would send the translation before the final result's.
     if (mTimerFinalResult->isActive())
         return;

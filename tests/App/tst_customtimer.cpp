@@ -1,5 +1,6 @@
 #include "CustomTimer.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -10,17 +11,30 @@ class TestCustomTimer : public QObject
 {
     Q_OBJECT
 private slots:
+    // The first call comes at once, then each call is followed by one pause
+    // of the interval: the period is the call plus the interval. The order
+    // is checked, not the length of the pauses: a busy machine wakes a
+    // sleeping thread late, so only a lower bound on the real gaps holds.
     void periodIsCallPlusInterval()
     {
         QMutex mutex;
+        QStringList steps;
         QVector<qint64> calls;
         QElapsedTimer clock;
         CustomTimer timer(200, [&] {
             {
                 QMutexLocker locker(&mutex);
                 calls.append(clock.elapsed());
+                steps << QStringLiteral("call");
             }
             QThread::msleep(50);
+        });
+        timer.setSleepForTest([&](int ms) {
+            {
+                QMutexLocker locker(&mutex);
+                steps << QStringLiteral("pause %1").arg(ms);
+            }
+            QThread::msleep(static_cast<unsigned long>(ms));
         });
         clock.start();
         timer.start();
@@ -28,14 +42,17 @@ private slots:
                                      QMutexLocker l(&mutex);
                                      return calls.size() >= 4;
                                  })(),
-                                 5000);
+                                 TestTiming::ms(10000));
         timer.stop();
         QVERIFY(!timer.isActive());
         QMutexLocker locker(&mutex);
-        QVERIFY2(calls.first() < 100, "the first call comes at once");
+        QStringList expected;
+        for (int i = 0; i < calls.size(); ++i)
+            expected << QStringLiteral("call") << QStringLiteral("pause 200");
+        QCOMPARE(steps, expected);
         for (int i = 1; i < calls.size(); ++i) {
             const qint64 gap = calls[i] - calls[i - 1];
-            QVERIFY2(gap >= 245 && gap < 450, qPrintable(QString::number(gap)));
+            QVERIFY2(gap >= 245, qPrintable(QString::number(gap)));
         }
     }
 

@@ -5,6 +5,7 @@
 #include "Platform/InstanceSocket.h"
 #include "Sandbox.h"
 #include "SingleApplication.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 
 #include <QDir>
@@ -199,7 +200,8 @@ private slots:
             QStringLiteral("single instance: a connection from another user is refused")));
         QTRY_COMPARE(other.state(), QLocalSocket::UnconnectedState);
         InstanceSocket::setPeerUserForTest(nullptr);
-        QTest::qWait(50);
+        // The refused connection shows no window.
+        QTest::qWait(TestTiming::ms(50));
         QVERIFY(!window.isVisible());
         app()->mMainWindow = nullptr;
     }

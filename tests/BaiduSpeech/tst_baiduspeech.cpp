@@ -179,7 +179,8 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         delete mServer;
         mServer = nullptr;
-        QTest::qWait(20);
+        // The client's sockets hear the server go before the next test starts one.
+        QTest::qWait(TestTiming::ms(20));
     }
     void cleanupTestCase()
     {
@@ -296,7 +297,8 @@ private slots:
         QVERIFY(error.wait(3000));
         QCOMPARE(error.first().at(0).toInt(), 404);
         QCOMPARE(error.first().at(1).toString(), QStringLiteral("识别错误"));
-        QTest::qWait(100);
+        // A second error or a begin would follow the first at once.
+        QTest::qWait(TestTiming::ms(100));
         QCOMPARE(error.count(), 1);
         QCOMPARE(begin.count(), 0);
         if (behaviour == int(Behaviour::Refuse))
@@ -403,7 +405,8 @@ private slots:
 
         bs->stop();
         mServer->sendLine(port, FakeSpeechServer::event('6', -3001));
-        QTest::qWait(150);
+        // The event after the stop starts nothing: a new request would be in by now.
+        QTest::qWait(TestTiming::ms(150));
         QCOMPARE(mServer->controlRequests(), requests);
         QCOMPARE(mServer->connections(port), 1);
         QCOMPARE(bs->status(), 0);
@@ -483,7 +486,8 @@ private slots:
         QTRY_VERIFY(!mServer->clientConnected(port));
         bs->start(1537);
         bs->stop();  // before the next server was chosen
-        QTest::qWait(100);
+        // A stop before the server was chosen sends nothing: frames would be in by now.
+        QTest::qWait(TestTiming::ms(100));
         QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_END), 1);
         QCOMPARE(countOf(mServer->frames(port), SpeechFrames::MSG_PARAMS), 1);
     }
@@ -655,7 +659,8 @@ private slots:
         const QByteArray decoded = ble.first().first().toByteArray();
         QCOMPARE(decoded.size(), 1100);
         QTRY_COMPARE(spokenAudio(mServer->frames(port)), decoded);
-        QTest::qWait(100);
+        // The BLE audio goes on alone: a start of the microphone would be in by now.
+        QTest::qWait(TestTiming::ms(100));
         QCOMPARE(mAudio->starts(), 0);
         QCOMPARE(spokenAudio(mServer->frames(port)), decoded);
     }

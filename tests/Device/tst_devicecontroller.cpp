@@ -6,6 +6,7 @@
 #include "DeviceControllerRig.h"
 #include "Hid/DeviceManager.h"
 #include "LogCapture.h"
+#include "LoopWait.h"
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Utils/LogHandler.h"
@@ -73,7 +74,8 @@ void TestDeviceController::inactiveMouseHoldsTheChain()
     mReceiver->clearRequests();
     for (int i = 0; i < 10; ++i)
         Probe::tick(mC);
-    QTest::qWait(20);
+    // Answers still on their way are handled by now, and ask nothing.
+    QTest::qWait(TestTiming::ms(20));
     QCOMPARE(receiverRequests(), QStringList());
 
     mHid.pushReport(mReceiver->linkNotice(true));
@@ -129,14 +131,16 @@ void TestDeviceController::settingsLoop()
     QFETCH(QStringList, sent);
     QFETCH(int, nextIndex);
     QVERIFY(readyWithLevelWanted());
-    QTest::qWait(20);
+    // What the chain asked last is in before the requests are cleared.
+    QVERIFY(settledCount([this] { return receiverRequests().size(); }) >= 0);
     mReceiver->clearRequests();
     Probe::editStatus(mC, [&](Probe::DeviceStatus &s) {
         s.messageIndex = index;
         edit(s);
     });
     Probe::settingsLoop(mC);
-    QTest::qWait(30);
+    // The step writes at once; the answers that follow send nothing more.
+    QTest::qWait(TestTiming::ms(30));
     QCOMPARE(receiverRequests(), sent);
     QCOMPARE(Probe::status(mC).messageIndex, nextIndex);
 }
@@ -167,7 +171,8 @@ void TestDeviceController::settingsLoopRests_data()
                t->mC->onDeviceMouseActive(false);
                t->mC->setWantedSwitch(DeviceController::SoundEffect,
                                       !Probe::status(t->mC).soundEffect.status);
-               QTest::qWait(30);
+               // The loop stays at rest: a wake would start its timer at once.
+               QTest::qWait(TestTiming::ms(30));
                QVERIFY(!Probe::deviceMessageTimer(t->mC)->isActive());
                t->mC->onDeviceMouseActive(true);
            })
@@ -231,7 +236,7 @@ void TestDeviceController::readyNotice()
     if (heartbeat) {
         mHeartbeat = true;
         Probe::tick(mC);  // the news the GUI thread waited on, once more
-        QTest::qWait(20);
+        QCoreApplication::sendPostedEvents(mC, QEvent::MetaCall);
     }
     QSignalSpy ready(mC, &DeviceController::signalDeviceInfoReady);
     if (reopened) {
@@ -239,7 +244,8 @@ void TestDeviceController::readyNotice()
         QVERIFY(tickUntil([&ready] { return !ready.isEmpty(); }));
     }
     tickUntil([] { return false; }, 10);
-    QTest::qWait(20);
+    // The ticks ran here: every notice they posted is delivered now.
+    QCoreApplication::sendPostedEvents(mC, QEvent::MetaCall);
     QCOMPARE(ready.size(), notices);
     QVERIFY(mC->isDeviceInfoReady());
 }

@@ -62,6 +62,7 @@ void TestDeviceControllerLinks::chainRunsOnTheLinksAnswers()
 
     for (int i = 0; i < 300 && ready.isEmpty(); ++i) {
         controller.onTimerDeviceController();
+        // The links' reader threads answer between ticks.
         QTest::qWait(4);
     }
     QCOMPARE(ready.size(), 1);

@@ -194,23 +194,35 @@ QString DesktopPrograms::editorText()
 {
     if (!activate(mEditorWindow))
         return QString();
+    const auto clipboard = [] {
+        return run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                             QStringLiteral("clipboard")});
+    };
+    // xclip owns the clipboard only once its background half runs: on a busy
+    // machine that may be after the editor's copy, which it would then undo.
     run(QStringLiteral("xclip"),
         {QStringLiteral("-i"), QStringLiteral("-selection"), QStringLiteral("clipboard")}, 5000,
         kMarker);
-    if (!keys({QStringLiteral("ctrl+a"), QStringLiteral("ctrl+c")}))
+    if (!waitFor([&] { return clipboard() == kMarker; }, 10000))
+        return QString();
+    // An empty document would copy nothing, which no wait can tell from a
+    // slow copy: a last character makes it never empty, and goes again.
+    if (!keys({QStringLiteral("ctrl+End"), QStringLiteral("x"), QStringLiteral("ctrl+a"),
+               QStringLiteral("ctrl+c")}))
         return QString();
     QByteArray text = kMarker;
-    // An empty document copies nothing: the marker stays.
-    waitFor(
+    const bool copied = waitFor(
         [&] {
-            text = run(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
-                                                 QStringLiteral("clipboard")});
+            text = clipboard();
             return text != kMarker;
         },
-        2000);
-    // The caret back at the end, the selection gone: the next key adds.
-    keys({QStringLiteral("ctrl+End")});
-    return text == kMarker ? QStringLiteral("") : QString::fromUtf8(text);
+        10000);
+    // The caret back at the end, the selection and the character gone.
+    keys({QStringLiteral("ctrl+End"), QStringLiteral("BackSpace")});
+    if (!copied || !text.endsWith('x'))
+        return QString();
+    text.chop(1);
+    return QString::fromUtf8(text);
 }
 
 bool DesktopPrograms::clearEditor()

@@ -35,7 +35,8 @@ public:
     QByteArray terminalWindow() const { return mTerminalWindow; }
 
     // The editor's whole text (ctrl+a, ctrl+c in it, then the clipboard);
-    // it gets the focus for that. A null text when it could not be read.
+    // it gets the focus for that, and types and takes back a character at
+    // the end. A null text when it could not be read.
     QString editorText();
     // Empties the editor's document (it gets the focus for that).
     bool clearEditor();

@@ -576,13 +576,25 @@ QPoint EndToEndRig::trayIcon(const QString &program) const
     return QPoint();
 }
 
-bool EndToEndRig::click(const QPoint &at, int button)
+namespace {
+bool xdotool(const QStringList &arguments)
 {
     QProcess xdotool;
-    xdotool.start(QStringLiteral("xdotool"),
-                  {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
-                   QStringLiteral("click"), QString::number(button)});
-    return xdotool.waitForFinished(5000) && xdotool.exitCode() == 0;
+    xdotool.start(QStringLiteral("xdotool"), arguments);
+    return xdotool.waitForFinished(TestTiming::ms(10000)) && xdotool.exitCode() == 0;
+}
+}  // namespace
+
+bool EndToEndRig::click(const QPoint &at, int button, int count)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                    QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(count),
+                    QStringLiteral("--delay"), QStringLiteral("80"), QString::number(button)});
+}
+
+bool EndToEndRig::pointAt(const QPoint &at)
+{
+    return xdotool({QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y())});
 }
 
 bool EndToEndRig::keys(const QStringList &names)

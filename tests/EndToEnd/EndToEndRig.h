@@ -75,7 +75,10 @@ public:
     // The centre of the program's icon in the tray host; null when it is not
     // docked. Another program's icon goes by its application name.
     QPoint trayIcon(const QString &program = QStringLiteral("VoxmiraIntl")) const;
-    bool click(const QPoint &at, int button = 1);
+    // Clicks of one button there, in one go: a double click stays one on a
+    // busy machine.
+    bool click(const QPoint &at, int button = 1, int count = 1);
+    bool pointAt(const QPoint &at);
     bool keys(const QStringList &names);
 
     // ---- observation ----

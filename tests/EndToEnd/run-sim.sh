@@ -25,6 +25,7 @@ unset DISPLAY WAYLAND_DISPLAY
 factor=${VOXMIRA_TEST_TIME_FACTOR:-1}
 log=$work/demo/Log/VoxmiraIntlLog.txt
 out=$work/out.txt
+maps=$work/maps.txt
 
 fail() {
   echo "FAIL: $*" >&2
@@ -37,7 +38,7 @@ fail() {
 size() { [ -f "$1" ] && stat -c %s "$1" || echo 0; }
 # What the log and the terminal got since the marks.
 since() { tail -c +$((logMark + 1)) "$log" 2>/dev/null; tail -c +$((outMark + 1)) "$out"; }
-mark() { logMark=$(size "$log"); outMark=$(size "$out"); }
+mark() { logMark=$(size "$log"); outMark=$(size "$out"); mapMark=$(size "$maps"); }
 # markPast <text>: the marks move past the line that showed the text first
 # since them (in the log, else on the terminal).
 markPast() {
@@ -74,11 +75,34 @@ windowOf() {
   esac
 }
 wanted=()  # windows of the current row not seen yet
+# The windows mapped since the mark, as "title WxH" (their size when mapped):
+# the X server tells each map as it comes (xev below), so a box shown only
+# for a moment counts however late a look at the tree comes.
+mappedSince() {
+  local id geometry title
+  tail -c +$((mapMark + 1)) "$maps" 2>/dev/null | awk -v RS= '
+    { gsub(/\n/, " ") }
+    $1 == "CreateNotify" || $1 == "ConfigureNotify" {
+      if (match($0, /window 0x[0-9a-f]+, \(-?[0-9]+,-?[0-9]+\), width [0-9]+, height [0-9]+/)) {
+        split(substr($0, RSTART, RLENGTH), f, /[ ,()]+/)
+        size[f[2]] = f[6] "x" f[8]
+      }
+    }
+    $1 == "MapNotify" && match($0, /event 0x[0-9a-f]+, window 0x[0-9a-f]+/) {
+      split(substr($0, RSTART, RLENGTH), f, /[ ,]+/)
+      print f[4], (f[4] in size ? size[f[4]] : "?")
+    }' | while read -r id geometry; do
+    title=$(DISPLAY=$display xwininfo -id "$id" 2>/dev/null | sed -n 's/^xwininfo: Window id: [^ ]* "\(.*\)"$/\1/p')
+    [ -n "$title" ] && echo "$title $geometry"
+  done
+}
 pollWindows() {
   [ ${#wanted[@]} -eq 0 ] && return 0
-  local tree rest=() w title geometry id
+  local tree mapped rest=() w title geometry id
   tree=$(DISPLAY=$display xwininfo -root -tree 2>/dev/null || true)
+  mapped=$(mappedSince)
   for w in "${wanted[@]}"; do
+    grep -qxF -- "$w" <<<"$mapped" && continue
     title=${w% *}
     geometry=${w#* }
     id=$(grep -F "\"$title\": (" <<<"$tree" | grep -F " $geometry+" | awk '{print $1}' || true)
@@ -95,21 +119,27 @@ mkfifo "$work/terminal"
 "$src/tools/run.sh" --sim <"$work/terminal" >"$out" 2>&1 &
 run=$!
 exec 3>"$work/terminal"
-trap 'kill "$run" 2>/dev/null || true' EXIT
+xev=""
+trap 'kill "$run" $xev 2>/dev/null || true' EXIT
 logMark=0
 outMark=0
+mapMark=0
 
 # Nothing but the demo root and run.sh's own lines made the receiver known.
-waitFor "open device success00 start!" 30 || fail "the receiver was not opened"
-waitFor "onDeviceAuthResult:true" 20 || fail "no handshake"
-waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 30 || fail "the tray never said ready"
-waitFor "onDeviceLowbatReport enable:" 20 || fail "the device chain did not finish"
+# Bounds for a busy machine: the start and the open delay take a while there.
+waitFor "open device success00 start!" 90 || fail "the receiver was not opened"
+waitFor "onDeviceAuthResult:true" 60 || fail "no handshake"
+waitFor 'tray tool tip: Voxmira\nOffer you quality voice service' 90 || fail "the tray never said ready"
+waitFor "onDeviceLowbatReport enable:" 60 || fail "the device chain did not finish"
 display=$(sed -n 's/^Display: \(:[0-9]*\).*/\1/p' "$out" | head -n 1)
 [ -n "$display" ] || fail "run.sh did not tell its display"
 # It admits only the holder of its cookie, which the same line names.
 XAUTHORITY=$(sed -n 's/^Display: .*(to look at it: XAUTHORITY=\([^ ]*\) x11vnc.*/\1/p' "$out" | head -n 1)
 [ -n "$XAUTHORITY" ] || fail "run.sh did not name its display's cookie"
 export XAUTHORITY
+: >"$maps"
+DISPLAY=$display xev -root -event substructure >"$maps" 2>/dev/null &
+xev=$!
 
 # Its display has a tray host with the program's icon docked, and a left
 # click on the icon opens the settings window.
@@ -219,11 +249,13 @@ done
 
 # The end of the input stops the rest.
 exec 3>&-
-for _ in $(seq $((100 * factor))); do
+# It stops the program, the tray host and the display, one after the other:
+# on a busy machine that takes a while.
+for _ in $(seq $((300 * factor))); do
   kill -0 "$run" 2>/dev/null || break
   sleep 0.1
 done
-kill -0 "$run" 2>/dev/null && fail "run.sh went on after the end of its input"
+kill -0 "$run" 2>/dev/null && fail "run.sh went on after the end of its input: $(pgrep -a -P "$run" | tr '\n' ' ')"
 wait "$run" || true
 # Anything still running on the demo root outlived it.
 for pid in $(pgrep -f -- "voxmira-receiver-sim|VoxmiraIntl" || true); do

@@ -417,8 +417,7 @@ void TestEndToEnd::selection()
     // A double click selects a word in the other program; the program copies
     // it and offers its toolbar.
     int mark = mRig.mark();
-    QVERIFY(mRig.click(QPoint(70, 624)));
-    QVERIFY(mRig.click(QPoint(70, 624)));
+    QVERIFY(mRig.click(QPoint(70, 624), 1, 2));
     // It is read from the selection X offers: no copy key, no clipboard.
     QVERIFY(mRig.waitLog(QStringLiteral("selection offered, shown: 7 characters"), 5000, mark));
     QVERIFY(mRig.log().indexOf(QStringLiteral("ClipboardUtils::cacheClipboard"), mark) < 0);
@@ -426,9 +425,13 @@ void TestEndToEnd::selection()
     QTRY_VERIFY_WITH_TIMEOUT(
         (toolbar = mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26))).isValid(),
         TestTiming::ms(5000));
+    // The pointer goes to it as a user's would: it hides once the pointer
+    // has stayed away from it for a while.
+    const QPoint translate = toolbar.topLeft() + QPoint(23 + 35, 13);
+    QVERIFY(mRig.pointAt(translate));
     mRig.snapshot(QStringLiteral("5_toolbar"));
     // Translate: the bubble shows the translation of the selection.
-    QVERIFY(mRig.click(toolbar.topLeft() + QPoint(23 + 35, 13)));
+    QVERIFY(mRig.click(translate));
     QTRY_VERIFY_WITH_TIMEOUT(
         !mRig.translate.requestsTo(QStringLiteral("/translate_a/single")).isEmpty(),
         TestTiming::ms(10000));
@@ -883,6 +886,8 @@ bool TestEndToEnd::dictate(const QStringList &running, const QString &finalText,
         if (!mKeys.waitEvents(keys + 2 * qMax(1, units / 3), 20000))
             return false;
         middle();
+    } else if (!mKeys.waitEvents(keys + 2 * qMax(0, units), 60000)) {
+        return false;  // the final's own units at least (corrections add more)
     }
     // A unit typed comes within the pace; a second without any is the end.
     return mKeys.waitQuiet(1000, 60000);

@@ -6,6 +6,7 @@
 #include "Platform/HidApi.h"
 
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -221,15 +222,17 @@ void TestReceiverSim::replugAtOnceTellsRemovalFirst()
     connect(notifier.data(), &DeviceNotifier::signalDeviceRemoval, this,
             [&order] { order << QStringLiteral("out"); });
     QVERIFY(notifier->start());
-    // The watcher is registered once a status round trip has passed it.
-    QTest::qWait(200);
+    // The watcher is registered once the simulator counts it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        command(QStringLiteral("status")).contains(QStringLiteral(" watchers=1 ")),
+        TestTiming::ms(5000));
     QCOMPARE(command(QStringLiteral("status")).left(9), QStringLiteral("plugged=1"));
     QCOMPARE(command(QStringLiteral("unplug")), QStringLiteral("ok"));
     QCOMPARE(command(QStringLiteral("plug")), QStringLiteral("ok"));
     QTRY_COMPARE(order.size(), 2);
     QCOMPARE(order, (QStringList{QStringLiteral("out"), QStringLiteral("in")}));
-    // Nothing late follows.
-    QTest::qWait(300);
+    // Nothing late follows (the notices come at once).
+    QTest::qWait(TestTiming::ms(300));
     QCOMPARE(order.size(), 2);
 }
 

@@ -3,6 +3,7 @@
 #include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/SignUtils.h"
 
 #include <QFile>
@@ -685,7 +686,8 @@ private slots:
 
         const QString uploadPath = kPrefix + QStringLiteral("textrecord/upload");
         if (!uploaded) {
-            QTest::qWait(100);
+            // No upload: it would leave with the answer.
+            QTest::qWait(TestTiming::ms(100));
             QCOMPARE(mServer->requestsTo(uploadPath).size(), 0);
             return;
         }
@@ -715,7 +717,8 @@ private slots:
             this, [&](bool, VersionInfo) { heard << QStringLiteral("living"); }, noTimeout,
             noError);
         QTRY_COMPARE(heard, QStringList{QStringLiteral("living")});
-        QTest::qWait(50);
+        // The gone receiver's answer would have come with the living one's.
+        QTest::qWait(TestTiming::ms(50));
         QCOMPARE(heard, QStringList{QStringLiteral("living")});
         QVERIFY(mServer->requestsTo(kPrefix + QStringLiteral("textrecord/upload")).isEmpty());
     }

@@ -116,7 +116,8 @@ private slots:
                      calls.timeout(), calls.errorFunc());
         QTRY_COMPARE(calls.events, QStringList{QStringLiteral("result")});
         QCOMPARE(calls.body, QByteArray("{\"a\":1}"));
-        QTest::qWait(400);
+        // Past the time-out: it calls nobody a second time.
+        QTest::qWait(TestTiming::ms(400));
         QCOMPARE(calls.events, QStringList{QStringLiteral("result")});
         const RecordedRequest request = mServer->lastRequest();
         QCOMPARE(request.method, QByteArray("POST"));
@@ -358,7 +359,8 @@ private slots:
         start(this, living, QStringLiteral("living.bin"));
         delete receiver;
         QTRY_COMPARE(living.events, heardByLiving);
-        QTest::qWait(50);
+        // The living receiver's answers are in; the gone one's would have come with them.
+        QTest::qWait(TestTiming::ms(50));
         QCOMPARE(gone.events, QStringList());
         QVERIFY(gone.progress.isEmpty());
     }
@@ -407,7 +409,8 @@ private slots:
                 http()->post(address, "{}", this, calls.result(), 20000, calls.timeout(),
                              calls.errorFunc());
             QTRY_VERIFY_WITH_TIMEOUT(!calls.events.isEmpty(), TestTiming::ms(15000));
-            QTest::qWait(50);
+            // One outcome only: a second would follow the first at once.
+            QTest::qWait(TestTiming::ms(50));
             QCOMPARE(calls.events.join(QLatin1Char(',')), QString(taken ? "result" : "error"));
             QCOMPARE(calls.events.first(),
                      taken ? QStringLiteral("result") : QStringLiteral("error"));
@@ -616,7 +619,8 @@ private slots:
             QTRY_COMPARE(calls.events, QStringList{QStringLiteral("error")});
             QCOMPARE(calls.error, QNetworkReply::HostNotFoundError);
         }
-        QTest::qWait(20);
+        // Nothing is looked up or sent later either.
+        QTest::qWait(TestTiming::ms(20));
         QCOMPARE(ResolverProbe::invalidNames(), QStringList());
         QCOMPARE(mServer->requests().size(), 0);
         QCOMPARE(log.lines().filter(QStringLiteral("not configured")),

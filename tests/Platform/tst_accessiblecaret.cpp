@@ -101,6 +101,7 @@ private slots:
         QDeadlineTimer deadline(TestTiming::ms(20000));
         while (lowerRight().isNull() && !deadline.hasExpired()) {
             QVERIFY(cursor("edit").isValid());
+            // The next move a moment later.
             QTest::qWait(200);
         }
         QVERIFY2(!lowerRight().isNull(), "no focus event came over the accessibility bus");

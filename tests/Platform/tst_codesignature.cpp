@@ -4,6 +4,7 @@
 
 #include "TestCodeSigning.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include "Platform/CodeSignature.h"
 
@@ -122,7 +123,8 @@ private slots:
         CodeSignature::verify(path, mSigning.caFile(), mSigning.publisherSha256(), context,
                               [&](const CodeSignature::Result &) { called = true; });
         delete context;
-        QTest::qWait(1500);
+        // Longer than a check takes: the answer would have come.
+        QTest::qWait(TestTiming::ms(1500));
         QVERIFY(!called);
     }
 };

@@ -5,6 +5,9 @@
 #include "Platform/InputSynth.h"
 
 #include "TestMain.h"
+#include "TestTiming.h"
+
+#include <QSignalSpy>
 
 #include <memory>
 
@@ -46,7 +49,19 @@ void TestHookX11::initTestCase()
     mHook = new HookManager(mBackend.get());
     HookManager::setInstanceForTest(mHook);
     mHook->startHook();
-    QTest::qWait(200);  // the recording context starts on its own thread
+    // The recording context starts on its own thread: a key that is no
+    // test's comes back once it records.
+    QSignalSpy heard(mHook, &HookManager::signalKeyboardEvent);
+    const KeyCode shift = XKeysymToKeycode(mDisplay, XK_Shift_L);
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            XTestFakeKeyEvent(mDisplay, shift, True, 0);
+            XTestFakeKeyEvent(mDisplay, shift, False, 0);
+            XSync(mDisplay, False);
+            return heard.wait(50) || !heard.isEmpty();
+        },
+        TestTiming::ms(10000)));
+    QTRY_COMPARE(heard.size() % 2, 0);  // its release too, before a test counts keys
 }
 
 void TestHookX11::cleanupTestCase()

@@ -3,6 +3,7 @@
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -111,7 +112,8 @@ private slots:
         // its own audio, so no microphone there is no failure.
         const bool receiver = (openLink != 0 ? openLink : deviceType) == 1;
         if (chosen.isEmpty()) {
-            QTest::qWait(60);
+            // No capture: a chunk would come within three 20 ms ticks.
+            QTest::qWait(TestTiming::ms(60));
             QCOMPARE(chunks.count(), 0);
         } else {
             QVERIFY(chunks.wait(2000));
@@ -163,7 +165,8 @@ private slots:
         flush();
         QCoreApplication::processEvents();
         chunks.clear();
-        QTest::qWait(80);
+        // Stopped: a chunk would come within four 20 ms ticks.
+        QTest::qWait(TestTiming::ms(80));
         QCOMPARE(chunks.count(), 0);
 
         rm->startRecorder();  // the stopped capture is started again, not made anew
@@ -276,7 +279,8 @@ private slots:
         rm->startRecorder();  // the error stays: the second start fails as well
         flush();
         QCOMPARE(source.createdOn().size(), 1);
-        QTest::qWait(60);
+        // Nothing to read from: a chunk would come within three 20 ms ticks.
+        QTest::qWait(TestTiming::ms(60));
         QCOMPARE(chunks.count(), 0);
         // Each start tells that it found nothing to record from.
         QCOMPARE(failed.count(), 2);

@@ -2,6 +2,7 @@
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -69,11 +70,10 @@ private slots:
              QStringLiteral("module-remap-source source_name=Ulvanta_mic master=vmicsink.monitor"),
              QStringLiteral("-L"), QStringLiteral("module-always-sink")},
             10000);
-        for (int i = 0; started && i < 50 && !mDaemon; ++i) {
-            mDaemon = run(QStringLiteral("pactl"), {QStringLiteral("info")});
-            if (!mDaemon)
-                QTest::qWait(100);
-        }
+        mDaemon = started
+                  && QTest::qWaitFor(
+                      [this] { return run(QStringLiteral("pactl"), {QStringLiteral("info")}); },
+                      TestTiming::ms(5000));
         if (!mDaemon)
             QSKIP(
                 "no PulseAudio daemon could be started here: the real-microphone test cannot run");

@@ -4,6 +4,7 @@
 #include "Sandbox.h"
 #include "SpeechRec/SpeechSynthesisUtils.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 
 #include <QMutex>
 #include <QSignalSpy>
@@ -157,7 +158,8 @@ private slots:
         QTRY_COMPARE(player->played().size(), 1);
         QSignalSpy over(&tts, &SpeechSynthesisUtils::speechSynthesisOver);
         QTRY_VERIFY(player->state() == QMediaPlayer::PlayingState);
-        QTest::qWait(50);
+        // The second waits while the first plays.
+        QTest::qWait(TestTiming::ms(50));
         player->finish();
         QCOMPARE(player->played().size(), 2);
         player->finish();
@@ -192,7 +194,8 @@ private slots:
         QTRY_COMPARE(events, (QStringList{QStringLiteral("error"), QStringLiteral("over")}));
         QCOMPARE(mServer->requestsTo(QStringLiteral("/text2audio")).size(), 2);
         QCOMPARE(mServer->lastRequest().queryValue(QStringLiteral("tok")), QString());
-        QTest::qWait(100);
+        // Nothing is played later either.
+        QTest::qWait(TestTiming::ms(100));
         QVERIFY(fakePlayer(tts)->played().isEmpty());
         QCOMPARE(events.size(), 2);
     }

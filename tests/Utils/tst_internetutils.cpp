@@ -2,8 +2,10 @@
 #include "Platform/NetworkStateRoute.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/InternetUtils.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -91,11 +93,13 @@ private slots:
 
     void firstPollAfterOneInterval()
     {
+        QElapsedTimer clock;
+        clock.start();
         InternetUtils poller;
         QSignalSpy spy(&poller, &InternetUtils::signalInternetStateChange);
-        QTest::qWait(700);
-        QCOMPARE(spy.count(), 0);
-        QVERIFY(spy.wait(1000));
+        QVERIFY(spy.wait(TestTiming::ms(5000)));
+        // Qt's coarse timers may fire up to 5 % early.
+        QVERIFY2(clock.elapsed() >= 1000 * 0.94, qPrintable(QString::number(clock.elapsed())));
     }
 
     void noticesReplacePolling()

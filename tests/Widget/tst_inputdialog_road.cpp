@@ -9,6 +9,7 @@
 #include "Hid/DeviceManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/WinUtils.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
@@ -101,7 +102,8 @@ void TestInputDialogRoad::dictationThroughTheHub()
     QTRY_COMPARE(QCursor::pos(), away);
     QVERIFY(!box->geometry().contains(away));
     hub->forceFinish();
-    QTest::qWait(80);
+    // The box stays: a hide would come at once.
+    QTest::qWait(TestTiming::ms(80));
     QVERIFY(box->isVisible());
 
     QTest::qWait(qMax<qint64>(0, 1000 - held.elapsed()));
@@ -120,8 +122,10 @@ void TestInputDialogRoad::voiceCommandOnTheBar()
     // The receiver reports ready-made gestures: a double press of the voice
     // key starts a voice command.
     mRig.pushKey(6, 1);
+    // A user's pace between the notices (a gesture is judged on time).
     QTest::qWait(60);
     mRig.pushKey(6, 0);
+    // The same pace.
     QTest::qWait(60);
     QElapsedTimer held;
     held.start();

@@ -7,6 +7,7 @@
 #include "MainWindow1600Probe.h"
 #include "Platform/GlobalInputHookFake.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "Widget/AboutUsDialog1600.h"
@@ -147,7 +148,8 @@ void TestMainWindow1600Panel::trayClicks()
     if (panel) {
         // A second right click shows it again where it is; it does not toggle.
         emit tray->activated(QSystemTrayIcon::Context);
-        QTest::qWait(50);
+        // It stays: a toggle would hide it at once.
+        QTest::qWait(TestTiming::ms(50));
         QVERIFY(mPanel->isVisible());
         QCOMPARE(mPanel->pos(), QPoint(1920 - 236, 1040 - 546));
     }

@@ -339,11 +339,13 @@ private slots:
         PushButton *backspace = button(QStringLiteral("mButtonBackspace"));
         mJournal.start();
         QTest::mousePress(backspace, Qt::LeftButton);
+        // The user holds the key for a second.
         QTest::qWait(1000);
         const qint64 released = mJournal.mClock.elapsed();
         QTest::mouseRelease(backspace, Qt::LeftButton);
         const int atRelease = mJournal.events().size();
-        QTest::qWait(200);
+        // Nothing after the release: a repeat would come within 30 ms.
+        QTest::qWait(TestTiming::ms(200));
         QCOMPARE(mJournal.events().size(), atRelease);
 
         const QStringList lines = mJournal.describe();
@@ -470,7 +472,8 @@ private slots:
         QCOMPARE(mKeyboard->pos(), moves ? start + QPoint(57, 24) : start);
         // The sign types on the clock; a drag types nothing, then or later.
         if (moves)
-            QTest::qWait(100);
+            // Past the sign's typing clock.
+            QTest::qWait(TestTiming::ms(100));
         QTRY_COMPARE(mJournal.describe(), moves ? QStringList() : typed(QStringLiteral("\u3002")));
     }
 };

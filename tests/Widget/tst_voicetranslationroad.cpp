@@ -198,7 +198,8 @@ void TestVoiceTranslationRoad::dropPresenter()
         return;
     delete mHub->presenter;
     ZevazovivWSSpeech::getInstance()->stop();
-    QTest::qWait(300);
+    // The engine's stop reaches the fake service before the next test.
+    QTest::qWait(TestTiming::ms(300));
     mHub->fo->hide();
     mHub->nofo->hide();
     mHub->fo->resetStatus();

@@ -9,11 +9,13 @@
 #include "Platform/NetworkStateFake.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "WidgetPresenter/CommandWordPresenter.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "WidgetPresenter/PathPicker.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -318,11 +320,17 @@ void TestCommandWords::warningClearsAfterASecond()
 {
     mView->setAnswer(QStringLiteral("getAddCommandKeyword"), QStringLiteral("x"));
     QCOMPARE(mP->onAddCommandButtonSumbit(), -1);
+    // Half the second later (timed from the second warning on, not waited out).
     QTest::qWait(500);
-    QCOMPARE(mP->onAddCommandButtonSumbit(), -1);  // a second warning starts the second again
-    QTest::qWait(700);
     QCOMPARE(mView->count(QStringLiteral("clearCommandWarning")), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(mView->count(QStringLiteral("clearCommandWarning")), 1, 2000);
+    QCOMPARE(mP->onAddCommandButtonSumbit(), -1);  // a second warning starts the second again
+    QElapsedTimer sinceSecond;
+    sinceSecond.start();
+    QTRY_COMPARE_WITH_TIMEOUT(mView->count(QStringLiteral("clearCommandWarning")), 1,
+                              TestTiming::ms(3000));
+    // Qt's coarse timers may fire up to 5 % early.
+    QVERIFY2(sinceSecond.elapsed() >= 1000 * 0.94,
+             qPrintable(QString::number(sinceSecond.elapsed())));
 }
 
 void TestCommandWords::shortcutTextForms_data()

@@ -135,6 +135,7 @@ private slots:
     void delayedHide();
     void autoSendWaitsForTheFinalResult_data();
     void autoSendWaitsForTheFinalResult();
+    void heldDictationOutlastsAQuietSecond();
 
     void volume_data();
     void volume();
@@ -541,7 +542,8 @@ void TestInputPresenter::keyTiming()
     }
     QVERIFY_IN_LOOP_WITH_TIMEOUT(log.lines().contains(judged), 2000);
     if (!starts) {
-        QTest::qWait(100);
+        // No start follows the judgement: it would come at once.
+        QTest::qWait(TestTiming::ms(100));
         QCOMPARE(mRig.view->actions(), QStringList{"setLanguageText(en)"});
         return;
     }
@@ -554,7 +556,8 @@ void TestInputPresenter::keyTiming()
         QVERIFY_IN_LOOP(mRig.view->actions().contains(hidden));
         QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
     } else {
-        QTest::qWait(300);
+        // The bar stays: a hide would follow the judgement at once.
+        QTest::qWait(TestTiming::ms(300));
         QVERIFY(!mRig.view->actions().contains(hidden));
         QCOMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 0);
     }
@@ -578,6 +581,7 @@ void TestInputPresenter::keyTypeOneGestures()
     LogCapture log;
     for (int status : statuses) {
         mRig.pushKey(6, status);
+        // A user's pace between the notices (a gesture is judged on time).
         QTest::qWait(60);
     }
     QVERIFY_IN_LOOP(mRig.view->actions().contains(started));
@@ -600,6 +604,7 @@ void TestInputPresenter::commandReleasedBeforeTheBarShows()
     mRig.view->setAnswer(QStringLiteral("isViewHidden"), true);
     for (int status : {1, 0, 1}) {
         mRig.pushKey(6, status);
+        // A user's pace between the notices (a gesture is judged on time).
         QTest::qWait(60);
     }
     QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("showPlsSpeak")));
@@ -1034,6 +1039,32 @@ void TestInputPresenter::autoSendWaitsForTheFinalResult()
     if (hidesFirst)
         QVERIFY2(hiddenAfter >= Intervals::ms(3000) * 0.94,
                  qPrintable(QString::number(hiddenAfter)));
+}
+
+// The audio may pause for longer than the closing second (a busy machine, a
+// stalling microphone): the box closes only once the recording is over, not
+// under a voice key that is still held.
+void TestInputPresenter::heldDictationOutlastsAQuietSecond()
+{
+    FastIntervals fast(kKeyed);
+    mRig.newPresenter([](UserPreferences &p) { p.keyType = 1; });
+    QSignalSpy begin(mEngine, &ZevazovivWSSpeech::signalBegin);
+    mRig.pushKey(6, 1);
+    QVERIFY(begin.wait(5000));
+    QVERIFY_IN_LOOP(mRig.view->actions().contains(QStringLiteral("initNoFoDictationView")));
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(!mRig.presenter->isStartGuardRunning(), TestTiming::ms(5000));
+    LogCapture log;
+    emit mEngine->signalVolume(6);  // a voice, then nothing for a while
+    mRig.view->clear();
+    QVERIFY_IN_LOOP_WITH_TIMEOUT(
+        log.lines().contains(QStringLiteral("mTimerCloseTranslateView:timeout")),
+        TestTiming::ms(5000));
+    QVERIFY2(!mRig.view->actions().contains(QStringLiteral("toHideNoFocusView")),
+             qPrintable(mRig.view->actions().join(QLatin1Char(' '))));
+    QCOMPARE(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 0);
+    // The release ends it as ever.
+    mRig.pushKey(6, 0);
+    QCOMPARE_IN_LOOP(mRig.ws->log().filter(QStringLiteral("prepare state=1")).size(), 1);
 }
 
 // ---------------------------------------------------------------------------

@@ -360,7 +360,8 @@ void TestMainWindowPresenter::modelPictures()
     const bool downloads = !home.isEmpty();
     if (downloads)
         QTRY_COMPARE(mServer.requestsTo(download).size(), 1);
-    QTest::qWait(50);
+    // A second download would have been asked by now.
+    QTest::qWait(TestTiming::ms(50));
     // A model asked twice before its answer came is matched twice; each match
     // shows the same. A kept picture is shown once it has been checked aside.
     QTRY_COMPARE(firstOccurrences(pictureCalls()), expected);
@@ -634,6 +635,7 @@ void TestMainWindowPresenter::openTimeOneRequestInFlight()
     mP->setInternetState(true);
     for (int i = 0; i < 20; ++i) {
         Probe::tick(mP);
+        // Ticks a moment apart while the slow reply is out.
         QTest::qWait(10);
     }
     QCOMPARE(mServer.requestsTo(kPrefix + QStringLiteral("deviceOpenTime/query")).size(), 1);

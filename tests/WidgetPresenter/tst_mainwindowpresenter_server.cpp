@@ -189,7 +189,7 @@ void TestMainWindowPresenterServer::sequence()
     // Offline nothing is sent: the sequencer does not even run, and a few
     // of its intervals pass without a request.
     QVERIFY(!Probe::httpTimer(mP)->isActive());
-    QTest::qWait(30);
+    QTest::qWait(TestTiming::ms(30));
     QCOMPARE(mServer.requests().size(), 0);
 
     goOnline();
@@ -256,7 +256,8 @@ void TestMainWindowPresenterServer::offlineAndBack()
     mP->onInternetStateChange(false);
     QCOMPARE(mView->lastArgs(QStringLiteral("setSysTrayStatus")).value(0).toInt(), 4);
     const int before = mServer.requests().size();
-    QTest::qWait(40);
+    // Offline: a few of its intervals pass without a request.
+    QTest::qWait(TestTiming::ms(40));
     QCOMPARE(mServer.requests().size(), before);
 
     goOnline();

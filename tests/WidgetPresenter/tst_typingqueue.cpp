@@ -137,7 +137,8 @@ private slots:
         TypingQueue queue;
         queue.typeOver(QStringLiteral("\U0001F600abc"));
         QTRY_COMPARE(typed().size(), 1);
-        QTest::qWait(20);
+        // The second half waits out the pause: it is not typed meanwhile.
+        QTest::qWait(TestTiming::ms(20));
         QCOMPARE(typed(), QString(QChar(0xD83D)));
         queue.typeOver(QStringLiteral("x"));
         QTRY_VERIFY_WITH_TIMEOUT(queue.isIdle(), 3000);
@@ -269,11 +270,13 @@ private slots:
         QElapsedTimer clock;
         clock.start();
         queue.typeTextElsewhere(QStringLiteral("ab"));
-        QTest::qWait(60);
+        // Nothing is typed into our own box: it would be at once.
+        QTest::qWait(TestTiming::ms(60));
         QVERIFY(mJournal.events().isEmpty());
         mDesktop.foreground.handle = 1;
         mDesktop.foreground.isDesktopOrShell = true;
-        QTest::qWait(60);
+        // Nor into the desktop.
+        QTest::qWait(TestTiming::ms(60));
         QVERIFY(mJournal.events().isEmpty());
         if (leaves) {
             mDesktop.foreground.handle = 7;

@@ -100,7 +100,8 @@ void TestUnconfiguredServices::startUp()
     ws->onMouseActiveState(false);
 
     QCOMPARE(ResolverProbe::invalidNames(), QStringList());
-    QTest::qWait(50);
+    // Nothing reaches the proxy later either.
+    QTest::qWait(TestTiming::ms(50));
     QCOMPARE(proxy.connections(), 0);
     QStringList told = log.lines().filter(QStringLiteral("service not configured"));
     told.sort();

@@ -208,7 +208,8 @@ private slots:
         UpdatePresenter presenter(&view);
         presenter.onVersion(::version(version));
         presenter.onButtonUpdate();
-        QTest::qWait(200);
+        // A download would have been asked by now.
+        QTest::qWait(TestTiming::ms(200));
         QVERIFY(mServer->requestsTo(kDownloadPath).isEmpty());
         QCOMPARE(view.page, 1);
         QVERIFY(!presenter.isDownloading());
@@ -314,7 +315,7 @@ private slots:
         const qint64 partial = QFileInfo(UpdatePresenter::installerPath()).size();
         QVERIFY(partial > 0 && partial < slow.body.size());
         const int calls = view.calls.size();
-        QTest::qWait(200);
+        QTest::qWait(TestTiming::ms(200));
         QCOMPARE(view.calls.size(), calls);  // nothing of the cancelled download arrives
     }
 
@@ -346,7 +347,8 @@ private slots:
         QCOMPARE(log.lines().filter(QStringLiteral("installer check cancelled")).size(), 1);
         // The check ends at once and nothing of it arrives.
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(QStringLiteral("/proc/") + pid), 5000);
-        QTest::qWait(200);
+        // Its answer would have been read by now.
+        QTest::qWait(TestTiming::ms(200));
         QVERIFY(log.lines().filter(QStringLiteral("installer verified")).isEmpty());
         QVERIFY(!view.calls.contains(QStringLiteral("toHide")));
         QTest::qWait(Intervals::ms(UpdatePresenter::kStartDelayMs) + 200);

@@ -782,7 +782,8 @@ void TestVoiceCommand::intents()
         QTRY_VERIFY(mRig.view->actions().contains(QStringLiteral("setInputText(") + bar
                                                   + QStringLiteral(")")));
     else
-        QTest::qWait(300);
+        // Model 7 does nothing: time for its reply to do something, were it to.
+        QTest::qWait(TestTiming::ms(300));
     if (category == 0) {
         QCOMPARE(chainActions(QStringLiteral("open calc"))
                      .filter(QRegularExpression(
@@ -974,7 +975,8 @@ void TestVoiceCommand::lateAnswerIsDropped()
         mRig.presenter->startDictation();
         QVERIFY(begin.wait(3000));
         mRig.view->clear();
-        QTest::qWait(800);
+        // The parsing is still out: nothing opens or shows meanwhile.
+        QTest::qWait(TestTiming::ms(800));
         QVERIFY2(opened().isEmpty(), qPrintable(opened().join(' ')));
         QVERIFY(mRig.view->actions().filter(QStringLiteral("setInputText")).isEmpty());
         QSignalSpy end(mEngine, &ZevazovivWSSpeech::signalEnd);
@@ -1010,7 +1012,8 @@ void TestVoiceCommand::languagesWithoutParsing()
         QTRY_COMPARE(opened(),
                      QStringList{QStringLiteral("https://bing.invalid/search?q=hello%20there")});
         QVERIFY(capture.lines().contains(QStringLiteral("语言不支持语义解析，进入默认搜索")));
-        QTest::qWait(100);
+        // No parsing is asked: it would leave with the search.
+        QTest::qWait(TestTiming::ms(100));
         QCOMPARE(mRig.http.requestsTo(kParsingPath).size(), 0);
     }
 }

@@ -3,6 +3,7 @@
 #include "Recorder/RecordManager.h"
 #include "Sandbox.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "ZevazoViv/RecognitionParams.h"
 #include "ZevazoViv/ZevazoVivSTT.h"
 
@@ -125,7 +126,8 @@ void TestZevazoVivSTT::stopWithoutAudioSendsNothing()
 {
     mStt->start(QStringLiteral("en-US"));
     mStt->stop();
-    QTest::qWait(100);
+    // Nothing to send: a request would leave at the stop.
+    QTest::qWait(TestTiming::ms(100));
     QCOMPARE(mServer.requests().size(), 0);
     QCOMPARE(mSignals, QStringList{"begin"});
 }
@@ -155,7 +157,8 @@ void TestZevazoVivSTT::stopDoesNotWaitForReply()
     QVERIFY(requests.wait(3000));
     delete mStt;
     mStt = new ZevazoVivSTT;
-    QTest::qWait(500);
+    // The reply to the deleted one reaches nobody.
+    QTest::qWait(TestTiming::ms(500));
     QCOMPARE(mSignals, QStringList{"begin"});
 }
 

@@ -4,6 +4,7 @@
 #include "Sandbox.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QCryptographicHash>
@@ -196,7 +197,8 @@ void TestZevazoVivTTS::failedRequestReportsError()
     mServer.setReply(QStringLiteral("/api/tts"), FakeReply::json(reply, status));
     emit mTts->speechSynthesis(QStringLiteral("one"), QStringLiteral("en"));
     QVERIFY(error.wait(3000));
-    QTest::qWait(100);
+    // One error only: a second would follow the first at once.
+    QTest::qWait(TestTiming::ms(100));
     QCOMPARE(error.count(), 1);
     QVERIFY(player()->played().isEmpty());
     QCOMPARE(over.count(), 0);

@@ -9,6 +9,7 @@
 #include "Sandbox.h"
 #include "TestCertificate.h"
 #include "TestMain.h"
+#include "TestTiming.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "ZevazoViv/ZevazovivWSSpeech.h"
 
@@ -227,7 +228,8 @@ void TestZevazovivWSSpeech::connectsWhileActive()
 
     // Active again while connected: nothing new.
     mEngine->onMouseActiveState(true);
-    QTest::qWait(50);
+    // A fetch or a connection would start at once.
+    QTest::qWait(TestTiming::ms(50));
     QCOMPARE(mFake->serverListRequests(), 1);
     QCOMPARE(mFake->connections(), 1);
 
@@ -237,7 +239,8 @@ void TestZevazovivWSSpeech::connectsWhileActive()
     QVERIFY(closed.wait(2000));
     QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
     mEngine->onMouseActiveState(false);
-    QTest::qWait(100);
+    // A connection would start at once.
+    QTest::qWait(TestTiming::ms(100));
     QCOMPARE(mFake->connections(), 1);
     QCOMPARE(mFake->serverListRequests(), 1);
 }
@@ -275,6 +278,7 @@ void TestZevazovivWSSpeech::refusedServerBacksOff()
     QTRY_COMPARE(mEngine->reconnectDelay(), 100);
     QTRY_COMPARE(mEngine->reconnectDelay(), 200);
     const int fetches = mFake->serverListRequests();
+    // A while at the cap (not scaled: the bound below counts its attempts).
     QTest::qWait(450);
     // Capped at 200 ms: about two more attempts, never a tight loop.
     QVERIFY2(mFake->serverListRequests() - fetches <= 3,
@@ -300,7 +304,8 @@ void TestZevazovivWSSpeech::refusedServerBacksOff()
     mEngine->onMouseActiveState(false);
     mFake->setMode(FakeWebSocketServer::Refuse);
     const int before = mFake->serverListRequests();
-    QTest::qWait(300);
+    // Past the 200 ms back-off: no attempt.
+    QTest::qWait(TestTiming::ms(300));
     QCOMPARE(mFake->serverListRequests(), before);
     QVERIFY(mSignals.isEmpty());
 }
@@ -458,7 +463,8 @@ void TestZevazovivWSSpeech::proxyChangeReconnects()
     QCOMPARE(mFake->connections(), 1);
     // The same choice again (every settings broadcast) changes nothing.
     mEngine->setProxy(false, QNetworkProxy(QNetworkProxy::NoProxy));
-    QTest::qWait(50);
+    // A reconnection would start at once.
+    QTest::qWait(TestTiming::ms(50));
     QCOMPARE(mFake->connections(), 1);
     mEngine->setProxy(true, QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), proxy.port()));
     QTRY_COMPARE(mFake->connections(), 2);
@@ -467,7 +473,8 @@ void TestZevazovivWSSpeech::proxyChangeReconnects()
     // A port no proxy can have: the connection goes and none comes back.
     mEngine->setProxy(true, QNetworkProxy(QNetworkProxy::Socks5Proxy, proxy.host(), 0));
     QTRY_COMPARE(mFake->openClients(), 0);
-    QTest::qWait(200);
+    // Past the back-off: no attempt comes through.
+    QTest::qWait(TestTiming::ms(200));
     QCOMPARE(mFake->connections(), 2);
     QCOMPARE(mEngine->socketState(), QAbstractSocket::UnconnectedState);
 }
@@ -562,7 +569,8 @@ void TestZevazovivWSSpeech::startWhileDownReportsError()
                                    + QStringLiteral(":识别服务未连接"));
     // A later connection does not take the recognition up.
     connectEngine();
-    QTest::qWait(50);
+    // Nothing would be sent at once.
+    QTest::qWait(TestTiming::ms(50));
     QVERIFY(mFake->commands().isEmpty());
     mEngine->stop();
 }
@@ -710,7 +718,8 @@ void TestZevazovivWSSpeech::dropMidRecognition()
     QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
     for (int i = 0; i < 5; ++i)
         emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
-    QTest::qWait(100);
+    // The audio after the drop reaches the service only as prepared.
+    QTest::qWait(TestTiming::ms(100));
     QCOMPARE(mSignals,
              (QStringList{"begin", QStringLiteral("error:")
                                        + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
@@ -727,7 +736,8 @@ void TestZevazovivWSSpeech::dropMidRecognition()
     emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
     QTRY_VERIFY(mFake->log().filter(QStringLiteral("audio ")).size() > 1);
     mEngine->stop();
-    QTest::qWait(50);
+    // The audio still on its way after the stop is prepared for.
+    QTest::qWait(TestTiming::ms(50));
     QCOMPARE(mFake->log().filter(QStringLiteral("audio without prepare")), QStringList());
     QCOMPARE(mSignals.filter(QStringLiteral("error")), QStringList());
 }
@@ -747,7 +757,8 @@ void TestZevazovivWSSpeech::prepareRefused()
     const int sent = mFake->log().filter(QStringLiteral("audio ")).size();
     for (int i = 0; i < 3; ++i)
         emit RecordManager::getInstance()->signalAudioData(samples({1, 2}));
-    QTest::qWait(100);
+    // After the error nothing more is sent.
+    QTest::qWait(TestTiming::ms(100));
     QCOMPARE(mSignals, QStringList{"error:9006:语言参数错误"});
     QCOMPARE(mFake->log().filter(QStringLiteral("audio ")).size(), sent);
     QCOMPARE(recorder.last().first().toInt(), 0);

@@ -124,6 +124,7 @@ bool AccessibilityBus::start()
         if (reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty())
             mAddress = reply.arguments().constFirst().toString();
         else
+            // Asked again a moment later.
             QTest::qWait(50);
     }
     if (mAddress.isEmpty()) {
@@ -135,6 +136,7 @@ bool AccessibilityBus::start()
         const QDBusMessage reply = registeredEvents(mAddress);
         if (reply.type() == QDBusMessage::ReplyMessage)
             return true;
+        // Asked again a moment later.
         QTest::qWait(50);
     }
     mError = QStringLiteral("the accessibility registry did not come up");

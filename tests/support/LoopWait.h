@@ -45,6 +45,7 @@ inline int settledCount(const std::function<int()> &count, int quietMs = 80, int
     QElapsedTimer quiet;
     quiet.start();
     while (total.elapsed() < timeoutMs) {
+        // One look every 10 ms, as QTRY_* takes.
         QTest::qWait(10);
         const int now = count();
         if (now != last) {

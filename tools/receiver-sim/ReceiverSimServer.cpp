@@ -296,7 +296,7 @@ QString ReceiverSimServer::runCommand(const QString &line)
             switches += QStringLiteral("%1=%2 ").arg(key).arg(p.switchOn(row.id));
         }
         return QStringLiteral("plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 "
-                              "charger=%7 dpi=%8 cpi=%9 %10volume=%11 audio=%12 requests=%13")
+                              "charger=%7 dpi=%8 cpi=%9 %10volume=%11 audio=%12 watchers=%13 requests=%14")
             .arg(mPlugged)
             .arg(mDeviceLinks.size())
             .arg(p.linked)
@@ -310,6 +310,7 @@ QString ReceiverSimServer::runCommand(const QString &line)
             .arg(switches)
             .arg(p.audioVolume)
             .arg(p.audioEnable)
+            .arg(mWatchers.size())
             .arg(mReceiver.requests().size());
     } else if (cmd == QLatin1String("quit") && argc == 0) {
         emit quitRequested();
