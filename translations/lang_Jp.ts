@@ -1138,6 +1138,10 @@ p, li { white-space: pre-wrap; }
         <source>notepad</source>
         <translation>メモ帳</translation>
     </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>ポートには 1 から 65535 までの数字を入力してください。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>

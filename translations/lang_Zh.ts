@@ -1138,6 +1138,10 @@ p, li { white-space: pre-wrap; }
         <source>notepad</source>
         <translation>记事本</translation>
     </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>端口须为 1 到 65535 之间的数字。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>
