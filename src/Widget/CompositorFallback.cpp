@@ -54,8 +54,7 @@ public:
     {
         switch (event->type()) {
         case QEvent::ChildAdded:
-            if (QObject *child = static_cast<QChildEvent *>(event)->child();
-                child->isWidgetType())
+            if (QObject *child = static_cast<QChildEvent *>(event)->child(); child->isWidgetType())
                 watch(static_cast<QWidget *>(child));
             break;
         case QEvent::Paint:
@@ -89,7 +88,8 @@ private:
     void watch(QWidget *widget)
     {
         widget->installEventFilter(this);
-        for (QWidget *child : widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+        for (QWidget *child :
+             widget->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
             watch(child);
     }
 

@@ -55,7 +55,8 @@ const QString kGreyedField = QString(kFieldLook).arg(QStringLiteral("#E6E6E6"));
 const QString kMarkedField = QString(kEnabledField)
                                  .replace(QStringLiteral("border:1px solid #9dc8ff"),
                                           QStringLiteral("border:2px solid #C62828"));
-const char kProxyPortHint[] = "The port must be a number from 1 to 65535.";
+const char kProxyPortHint[] =
+    QT_TRANSLATE_NOOP("MainWindow1600", "The port must be a number from 1 to 65535.");
 const QString kShowPasswordEnabled = QString::fromUtf8(
     "QCheckBox{font:15px \"思源黑体 CN Regular\";color:#676d6d;}"
     "QCheckBox::indicator:unchecked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0002.png);}"
@@ -143,11 +144,12 @@ void MainWindow1600::initSettingView()
     mLabelProxyHint->setGeometry(20, 340, 380, 60);
     mLabelProxyHint->setWordWrap(true);
     mLabelProxyHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    mLabelProxyHint->setStyleSheet(QString::fromUtf8(
-        "QLabel{background:transparent;font:14px \"微软雅黑\";color:#C62828;}"));
+    mLabelProxyHint->setStyleSheet(
+        QString::fromUtf8("QLabel{background:transparent;font:14px \"微软雅黑\";color:#C62828;}"));
     mLabelProxyHint->hide();
     retranslateProxyHint();
-    connect(ui->mEditProxyPort, &QLineEdit::textChanged, this, [this] { showProxyPortFault(false); });
+    connect(ui->mEditProxyPort, &QLineEdit::textChanged, this,
+            [this] { showProxyPortFault(false); });
     applyProxyFieldState(ui->mComboBoxProxyType->currentIndex());
     ui->mEditProxyPassword->setEchoMode(QLineEdit::Password);
 }

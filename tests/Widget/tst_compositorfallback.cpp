@@ -6,8 +6,8 @@
 #include "Platform/Compositor.h"
 #include "TestMain.h"
 #include "TestTiming.h"
-#include "Widget/FocusFollowDialog1600.h"
 #include "Widget/CompositorFallback.h"
+#include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
 
 #include <QPainter>

@@ -386,8 +386,10 @@ QImage rowLook(QComboBox *combo, int row, bool current)
     view->setCurrentIndex(current ? index : other);
     view->scrollTo(index);
     QCoreApplication::processEvents();
-    return view->viewport()->grab(view->visualRect(index)).toImage().convertToFormat(
-        QImage::Format_RGB32);
+    return view->viewport()
+        ->grab(view->visualRect(index))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
 }
 
 // The row under the pointer of every list: its words readable on its fill,

@@ -690,8 +690,7 @@ void TestTextFit::checkFindsCutEntries()
     for (const char *expected :
          {"combo \"Cantonese(Traditional, HongKong)\" is cut without its whole text as tool tip",
           "table cell \"Cantonese(Traditional, HongKong)\" is cut",
-          "table cell \"Cantonese(Traditional, HongKong)\" wraps past its row",
-          "tall's list opens",
+          "table cell \"Cantonese(Traditional, HongKong)\" wraps past its row", "tall's list opens",
           "field \"Cantonese(Traditional, HongKong)\" is cut", "menu menu ("})
         QVERIFY2(problems.contains(QLatin1String(expected)), qPrintable(problems));
 
