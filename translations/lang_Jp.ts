@@ -1146,6 +1146,10 @@ p, li { white-space: pre-wrap; }
         <source>*There is no such folder!</source>
         <translation>*そのフォルダーはありません！</translation>
     </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>ポートには 1 から 65535 までの数字を入力してください。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>

@@ -1146,6 +1146,10 @@ p, li { white-space: pre-wrap; }
         <source>*There is no such folder!</source>
         <translation>*没有这个文件夹！</translation>
     </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>端口须为 1 到 65535 之间的数字。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>

@@ -1146,6 +1146,10 @@ p, li { white-space: pre-wrap; }
         <source>*There is no such folder!</source>
         <translation>*沒有這個資料夾！</translation>
     </message>
+    <message>
+        <source>The port must be a number from 1 to 65535.</source>
+        <translation>連接埠須為 1 到 65535 之間的數字。</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowPresenter</name>

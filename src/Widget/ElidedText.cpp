@@ -1,5 +1,7 @@
 #include "ElidedText.h"
 
+#include "Widget/ShownStyleSheets.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -12,6 +14,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStylePainter>
+#include <QStyledItemDelegate>
 
 #include <functional>
 
@@ -187,12 +190,36 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Every list opens as a list, not as a menu over the box: a menu grows to
+// the screen's height whatever the number of visible items. The row under
+// the pointer is the current one, drawn like every list's chosen row: the
+// form's fill, dark words and a dark bar that stands out from the other rows.
+const char kListRows[] =
+    "QComboBox{combobox-popup:0;}"
+    "QComboBox QAbstractItemView{selection-color:#333333;}"
+    "QComboBox QAbstractItemView::item:selected,QComboBox QAbstractItemView::item:hover{"
+    "background:#ACDBDD;color:#333333;border-left:3px solid #17578D;}";
+
+void showAsList(QComboBox *combo)
+{
+    // Only a styled delegate draws the rows the sheets describe.
+    if (!qobject_cast<QStyledItemDelegate *>(combo->itemDelegate()))
+        combo->setItemDelegate(new QStyledItemDelegate(combo));
+    ShownStyleSheets::appendStyleSheet(combo, QString::fromLatin1(kListRows));
+    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+}  // namespace
+
 void elideComboBox(QComboBox *combo)
 {
     static const char kElider[] = "voxmiraComboBoxElider";
     if (combo->property(kElider).toBool())
         return;
     combo->setProperty(kElider, true);
+    showAsList(combo);
     new ComboBoxElider(combo);
 }
 

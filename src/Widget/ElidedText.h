@@ -13,6 +13,7 @@ class QComboBox;
 
 // Every combo box below root shows its closed text elided ("…") where the
 // box is narrower, with the whole text as its tool tip, and opens its list
-// at least as wide as its widest entry.
+// at least as wide as its widest entry, as a list of at most its visible
+// items with a scroll bar, the row under the pointer marked.
 void elideComboBoxes(QWidget *root);
 void elideComboBox(QComboBox *combo);

@@ -107,6 +107,7 @@ void MainWindow1600::retranslateUi()
             QCoreApplication::translate("MainWindow1600", "SOCKS5 proxy"),
             QCoreApplication::translate("MainWindow1600", "Using a browser proxy")});
     retranslateCommandPages();
+    retranslateProxyHint();
 }
 
 void MainWindow1600::registerNative()

@@ -19,6 +19,7 @@ class MainWindowPresenter;
 class MenuDialog1600;
 class QAbstractButton;
 class QAction;
+class QLabel;
 class QMenu;
 class QTimer;
 
@@ -230,6 +231,8 @@ private:
     void initAddCommandView();
     void initEditCommandView();
     void retranslateCommandPages();
+    void retranslateProxyHint();
+    void showProxyPortFault(bool shown);
     void layoutCommandPage(bool edit, int type);
     void connectShortcutChain(bool edit);
     QList<LineEdit *> shortcutFields(bool edit) const;
@@ -248,6 +251,7 @@ private:
     int mShortcutKey3 = 0;
     int mShortcutKey4 = 0;
     QTimer *mTimerCommandHint = nullptr;
+    QLabel *mLabelProxyHint = nullptr;
     // The widths the keyword and content of each row need, and the widest.
     QVector<QPair<int, int>> mCommandWidths;
     QPair<int, int> mWidestCommand{0, 0};

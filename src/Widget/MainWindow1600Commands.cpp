@@ -93,6 +93,10 @@ int widthOf(QTableWidget *table, int row, int column)
 void MainWindow1600::initAddCommandView()
 {
     ui->mCustomTable->setColumnWidth(0, 30);
+    // A row is one line high: a long content is elided ("…"), never wrapped
+    // onto a second line the row cannot show.
+    ui->mCustomTable->setWordWrap(false);
+    ui->mCustomTable->setTextElideMode(Qt::ElideRight);
     ui->mButtonAdd->setToolTip(QStringLiteral("Add Command Words"));
     ui->mButtonDelete->setToolTip(QStringLiteral("Delete Command Words"));
     ui->mButtonEdit->setToolTip(QStringLiteral("Edit Command Word"));
@@ -442,6 +446,7 @@ void MainWindow1600::setCommandTableItem(int row, CommandWord word)
     if (!icon.isNull())
         keyword->setIcon(icon);
     keyword->setData(Qt::TextAlignmentRole, int(Qt::AlignVCenter));
+    keyword->setToolTip(word.keyword);
     table->setItem(row, kKeywordColumn, keyword);
 
     const QString text =

@@ -10,6 +10,8 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QDebug>
+#include <QLabel>
 
 namespace {
 
@@ -49,6 +51,12 @@ const QString kFieldLook = QString::fromUtf8(
     "color:#333333;padding-left:10px;}");
 const QString kEnabledField = QString(kFieldLook).arg(QStringLiteral("#ffffff"));
 const QString kGreyedField = QString(kFieldLook).arg(QStringLiteral("#E6E6E6"));
+// A value Save cannot store: a red frame, the same size.
+const QString kMarkedField = QString(kEnabledField)
+                                 .replace(QStringLiteral("border:1px solid #9dc8ff"),
+                                          QStringLiteral("border:2px solid #C62828"));
+const char kProxyPortHint[] =
+    QT_TRANSLATE_NOOP("MainWindow1600", "The port must be a number from 1 to 65535.");
 const QString kShowPasswordEnabled = QString::fromUtf8(
     "QCheckBox{font:15px \"思源黑体 CN Regular\";color:#676d6d;}"
     "QCheckBox::indicator:unchecked{image:url(:/zh_res/res1600_900/MainWindow/home_btn_box_square0002.png);}"
@@ -130,8 +138,35 @@ void MainWindow1600::initSettingView()
         ui->mCheckBoxProxyShowPassword->setChecked(false);
         returnToNavigationPage();
     });
+    // Why a Save did not store: under the fields, over the buttons.
+    mLabelProxyHint = new QLabel(ui->ProxySettingBg);
+    mLabelProxyHint->setObjectName(QStringLiteral("mLabelProxyHint"));
+    mLabelProxyHint->setGeometry(20, 340, 380, 60);
+    mLabelProxyHint->setWordWrap(true);
+    mLabelProxyHint->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    mLabelProxyHint->setStyleSheet(
+        QString::fromUtf8("QLabel{background:transparent;font:14px \"微软雅黑\";color:#C62828;}"));
+    mLabelProxyHint->hide();
+    retranslateProxyHint();
+    connect(ui->mEditProxyPort, &QLineEdit::textChanged, this,
+            [this] { showProxyPortFault(false); });
     applyProxyFieldState(ui->mComboBoxProxyType->currentIndex());
     ui->mEditProxyPassword->setEchoMode(QLineEdit::Password);
+}
+
+void MainWindow1600::showProxyPortFault(bool shown)
+{
+    if (!mLabelProxyHint || shown == !mLabelProxyHint->isHidden())
+        return;
+    mLabelProxyHint->setVisible(shown);
+    if (ui->mEditProxyPort->isEnabled())
+        ShownStyleSheets::setStyleSheet(ui->mEditProxyPort, shown ? kMarkedField : kEnabledField);
+}
+
+void MainWindow1600::retranslateProxyHint()
+{
+    if (mLabelProxyHint)
+        mLabelProxyHint->setText(tr(kProxyPortHint));
 }
 
 QPair<QAbstractButton *, QAbstractButton *>
@@ -224,6 +259,7 @@ void MainWindow1600::onCurrentProxyTypeChange(int index)
 
 void MainWindow1600::applyProxyFieldState(int type)
 {
+    showProxyPortFault(false);
     const QList<QLineEdit *> fields = {ui->mEditProxyIPAddress, ui->mEditProxyPort,
                                        ui->mEditProxyUserName, ui->mEditProxyPassword};
     if (type == 0 || type == 3) {
@@ -262,9 +298,15 @@ void MainWindow1600::onProxySubmit()
     const QString userName = ui->mEditProxyUserName->text();
     const QString password = ui->mEditProxyPassword->text();
     const QString realm = ui->mEditProxyRealm->text();
-    // A port the network layer cannot use is as incomplete as none.
-    if ((type == 1 || type == 2) && (address.isEmpty() || MainWindowPresenter::proxyPort(port) < 0))
+    if ((type == 1 || type == 2) && (address.isEmpty() || port.isEmpty()))
         return;
+    // A port the network layer cannot use is not stored: the page says why.
+    if ((type == 1 || type == 2) && MainWindowPresenter::proxyPort(port) < 0) {
+        qDebug().noquote().nospace() << "proxy not saved, port out of range: " << port;
+        showProxyPortFault(true);
+        ui->mEditProxyPort->setFocus();
+        return;
+    }
     mPresenter->setNetworkProxy(type, address, port, realm, userName, password);
     mPresenter->saveNetworkProxySetting(type, address, port, realm, userName, password);
     mPresenter->checkDeviceController();

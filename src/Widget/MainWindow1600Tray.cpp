@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDebug>
 #include <QGuiApplication>
 #include <QIcon>
@@ -184,6 +185,14 @@ void MainWindow1600::createMenu()
     mMenu->addAction(mActionViewLanguage);
     mMenu->setStyleSheet(QString::fromUtf8("QMenu{font: 13px \"微软雅黑\";}"));
     ui->mButtonMenu->setMenu(mMenu);
+    // The menu takes the pointer: the button gets no leave event and would
+    // stay lit until the pointer crosses it again.
+    connect(mMenu, &QMenu::aboutToHide, this, [this] {
+        QPushButton *button = ui->mButtonMenu;
+        button->setAttribute(Qt::WA_UnderMouse,
+                             button->rect().contains(button->mapFromGlobal(QCursor::pos())));
+        button->update();
+    });
 
     // A hand-edited settings file can hold any number; it never indexes
     // past the list.

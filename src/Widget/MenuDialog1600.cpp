@@ -138,7 +138,14 @@ void MenuDialog1600::retranslateUi()
     ui->retranslateUi(this);
     // The form's texts leave the device name empty.
     if (!mDeviceName.isEmpty())
-        ui->mTextDeviceName->setText(tr("%1").arg(mDeviceName));
+        showDeviceName();
+}
+
+void MenuDialog1600::showDeviceName()
+{
+    ui->mTextDeviceName->setText(tr("%1").arg(mDeviceName));
+    // A name longer than its field ends in "…", whole in the tool tip.
+    elideWhereCut(this, {ui->mTextDeviceName->objectName()});
 }
 
 void MenuDialog1600::setDictationLanguage(int index)
@@ -201,8 +208,8 @@ void MenuDialog1600::showView()
 
 void MenuDialog1600::setDeviceName(QString name)
 {
-    ui->mTextDeviceName->setText(tr("%1").arg(name));
     mDeviceName = name;
+    showDeviceName();
 }
 
 void MenuDialog1600::showMessage(QString text)

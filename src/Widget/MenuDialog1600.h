@@ -76,6 +76,7 @@ public slots:
     void showFeedbackView1600();
 
 private:
+    void showDeviceName();
     void initViews();
     void setListener();
     void showQuitView();

@@ -63,6 +63,17 @@ void ShownStyleSheets::install(QWidget *window)
     }
 }
 
+void ShownStyleSheets::appendStyleSheet(QWidget *widget, const QString &rules)
+{
+    const QString held = widget->property(kProperty).toString();
+    if (!held.isEmpty()) {
+        widget->setProperty(kProperty, held + QLatin1Char('\n') + rules);
+        return;
+    }
+    const QString sheet = widget->styleSheet();
+    widget->setStyleSheet(sheet.isEmpty() ? rules : sheet + QLatin1Char('\n') + rules);
+}
+
 void ShownStyleSheets::setStyleSheet(QWidget *widget, const QString &styleSheet)
 {
     widget->setProperty(kProperty, QVariant());

@@ -22,4 +22,8 @@ void install(QWidget *window);
 // The code's own sheet for a widget of such a form, whole by itself.
 void setStyleSheet(QWidget *widget, const QString &styleSheet);
 
+// Adds rules to the widget's sheet; text still held for the first show
+// stays held, and comes with them.
+void appendStyleSheet(QWidget *widget, const QString &rules);
+
 }  // namespace ShownStyleSheets

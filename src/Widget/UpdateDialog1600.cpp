@@ -63,7 +63,9 @@ void UpdateDialog1600::setListener()
 {
     connect(ui->mButtonOk, &QPushButton::clicked, this, [this]() { hide(); });
     connect(ui->mButtonOnVerra, &QPushButton::clicked, this, [this]() {
-        emit signalNoUpdate();
+        // A refused update offers only closing: the checks go on.
+        if (mUpdateOffered)
+            emit signalNoUpdate();
         hide();
     });
     connect(ui->mButtonUpdate, &QPushButton::clicked, mPresenter, &UpdatePresenter::onButtonUpdate);
@@ -83,6 +85,32 @@ void UpdateDialog1600::retranslateUi()
     ui->retranslateUi(this);
     ui->mTextNewestVersion->setText(version);
     setWindowTitle(QStringLiteral("Voxmira"));
+    showOfferButtons();
+}
+
+void UpdateDialog1600::setUpdateOffered(bool offered)
+{
+    mUpdateOffered = offered;
+    showOfferButtons();
+}
+
+// Without an offer the right button alone stays, as wide as the page and
+// with the look and text of the up-to-date page's "OK".
+void UpdateDialog1600::showOfferButtons()
+{
+    QPushButton *later = ui->mButtonOnVerra;
+    if (mLaterLook.isEmpty())
+        mLaterLook = later->styleSheet();
+    ui->mButtonUpdate->setVisible(mUpdateOffered);
+    if (mUpdateOffered) {
+        later->setGeometry(ui->mButtonUpdate->geometry().translated(ui->mButtonUpdate->width(), 0));
+        later->setStyleSheet(mLaterLook);
+        later->setText(tr("talk about later"));
+    } else {
+        later->setGeometry(ui->mButtonOk->geometry());
+        later->setStyleSheet(ui->mButtonOk->styleSheet());
+        later->setText(ui->mButtonOk->text());
+    }
 }
 
 void UpdateDialog1600::onVersion(VersionInfo vi)

@@ -43,6 +43,7 @@ public:
     void toShow() override;
     void setVersion(QString version) override;
     void setVersionDescription(QString text) override;
+    void setUpdateOffered(bool offered) override;
     void hideAppAutoRunView() override;
 
 signals:
@@ -58,9 +59,12 @@ protected:
 
 private:
     void setListener();
+    void showOfferButtons();
     static std::function<void(UpdateDialog1600 *)> &wiring();
 
     Ui::UpdateDialog1600 *ui;
     UpdatePresenter *mPresenter;
     WindowDrag mDrag;
+    bool mUpdateOffered = true;
+    QString mLaterLook;
 };

@@ -120,6 +120,7 @@ void UpdatePresenter::onVersion(VersionInfo vi)
     if (vi.version != QLatin1String(kAppVersion)) {
         qDebug().noquote().nospace() << "1";
         mView->setCurrentPage(1);
+        mView->setUpdateOffered(true);
         QString text = QStringLiteral("New Version:") + vi.version;
         for (const QString &item : vi.description.split(QLatin1Char('#')))
             text += QStringLiteral("\r\n") + item;
@@ -280,6 +281,7 @@ void UpdatePresenter::cannotInstallHere()
                                  << mVerifiedFile;
     dropVerifiedCopy();
     tellOnOffer(notInstallableText());
+    mView->setUpdateOffered(false);
 }
 
 QString UpdatePresenter::notInstallableText()

@@ -18,6 +18,9 @@ public:
     virtual void setVersion(QString version) = 0;
     // Shown as plain text: the notes come from the server.
     virtual void setVersionDescription(QString text) = 0;
+    // False: page 1 tells why the offer cannot be installed and offers only
+    // closing, since a new download would fail the same way.
+    virtual void setUpdateOffered(bool offered) = 0;
     // Dismisses an open auto-start prompt without enabling auto start.
     virtual void hideAppAutoRunView() = 0;
 

@@ -6,8 +6,11 @@
 #include "Platform/Compositor.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Widget/CompositorFallback.h"
 #include "Widget/FocusFollowDialog1600.h"
 #include "Widget/InputDialog1600.h"
+
+#include <QPainter>
 
 #include <QSignalSpy>
 
@@ -86,6 +89,36 @@ QWidget *caretBox()
     return box;
 }
 
+// A translucent window whose top half is drawn part see-through and bottom
+// half opaque, with a child that can come up in its clear right part.
+class HalfClear : public QWidget
+{
+public:
+    HalfClear()
+    {
+        setWindowFlags(Qt::FramelessWindowHint);
+        setAttribute(Qt::WA_TranslucentBackground);
+        resize(200, 100);
+        late = new QWidget(this);
+        late->setGeometry(140, 20, 40, 40);
+        late->setAutoFillBackground(true);
+        QPalette p = late->palette();
+        p.setColor(QPalette::Window, QColor(0x17, 0x57, 0x8D));
+        late->setPalette(p);
+        late->hide();
+        followCompositor(this);
+    }
+    QWidget *late;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, 100, 50), QColor(0xFF, 0xFF, 0xFF, 160));
+        painter.fillRect(QRect(0, 50, 100, 50), QColor(0xF0, 0xF0, 0xF0));
+    }
+};
+
 QPoint centreOf(QWidget *window, const char *child)
 {
     QWidget *w = window->findChild<QWidget *>(QLatin1String(child));
@@ -105,6 +138,7 @@ private slots:
     void followsTheSelectionOwner();
     void windowsCutWithoutCompositor_data();
     void windowsCutWithoutCompositor();
+    void shapeFollowsWhatAppears();
 };
 
 void TestCompositorFallback::initTestCase()
@@ -165,6 +199,28 @@ void TestCompositorFallback::windowsCutWithoutCompositor()
     QTRY_VERIFY_WITH_TIMEOUT(!shown->mask().isEmpty(), TestTiming::ms(5000));
     QVERIFY(!shown->mask().contains(clear));
     shown->hide();
+}
+
+// A child that comes up where the shape had cut the window away is shown,
+// and a part drawn half see-through lies on the window's own colour, not on
+// black.
+void TestCompositorFallback::shapeFollowsWhatAppears()
+{
+    HalfClear window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY_WITH_TIMEOUT(!window.mask().isEmpty(), TestTiming::ms(5000));
+    QVERIFY(window.mask().contains(QPoint(10, 10)));
+    QVERIFY(window.mask().contains(QPoint(10, 90)));
+    QVERIFY(!window.mask().contains(QPoint(160, 40)));
+    const QColor seeThrough = window.grab().toImage().pixelColor(10, 10);
+    QCOMPARE(seeThrough.alpha(), 255);
+    QVERIFY2(seeThrough.lightness() > 200, qPrintable(seeThrough.name()));
+
+    window.late->show();
+    QTRY_VERIFY_WITH_TIMEOUT(window.mask().contains(QPoint(160, 40)), TestTiming::ms(5000));
+    window.late->hide();
+    QTRY_VERIFY_WITH_TIMEOUT(!window.mask().contains(QPoint(160, 40)), TestTiming::ms(5000));
 }
 
 VOXMIRA_TEST_MAIN(TestCompositorFallback)

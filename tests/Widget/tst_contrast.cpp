@@ -11,6 +11,7 @@
 #include "snapshots/Snapshot.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
@@ -376,6 +377,71 @@ QStringList checkChevrons(QWidget *top, QSet<QString> *seen)
     return problems;
 }
 
+// A row of an open list as drawn, the row under the pointer (current) or not.
+QImage rowLook(QComboBox *combo, int row, bool current)
+{
+    QAbstractItemView *view = combo->view();
+    const QModelIndex index = view->model()->index(row, combo->modelColumn());
+    const QModelIndex other = view->model()->index(row == 0 ? 1 : 0, combo->modelColumn());
+    view->setCurrentIndex(current ? index : other);
+    view->scrollTo(index);
+    QCoreApplication::processEvents();
+    return view->viewport()
+        ->grab(view->visualRect(index))
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+// The row under the pointer of every list: its words readable on its fill,
+// and marked apart from how the same row looks otherwise by 3:1 over a mark
+// as tall as the row and at least two pixels wide.
+QStringList checkListRows(QWidget *top)
+{
+    QStringList problems;
+    for (QComboBox *combo : top->findChildren<QComboBox *>()) {
+        if (combo->count() < 2 || !combo->isVisible())
+            continue;
+        const QString name = top->objectName() + QLatin1Char('/') + combo->objectName();
+        combo->showPopup();
+        QCoreApplication::processEvents();
+        const QImage on = rowLook(combo, 1, true);
+        const QImage off = rowLook(combo, 1, false);
+        combo->hidePopup();
+        QCoreApplication::processEvents();
+        if (on.isNull() || on.size() != off.size()) {
+            problems << name + QStringLiteral(": no row drawn");
+            continue;
+        }
+        QHash<QRgb, int> fills;
+        int marked = 0;
+        for (int y = 0; y < on.height(); ++y) {
+            for (int x = 0; x < on.width(); ++x) {
+                ++fills[on.pixel(x, y)];
+                marked += WordContrast::ratio(QColor(on.pixel(x, y)), QColor(off.pixel(x, y)))
+                          >= kDiscernible;
+            }
+        }
+        QRgb fill = 0;
+        for (auto it = fills.cbegin(); it != fills.cend(); ++it)
+            if (it.value() > fills.value(fill))
+                fill = it.key();
+        double words = 0;
+        for (auto it = fills.cbegin(); it != fills.cend(); ++it)
+            words = qMax(words, WordContrast::ratio(QColor(it.key()), QColor(fill)));
+        if (marked < 2 * on.height())
+            problems << QStringLiteral("%1: row under the pointer apart from the others by 3:1 "
+                                       "on %2 px, needs %3")
+                            .arg(name)
+                            .arg(marked)
+                            .arg(2 * on.height());
+        if (words < WordContrast::kReadable)
+            problems << QStringLiteral("%1: words of the row under the pointer on %2, %3:1")
+                            .arg(name, QColor(fill).name())
+                            .arg(words, 0, 'f', 2);
+    }
+    return problems;
+}
+
 }  // namespace
 
 class TestContrast : public QObject
@@ -392,6 +458,8 @@ private slots:
     void chosenLooksStandOut();
     void dropDownArrowsStandOut_data();
     void dropDownArrowsStandOut();
+    void listRowsStandOut_data();
+    void listRowsStandOut();
 };
 
 void TestContrast::initTestCase()
@@ -538,6 +606,34 @@ void TestContrast::dropDownArrowsStandOut()
 {
     QFETCH(int, index);
     const QStringList &problems = findings(index).arrows;
+    QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
+}
+
+void TestContrast::listRowsStandOut_data()
+{
+    QTest::addColumn<QString>("window");
+    for (const char *name : {"MainWindow1600_page2_application", "MenuDialog1600_start",
+                             "TextTranslateDialog1600_translated", "MainWindow1600_page7_proxy",
+                             "MainWindow1600_page4_addCommand"})
+        QTest::newRow(name) << QString::fromLatin1(name);
+}
+
+// Every drop-down list marks the row under the pointer as the chosen one,
+// with readable words on it (the list opens from the window the picture
+// shows).
+void TestContrast::listRowsStandOut()
+{
+    QFETCH(QString, window);
+    Snapshots::Shot shot;
+    QWidget *top = nullptr;
+    for (const Snapshots::Entry &entry : Snapshots::entries())
+        if (entry.name == window)
+            top = entry.make(shot);
+    QVERIFY(top);
+    top->show();
+    QVERIFY(QTest::qWaitForWindowExposed(top));
+    const QStringList problems = checkListRows(top);
+    top->hide();
     QVERIFY2(problems.isEmpty(), qPrintable(problems.join(QStringLiteral("\n    "))));
 }
 

@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QImage>
@@ -107,6 +108,7 @@ private slots:
     void updateDialogMadeByTheVersionReply();
     void itemLists();
     void menuOrderAndLanguageTick();
+    void menuButtonUnlitOnceMenuCloses();
     void settingsControlStoresItsKey_data();
     void settingsControlStoresItsKey();
     void proxyFieldState_data();
@@ -307,6 +309,23 @@ void TestMainWindow1600::itemLists()
     QCOMPARE(widget<QComboBox>("mComboDictationLanguage")->count(), SpeechLanguageCount);
 }
 
+// The menu takes the pointer from the button: once it closes elsewhere the
+// button looks as it does without the pointer over it.
+void TestMainWindow1600::menuButtonUnlitOnceMenuCloses()
+{
+    auto *button = widget<QPushButton>("mButtonMenu");
+    QMenu *menu = MainWindow1600Probe(mWindow).menu();
+    mWindow->show();
+    QVERIFY(QTest::qWaitForWindowExposed(mWindow));
+    QCursor::setPos(button->mapToGlobal(QPoint(button->width() + 200, button->height() + 200)));
+    button->setAttribute(Qt::WA_UnderMouse, true);  // pressed with the pointer on it
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+    QVERIFY(QTest::qWaitForWindowExposed(menu));
+    menu->hide();
+    QVERIFY(!button->underMouse());
+    mWindow->hide();
+}
+
 void TestMainWindow1600::menuOrderAndLanguageTick()
 {
     MainWindow1600Probe probe(mWindow);
@@ -456,28 +475,32 @@ void TestMainWindow1600::proxySubmit_data()
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("port");
     QTest::addColumn<bool>("accepted");
+    // A port no proxy can have is marked and the page says why.
+    QTest::addColumn<bool>("portRefused");
     QTest::newRow("http, no address") << 1 << ""
-                                      << "8080" << false;
+                                      << "8080" << false << false;
     QTest::newRow("http, no port") << 1 << "proxy.test"
-                                   << "" << false;
+                                   << "" << false << false;
     QTest::newRow("http, port 0") << 1 << "proxy.test"
-                                  << "0" << false;
+                                  << "0" << false << true;
     QTest::newRow("http, port 65536") << 1 << "proxy.test"
-                                      << "65536" << false;
+                                      << "65536" << false << true;
     QTest::newRow("http, port text") << 1 << "proxy.test"
-                                     << "http" << false;
+                                     << "http" << false << true;
     QTest::newRow("socks5, port -1") << 2 << "proxy.test"
-                                     << "-1" << false;
+                                     << "-1" << false << true;
+    QTest::newRow("http, port 99999x") << 1 << "proxy.test"
+                                       << "99999x" << false << true;
     QTest::newRow("http, port 8080") << 1 << "proxy.test"
-                                     << "8080" << true;
+                                     << "8080" << true << false;
     QTest::newRow("socks5, port 1") << 2 << "proxy.test"
-                                    << "1" << true;
+                                    << "1" << true << false;
     QTest::newRow("socks5, port 65535") << 2 << "proxy.test"
-                                        << "65535" << true;
+                                        << "65535" << true << false;
     QTest::newRow("no proxy, empty fields") << 0 << ""
-                                            << "" << true;
+                                            << "" << true << false;
     QTest::newRow("browser proxy, any port") << 3 << ""
-                                             << "x" << true;
+                                             << "x" << true << false;
 }
 
 void TestMainWindow1600::proxySubmit()
@@ -496,6 +519,18 @@ void TestMainWindow1600::proxySubmit()
     widget<QPushButton>("mButtonProxySubmit")->click();
     QVERIFY(!widget<QCheckBox>("mCheckBoxProxyShowPassword")->isChecked());
     QCOMPARE(stack()->currentIndex(), accepted ? 2 : 7);
+    QFETCH(bool, portRefused);
+    auto *hint = widget<QLabel>("mLabelProxyHint");
+    auto *portField = widget<QLineEdit>("mEditProxyPort");
+    QCOMPARE(!hint->isHidden(), portRefused);
+    QCOMPARE(portField->styleSheet().contains(QLatin1String("#C62828")), portRefused);
+    if (portRefused) {
+        QVERIFY2(hint->text().contains(QLatin1String("1 to 65535")), qPrintable(hint->text()));
+        // Typing again takes the mark away.
+        portField->setText(QStringLiteral("8080"));
+        QVERIFY(hint->isHidden());
+        QVERIFY(!portField->styleSheet().contains(QLatin1String("#C62828")));
+    }
     if (!accepted)
         QCOMPARE(storedValue(QStringLiteral("pType")), storedType);
     else if (presenterHas("saveNetworkProxySetting(int,QString,QString,QString,QString,QString)"))

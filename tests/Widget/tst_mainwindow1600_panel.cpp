@@ -10,6 +10,7 @@
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "WholeText.h"
 #include "Widget/AboutUsDialog1600.h"
 #include "Widget/DeletePopupDialog1600.h"
 #include "Widget/FeedbackDialog1600.h"
@@ -255,10 +256,10 @@ void TestMainWindow1600Panel::deviceNameAndWebsiteReachPanel()
     DeviceInfo info;
     info.customerName = QStringLiteral("Voxmira M5");
     emit MainWindow1600Probe(mWindow).presenter()->signalGetDeviceInfo(info);
-    QCOMPARE(name->text(), QStringLiteral("Voxmira M5"));
+    QCOMPARE(wholeText(name), QStringLiteral("Voxmira M5"));
 
     mWindow->setMenuDeviceName(QStringLiteral("Voxmira M7"));
-    QCOMPARE(name->text(), QStringLiteral("Voxmira M7"));
+    QCOMPARE(wholeText(name), QStringLiteral("Voxmira M7"));
     mWindow->setMenuWebsite(QStringLiteral("http://voxmira.invalid/m7"));
     LogCapture log;
     find<QPushButton>(mPanel, QStringLiteral("mButtonWebsite"))->click();

@@ -9,6 +9,7 @@
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "WholeText.h"
 #include "Widget/FeedbackDialog1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/PaddleWordsDialog1600.h"
@@ -453,7 +454,7 @@ void TestMenuDialog1600::deviceNameShownAsWritten()
     DeviceInfo info;
     info.customerName = QStringLiteral("<b>M5</b> <img src=\"x.png\"> &amp;");
     mPanel->onGetDeviceInfo(info);
-    QCOMPARE(name->text(), info.customerName);
+    QCOMPARE(wholeText(name), info.customerName);
     QCOMPARE(name->textFormat(), Qt::PlainText);
     mPanel->retranslateUi();
     QCOMPARE(name->textFormat(), Qt::PlainText);
@@ -465,9 +466,9 @@ void TestMenuDialog1600::deviceNameSurvivesRetranslation()
     DeviceInfo info;
     info.customerName = QStringLiteral("Voxmira M5 %2");
     mPanel->onGetDeviceInfo(info);
-    QCOMPARE(name->text(), QStringLiteral("Voxmira M5 %2"));
+    QCOMPARE(wholeText(name), QStringLiteral("Voxmira M5 %2"));
     mPanel->retranslateUi();
-    QCOMPARE(name->text(), QStringLiteral("Voxmira M5 %2"));
+    QCOMPARE(wholeText(name), QStringLiteral("Voxmira M5 %2"));
     QCOMPARE(mPanel->windowTitle(), QStringLiteral("Voxmira"));
     QCOMPARE(widget<QComboBox>(QStringLiteral("mComboDictationLanguage"))->count(), 75);
     QCOMPARE(widget<QComboBox>(QStringLiteral("mComboDictationLanguage"))->currentIndex(),
@@ -476,7 +477,7 @@ void TestMenuDialog1600::deviceNameSurvivesRetranslation()
     // An empty name is forgotten: a retranslation leaves the label empty.
     mPanel->setDeviceName(QString());
     mPanel->retranslateUi();
-    QCOMPARE(name->text(), QString());
+    QCOMPARE(wholeText(name), QString());
 }
 
 void TestMenuDialog1600::textsGoThroughTheTranslator()
@@ -505,7 +506,7 @@ void TestMenuDialog1600::textsGoThroughTheTranslator()
              tag + QStringLiteral("Arabic(Egypt)"));
     // The device name goes through "%1"; the title and the tool tips stay as
     // they are (an elided entry adds its whole text on a line of its own).
-    QCOMPARE(widget<QLabel>(QStringLiteral("mTextDeviceName"))->text(),
+    QCOMPARE(wholeText(widget<QLabel>(QStringLiteral("mTextDeviceName"))),
              tag + QStringLiteral("Voxmira M5"));
     QCOMPARE(mPanel->windowTitle(), QStringLiteral("Voxmira"));
     QCOMPARE(widget<QComboBox>(QStringLiteral("mComboTextTranslateLanguage"))
@@ -517,7 +518,7 @@ void TestMenuDialog1600::textsGoThroughTheTranslator()
     QCoreApplication::removeTranslator(&tagging);
     mPanel->retranslateUi();
     QCOMPARE(widget<QPushButton>(QStringLiteral("mButtonQuit"))->text(), QStringLiteral("Exit"));
-    QCOMPARE(widget<QLabel>(QStringLiteral("mTextDeviceName"))->text(),
+    QCOMPARE(wholeText(widget<QLabel>(QStringLiteral("mTextDeviceName"))),
              QStringLiteral("Voxmira M5"));
 }
 

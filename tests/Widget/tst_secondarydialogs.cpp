@@ -82,23 +82,50 @@ private slots:
         QTest::addColumn<QString>("button");
         QTest::addColumn<int>("page");
         QTest::addColumn<int>("noUpdateSignals");
-        QTest::newRow("OK") << QStringLiteral("mButtonOk") << 0 << 0;
-        QTest::newRow("talk about later") << QStringLiteral("mButtonOnVerra") << 1 << 1;
-        QTest::newRow("close") << QStringLiteral("Close") << 1 << 0;
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("OK") << QStringLiteral("mButtonOk") << 0 << 0 << true;
+        QTest::newRow("talk about later") << QStringLiteral("mButtonOnVerra") << 1 << 1 << true;
+        QTest::newRow("close") << QStringLiteral("Close") << 1 << 0 << true;
+        // An offer this system cannot install: its one button closes, and
+        // the version checks go on.
+        QTest::newRow("refused offer, OK") << QStringLiteral("mButtonOnVerra") << 1 << 0 << false;
     }
     void updateButtonsHide()
     {
         QFETCH(QString, button);
         QFETCH(int, page);
         QFETCH(int, noUpdateSignals);
+        QFETCH(bool, offered);
         UpdateDialog1600 dialog;
         QSignalSpy noUpdate(&dialog, &UpdateDialog1600::signalNoUpdate);
+        dialog.setUpdateOffered(offered);
         dialog.setCurrentPage(page);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         dialog.findChild<QPushButton *>(button)->click();
         QVERIFY(dialog.isHidden());
         QCOMPARE(noUpdate.count(), noUpdateSignals);
+    }
+
+    // A refused offer shows no button that downloads again, only one that
+    // closes, across the page's width; a new offer brings both back, in
+    // whatever language the view has.
+    void refusedOfferOffersClosing()
+    {
+        UpdateDialog1600 dialog;
+        auto *update = child<QPushButton>(&dialog, "mButtonUpdate");
+        auto *later = child<QPushButton>(&dialog, "mButtonOnVerra");
+        const QRect laterPlace = later->geometry();
+        dialog.setCurrentPage(1);
+        dialog.setUpdateOffered(false);
+        dialog.retranslateUi();
+        QVERIFY(update->isHidden());
+        QCOMPARE(later->text(), child<QPushButton>(&dialog, "mButtonOk")->text());
+        QCOMPARE(later->geometry(), child<QPushButton>(&dialog, "mButtonOk")->geometry());
+        dialog.setUpdateOffered(true);
+        QVERIFY(!update->isHidden());
+        QCOMPARE(later->text(), QStringLiteral("talk about later"));
+        QCOMPARE(later->geometry(), laterPlace);
     }
 
     void releaseNotesArePlainText()

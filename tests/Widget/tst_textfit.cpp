@@ -30,6 +30,7 @@
 #include <QRadioButton>
 #include <QRawFont>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTableView>
@@ -67,6 +68,8 @@ const Exemption kElided[] = {
     // "話してください！", the prompt of both floating boxes, on its speech-bubble picture.
     {"mDictationImageSpeak", "the label is as wide as its picture"},
     {"mTranslateImageSpeak", "the label is as wide as its picture"},
+    // A device name longer than "Voxmira Pro" in the tray panel.
+    {"mTextDeviceName", "the name sits between the device picture and the panel's edge"},
 };
 
 const Exemption *exemptionFor(const QWidget *w)
@@ -293,7 +296,9 @@ void measureComboBox(QComboBox *combo, QList<DrawnText> &out, QStringList &probl
                 room});
 }
 
-// The open list: every entry as wide as its delegate asks fits the list.
+// The open list: every entry as wide as its delegate asks fits the list,
+// and a list longer than its visible items opens that tall, with a scroll
+// bar for the rest.
 void checkComboBoxList(QComboBox *combo, QStringList &problems)
 {
     if (combo->count() == 0)
@@ -301,6 +306,20 @@ void checkComboBoxList(QComboBox *combo, QStringList &problems)
     combo->showPopup();
     QCoreApplication::processEvents();
     QAbstractItemView *view = combo->view();
+    int tallest = 0;
+    for (int row = 0; row < combo->count(); ++row)
+        tallest = qMax(tallest, view->sizeHintForIndex(view->model()->index(row, 0)).height());
+    const int rows = qMin(combo->count(), combo->maxVisibleItems());
+    if (view->viewport()->height() > rows * tallest + 2)
+        problems << QStringLiteral("%1's list opens %2 px tall, %3 rows are %4 px")
+                        .arg(combo->objectName())
+                        .arg(view->viewport()->height())
+                        .arg(rows)
+                        .arg(rows * tallest);
+    if (combo->count() > combo->maxVisibleItems() && !view->verticalScrollBar()->isVisible())
+        problems << QStringLiteral("%1's list of %2 entries has no scroll bar")
+                        .arg(combo->objectName())
+                        .arg(combo->count());
     const int room = view->viewport()->width();
     for (int row = 0; row < combo->count(); ++row) {
         const QModelIndex index = view->model()->index(row, combo->modelColumn());
@@ -316,7 +335,8 @@ void checkComboBoxList(QComboBox *combo, QStringList &problems)
 }
 
 // Every cell in sight: as wide as its delegate asks, or elided with its
-// whole text as tool tip.
+// whole text as tool tip; a cell that would wrap instead must have the
+// height for its lines.
 void checkTableCells(QTableView *table, QStringList &problems)
 {
     const QAbstractItemModel *model = table->model();
@@ -332,6 +352,17 @@ void checkTableCells(QTableView *table, QStringList &problems)
                 continue;
             const int needed = table->sizeHintForIndex(index).width();
             const int room = table->visualRect(index).width();
+            if (needed > room && table->wordWrap()) {
+                const QFontMetrics metrics(table->font());
+                const int lines =
+                    metrics.boundingRect(QRect(0, 0, room, 10000), Qt::TextWordWrap, text).height();
+                if (lines > table->visualRect(index).height())
+                    problems << QStringLiteral("%1 cell \"%2\" wraps past its row: needs %3, "
+                                               "has %4")
+                                    .arg(table->objectName(), text)
+                                    .arg(lines)
+                                    .arg(table->visualRect(index).height());
+            }
             if (needed > room && index.data(Qt::ToolTipRole).toString() != text)
                 problems << QStringLiteral("%1 cell \"%2\" is cut: needs %3, has %4")
                                 .arg(table->objectName(), text)
@@ -622,7 +653,8 @@ void TestTextFit::checkFindsCutAndOverlappingTexts()
 
 // The check of closed boxes, cells, examples and menus: a combo box too
 // narrow for its text, a cell, an example text and a fixed-width menu are each
-// found; elided with the whole text at hand, the combo box and the cell pass.
+// found, and so is a cell that wraps onto a line its row cannot show; elided
+// on one line with the whole text at hand, the combo box and the cell pass.
 void TestTextFit::checkFindsCutEntries()
 {
     QWidget window;
@@ -632,11 +664,18 @@ void TestTextFit::checkFindsCutEntries()
     combo->setObjectName(QStringLiteral("combo"));
     combo->addItems({longName, QStringLiteral("English")});
     combo->setGeometry(0, 0, 90, 30);
+    auto *tall = new QComboBox(&window);
+    tall->setObjectName(QStringLiteral("tall"));
+    for (int i = 0; i < 30; ++i)
+        tall->addItem(QStringLiteral("entry %1").arg(i));
+    tall->setGeometry(200, 0, 150, 30);
     auto *table = new QTableWidget(1, 1, &window);
     table->setObjectName(QStringLiteral("table"));
     table->setGeometry(0, 40, 120, 80);
     table->setColumnWidth(0, 60);
     table->setItem(0, 0, new QTableWidgetItem(longName));
+    // One line high, as the command list's rows.
+    table->setRowHeight(0, table->fontMetrics().height() + 6);
     auto *field = new QLineEdit(&window);
     field->setObjectName(QStringLiteral("field"));
     field->setPlaceholderText(longName);
@@ -651,16 +690,20 @@ void TestTextFit::checkFindsCutEntries()
     for (const char *expected :
          {"combo \"Cantonese(Traditional, HongKong)\" is cut without its whole text as tool tip",
           "table cell \"Cantonese(Traditional, HongKong)\" is cut",
+          "table cell \"Cantonese(Traditional, HongKong)\" wraps past its row", "tall's list opens",
           "field \"Cantonese(Traditional, HongKong)\" is cut", "menu menu ("})
         QVERIFY2(problems.contains(QLatin1String(expected)), qPrintable(problems));
 
     elideComboBox(combo);
+    elideComboBox(tall);
     combo->update();
     table->item(0, 0)->setToolTip(longName);
+    table->setWordWrap(false);
     QTRY_COMPARE(combo->toolTip(), longName);
     problems = check(&window).join(QLatin1Char('\n'));
     QVERIFY2(!problems.contains(QLatin1String("combo")), qPrintable(problems));
     QVERIFY2(!problems.contains(QLatin1String("table")), qPrintable(problems));
+    QVERIFY2(!problems.contains(QLatin1String("tall")), qPrintable(problems));
     // An entry that fits again takes the tool tip away.
     combo->setCurrentIndex(1);
     QTRY_VERIFY(combo->toolTip().isEmpty());

@@ -466,6 +466,8 @@ private slots:
                          .last()
                          .contains(QStringLiteral("cannot be installed on this system")),
                      qPrintable(events.value(QStringLiteral("notes")).join(QLatin1Char('|'))));
+            // A new download would fail the same way: closing is all it offers.
+            QVERIFY(events.value(QStringLiteral("offered")).last().endsWith(QLatin1String(" 0")));
             QVERIFY2(leftFolders.isEmpty(), qPrintable(leftFolders.join(QLatin1Char(' '))));
             return;
         }
@@ -477,6 +479,8 @@ private slots:
             QCOMPARE(probe.exitCode(), 3);  // still running when the probe gave up waiting
             QCOMPARE(events.value(QStringLiteral("page")).last(), QStringLiteral("1"));
             QVERIFY(events.contains(QStringLiteral("show")));
+            // A launcher that fails now may start the next one.
+            QVERIFY(events.value(QStringLiteral("offered")).last().endsWith(QLatin1String(" 1")));
             QVERIFY2(leftFolders.isEmpty(), qPrintable(leftFolders.join(QLatin1Char(' '))));
             return;
         }

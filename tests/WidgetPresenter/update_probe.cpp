@@ -59,6 +59,10 @@ public:
     {
         note(QStringLiteral("notes"), text.section(QStringLiteral("\r\n"), 0, 0));
     }
+    void setUpdateOffered(bool offered) override
+    {
+        note(QStringLiteral("offered"), offered ? QStringLiteral("1") : QStringLiteral("0"));
+    }
     void hideAppAutoRunView() override {}
 };
 

@@ -38,10 +38,12 @@ public:
         description = text;
         calls << QStringLiteral("setVersionDescription");
     }
+    void setUpdateOffered(bool offered) override { updateOffered = offered; }
     void hideAppAutoRunView() override { calls << QStringLiteral("hideAppAutoRunView"); }
 
     QStringList calls;
     int page = 0;
+    bool updateOffered = true;
     int progressValue = 0;
     int progressMaximum = 100;
     QString version;

@@ -29,8 +29,11 @@
 //                                       filled in the ink), off (light, framed) or hover (between)
 //   tab <glyph>                         a navigation button: unchecked, hover, checked
 //   home                                the home page's picture of the mouse
-//   card <fill> <ink> [<radius>] [@bottom] [<words>...]  a rounded card with centred words
-//                                       ("_" for a blank); hover and pressed shaded darker
+//   card <fill> <ink> [<radius>] [@bottom] [@battery <colour> <percent> [@bolt]] [<words>...]
+//                                       a rounded card with centred words ("_" for a blank);
+//                                       hover and pressed shaded darker; "@battery" draws a
+//                                       battery so charged above the words, "@bolt" on it
+
 //   battery <colour> [<from> <to>]      a battery whose charge follows the state (animation
 //                                       frames), from <from> down to <to> percent
 //   disc <fill> <ink> <x> <y> <radius> [<words>...]  a round button centred at (x, y), ringed in
@@ -315,6 +318,41 @@ Shade keyShade(int state)
     case 2: return {QColor(0x1F, 0x6F, 0xB2), QColor(0x17, 0x57, 0x8D), QColor(Qt::white)};
     default: return {QColor(Qt::white), QColor(0x9C, 0xCF, 0xEA), QColor(0x33, 0x33, 0x33)};
     }
+}
+
+// An 84 x 48 battery centred at c, charged to level (0 to 1).
+void drawBattery(QPainter &p, const QPointF &c, const QColor &charge, qreal level)
+{
+    const QRectF body(c.x() - 45, c.y() - 24, 84, 48);
+    p.setPen(QPen(QColor(0x55, 0x55, 0x55), 3));
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(body, 6, 6);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x55, 0x55, 0x55));
+    p.drawRect(QRectF(body.right() + 1, body.center().y() - 9, 7, 18));
+    if (level <= 0)
+        return;
+    const QRectF inner = body.adjusted(6, 6, -6, -6);
+    p.setBrush(charge);
+    p.drawRoundedRect(QRectF(inner.left(), inner.top(),
+                             qMax(4.0, inner.width() * (0.1 + 0.9 * level)), inner.height()),
+                      3, 3);
+}
+
+// A lightning bolt over the battery drawn at c.
+void drawBolt(QPainter &p, const QPointF &c, const QColor &ink)
+{
+    QPainterPath bolt;
+    bolt.moveTo(c.x() + 4, c.y() - 20);
+    bolt.lineTo(c.x() - 12, c.y() + 3);
+    bolt.lineTo(c.x() - 1, c.y() + 3);
+    bolt.lineTo(c.x() - 6, c.y() + 20);
+    bolt.lineTo(c.x() + 12, c.y() - 4);
+    bolt.lineTo(c.x() + 1, c.y() - 4);
+    bolt.closeSubpath();
+    p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(ink);
+    p.drawPath(bolt);
 }
 
 void drawKeyFace(QPainter &p, const QRectF &r, int state)
@@ -702,11 +740,23 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
         const bool bottom = !rest.isEmpty() && rest.first() == QLatin1String("@bottom");
         if (bottom)
             rest.removeFirst();
+        // "@battery" puts the words under the battery, into the lower third.
+        const bool battery = rest.size() >= 3 && rest.first() == QLatin1String("@battery");
+        if (battery) {
+            const QPointF centre(r.center().x(), r.height() * 0.4);
+            drawBattery(p, centre, colour(rest.at(1)), rest.at(2).toDouble() / 100);
+            rest = rest.mid(3);
+            if (!rest.isEmpty() && rest.first() == QLatin1String("@bolt")) {
+                drawBolt(p, centre, colour(arg(1), Qt::black));
+                rest.removeFirst();
+            }
+        }
         const QString words =
             rest.join(QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
-        const QRectF box = bottom
-                               ? QRectF(6, r.height() * 0.8, r.width() - 12, r.height() * 0.2 - 4)
-                               : r.adjusted(6, 4, -6, -4);
+        const QRectF box =
+            bottom    ? QRectF(6, r.height() * 0.8, r.width() - 12, r.height() * 0.2 - 4)
+            : battery ? QRectF(6, r.height() * 0.62, r.width() - 12, r.height() * 0.34)
+                      : r.adjusted(6, 4, -6, -4);
         const QColor ink = colour(arg(1), Qt::black);
         if (!words.isEmpty() && !leaveOut(words, box, ink)) {
             QFont f = font(qMin(r.height() * 0.3, 22.0));
@@ -720,20 +770,10 @@ bool draw(QPainter &p, const ImageList::Entry &e, const ImagePainter::Sources &s
         const QColor c = colour(arg(0));
         const qreal from = a.size() > 2 ? arg(1).toDouble() / 100 : 1.0;
         const qreal to = a.size() > 2 ? arg(2).toDouble() / 100 : 0.0;
-        const QRectF body(r.center().x() - 45, r.center().y() - 24, 84, 48);
-        p.setPen(QPen(QColor(0x55, 0x55, 0x55), 3));
-        p.setBrush(Qt::white);
-        p.drawRoundedRect(body, 6, 6);
-        p.setPen(Qt::NoPen);
-        p.setBrush(QColor(0x55, 0x55, 0x55));
-        p.drawRect(QRectF(body.right() + 1, body.center().y() - 9, 7, 18));
         const qreal level =
             e.states > 1 ? from + (to - from) * qreal(e.state) / (e.states - 1) : from;
-        const QRectF inner = body.adjusted(6, 6, -6, -6);
-        p.setBrush(e.state % 12 < 6 || level > 0.1 ? c : c.lighter(150));
-        p.drawRoundedRect(QRectF(inner.left(), inner.top(),
-                                 qMax(4.0, inner.width() * (0.1 + 0.9 * level)), inner.height()),
-                          3, 3);
+        drawBattery(p, r.center(), e.state % 12 < 6 || level > 0.1 ? c : c.lighter(150),
+                    qMax(level, 0.001));
     } else if (kind == QLatin1String("tile")) {
         if (!knownGlyph(arg(0))) {
             *error = QStringLiteral("unknown glyph ") + arg(0);

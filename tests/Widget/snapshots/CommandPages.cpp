@@ -37,6 +37,8 @@ MainWindow1600 *windowWithWords()
         seeded = true;
         const QList<CommandWord> words = {
             sample("open news", 0, "https://news.example.com/"),
+            sample("long site", 0,
+                   "www.a-very-long-domain-name-for-testing.example.com/path/to/page"),
             sample("editor", 1, "/usr/bin/gedit"),
             sample("my work", 2, "/home/user/work"),
             sample("select all", 3, "", "17#,#65"),
@@ -74,6 +76,17 @@ void openEdit(MainWindow1600 *window, int row)
 VOXMIRA_SNAPSHOT(MainWindow1600_page1_commandWords)
 {
     MainWindow1600 *window = windowWithWords();
+    window->changeView(1);
+    child<QTableWidget>(window, "mCustomTable")->selectRow(2);
+    return window;
+}
+
+// A content longer than its column: one line, elided.
+VOXMIRA_SNAPSHOT(MainWindow1600_page1_commandWords_long)
+{
+    MainWindow1600 *window = windowWithWords();
+    // The hint of the picture before has not timed out yet.
+    child<QLabel>(window, "label")->hide();
     window->changeView(1);
     child<QTableWidget>(window, "mCustomTable")->selectRow(1);
     return window;
@@ -131,6 +144,6 @@ VOXMIRA_SNAPSHOT(MainWindow1600_page5_editCommand_shortcut)
 {
     MainWindow1600 *window = windowWithWords();
     child<QPushButton>(window, "mECButtonCancel")->click();
-    openEdit(window, 4);
+    openEdit(window, 5);
     return window;
 }

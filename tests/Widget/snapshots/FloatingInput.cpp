@@ -3,6 +3,7 @@
 
 #include "Snapshot.h"
 #include "Utils/PreferencesUtils.h"
+#include "Widget/ElidedText.h"
 #include "Widget/FloatingBoxDialog.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/SoftKeyboardDialog1600.h"
@@ -26,6 +27,13 @@ QWidget *formPage(Snapshots::Shot &shot, int page)
     record->setupUi(dialog);
     if (page >= 0)
         dialog->template findChild<QStackedWidget *>()->setCurrentIndex(page);
+    // Its lists open as the program's windows open theirs.
+    elideComboBoxes(dialog);
+    // The box shows its prompt or its microphone, never both: a bare form
+    // shows the prompt, as a box first does.
+    for (const char *mic : {"mDictationImageMic", "mDictationImageMic_0"})
+        if (QWidget *w = dialog->template findChild<QWidget *>(QLatin1String(mic)))
+            w->hide();
     QObject::connect(dialog, &QObject::destroyed, [record]() { delete record; });
     return dialog;
 }

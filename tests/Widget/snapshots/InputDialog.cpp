@@ -72,3 +72,15 @@ VOXMIRA_SNAPSHOT(InputDialog1600_noDrive)
     settle(hub);
     return hub;
 }
+
+// Without a compositing manager: cut to what it draws, nothing see-through
+// drawn black.
+VOXMIRA_SNAPSHOT(InputDialog1600_noCompositor)
+{
+    Snapshots::withoutCompositor(shot);
+    InputDialog1600 *hub = bar(shot);
+    hub->updateVolume(8);
+    hub->setInputText(QStringLiteral("search for the weather"));
+    settle(hub);
+    return hub;
+}

@@ -6,6 +6,7 @@
 #include "Snapshot.h"
 #include "SnapshotMainWindow.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -49,15 +50,26 @@ VOXMIRA_SNAPSHOT(MainWindow1600_page3_mouse)
 }
 VOXMIRA_SNAPSHOT(MainWindow1600_page6_preferences)
 {
-    return page(6);
+    return snapshotPreferencesPage();
 }
 
 VOXMIRA_SNAPSHOT(MainWindow1600_page7_proxy)
 {
-    MainWindow1600 *window = page(7);
+    MainWindow1600 *window = snapshotProxyPage();
     window->setProxyType(1);
     window->setProxyIPAddress(QStringLiteral("proxy.example.invalid"));
     window->setProxyPort(QStringLiteral("8080"));
+    return window;
+}
+
+// Save with a port no proxy can have: the page says why it stays.
+VOXMIRA_SNAPSHOT(MainWindow1600_page7_proxy_badPort)
+{
+    MainWindow1600 *window = snapshotProxyPage();
+    window->setProxyType(1);
+    window->setProxyIPAddress(QStringLiteral("proxy.example.invalid"));
+    window->setProxyPort(QStringLiteral("99999x"));
+    window->findChild<QAbstractButton *>(QStringLiteral("mButtonProxySubmit"))->click();
     return window;
 }
 

@@ -39,3 +39,11 @@ VOXMIRA_SNAPSHOT(MenuDialog1600_device)
         combo->blockSignals(false);
     return menu;
 }
+
+// A name wider than its field: elided, whole in the tool tip.
+VOXMIRA_SNAPSHOT(MenuDialog1600_longDeviceName)
+{
+    MenuDialog1600 *menu = panel(shot);
+    menu->setDeviceName(QStringLiteral("Voxmira Pro Mouse"));
+    return menu;
+}

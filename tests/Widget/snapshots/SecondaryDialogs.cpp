@@ -76,9 +76,20 @@ VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_newVersion)
 {
     return updatePage(shot, QStringLiteral("2.2.0.0"), 1);
 }
+// The installer is for another system: closing is all the page offers.
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_notInstallable)
 {
-    return updatePage(shot, QStringLiteral("2.2.0.0"), 1, UpdatePresenter::notInstallableText());
+    auto *dialog = static_cast<UpdateDialog1600 *>(
+        updatePage(shot, QStringLiteral("2.2.0.0"), 1, UpdatePresenter::notInstallableText()));
+    dialog->setUpdateOffered(false);
+    return dialog;
+}
+
+// Without a compositing manager: cut to what it draws, nothing see-through.
+VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_noCompositor)
+{
+    Snapshots::withoutCompositor(shot);
+    return updatePage(shot, QStringLiteral("2.2.0.0"), 1);
 }
 // The installer could not be written: back on page 1 with the reason.
 VOXMIRA_SNAPSHOT(UpdateDialog1600_page1_diskFull)

@@ -1,5 +1,7 @@
 #include "Snapshot.h"
 
+#include "Platform/Compositor.h"
+
 #include <QParallelAnimationGroup>
 #include <QTest>
 
@@ -33,4 +35,13 @@ void Snapshots::waitForAnimations(QWidget *window)
 {
     (void)QTest::qWaitFor([window] { return !window->findChild<QParallelAnimationGroup *>(); },
                           5000);
+}
+
+void Snapshots::withoutCompositor(Shot &shot)
+{
+    auto *fixed = qobject_cast<CompositorFixed *>(Compositor::instance());
+    if (!fixed || !fixed->isRunning())
+        return;
+    fixed->setRunning(false);
+    shot.after([fixed] { fixed->setRunning(true); });
 }

@@ -28,6 +28,12 @@ namespace Snapshots {
 class Shot
 {
 public:
+    ~Shot()
+    {
+        for (auto undo = mAfter.rbegin(); undo != mAfter.rend(); ++undo)
+            (*undo)();
+    }
+
     template <typename T>
     T *own(T *widget)
     {
@@ -35,8 +41,12 @@ public:
         return widget;
     }
 
+    // Runs once the picture is taken, before the owned widgets go.
+    void after(std::function<void()> undo) { mAfter.push_back(std::move(undo)); }
+
 private:
     std::vector<std::unique_ptr<QWidget>> mOwned;
+    std::vector<std::function<void()>> mAfter;
 };
 
 using Make = std::function<QWidget *(Shot &shot)>;
@@ -53,6 +63,10 @@ QList<Entry> entries();  // sorted by name
 // Waits until the window's pane animations have run out (each deletes itself
 // at its end), so a picture shows where they lead.
 void waitForAnimations(QWidget *window);
+
+// The picture is taken as on a display without a compositing manager: the
+// window cut to its shape over the desktop. Back to the default after it.
+void withoutCompositor(Shot &shot);
 
 }  // namespace Snapshots
 

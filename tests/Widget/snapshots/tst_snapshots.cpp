@@ -1,4 +1,6 @@
 #include "Snapshot.h"
+
+#include "Platform/Compositor.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "Widget/AppFonts.h"
@@ -58,6 +60,10 @@ void TestSnapshots::picture()
     widget->show();
     QVERIFY(QTest::qWaitForWindowExposed(widget));
     QCoreApplication::processEvents();
+    // Without a compositor a translucent window is cut to its shape first.
+    if (!Compositor::instance()->isRunning()
+        && widget->property("voxmiraFollowsCompositor").toBool())
+        QVERIFY(QTest::qWaitFor([widget] { return !widget->mask().isEmpty(); }, 5000));
     const QPixmap grabbed = widget->grab();
     QVERIFY(!grabbed.isNull());
     QCOMPARE(grabbed.size(), widget->size());
@@ -65,6 +71,9 @@ void TestSnapshots::picture()
     QImage picture(grabbed.size(), QImage::Format_RGB32);
     picture.fill(kDesktop);
     QPainter painter(&picture);
+    // What the shape leaves out shows the desktop.
+    if (!widget->mask().isEmpty())
+        painter.setClipRegion(widget->mask());
     painter.drawPixmap(0, 0, grabbed);
     painter.end();
     const QString file = mOut.filePath(entry.name + QStringLiteral(".png"));
