@@ -192,9 +192,8 @@ SingleApplication::SingleApplication(int &argc, char **argv)
         // Without a lock only the socket name keeps a second instance out: a
         // start that cannot have it might run beside the first, so it ends.
         mIsRunning = true;
-        qWarning().noquote().nospace()
-            << "single instance: no lock can be taken and " << path
-            << " cannot be listened on, this start ends";
+        qWarning().noquote().nospace() << "single instance: no lock can be taken and " << path
+                                       << " cannot be listened on, this start ends";
     }
 }
 
@@ -208,7 +207,8 @@ bool SingleApplication::listenAt(const QString &path, bool holdsLock)
     // says nobody listens there; without it only a name that refuses every
     // connection is taken for one. A name that is not this user's stays.
     if (!holdsLock
-        && !(refusesConnections(path) && (QThread::msleep(kStaleRecheckMs), refusesConnections(path))))
+        && !(refusesConnections(path)
+             && (QThread::msleep(kStaleRecheckMs), refusesConnections(path))))
         return false;
     if (!InstanceSocket::removeStale(path)) {
         qWarning().noquote().nospace() << heldByOther(path);

@@ -136,7 +136,7 @@ private:
     bool keyReportPasses(const DeviceEvent &event);
     void reportSwitch(DeviceEventKind kind, int value);
 
-    QTimer *mKeyCheckTimer;  // 10 ms, running while a gesture is open
+    QTimer *mKeyCheckTimer;   // 10 ms, running while a gesture is open
     QElapsedTimer mKeyClock;  // the key reports' times
     const DeviceLink mLink;
 };

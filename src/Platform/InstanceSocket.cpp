@@ -124,15 +124,15 @@ Lock takeLock(const QString &path)
 
 bool writeNote(const QString &lockPath, const QString &note)
 {
-    const int fd = ::open(QFile::encodeName(lockPath).constData(),
-                          O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    const int fd =
+        ::open(QFile::encodeName(lockPath).constData(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
     const QByteArray bytes = QFile::encodeName(note);
     struct stat info
     {};
-    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-                    && info.st_uid == ::geteuid() && ::ftruncate(fd, 0) == 0
+    const bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+                    && ::ftruncate(fd, 0) == 0
                     && ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size();
     ::close(fd);
     return ok;

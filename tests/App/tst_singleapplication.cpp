@@ -151,8 +151,9 @@ private slots:
         QVERIFY(QFile::exists(runtime + QStringLiteral("/VoxmiraIntl")));
         QVERIFY(!QFile::exists(QDir::tempPath() + QStringLiteral("/VoxmiraIntl")));
         // Where every start of this user looks, whatever its runtime folder.
-        QCOMPARE(InstanceSocket::readNote(Sandbox::root() + QStringLiteral("/run/VoxmiraIntl.lock")),
-                 runtime + QStringLiteral("/VoxmiraIntl"));
+        QCOMPARE(
+            InstanceSocket::readNote(Sandbox::root() + QStringLiteral("/run/VoxmiraIntl.lock")),
+            runtime + QStringLiteral("/VoxmiraIntl"));
     }
 
     void socketFolderIsPrivate_data()
@@ -451,8 +452,8 @@ private slots:
             single += one ? 1 : 0;
             ::chmod(folder.constData(), 0700);
         }
-        qInfo().noquote() << runtime << ": one instance in" << single << "of" << rounds << "rounds of"
-                          << starts << "starts";
+        qInfo().noquote() << runtime << ": one instance in" << single << "of" << rounds
+                          << "rounds of" << starts << "starts";
         QCOMPARE(single, rounds);
     }
 

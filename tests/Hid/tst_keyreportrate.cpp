@@ -56,10 +56,10 @@ void TestKeyReportRate::verdicts_data()
     };
 
     row("a quick hand's clicks pass", Script().pairs(6, 10, 0, 50, QStringLiteral("+")));
-    row("double presses pass", Script().pairs(6, 2, 0, 60, QStringLiteral("+")).pairs(
-                                   6, 2, 1000, 60, QStringLiteral("+")));
-    row("a flood is dropped after twenty, told once",
-        Script().pairs(5, 60, 0, 2, floodStart()));
+    row("double presses pass", Script()
+                                   .pairs(6, 2, 0, 60, QStringLiteral("+"))
+                                   .pairs(6, 2, 1000, 60, QStringLiteral("+")));
+    row("a flood is dropped after twenty, told once", Script().pairs(5, 60, 0, 2, floodStart()));
     row("a stray release passes", Script().add(6, false, 0, '+'));
 
     // Held down while repeats flood in: the release still ends the press.
@@ -76,17 +76,12 @@ void TestKeyReportRate::verdicts_data()
     row("a dropped press loses its release, however late", swallowed);
 
     // 60 reports at 0..59 ms: the twentieth before the next is at 40.
-    row("a quiet second calms it", Script()
-                                       .pairs(5, 30, 0, 1, floodStart())
-                                       .add(5, true, 1040, '+')
-                                       .add(5, false, 1041, '+'));
-    row("less than a quiet second does not", Script()
-                                                 .pairs(5, 30, 0, 1, floodStart())
-                                                 .add(5, true, 1030, '-')
-                                                 .add(5, false, 1035, '-'));
-    row("each burst is told", Script()
-                                  .pairs(5, 30, 0, 1, floodStart())
-                                  .pairs(5, 30, 2000, 1, floodStart()));
+    row("a quiet second calms it",
+        Script().pairs(5, 30, 0, 1, floodStart()).add(5, true, 1040, '+').add(5, false, 1041, '+'));
+    row("less than a quiet second does not",
+        Script().pairs(5, 30, 0, 1, floodStart()).add(5, true, 1030, '-').add(5, false, 1035, '-'));
+    row("each burst is told",
+        Script().pairs(5, 30, 0, 1, floodStart()).pairs(5, 30, 2000, 1, floodStart()));
 
     Script apart = Script().pairs(5, 15, 0, 1, floodStart());
     apart.add(6, true, 31, '+').add(6, false, 32, '+');

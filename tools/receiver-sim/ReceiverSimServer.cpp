@@ -295,8 +295,9 @@ QString ReceiverSimServer::runCommand(const QString &line)
                 QString::fromLatin1(row.answerLog).section(QLatin1Char(' '), 0, 0).mid(8).toLower();
             switches += QStringLiteral("%1=%2 ").arg(key).arg(p.switchOn(row.id));
         }
-        return QStringLiteral("plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 "
-                              "charger=%7 dpi=%8 cpi=%9 %10volume=%11 audio=%12 watchers=%13 requests=%14")
+        return QStringLiteral(
+                   "plugged=%1 links=%2 link=%3 keytype=%4 firmware=%5 handshake=%6 "
+                   "charger=%7 dpi=%8 cpi=%9 %10volume=%11 audio=%12 watchers=%13 requests=%14")
             .arg(mPlugged)
             .arg(mDeviceLinks.size())
             .arg(p.linked)
