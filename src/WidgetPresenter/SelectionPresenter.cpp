@@ -42,8 +42,10 @@ constexpr int kEmptyTicksBeforeGivingUp = 4;
 // program holding the clipboard is doing.
 constexpr int kClipboardReadingBoundMs = 500;
 // The offered selection: how long the program may take to offer this
-// gesture's, and by how much its time may precede the press the hook saw.
-constexpr int kSelectionReadingBoundMs = 300;
+// gesture's. Waiting presses no key and touches no clipboard, so it may be
+// as long as a busy program needs; past a second the toolbar would come
+// too late to belong to the gesture.
+constexpr int kSelectionReadingBoundMs = 1000;
 // The most of a selection offered, in UTF-16 units: the translation
 // service takes at most 6000 bytes of text a request, which 2000 units are
 // in UTF-8 whatever the script, and the bubble shows that much at once.

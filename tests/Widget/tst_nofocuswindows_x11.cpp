@@ -378,6 +378,11 @@ private slots:
         } else if (window == QLatin1String("option panel")) {
             auto *panel = InputMenu1Dialog1600::getInstance();
             panel->move(400, 300);
+            // The panel hides once the pointer stays outside it for a few
+            // of its checks, which run ten times faster here.
+            const QPoint centre = panel->geometry().center();
+            QVERIFY(xdotool({QStringLiteral("mousemove"), QString::number(centre.x()),
+                             QString::number(centre.y())}));
             panel->showMenu1();
             shown = panel;
         } else if (window == QLatin1String("toast")) {
