@@ -138,7 +138,8 @@ XAUTHORITY=$(sed -n 's/^Display: .*(to look at it: XAUTHORITY=\([^ ]*\) x11vnc.*
 [ -n "$XAUTHORITY" ] || fail "run.sh did not name its display's cookie"
 export XAUTHORITY
 : >"$maps"
-DISPLAY=$display xev -root -event substructure >"$maps" 2>/dev/null &
+# Not holding the terminal open: its end is what ends run.sh below.
+DISPLAY=$display xev -root -event substructure >"$maps" 2>/dev/null 3>&- &
 xev=$!
 
 # Its display has a tray host with the program's icon docked, and a left
