@@ -147,7 +147,7 @@ void ZevazovivWSSpeech::createWebsocket()
                             << "ZevazovivWSSpeech websocket error: " << mWebSocket->errorString();
                     if (mOpening && !mIsConnected) {
                         mOpening = false;
-                        connectFailed();
+                        connectFailed(false);
                     }
                 });
     }
@@ -271,10 +271,11 @@ QUrl ZevazovivWSSpeech::serverUrl(const QByteArray &reply, QStringList *servers)
     return url;
 }
 
-void ZevazovivWSSpeech::connectFailed()
+void ZevazovivWSSpeech::connectFailed(bool dropped)
 {
     if (!mIsMouseActive)
         return;
+    mLastFailureDropped = dropped;
     // Back off while the service keeps refusing or dropping; only a
     // connection that carried a recognition resets it.
     mRetryDelay = mRetryDelay == 0 ? mRetryFirst : std::min(mRetryDelay * 2, mRetryMax);
@@ -295,6 +296,10 @@ void ZevazovivWSSpeech::resetBackoff()
 
 void ZevazovivWSSpeech::onMouseActiveState(bool state)
 {
+    // The first failure after a wake is written again, however long the
+    // run before it; the wait keeps its length.
+    if (state && !mIsMouseActive)
+        mFailedAttempts = 0;
     mIsMouseActive = state;
     if (!mWebSocket)
         return;
@@ -318,7 +323,9 @@ void ZevazovivWSSpeech::onMouseActiveState(bool state)
 
 void ZevazovivWSSpeech::onConnected()
 {
-    if (!inFailureStreak())
+    // Written when it ends a run of attempts that got no connection; a
+    // service that drops every connection is not met with a line each time.
+    if (!inFailureStreak() || !mLastFailureDropped)
         qDebug().noquote().nospace() << "ZevazovivWSSpeech::onConnected()";
     mIsConnected = true;
     mOpening = false;
@@ -348,7 +355,7 @@ void ZevazovivWSSpeech::onDisconnected()
         resetBackoff();
         getIpPool();
     } else if (wasConnected || wasOpening) {
-        connectFailed();
+        connectFailed(wasConnected);
     }
 }
 
@@ -520,7 +527,10 @@ void ZevazovivWSSpeech::parseJsonResult(const QByteArray &data)
         const int code = content.value(QStringLiteral("code")).toInt();
         if (cmd == CmdPrepare && code == ZevazoVivSign::SuccessCode) {
             if (mIsStart == 1) {
+                // The run of failures is over: this connection's lines,
+                // its loss too, are written again.
                 mCarriedRecognition = true;
+                resetBackoff();
                 emit signalBegin();
             }
             return;

@@ -101,10 +101,11 @@ private:
     // The first entry of the server list as the address to open; invalid
     // when it names no host.
     static QUrl serverUrl(const QByteArray &reply, QStringList *servers);
-    void connectFailed();
+    // dropped: the attempt was connected and lost at once.
+    void connectFailed(bool dropped = false);
     void resetBackoff();
     // Failed attempts in a row: their lines are left out of the log but
-    // for the failure line itself.
+    // for the failure line itself and a connect that ends the run.
     bool inFailureStreak() const { return mFailedAttempts > 0; }
     // Ends a started recognition that the service cannot go on with: one error, the
     // recorder off, no more audio.
@@ -142,7 +143,10 @@ private:
     int mRetryFirst = RetryFirstMs;
     int mRetryMax = RetryMaxMs;
     int mRetryDelay = 0;
+    // Since the last recognition or the mouse's wake: sets which failures
+    // are written.
     int mFailedAttempts = 0;
+    bool mLastFailureDropped = false;
     // The service took a recognition on this connection: its loss is no
     // failed attempt, and the next one follows at once.
     bool mCarriedRecognition = false;

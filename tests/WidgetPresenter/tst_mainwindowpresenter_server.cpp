@@ -360,6 +360,7 @@ void TestMainWindowPresenterServer::versionTimer()
 {
     UserPreferences prefs;
     prefs.checkUpdate = 1;
+    LogCapture checks;
     start(prefs);
     QTimer *timer = Probe::versionTimer(mP);
     QVERIFY(timer->isActive());
@@ -367,8 +368,10 @@ void TestMainWindowPresenterServer::versionTimer()
     QTRY_VERIFY(mServer.requestsTo(kStagePaths[1]).size() >= 2);
     mP->recvUpdataSignalNoUpdata();
     QVERIFY(!timer->isActive());
-    const int sent = settledCount([&] { return mServer.requestsTo(kStagePaths[1]).size(); });
-    QVERIFY(sent >= 0);
+    // Every check the timer made reaches the server, however late on a
+    // loaded machine; a quiet moment would not tell one still on its way.
+    const int sent = checks.lines().count(QStringLiteral("onCheckVersion"));
+    QTRY_COMPARE(mServer.requestsTo(kStagePaths[1]).size(), sent);
     // Stopped: a few of its intervals pass without a request.
     QTest::qWait(4 * timer->interval());
     QCOMPARE(mServer.requestsTo(kStagePaths[1]).size(), sent);

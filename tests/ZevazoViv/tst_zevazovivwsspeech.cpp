@@ -59,6 +59,7 @@ private slots:
     void reconnectsAfterDrop();
     void refusedServerBacksOff();
     void droppingServerBacksOff();
+    void failureRunLog();
     void serverListTimeout();
     void serverListEntries_data();
     void serverListEntries();
@@ -324,6 +325,7 @@ void TestZevazovivWSSpeech::droppingServerBacksOff()
     mFake->setMode(FakeWebSocketServer::DropAtOnce);
     QVector<int> connectionsAt;
     int logLines = 0;
+    int connectedLines = 0;
     qint64 logBytes = 0;
     {
         LogCapture log;
@@ -336,6 +338,8 @@ void TestZevazovivWSSpeech::droppingServerBacksOff()
         for (const QString &line : log.lines()) {
             ++logLines;
             logBytes += line.toUtf8().size() + 1;
+            if (line == QLatin1String("ZevazovivWSSpeech::onConnected()"))
+                ++connectedLines;
         }
     }
     const int firstMinute = connectionsAt.at(0);
@@ -349,7 +353,48 @@ void TestZevazovivWSSpeech::droppingServerBacksOff()
     QVERIFY(mFake->serverListRequests() <= mFake->connections() + 1);
     QCOMPARE(mEngine->reconnectDelay(), mEngine->mRetryMax);
     QVERIFY2(logLines <= 20, qPrintable(QString::number(logLines)));
+    // Only the first connection of the run is written.
+    QCOMPARE(connectedLines, 1);
     QVERIFY(mSignals.isEmpty());
+}
+
+// What the log keeps of a run of failures: the first failures, the first
+// after the mouse wakes again, the connection that ends the run, and all of
+// a connection that carried a recognition.
+void TestZevazovivWSSpeech::failureRunLog()
+{
+    const QString failed = QStringLiteral("websocket connect failed");
+    const QString connected = QStringLiteral("ZevazovivWSSpeech::onConnected()");
+    mEngine->setReconnectBackoff(50, 5000);
+    mFake->setMode(FakeWebSocketServer::Refuse);
+    {
+        LogCapture log;
+        mEngine->onMouseActiveState(true);
+        QTRY_VERIFY(!log.lines().filter(QStringLiteral("(4 in a row)")).isEmpty());
+        QCOMPARE(log.lines().filter(failed).size(), 3);
+        mEngine->onMouseActiveState(false);
+    }
+    const int delay = mEngine->reconnectDelay();
+    {
+        LogCapture log;
+        mEngine->onMouseActiveState(true);
+        // Waking keeps the wait; the attempt it makes is written.
+        QTRY_COMPARE(mEngine->reconnectDelay(), delay * 2);
+        QCOMPARE(log.lines().filter(failed).size(), 1);
+    }
+    {
+        LogCapture log;
+        mFake->setMode(FakeWebSocketServer::Normal);
+        QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+        QCOMPARE(log.lines().filter(connected).size(), 1);
+        mEngine->start(QStringLiteral("en-US"));
+        QTRY_COMPARE(mSignals, QStringList{"begin"});
+        mEngine->stop();
+        QCOMPARE(mEngine->reconnectDelay(), 0);
+        mFake->closeClients();
+        QTRY_VERIFY(!log.lines().filter(QStringLiteral("ZevazovivWSSpeech::onDisconnected()"))
+                         .isEmpty());
+    }
 }
 
 void TestZevazovivWSSpeech::serverListTimeout()
