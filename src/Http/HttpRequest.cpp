@@ -54,12 +54,18 @@ qint64 announcedLength(const QNetworkReply *reply)
     return length.isValid() ? length.toLongLong() : -1;
 }
 
-void logRejected(const QNetworkReply *reply, const QString &why, qint64 size)
+// A download names its file, since the query that names what was asked for
+// is left out.
+void logRejected(const QNetworkReply *reply, const QString &why, qint64 size,
+                 const QFile *into = nullptr)
 {
     // A query may carry the user's text.
     qDebug().noquote().nospace() << "reply rejected (" << why << "): "
                                  << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
-                                 << ", status " << statusOf(reply) << ", size " << size;
+                                 << ", status " << statusOf(reply) << ", size " << size
+                                 << (into ? QStringLiteral(", into ")
+                                                + QFileInfo(into->fileName()).fileName()
+                                          : QString());
 }
 
 QString largerThan(qint64 limit)
@@ -129,7 +135,7 @@ struct Download
             return;
         rejected = why;
         rejectedError = error;
-        logRejected(reply, why, size);
+        logRejected(reply, why, size, file);
         reply->abort();
     }
 
@@ -474,7 +480,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
                     if (!why.isEmpty()) {
                         state->rejected = why;
                         state->rejectedError = QNetworkReply::UnknownContentError;
-                        logRejected(reply, why, state->received);
+                        logRejected(reply, why, state->received, state->file);
                     }
                 }
                 if (!state->writeFailed && !state->file->flush())
