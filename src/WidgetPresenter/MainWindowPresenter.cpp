@@ -73,6 +73,11 @@ void MainWindowPresenter::initDatas()
 {
     mDeviceController = new DeviceController(this);
     mServerSession = new ServerSession(mDeviceController, this);
+    // Until a link opens there is no mouse to offer anything; every refresh
+    // before then (network, microphone) must say so. The window makes its
+    // tray icon after this constructor, hence the first event-loop turn.
+    mErrorStatus = {MainWindowView::HID_ERROR};
+    QTimer::singleShot(0, this, &MainWindowPresenter::showSysTrayStatus);
     connectDeviceController();
     connectServerSession();
     // The voice input asks the speech-server engine which link is open.

@@ -777,8 +777,9 @@ void TestEndToEnd::caretFollowingBox()
 // ---- 10: a first start without the mouse --------------------------------------------------------
 
 // A new user's first start: no receiver plugged in, no ids saved from an
-// earlier match and no application server with its list of receivers. Once
-// the opening attempts are through, the tray says there is no data device.
+// earlier match and no application server with its list of receivers. The
+// tray says there is no data device from the start, and still once the
+// opening attempts are through.
 void TestEndToEnd::firstStartWithoutMouse()
 {
     UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
@@ -787,15 +788,15 @@ void TestEndToEnd::firstStartWithoutMouse()
     PreferencesUtils::getInstance()->setUserPreferences(prefs);
     QCOMPARE(mRig.sim(QStringLiteral("unplug")), QStringLiteral("ok"));
     QVERIFY(mRig.startProgram());
-    QVERIFY(mRig.waitLog(QStringLiteral("device info is empty"), 20000));
-    QVERIFY(mRig.waitLog(QStringLiteral("tray status: 1"), 30000));
     QVERIFY(mRig.waitLog(
-        QStringLiteral("tray tool tip: Voxmira\\nNo data device\\nElectricity:..."), 10000));
+        QStringLiteral("tray tool tip: Voxmira\\nNo data device\\nElectricity:..."), 20000));
+    QVERIFY(mRig.waitLog(QStringLiteral("device info is empty"), 20000));
+    // The last attempt adds the code once more.
+    QVERIFY(mRig.waitLog(QStringLiteral("addErrorStatus: 1"), 30000));
     const QString log = mRig.log();
     QVERIFY(!log.contains(QStringLiteral("open device success")));
-    // The tip stays so: nothing after it says the program is ready.
-    const int told = log.lastIndexOf(QStringLiteral("No data device"));
-    QVERIFY(log.indexOf(QStringLiteral("Offer you quality voice service"), told) < 0);
+    // Nothing on the way called the mouse ready.
+    QVERIFY(!log.contains(QStringLiteral("Offer you quality voice service")));
     QVERIFY(mRig.app.requests().isEmpty());
     mRig.snapshot(QStringLiteral("10_no_mouse"));
     expectRunning();

@@ -59,6 +59,8 @@ private slots:
     void presence_data();
     void presence();
     void connectionKeepsOtherCodes();
+    void noDataDeviceUntilAReceiverOpens_data();
+    void noDataDeviceUntilAReceiverOpens();
     void openingWindow();
     void noDataDeviceOnceTheAttemptsRunOut_data();
     void noDataDeviceOnceTheAttemptsRunOut();
@@ -540,6 +542,35 @@ void TestMainWindowPresenter::connectionKeepsOtherCodes()
     QCOMPARE(lastTrayCode(), 2);
 }
 
+void TestMainWindowPresenter::noDataDeviceUntilAReceiverOpens_data()
+{
+    QTest::addColumn<QString>("refresh");
+    QTest::newRow("the first showing") << QString();
+    QTest::newRow("network up") << "network";
+    QTest::newRow("microphone opened") << "microphone";
+}
+
+// What refreshes the tray before the first opening must not call the mouse ready.
+void TestMainWindowPresenter::noDataDeviceUntilAReceiverOpens()
+{
+    QFETCH(QString, refresh);
+    start();
+    QTRY_VERIFY(mView->count(QStringLiteral("setSysTrayStatus")) > 0);
+    if (refresh == QLatin1String("network"))
+        mP->onInternetStateChange(true);
+    else if (refresh == QLatin1String("microphone"))
+        emit AudioRecorder::getInstance()->openStatus(1);
+    const QList<QVariantList> shown = mView->argsOf(QStringLiteral("setSysTrayStatus"));
+    for (const QVariantList &args : shown)
+        QCOMPARE(args, (QVariantList{MainWindowView::HID_ERROR, QStringLiteral("...")}));
+    QCOMPARE(Probe::errorStatus(mP), QList<int>{MainWindowView::HID_ERROR});
+
+    QVERIFY(openReceiver());
+    QCOMPARE(lastTrayCode(), MainWindowView::STATUS_NORMAL);
+    QVERIFY(Probe::errorStatus(mP).contains(MainWindowView::STATUS_NORMAL));
+    QVERIFY(!Probe::errorStatus(mP).contains(MainWindowView::HID_ERROR));
+}
+
 void TestMainWindowPresenter::openingWindow()
 {
     UserPreferences prefs;
@@ -576,7 +607,7 @@ void TestMainWindowPresenter::noDataDeviceOnceTheAttemptsRunOut()
     mHid.unplug();
     start(quickPrefs(), savedIds);
     Probe::removeErrorStatus(mP, MainWindowView::NETWORK_ERROR);  // the network is there
-    QCOMPARE(lastTrayCode(), 0);
+    QCOMPARE(lastTrayCode(), 1);
     LogCapture log;
     QVERIFY(tickUntil([this] { return Probe::openGivenUp(mP); }, 80));
     QVERIFY(log.lines().contains(QStringLiteral("device info is empty")));
@@ -839,6 +870,7 @@ void TestMainWindowPresenter::battery()
     QFETCH(QString, batteryText);
     QFETCH(bool, blink);
     start();
+    Probe::receiverOpened(mP);  // the mouse reports through it
     for (const QString &e : events) {
         if (e.startsWith(QLatin1String("mv:")))
             mP->onDeviceBatteryValue(e.mid(3).toInt());
@@ -902,6 +934,7 @@ void TestMainWindowPresenter::reminderGuards()
     QFETCH(QList<int>, views);
     QFETCH(QList<int>, status);
     start();
+    Probe::receiverOpened(mP);  // the mouse reports through it
     mP->setInternetState(true);
     Probe::lowbatGuard(mP)->setInterval(50);
     Probe::minLowbatGuard(mP)->setInterval(50);
@@ -953,6 +986,8 @@ void TestMainWindowPresenter::statusList()
     QFETCH(QVariantList, tray);
     QFETCH(int, trayCalls);
     start();
+    // The codes of the other kinds, with a receiver open.
+    Probe::receiverOpened(mP);
     mP->setInternetState(true);
     mView->clear();
     for (const QString &op : ops) {
@@ -973,10 +1008,11 @@ void TestMainWindowPresenter::serviceSignals()
 {
     start();
     emit AudioRecorder::getInstance()->openStatus(0);
-    QCOMPARE(Probe::errorStatus(mP), QList<int>{2});
+    // No receiver has been opened: its code stays beside the microphone's.
+    QCOMPARE(Probe::errorStatus(mP), (QList<int>{1, 2}));
     QCOMPARE(lastTrayCode(), 2);
     emit AudioRecorder::getInstance()->openStatus(1);
-    QCOMPARE(Probe::errorStatus(mP), QList<int>{});
+    QCOMPARE(Probe::errorStatus(mP), QList<int>{1});
 
     // The recorder may report from its own thread; the status still changes on this one.
     QThread worker;
@@ -984,7 +1020,7 @@ void TestMainWindowPresenter::serviceSignals()
     context.moveToThread(&worker);
     worker.start();
     QMetaObject::invokeMethod(&context, [] { emit AudioRecorder::getInstance()->openStatus(0); });
-    QTRY_COMPARE(Probe::errorStatus(mP), QList<int>{2});
+    QTRY_COMPARE(Probe::errorStatus(mP), (QList<int>{1, 2}));
     worker.quit();
     worker.wait();
     QCOMPARE(mView->offThreadCalls(), 0);

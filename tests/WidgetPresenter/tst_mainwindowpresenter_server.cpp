@@ -248,6 +248,7 @@ void TestMainWindowPresenterServer::offlineAndBack()
 {
     start();
     Probe::setDeviceInfoReady(mP);
+    Probe::receiverOpened(mP);
     QSignalSpy heartbeatStart(mP, &MainWindowPresenter::signalStartHeartbeat);
     goOnline();
     QVERIFY_IN_LOOP(Probe::sequenceFinished(mP));

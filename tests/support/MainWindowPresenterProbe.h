@@ -63,6 +63,12 @@ public:
         controller(p)->mLink.deviceType = type;
     }
     static QList<int> errorStatus(MainWindowPresenter *p) { return p->mErrorStatus; }
+    // The codes as a receiver opened earlier leaves them, without telling the
+    // tray: for tests of what the mouse reports after that.
+    static void receiverOpened(MainWindowPresenter *p)
+    {
+        p->mErrorStatus.removeAll(MainWindowView::HID_ERROR);
+    }
     static QString batteryText(MainWindowPresenter *p)
     {
         return controller(p)->battery()->batteryText();
