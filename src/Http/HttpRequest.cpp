@@ -60,12 +60,11 @@ void logRejected(const QNetworkReply *reply, const QString &why, qint64 size,
                  const QFile *into = nullptr)
 {
     // A query may carry the user's text.
-    qDebug().noquote().nospace() << "reply rejected (" << why << "): "
-                                 << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
-                                 << ", status " << statusOf(reply) << ", size " << size
-                                 << (into ? QStringLiteral(", into ")
-                                                + QFileInfo(into->fileName()).fileName()
-                                          : QString());
+    qDebug().noquote().nospace()
+        << "reply rejected (" << why
+        << "): " << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << ", status "
+        << statusOf(reply) << ", size " << size
+        << (into ? QStringLiteral(", into ") + QFileInfo(into->fileName()).fileName() : QString());
 }
 
 QString largerThan(qint64 limit)

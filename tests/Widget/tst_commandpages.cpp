@@ -380,8 +380,8 @@ void TestCommandPages::save_data()
         << kAdd << 4 << QStringLiteral("spaces") << QStringLiteral("   ") << none << false
         << QString() << word(QStringLiteral("spaces"), 4, QStringLiteral("   "));
     QTest::newRow("edit: text to folder")
-        << kEdit << 2 << QStringLiteral("work") << QDir::tempPath() << none << false
-        << QString() << word(QStringLiteral("work"), 2, QDir::tempPath());
+        << kEdit << 2 << QStringLiteral("work") << QDir::tempPath() << none << false << QString()
+        << word(QStringLiteral("work"), 2, QDir::tempPath());
 }
 
 void TestCommandPages::save()
@@ -532,8 +532,8 @@ void TestCommandPages::editPageFilled_data()
                              << "https://a.invalid/" << kNoKeys;
     QTest::newRow("file") << word(QStringLiteral("editor"), 1, QStringLiteral("/usr/bin/editor"))
                           << "/usr/bin/editor" << kNoKeys;
-    QTest::newRow("folder") << word(QStringLiteral("work"), 2, QDir::tempPath())
-                            << QDir::tempPath() << kNoKeys;
+    QTest::newRow("folder") << word(QStringLiteral("work"), 2, QDir::tempPath()) << QDir::tempPath()
+                            << kNoKeys;
     QTest::newRow("text") << word(QStringLiteral("phone"), 4, QStringLiteral("0123 456"))
                           << "0123 456" << kNoKeys;
     QTest::newRow("shortcut of two keys")

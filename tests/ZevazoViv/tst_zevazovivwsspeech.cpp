@@ -392,8 +392,8 @@ void TestZevazovivWSSpeech::failureRunLog()
         mEngine->stop();
         QCOMPARE(mEngine->reconnectDelay(), 0);
         mFake->closeClients();
-        QTRY_VERIFY(!log.lines().filter(QStringLiteral("ZevazovivWSSpeech::onDisconnected()"))
-                         .isEmpty());
+        QTRY_VERIFY(
+            !log.lines().filter(QStringLiteral("ZevazovivWSSpeech::onDisconnected()")).isEmpty());
     }
 }
 
