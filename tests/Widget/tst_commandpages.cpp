@@ -530,8 +530,8 @@ void TestCommandPages::editPageFilled_data()
     QTest::newRow("website") << word(QStringLiteral("search"), 0,
                                      QStringLiteral("https://a.invalid/"))
                              << "https://a.invalid/" << kNoKeys;
-    QTest::newRow("file") << word(QStringLiteral("editor"), 1, QStringLiteral("/usr/bin/editor"))
-                          << "/usr/bin/editor" << kNoKeys;
+    QTest::newRow("file") << word(QStringLiteral("editor"), 1, QStringLiteral("/bin/sh"))
+                          << "/bin/sh" << kNoKeys;
     QTest::newRow("folder") << word(QStringLiteral("work"), 2, QDir::tempPath()) << QDir::tempPath()
                             << kNoKeys;
     QTest::newRow("text") << word(QStringLiteral("phone"), 4, QStringLiteral("0123 456"))
