@@ -54,17 +54,12 @@ qint64 announcedLength(const QNetworkReply *reply)
     return length.isValid() ? length.toLongLong() : -1;
 }
 
-// A download names its file, since the query that names what was asked for
-// is left out.
-void logRejected(const QNetworkReply *reply, const QString &why, qint64 size,
-                 const QFile *into = nullptr)
+void logRejected(const QNetworkReply *reply, const QString &why, qint64 size)
 {
     // A query may carry the user's text.
-    qDebug().noquote().nospace()
-        << "reply rejected (" << why
-        << "): " << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo) << ", status "
-        << statusOf(reply) << ", size " << size
-        << (into ? QStringLiteral(", into ") + QFileInfo(into->fileName()).fileName() : QString());
+    qDebug().noquote().nospace() << "reply rejected (" << why << "): "
+                                 << reply->url().toString(QUrl::RemoveQuery | QUrl::RemoveUserInfo)
+                                 << ", status " << statusOf(reply) << ", size " << size;
 }
 
 QString largerThan(qint64 limit)
@@ -134,7 +129,7 @@ struct Download
             return;
         rejected = why;
         rejectedError = error;
-        logRejected(reply, why, size, file);
+        logRejected(reply, why, size);
         reply->abort();
     }
 
@@ -479,7 +474,7 @@ void HttpRequest::downloadFile(const QString &url, const QString &fileName, QObj
                     if (!why.isEmpty()) {
                         state->rejected = why;
                         state->rejectedError = QNetworkReply::UnknownContentError;
-                        logRejected(reply, why, state->received, state->file);
+                        logRejected(reply, why, state->received);
                     }
                 }
                 if (!state->writeFailed && !state->file->flush())

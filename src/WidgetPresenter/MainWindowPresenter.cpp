@@ -594,7 +594,9 @@ void MainWindowPresenter::showDevicePicture(const QString &address,
                         (mView->*show)(path);
                 });
         },
-        [this, path, part](const QString &url, QNetworkReply::NetworkError error) {
+        [this, address, path, part](const QString &url, QNetworkReply::NetworkError error) {
+            // The request's own line leaves out the query that names it.
+            qDebug().noquote().nospace() << "device picture not downloaded: " << address;
             mPicturesLoading.remove(path);
             QFile::remove(part);
             onHttpError(url, error);

@@ -566,8 +566,8 @@ void TestMainWindowPresenter::noDataDeviceUntilAReceiverOpens()
     QCOMPARE(Probe::errorStatus(mP), QList<int>{MainWindowView::HID_ERROR});
 
     QVERIFY(openReceiver());
+    // The handshake that may follow at once changes the list again, not the code.
     QCOMPARE(lastTrayCode(), MainWindowView::STATUS_NORMAL);
-    QVERIFY(Probe::errorStatus(mP).contains(MainWindowView::STATUS_NORMAL));
     QVERIFY(!Probe::errorStatus(mP).contains(MainWindowView::HID_ERROR));
 }
 

@@ -692,8 +692,12 @@ void TestMainWindowPresenterServer::devicePictureReplies()
         QCOMPARE(stored.readAll(), reply.body);
     } else {
         QTRY_COMPARE_WITH_TIMEOUT(log.lines().filter(line).size(), 1, TestTiming::ms(10000));
-        QVERIFY2(log.lines().filter(line).first().contains(model.homeImage),
-                 qPrintable(log.lines().filter(line).first()));
+        // The log says which picture was refused.
+        const QString named = line.startsWith(QLatin1String("reply rejected"))
+                                  ? QStringLiteral("device picture not downloaded: ")
+                                  : line;
+        QTRY_VERIFY2(!log.lines().filter(named + model.homeImage).isEmpty(),
+                     qPrintable(log.lines().filter(line).first()));
         QCOMPARE(mView->count(QStringLiteral("setHomeImage")), 0);
     }
     QTRY_VERIFY(!QFile::exists(path + QStringLiteral(".part")));
