@@ -16,7 +16,6 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
-#include <QX11Info>
 
 #include <QAbstractNativeEventFilter>
 
@@ -49,6 +48,27 @@ QByteArray entryData(const QList<ClipboardBackend::Entry> &entries, const QStrin
             return entry.data;
     }
     return QByteArray("(missing)");
+}
+
+// The X server's time now, from a property change on a connection of the
+// test's own: Qt's answer falls back to the last event's time when the server
+// is slow to tell, which can be older than a selection just made.
+quint32 serverTimeNow()
+{
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return 0;
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    XSelectInput(display, window, PropertyChangeMask);
+    XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>("t"), 1);
+    XEvent event;
+    XWindowEvent(display, window, PropertyChangeMask, &event);
+    const quint32 time = quint32(event.xproperty.time);
+    XDestroyWindow(display, window);
+    XCloseDisplay(display);
+    return time;
 }
 
 // The window that owns the clipboard, asked on a connection of the test's own.
@@ -390,7 +410,7 @@ private slots:
         QVERIFY(select(&stale, "stale secret"));
         QTRY_VERIFY_WITH_TIMEOUT(primaryOwner() != None, TestTiming::ms(5000));
         const Window staleOwner = primaryOwner();
-        const quint32 press = quint32(QX11Info::getTimestamp());
+        const quint32 press = serverTimeNow();
         QVERIFY(press != 0);
         QString text;
         bool fresh = true;
@@ -406,8 +426,7 @@ private slots:
         QVERIFY(fresh);
         QCOMPARE(text, QStringLiteral("words selected now"));
         // The next gesture's press is later again: the same selection is old.
-        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), quint32(QX11Info::getTimestamp()),
-                                            &text, &fresh));
+        QVERIFY(ClipboardX11::readSelection(TestTiming::ms(2000), serverTimeNow(), &text, &fresh));
         QVERIFY(!fresh);
         for (QProcess *process : {&stale, &made}) {
             process->kill();

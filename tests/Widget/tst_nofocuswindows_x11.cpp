@@ -348,6 +348,7 @@ private slots:
     {
         QFETCH(QString, manager);
         QFETCH(QString, window);
+        PaddleWordsDialog1600::setCursorPosForTest(nullptr);
         skipWithout(manager);
         QVERIFY(useWindowManager(manager));
         QVERIFY(focusTarget());
@@ -370,6 +371,12 @@ private slots:
         } else if (window == QLatin1String("selection toolbar")) {
             auto *toolbar = PaddleWordsDialog1600::getInstance();
             toolbar->toShow();
+            // It hides once the pointer stays away for a few of its checks,
+            // which run ten times faster here: a slow build's click came
+            // too late. The pointer it sees stays on it for the row.
+            static QPoint onIt;
+            onIt = toolbar->geometry().center();
+            PaddleWordsDialog1600::setCursorPosForTest(&onIt);
             shown = toolbar;
         } else if (window == QLatin1String("translation bubble")) {
             auto *bubble = TextTranslateDialog1600::getInstance();
