@@ -21,6 +21,7 @@
 #include <climits>
 #include <csignal>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -542,6 +543,7 @@ private:
         qint64 usedNs = -1;      // when its last key event went out
         quint32 usePing = 0;     // the ping sent after that key; 0: none
         ::Window usePinged = 0;  // the window that ping went to
+        quint64 useKeys = 0;     // ImWatch::sent after that key
     };
     // A key code without symbols, lent on two levels: plain and with
     // Shift. The level not changed keeps its symbol, so its key events
@@ -556,6 +558,20 @@ private:
     {
         ::Window window;
         qint64 sentNs;
+    };
+    // The way back to the focused program through an X input method: its
+    // comm windows, and the key events sent to it and read back.
+    struct ImWatch
+    {
+        ::Window client = 0;  // the id base of the program watched; 0: none
+        QVector<::Window> windows;
+        quint64 sent = 0;          // key events sent while watched, ever
+        quint64 back = 0;          // of those, read back through the method
+        quint64 start = 0;         // those up to here tell nothing
+        std::deque<qint64> outNs;  // when those not back yet went out
+        bool known = false;        // it was seen to read a reply
+        bool lost = false;         // its windows are to be looked for again
+        qint64 lookedNs = -1;
     };
 
     // A focused program may read a key event well after the server sent it
@@ -576,6 +592,15 @@ private:
     // key a change came 50 ms after (at 20 ms one in 200), and a program
     // that applies a change on its next turn had it 1 ms after it came; the
     // rule gives five times that and more.
+    //
+    // Behind an X input method (XIM: ibus, fcitx5) the program reads each
+    // key twice: raw, which it hands to the method (and answers a ping
+    // after), and again when the method sends it back, seconds later if the
+    // method is busy; only then does it look the key up. Each key comes
+    // back in a property on the program's comm window, which it reads and
+    // deletes right before the lookup: counted, those deletions say how many
+    // of the keys sent have been looked up. Once it is seen to read one, a
+    // key counts as read only when it came back, up to kStalledNs.
     static constexpr qint64 kMs = 1000LL * 1000;
     static constexpr qint64 kMapSettleNs = 100 * kMs;
     static constexpr qint64 kReadSettleNs = 250 * kMs;
@@ -591,6 +616,8 @@ private:
     static constexpr int kLookAhead = 256;
     // Marks the pings of this backend apart from the window manager's.
     static constexpr long kPingTag = 0x566d7854;
+    // How often comm windows that went away are looked for again.
+    static constexpr qint64 kImLookAgainNs = 1000 * kMs;
 
     // Reads the connection whenever the server writes to it, so that no
     // answer or notice waits there unread once typing has ended.
@@ -766,9 +793,18 @@ private:
                 takeAnswer(event.xclient);
                 continue;
             }
+            if (event.type == PropertyNotify) {
+                takeImRead(event.xproperty);
+                continue;
+            }
             if (event.type == DestroyNotify) {
                 // Keys it had not read are read by nobody.
                 const ::Window gone = event.xdestroywindow.window;
+                if (mIm.windows.removeAll(gone) && mIm.windows.isEmpty()) {
+                    // The method restarted: a new comm window comes.
+                    restartImCount();
+                    mIm.lost = true;
+                }
                 if (gone == mTarget || gone == mFocus) {
                     mFocus = None;
                     mTarget = 0;
@@ -799,6 +835,13 @@ private:
         }
         // Pings past every bound no longer hold anything.
         const qint64 now = mClock.nsecsElapsed();
+        if (!mIm.outNs.empty() && now - mIm.outNs.front() > kStalledNs) {
+            // The method keeps keys (an engine that eats them), went away, or
+            // the keys went to another program: the count says nothing any
+            // more.
+            mIm.lost = mIm.known;
+            restartImCount();
+        }
         while (!mPingsOut.isEmpty() && now - mPingsOut.first().sentNs > kStalledNs)
             mPingsOut.erase(mPingsOut.begin());
         if (mPingsOut.isEmpty() && mWatchingAnswers) {
@@ -888,10 +931,17 @@ private:
         ::Window focus = None;
         int revert = 0;
         XGetInputFocus(mDisplay, &focus, &revert);
-        if (focus == mFocus)
+        if (focus == mFocus) {
+            if (mIm.lost && mClock.nsecsElapsed() - mIm.lookedNs > kImLookAgainNs) {
+                const ErrorsIgnored guard;
+                findImWindows();
+                XSync(mDisplay, False);
+            }
             return false;
+        }
         mFocus = focus;
         const ErrorsIgnored guard;
+        watchInputMethodOf(focus);
         const ::Window target = pingWindowOf(focus);
         const bool changed = target != mTarget;
         if (changed) {
@@ -926,6 +976,86 @@ private:
             else
                 ++it;
         }
+    }
+
+    // Watches the comm windows of the program that owns the focus, if it
+    // is not the one watched already. Call with errors ignored.
+    void watchInputMethodOf(::Window focus)
+    {
+        const bool none = focus == None || focus == PointerRoot || isOwnWindow(focus);
+        const ::Window client = none ? 0 : (focus & ~::Window(mIdMask));
+        if (client == mIm.client)
+            return;
+        for (const ::Window window : qAsConst(mIm.windows))
+            XSelectInput(mDisplay, window, NoEventMask);
+        mIm.windows.clear();
+        restartImCount();
+        mIm.client = client;
+        mIm.lost = false;
+        if (client)
+            findImWindows();
+    }
+
+    // Xlib makes a program's comm window with the input method as an
+    // unmapped 1x1 child of the root; the program's other such windows are
+    // watched too, and never show a reply read.
+    void findImWindows()
+    {
+        mIm.lost = false;
+        mIm.lookedNs = mClock.nsecsElapsed();
+        const ::Window root = DefaultRootWindow(mDisplay);
+        ::Window rootBack = 0, parent = 0, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(mDisplay, root, &rootBack, &parent, &children, &count))
+            return;
+        for (unsigned i = 0; i < count && mIm.windows.size() < 8; ++i) {
+            XWindowAttributes attributes;
+            if ((children[i] & ~::Window(mIdMask)) != mIm.client
+                || mIm.windows.contains(children[i])
+                || !XGetWindowAttributes(mDisplay, children[i], &attributes))
+                continue;
+            if (attributes.width == 1 && attributes.height == 1 && attributes.c_class == InputOutput
+                && attributes.map_state == IsUnmapped) {
+                XSelectInput(mDisplay, children[i], PropertyChangeMask | StructureNotifyMask);
+                mIm.windows.append(children[i]);
+            }
+        }
+        if (children)
+            XFree(children);
+    }
+
+    // The keys sent so far tell nothing more, and the program must be seen
+    // to read a reply anew.
+    void restartImCount()
+    {
+        mIm.start = mIm.back = mIm.sent;
+        mIm.outNs.clear();
+        mIm.known = false;
+    }
+
+    // A reply of the method read by the program: "_server<id>_<n>", deleted.
+    // One that comes while none of ours is out is another's (the user's own
+    // key, a long commit) and counts for nothing.
+    void takeImRead(const XPropertyEvent &event)
+    {
+        if (event.state != PropertyDelete || !mIm.windows.contains(event.window))
+            return;
+        auto name = mImReplyAtoms.find(event.atom);
+        if (name == mImReplyAtoms.end()) {
+            if (mImReplyAtoms.size() > 1024)
+                mImReplyAtoms.clear();
+            char *text = XGetAtomName(mDisplay, event.atom);
+            name = mImReplyAtoms.insert(event.atom, text && std::strncmp(text, "_server", 7) == 0);
+            if (text)
+                XFree(text);
+        }
+        if (!*name)
+            return;
+        mIm.known = true;
+        if (mIm.outNs.empty())
+            return;
+        mIm.outNs.pop_front();
+        ++mIm.back;
     }
 
     bool isPinged(::Window window) const
@@ -978,8 +1108,15 @@ private:
     // that reads the keys: at once once it answered; a program known to
     // answer is waited for while it has the focus, up to kStalledNs; else
     // the time rule holds (or the answer, if it comes sooner).
-    qint64 takenInNs(quint32 pingId, ::Window pinged, qint64 sinceNs, qint64 ruleNs) const
+    qint64 takenInNs(quint32 pingId, ::Window pinged, quint64 keys, qint64 sinceNs,
+                     qint64 ruleNs) const
     {
+        if (keys > mIm.start) {
+            if (keys <= mIm.back)
+                return sinceNs;
+            if (mIm.known)
+                return sinceNs + kStalledNs;
+        }
         if (pingId) {
             const auto answered = mAnswered.constFind(pinged);
             if (answered != mAnswered.constEnd()) {
@@ -996,7 +1133,8 @@ private:
     {
         if (level.usedNs < 0)
             return -1;
-        return takenInNs(level.usePing, level.usePinged, level.usedNs, kReadSettleNs);
+        return takenInNs(level.usePing, level.usePinged, level.useKeys, level.usedNs,
+                         kReadSettleNs);
     }
     // When its key may be pressed: its character is looked up with its
     // new meaning.
@@ -1004,7 +1142,7 @@ private:
     {
         if (level.mappedNs < 0)
             return -1;
-        return takenInNs(level.mapPing, level.mapPinged, level.mappedNs, kMapSettleNs);
+        return takenInNs(level.mapPing, level.mapPinged, 0, level.mappedNs, kMapSettleNs);
     }
     // When every key sent so far has surely been read; before now when
     // none was sent.
@@ -1012,7 +1150,7 @@ private:
     {
         if (mLastKeyNs < 0)
             return -1;
-        return takenInNs(mLastKeyPing, mLastKeyPinged, mLastKeyNs, kReadSettleNs);
+        return takenInNs(mLastKeyPing, mLastKeyPinged, mIm.sent, mLastKeyNs, kReadSettleNs);
     }
 
     // Nanoseconds until codePoint can go out on a lent level (lending it
@@ -1050,7 +1188,7 @@ private:
             if (!fits)
                 return 0;  // sendUnicode refuses it
             readyNs = qMax(qMax(quietNs(), freeSoonest), now + kAnswerPollNs);
-            onAnswer = mLastKeyPing != 0;
+            onAnswer = mLastKeyPing != 0 || (mIm.known && mIm.back < mIm.sent);
         }
         const qint64 wait = qMax<qint64>(0, readyNs - now);
         return onAnswer ? qMin(wait, kAnswerPollNs) : wait;
@@ -1368,6 +1506,7 @@ private:
                 level.codePoint = 0;
                 level.usedNs = mClock.nsecsElapsed();
                 level.usePing = 0;
+                level.useKeys = 0;
             }
         }
         XFree(map);
@@ -1589,6 +1728,10 @@ private:
         XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
         mLastKeyNs = mClock.nsecsElapsed();
         mLastKeyPing = 0;
+        if (!mIm.windows.isEmpty()) {
+            ++mIm.sent;
+            mIm.outNs.push_back(mLastKeyNs);
+        }
         if (!press) {
             if (mReleasesTakenNs >= 0 && mLastKeyNs - mReleasesTakenNs > kKeyGapNs)
                 mRecentReleases.clear();
@@ -1787,6 +1930,7 @@ private:
         pingAfterKeys();
         level.usePing = mLastKeyPing;
         level.usePinged = mLastKeyPinged;
+        level.useKeys = mIm.sent;
         return true;
     }
 
@@ -1861,7 +2005,9 @@ private:
     quint32 mPingId = 0;
     QMap<quint32, Ping> mPingsOut;       // not answered yet, by id
     QHash<::Window, quint32> mAnswered;  // the last ping each window answered
-    bool mWatchingAnswers = false;       // the root window's answers reach us
+    ImWatch mIm;
+    QHash<Atom, bool> mImReplyAtoms;  // whether each atom names a reply of the method
+    bool mWatchingAnswers = false;    // the root window's answers reach us
     std::unique_ptr<QSocketNotifier> mReader;
     std::unique_ptr<QSocketNotifier> mStopWake;
     std::unique_ptr<QTimer> mExpiry;

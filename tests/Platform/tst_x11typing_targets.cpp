@@ -6,11 +6,14 @@
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/TypingQueue.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
@@ -81,8 +84,10 @@ public:
 
     // Starts it; with focus, gives it the focus and waits until it has it.
     // Empty when it runs, else what went wrong.
-    QString start(const QStringList &arguments, bool focus = true)
+    QString start(const QStringList &arguments, bool focus = true,
+                  const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment())
     {
+        mProcess.setProcessEnvironment(environment);
         mProcess.setProgram(QStringLiteral(XLIB_TARGET));
         mProcess.setArguments(arguments);
         mProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -93,6 +98,8 @@ public:
             return QStringLiteral("the Xlib target showed no window");
         mFocus = value("focus:");
         mWindow = value("window:");
+        if (arguments.contains(QStringLiteral("--xim")) && !mOutput.contains("xim\n"))
+            return QStringLiteral("the Xlib target found no input method");
         if (!focus)
             return QString();
         QProcess xdotool;
@@ -201,6 +208,108 @@ bool pollUntil(const std::function<bool()> &done, int limitMs = 5000)
     }
     return true;
 }
+
+// An X input method: ibus with its XIM front end, on a session bus of its
+// own, with a home of its own. Keys go through it only in programs started
+// with XMODIFIERS=@im=ibus.
+class InputMethod
+{
+public:
+    ~InputMethod()
+    {
+        for (const pid_t pid : descendants(pid_t(mSession.processId())))
+            ::kill(pid, SIGCONT);
+        if (mDaemon > 0)
+            ::kill(mDaemon, SIGTERM);
+        if (!mSession.waitForFinished(TestTiming::ms(5000))) {
+            for (const pid_t pid : descendants(pid_t(mSession.processId())))
+                ::kill(pid, SIGKILL);
+            mSession.kill();
+            mSession.waitForFinished(2000);
+        }
+    }
+
+    // Empty once it serves the display, else what went wrong.
+    QString start(Display *display)
+    {
+        if (!mHome.isValid())
+            return QStringLiteral("no home for the input method");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = mHome.path();
+        for (const char *dir : {"config", "cache", "data", "runtime"})
+            QDir(home).mkpath(QString::fromLatin1(dir));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        mSession.setProcessEnvironment(environment);
+        mSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mSession.setStandardOutputFile(QProcess::nullDevice());
+        mSession.start(QStringLiteral("dbus-run-session"),
+                       {QStringLiteral("--"), QStringLiteral("ibus-daemon"),
+                        QStringLiteral("--xim"), QStringLiteral("--replace"),
+                        QStringLiteral("--panel=disable"),
+                        QStringLiteral("--emoji-extension=disable")});
+        if (!mSession.waitForStarted(TestTiming::ms(5000)))
+            return QStringLiteral("dbus-run-session did not start");
+        const Atom server = XInternAtom(display, "@server=ibus", False);
+        const bool serves = pollUntil(
+            [&] {
+                if (mDaemon <= 0)
+                    mDaemon = daemonOf(pid_t(mSession.processId()));
+                return mDaemon > 0 && XGetSelectionOwner(display, server) != None;
+            },
+            20000);
+        return serves ? QString() : QStringLiteral("ibus served no XIM within 20 s");
+    }
+
+    // Stops or continues the method; keys wait in it meanwhile.
+    void hold(bool stop) { ::kill(mDaemon, stop ? SIGSTOP : SIGCONT); }
+
+private:
+    static QVector<pid_t> descendants(pid_t root)
+    {
+        QVector<pid_t> found;
+        if (root <= 0)
+            return found;
+        QVector<pid_t> parents = {root};
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (int round = 0; round < 4; ++round) {
+            for (const QString &entry : entries) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+                if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray line = stat.readAll();
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                const pid_t pid = pid_t(entry.toInt());
+                if (fields.size() > 1 && parents.contains(pid_t(fields.at(1).toInt()))
+                    && !found.contains(pid)) {
+                    found.append(pid);
+                    parents.append(pid);
+                }
+            }
+        }
+        return found;
+    }
+    static pid_t daemonOf(pid_t session)
+    {
+        for (const pid_t pid : descendants(session)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon")
+                return pid;
+        }
+        return 0;
+    }
+
+    QTemporaryDir mHome;
+    QProcess mSession;
+    pid_t mDaemon = 0;
+};
 
 // Characters of which no two are alike and none is on the keyboard map.
 QString distinctCjk(int count, uint first = 0x5000)
@@ -647,6 +756,82 @@ private slots:
         XDestroyWindow(mDisplay, moving);
         XSync(mDisplay, False);
         QVERIFY(target.finish().ok);
+    }
+
+    // A program that reads its keys through an X input method (English,
+    // passing every key on) looks each up only when the method sends it
+    // back, seconds later while the method is stopped: a lent code gets
+    // another character only once its keys are back, whatever the
+    // program's pings say.
+    void throughAnInputMethodThatStalls_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("answers pings") << QStringList{QStringLiteral("--xim")};
+        QTest::newRow("answers no pings")
+            << QStringList{QStringLiteral("--xim"), QStringLiteral("--no-ping")};
+    }
+    void throughAnInputMethodThatStalls()
+    {
+        QFETCH(QStringList, arguments);
+        if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty()
+            || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+            QSKIP("needs ibus-daemon and dbus-run-session for an input method "
+                  "(tools/install-deps.sh --tests)");
+        InputMethod method;
+        QString failed = method.start(mDisplay);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=ibus"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        XlibProgram target;
+        failed = target.start(arguments, true, environment);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // Many more characters the map lacks than it has spare codes.
+        const QString text = TypingTarget::mixedText(300) + distinctCjk(120, 0x6200);
+        // Stops of 0.35 to 4 s, now and then, as a busy method has them.
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool typed = false;
+        std::thread stalls([&] {
+            QRandomGenerator random(66);
+            std::unique_lock<std::mutex> lock(mutex);
+            const auto nap = [&](int ms) {
+                return wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return typed; });
+            };
+            while (!nap(random.bounded(300, 2000))) {
+                method.hold(true);
+                nap(random.bounded(350, 4000));
+                method.hold(false);
+            }
+        });
+        const auto endStalls = [&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                typed = true;
+            }
+            wake.notify_one();
+            if (stalls.joinable())
+                stalls.join();
+        };
+        auto stopStalls = qScopeGuard(endStalls);
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        queue.typeText(text);
+        QVERIFY(idle.wait(TestTiming::ms(120000)));
+        // The keys still in the method come back.
+        endStalls();
+        target.waitFor(text);
+        const TypingTarget::Report report = target.finish();
+        QVERIFY(report.ok);
+        const QVector<uint> got = report.text.toUcs4();
+        const QVector<uint> want = text.toUcs4();
+        int wrong = qAbs(got.size() - want.size());
+        for (int i = 0; i < qMin(got.size(), want.size()); ++i)
+            wrong += got.at(i) != want.at(i);
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 characters wrong: '%3'")
+                                            .arg(wrong)
+                                            .arg(want.size())
+                                            .arg(report.text)));
     }
 };
 

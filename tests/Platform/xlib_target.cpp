@@ -29,6 +29,11 @@
 //                  in a tabbed host), which answers that program's pings.
 //   --stall <ms> <units>  stops reading for ms each time its text has grown
 //                  by another units (within the turn: the rest waits).
+//   --xim          reads its keys through the X input method that
+//                  XMODIFIERS names, as xterm does: each key goes to the
+//                  method and is looked up, by Xlib and in the server's
+//                  map, once it comes back. It prints "xim" before "focus:"
+//                  once it is connected, and exits when it cannot be.
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -37,6 +42,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +63,7 @@ struct Options
     Window embedInto = 0;
     int stallMs = 0;
     int stallUnits = 0;
+    bool xim = false;
 };
 
 struct Map
@@ -166,6 +173,8 @@ public:
             XSelectInput(display, mFocus, KeyPressMask | KeyReleaseMask | FocusChangeMask);
             XMapWindow(display, mFocus);
         }
+        if (options.xim)
+            openInputMethod();
         if (!options.embedInto) {
             XStoreName(display, mWindow, "xlib typing target");
             XClassHint hint{const_cast<char *>("xlibTarget"),
@@ -199,6 +208,9 @@ public:
             for (int n = XEventsQueued(mDisplay, QueuedAfterReading); n > 0; --n) {
                 XEvent event;
                 XNextEvent(mDisplay, &event);
+                // A key the method takes comes back later (or not at all).
+                if (mIc && XFilterEvent(&event, None))
+                    continue;
                 handle(event);
             }
             if (mMapPending) {
@@ -211,7 +223,24 @@ public:
         }
     }
 
+    bool connected() const { return !mOptions.xim || mIc; }
+
 private:
+    void openInputMethod()
+    {
+        mIm = XOpenIM(mDisplay, nullptr, nullptr, nullptr);
+        if (mIm)
+            mIc = XCreateIC(mIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
+                            mWindow, XNFocusWindow, mFocus, nullptr);
+        if (!mIc)
+            return;
+        long mask = 0;
+        XGetICValues(mIc, XNFilterEvents, &mask, nullptr);
+        XSelectInput(mDisplay, mFocus, KeyPressMask | KeyReleaseMask | FocusChangeMask | mask);
+        XSetICFocus(mIc);
+        std::printf("xim\n");
+    }
+
     bool hasFocus()
     {
         Window focus = 0;
@@ -252,11 +281,29 @@ private:
         }
     }
 
-    void key(const XKeyEvent &event)
+    void key(XKeyEvent &event)
     {
         ++mKeys;
         if (mOptions.keyPerMs && event.keycode == mLastRelease && event.time == mLastReleaseTime) {
             ++mDropped;
+            return;
+        }
+        if (mIc) {
+            char buffer[64];
+            KeySym sym = NoSymbol;
+            Status status = 0;
+            const int length =
+                Xutf8LookupString(mIc, &event, buffer, sizeof buffer - 1, &sym, &status);
+            if (sym == XK_BackSpace)
+                eraseLastCharacter(&mText);
+            else if (sym == XK_Return || sym == XK_KP_Enter)
+                mText.push_back('\n');
+            else if (sym == XK_Tab)
+                mText.push_back('\t');
+            else if ((status == XLookupChars || status == XLookupBoth) && length > 0
+                     && static_cast<unsigned char>(buffer[0]) >= 0x20 && buffer[0] != 0x7f)
+                mText.append(buffer, size_t(length));
+            checkGoal();
             return;
         }
         const bool shift = event.state & ShiftMask;
@@ -338,6 +385,8 @@ private:
 
     Display *mDisplay;
     Options mOptions;
+    XIM mIm = nullptr;
+    XIC mIc = nullptr;
     Atom mProtocols;
     Atom mPing;
     Map mMap;
@@ -377,19 +426,32 @@ int main(int argc, char **argv)
             options.childFocus = true;
         else if (arg == "--embed" && i + 1 < argc)
             options.embedInto = Window(std::strtoul(argv[++i], nullptr, 0));
+        else if (arg == "--xim")
+            options.xim = true;
         else if (arg == "--stall" && i + 2 < argc) {
             options.stallMs = std::atoi(argv[++i]);
             options.stallUnits = std::atoi(argv[++i]);
         }
     }
-    // Core lookups only: the map is the one this program holds.
-    XkbIgnoreExtension(True);
+    // Core lookups only: the map is the one this program holds. Through an
+    // input method Xlib looks keys up, as in any XIM client.
+    if (options.xim) {
+        std::setlocale(LC_ALL, "");
+        XSetLocaleModifiers("");
+    } else {
+        XkbIgnoreExtension(True);
+    }
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "xlib_target: no display\n");
         return 1;
     }
     Target target(display, options);
+    if (!target.connected()) {
+        std::fprintf(stderr, "xlib_target: no input method\n");
+        XCloseDisplay(display);
+        return 1;
+    }
     const int code = target.run();
     XCloseDisplay(display);
     return code;
