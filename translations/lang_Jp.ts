@@ -152,9 +152,6 @@ p, li { white-space: pre-wrap; }
         <source>The focus moved to another window. The rest of the text stays in the box.</source>
         <translation>フォーカスが別のウィンドウに移りました。残りのテキストはボックスに残ります。</translation>
     </message>
-</context>
-<context>
-    <name>FocusFollowDialog1600</name>
     <message>
         <source>Dialog</source>
         <translation type="unfinished"></translation>
@@ -166,10 +163,6 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Send</source>
         <translation>送信</translation>
-    </message>
-    <message>
-        <source>Translating...</source>
-        <translation>翻訳中...</translation>
     </message>
     <message>
         <source>please speak!</source>
@@ -1734,29 +1727,6 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>VOXMIRA</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NoFocusFollowDialog1600</name>
-    <message>
-        <source>Dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>pls speak!</source>
-        <translation>話してください！</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>送信</translation>
-    </message>
-    <message>
-        <source>Translating...</source>
-        <translation>翻訳中...</translation>
-    </message>
-    <message>
-        <source>please speak!</source>
-        <translation>話してください！</translation>
     </message>
 </context>
 <context>

@@ -152,9 +152,6 @@ p, li { white-space: pre-wrap; }
         <source>The focus moved to another window. The rest of the text stays in the box.</source>
         <translation>焦點已移到其他視窗，其餘文字留在框中。</translation>
     </message>
-</context>
-<context>
-    <name>FocusFollowDialog1600</name>
     <message>
         <source>Dialog</source>
         <translation type="unfinished"></translation>
@@ -166,10 +163,6 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>Send</source>
         <translation>傳送</translation>
-    </message>
-    <message>
-        <source>Translating...</source>
-        <translation>正在翻譯...</translation>
     </message>
     <message>
         <source>please speak!</source>
@@ -1734,29 +1727,6 @@ p, li { white-space: pre-wrap; }
     <message>
         <source>VOXMIRA</source>
         <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>NoFocusFollowDialog1600</name>
-    <message>
-        <source>Dialog</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>pls speak!</source>
-        <translation>請說話！</translation>
-    </message>
-    <message>
-        <source>Send</source>
-        <translation>傳送</translation>
-    </message>
-    <message>
-        <source>Translating...</source>
-        <translation>正在翻譯...</translation>
-    </message>
-    <message>
-        <source>please speak!</source>
-        <translation>請說話！</translation>
     </message>
 </context>
 <context>

@@ -1,9 +1,9 @@
 #include "Widget/FocusFollowDialog1600.h"
 
+#include "Widget/FloatingBoxForm.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/MadeWindows.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
-#include "ui_FocusFollowDialog1600.h"
 
 #include <QCursor>
 #include <QMouseEvent>

@@ -1,10 +1,10 @@
 #include "Widget/NoFocusFollowDialog1600.h"
 
 #include "Utils/WinUtils.h"
+#include "Widget/FloatingBoxForm.h"
 #include "Widget/MadeWindows.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/NoFocusFollowPresenter.h"
-#include "ui_NoFocusFollowDialog1600.h"
 
 #include <QCursor>
 #include <QMouseEvent>

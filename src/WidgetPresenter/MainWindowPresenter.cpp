@@ -470,19 +470,6 @@ void MainWindowPresenter::onTimerDeviceMessage()
     mDeviceController->onTimerDeviceMessage();
 }
 
-// The mouse's answers reach the device side from the links themselves; these
-// slots hand one on to it the same way.
-void MainWindowPresenter::onDeviceAuthResult(bool success)
-{
-    mDeviceController->onDeviceAuthResult(success);
-}
-
-void MainWindowPresenter::onDeviceModule(int lamplightModule, int shakeModule,
-                                         int soundEffectModule, int keyType)
-{
-    mDeviceController->onDeviceModule(lamplightModule, shakeModule, soundEffectModule, keyType);
-}
-
 void MainWindowPresenter::showModelReport(int features, int keyType, bool news)
 {
     mUserPreferences.keyType = keyType;
@@ -612,31 +599,6 @@ void MainWindowPresenter::savePreferences(const UserPreferences &preferences)
 
 // ---- answers of the mouse -------------------------------------------------------------------
 
-void MainWindowPresenter::onDeviceDongleFlashID(QString id)
-{
-    mDeviceController->onDeviceDongleFlashID(id);
-}
-
-void MainWindowPresenter::onDeviceRemoteFlashID(QString id)
-{
-    mDeviceController->onDeviceRemoteFlashID(id);
-}
-
-void MainWindowPresenter::onDeviceDongleVersion(QString dongleVersion)
-{
-    mDeviceController->onDeviceDongleVersion(dongleVersion);
-}
-
-void MainWindowPresenter::onDeviceRemoteVersion(QString remoteVersion)
-{
-    mDeviceController->onDeviceRemoteVersion(remoteVersion);
-}
-
-void MainWindowPresenter::onDeviceMouseActive(bool active)
-{
-    mDeviceController->onDeviceMouseActive(active);
-}
-
 void MainWindowPresenter::showDpiRadio(int level)
 {
     switch (level) {
@@ -645,46 +607,6 @@ void MainWindowPresenter::showDpiRadio(int level)
     case 2: mView->setRadioDpiLevel0(true); break;
     default: break;
     }
-}
-
-void MainWindowPresenter::onDeviceDpi(int level)
-{
-    mDeviceController->onDeviceDpi(level);
-}
-
-void MainWindowPresenter::onChangeMouseDpiKey(int level)
-{
-    mDeviceController->onChangeMouseDpiKey(level);
-}
-
-void MainWindowPresenter::onDeviceCpi(int value)
-{
-    mDeviceController->onDeviceCpi(value);
-}
-
-void MainWindowPresenter::onDeviceDpiLevelValue(int value1, int value2, int value3)
-{
-    mDeviceController->onDeviceDpiLevelValue(value1, value2, value3);
-}
-
-void MainWindowPresenter::onDeviceLowbatReport(bool enable)
-{
-    mDeviceController->switchAnswered(DeviceController::LowbatReport, enable);
-}
-
-void MainWindowPresenter::onDeviceShake(bool enable)
-{
-    mDeviceController->switchAnswered(DeviceController::Shake, enable);
-}
-
-void MainWindowPresenter::onDeviceLamplight(int enable)
-{
-    mDeviceController->switchAnswered(DeviceController::Lamplight, enable);
-}
-
-void MainWindowPresenter::onDeviceSoundEffect(bool enable)
-{
-    mDeviceController->switchAnswered(DeviceController::SoundEffect, enable);
 }
 
 // The page's two controls of each switch, set from its first report.
@@ -707,43 +629,11 @@ void MainWindowPresenter::onDeviceBLEAudioMode(int type)
         mView->setRadioBleShortDataSize(true);
 }
 
-void MainWindowPresenter::onDeviceAudioVolume(int volume)
-{
-    mDeviceController->onDeviceAudioVolume(volume);
-}
-
 // ---- battery and tray status ----------------------------------------------------------------
 
 bool MainWindowPresenter::foregroundFullScreen()
 {
     return WinUtils::getInstance()->isForegroundFullScreen();
-}
-
-// The battery reports reach the device side from the links; what it makes of
-// them comes back to the handlers below.
-void MainWindowPresenter::onDeviceBatteryValue(int value)
-{
-    mDeviceController->battery()->batteryReported(value);
-}
-
-void MainWindowPresenter::onDeviceLowbat()
-{
-    mDeviceController->battery()->lowbatReported();
-}
-
-void MainWindowPresenter::onDeviceMinLowbat()
-{
-    mDeviceController->battery()->minLowbatReported();
-}
-
-void MainWindowPresenter::onMouseShutdown()
-{
-    mDeviceController->battery()->shutdownReported();
-}
-
-void MainWindowPresenter::onDevicePowerPlusIn(bool enable)
-{
-    mDeviceController->battery()->powerPlugInReported(enable);
 }
 
 void MainWindowPresenter::onBatteryGood()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Database/CommandWord.h"
+#include "Device/BatteryMonitor.h"
 #include "Device/DeviceController.h"
 #include "Hid/DeviceType.h"
 #include "Http/DeviceInfo.h"
@@ -92,27 +93,50 @@ public slots:
     void onTestView();
     void onShowUsbNotificationStatusView(bool status);
     void onCheckBleMouseIsOnline();
-    void onDeviceAuthResult(bool success);
-    void onDeviceDongleFlashID(QString id);
-    void onDeviceRemoteFlashID(QString id);
-    void onDeviceDongleVersion(QString dongleVersion);
-    void onDeviceRemoteVersion(QString remoteVersion);
-    void onDeviceMouseActive(bool active);
-    void onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType);
-    void onDeviceDpi(int level);
-    void onChangeMouseDpiKey(int level);
-    void onDeviceCpi(int value);
-    void onDeviceLowbatReport(bool enable);
-    void onDeviceShake(bool enable);
-    void onDeviceLamplight(int enable);
-    void onDeviceSoundEffect(bool enable);
-    void onDeviceLowbat();
-    void onDeviceMinLowbat();
-    void onDevicePowerPlusIn(bool enable);
-    void onMouseShutdown();
-    void onDeviceDpiLevelValue(int value1, int value2, int value3);
-    void onDeviceBatteryValue(int value);
-    void onDeviceAudioVolume(int volume);
+    // The mouse's answers, battery reports included, reach the device side
+    // from the links themselves; these slots hand one on to it the same way.
+    void onDeviceAuthResult(bool success) { mDeviceController->onDeviceAuthResult(success); }
+    void onDeviceDongleFlashID(QString id) { mDeviceController->onDeviceDongleFlashID(id); }
+    void onDeviceRemoteFlashID(QString id) { mDeviceController->onDeviceRemoteFlashID(id); }
+    void onDeviceDongleVersion(QString version)
+    {
+        mDeviceController->onDeviceDongleVersion(version);
+    }
+    void onDeviceRemoteVersion(QString version)
+    {
+        mDeviceController->onDeviceRemoteVersion(version);
+    }
+    void onDeviceMouseActive(bool active) { mDeviceController->onDeviceMouseActive(active); }
+    void onDeviceModule(int lamplightModule, int shakeModule, int soundEffectModule, int keyType)
+    {
+        mDeviceController->onDeviceModule(lamplightModule, shakeModule, soundEffectModule, keyType);
+    }
+    void onDeviceDpi(int level) { mDeviceController->onDeviceDpi(level); }
+    void onChangeMouseDpiKey(int level) { mDeviceController->onChangeMouseDpiKey(level); }
+    void onDeviceCpi(int value) { mDeviceController->onDeviceCpi(value); }
+    void onDeviceLowbatReport(bool on)
+    {
+        mDeviceController->switchAnswered(DeviceController::LowbatReport, on);
+    }
+    void onDeviceShake(bool on) { mDeviceController->switchAnswered(DeviceController::Shake, on); }
+    void onDeviceLamplight(int on)
+    {
+        mDeviceController->switchAnswered(DeviceController::Lamplight, on);
+    }
+    void onDeviceSoundEffect(bool on)
+    {
+        mDeviceController->switchAnswered(DeviceController::SoundEffect, on);
+    }
+    void onDeviceLowbat() { mDeviceController->battery()->lowbatReported(); }
+    void onDeviceMinLowbat() { mDeviceController->battery()->minLowbatReported(); }
+    void onDevicePowerPlusIn(bool in) { mDeviceController->battery()->powerPlugInReported(in); }
+    void onMouseShutdown() { mDeviceController->battery()->shutdownReported(); }
+    void onDeviceDpiLevelValue(int value1, int value2, int value3)
+    {
+        mDeviceController->onDeviceDpiLevelValue(value1, value2, value3);
+    }
+    void onDeviceBatteryValue(int value) { mDeviceController->battery()->batteryReported(value); }
+    void onDeviceAudioVolume(int volume) { mDeviceController->onDeviceAudioVolume(volume); }
     void onDeviceBLEAudioMode(int type);
     void onMouseOnline();
     void onTimerDeviceController();

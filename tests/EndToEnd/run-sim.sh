@@ -228,6 +228,7 @@ while IFS= read -r row; do
     since | grep "InputPresenter:start" >/dev/null && fail "row $commands: a recognition started"
   fi
   if grep -qF "the tray does not change" <<<"$shows"; then
+    # Something that must not happen: a second in which it could.
     sleep 1
     since | grep -F "tray tool tip:" >/dev/null && fail "row $commands: the tray changed"
   fi
@@ -238,6 +239,7 @@ done <<<"$rows"
 mark
 echo "battery 3650" >&3
 waitFor "the simulator has stopped" 10 || fail "a line after quit was not answered"
+# Something that must not happen: a second in which run.sh could end.
 sleep 1
 kill -0 "$run" 2>/dev/null || fail "a line after quit ended run.sh"
 program=""

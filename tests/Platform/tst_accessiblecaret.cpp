@@ -216,7 +216,10 @@ private slots:
     void aHungProgramDoesNotHoldTheCaller()
     {
         QVERIFY(cursor("type x").isValid());
-        QTRY_VERIFY_WITH_TIMEOUT(!lowerRight().isNull(), settle());
+        // On a busy machine one query may miss its bound and find nothing:
+        // keep the first caret seen (the wait looks twice).
+        bool seen = false;
+        QTRY_VERIFY_WITH_TIMEOUT((seen = seen || !lowerRight().isNull()), settle());
         QCOMPARE(command("stall 1500"), QByteArray("ok"));
         QElapsedTimer timer;
         timer.start();

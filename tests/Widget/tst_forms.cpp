@@ -2,11 +2,10 @@
 #include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "Utils/LanguageTables.h"
+#include "Widget/FloatingBoxForm.h"
 #include "Widget/SoftKeyboardKeys.h"
 #include "Widget/TextTranslateDialog1600Form.h"
-#include "ui_FocusFollowDialog1600.h"
 #include "ui_InputMenu1Dialog1600.h"
-#include "ui_NoFocusFollowDialog1600.h"
 #include "ui_SoftKeyboardDialog1600.h"
 
 #include <QAbstractButton>
@@ -51,6 +50,11 @@ const QStringList kForms{
     QStringLiteral("FocusFollowDialog1600"), QStringLiteral("NoFocusFollowDialog1600"),
     QStringLiteral("TextTranslateDialog1600"), QStringLiteral("InputMenu1Dialog1600"),
     QStringLiteral("SoftKeyboardDialog1600")};
+
+// The caret box adds them to the form it shares with the fixed box.
+const QStringList kCaretArrows{QStringLiteral("mDictationImageTop"),
+                               QStringLiteral("mTranslateImageTop"),
+                               QStringLiteral("mTranslateImageInitTop")};
 
 // The form's own widgets, without the parts Qt builds inside them.
 QList<QWidget *> formWidgets(QDialog *dialog)
@@ -145,7 +149,7 @@ QList<Row> noFocusFollowRows()
         w("mDictationTextLanguage", "label", "DictationLayout", 16, 68, 58, 24),
         w("mDictationImageSpeak", "QLabel", "DictationLayout", 3, 25, 84, 25),
         w("TranslateShadow", "QFrame", "TranslateView", 0, 0, 300, 179),
-        w("TranslateLayout", "QFrame", "TranslateShadow", 0, 0, 300, 500),
+        w("TranslateLayout", "QFrame", "TranslateShadow", 0, 0, 300, 179),
         w("Layout1", "QLabel", "TranslateLayout", 0, 0, 300, 64),
         w("Layout2", "QLabel", "TranslateLayout", 0, 64, 300, 115),
         w("mTranslateImageMic_0", "QLabel", "TranslateLayout", 137, 25, 26, 34),
@@ -324,8 +328,7 @@ QMap<QString, QString> textsOf(const QString &form)
                "mButtonFollowSpeak",
                "mButtonInitTranslateEdit2"});
         if (form == QLatin1String("FocusFollowDialog1600"))
-            blank({"mDictationImageTop", "mLine2", "mTranslateImageTop", "mLine3",
-                   "mTranslateImageInitTop"});
+            blank({"mLine2", "mLine3"});
         else
             blank({"mLine", "mLine1"});
     } else if (form == QLatin1String("TextTranslateDialog1600")) {
@@ -482,74 +485,53 @@ void TestForms::stacking_data()
     QTest::addColumn<QString>("container");
     QTest::addColumn<QStringList>("bottomToTop");
 
+    // Both boxes stack the form's widgets alike; the caret box's arrows lie
+    // on top, the fixed box's prompt over its level microphone.
+    const QStringList translate{"Layout1",
+                                "mTranslateImageMic",
+                                "Layout2",
+                                "mButtonTranslateEdit2",
+                                "mButtonTranslateChangeLang",
+                                "mLine2",
+                                "mTextTranslateTargetOut",
+                                "mTextTranslateSourceOut",
+                                "mTranslateTextSourceLanguage",
+                                "mTranslateTextTargetLanguage",
+                                "mTranslateImageMic_0",
+                                "mLine3",
+                                "mButtonSetSendMode",
+                                "mButtonSend",
+                                "mLabelShowHint",
+                                "mButtonFollowSpeak"};
+    const QStringList translateInit{"LayoutInit1",
+                                    "Layout0",
+                                    "mTranslateImageChange",
+                                    "mTranslateImageSpeak",
+                                    "mTranslateChangeSourceLanguage",
+                                    "mTranslateChangeTargetLanguage",
+                                    "mTranslateImageMic_1",
+                                    "mButtonInitTranslateEdit2",
+                                    "mButtonInitTranslateChangeLang"};
     const QString focus = QStringLiteral("FocusFollowDialog1600");
     QTest::newRow("follow/DictationLayout")
         << focus << "DictationLayout"
         << QStringList{"mDictationImageSpeak", "mDictationImageMic", "mDictationImageMic_0",
-                       "mDictationImageTop", "mDictationTextLanguage"};
-    QTest::newRow("follow/TranslateLayout") << focus << "TranslateLayout"
-                                            << QStringList{"Layout1",
-                                                           "mTranslateImageMic",
-                                                           "Layout2",
-                                                           "mButtonTranslateEdit2",
-                                                           "mButtonTranslateChangeLang",
-                                                           "mLine2",
-                                                           "mTextTranslateTargetOut",
-                                                           "mTextTranslateSourceOut",
-                                                           "mTranslateTextSourceLanguage",
-                                                           "mTranslateTextTargetLanguage",
-                                                           "mTranslateImageTop",
-                                                           "mTranslateImageMic_0",
-                                                           "mLine3",
-                                                           "mButtonSetSendMode",
-                                                           "mButtonSend",
-                                                           "mLabelShowHint",
-                                                           "mButtonFollowSpeak"};
-    QTest::newRow("follow/TranslateInitView") << focus << "TranslateInitView"
-                                              << QStringList{"LayoutInit1",
-                                                             "Layout0",
-                                                             "mTranslateImageChange",
-                                                             "mTranslateImageSpeak",
-                                                             "mTranslateChangeSourceLanguage",
-                                                             "mTranslateChangeTargetLanguage",
-                                                             "mTranslateImageMic_1",
-                                                             "mTranslateImageInitTop",
-                                                             "mButtonInitTranslateEdit2",
-                                                             "mButtonInitTranslateChangeLang"};
+                       "mDictationTextLanguage", "mDictationImageTop"};
+    QTest::newRow("follow/TranslateLayout")
+        << focus << "TranslateLayout" << translate + QStringList{"mTranslateImageTop"};
+    QTest::newRow("follow/TranslateInitView")
+        << focus << "TranslateInitView" << translateInit + QStringList{"mTranslateImageInitTop"};
 
     const QString fixed = QStringLiteral("NoFocusFollowDialog1600");
     QTest::newRow("fixed/DictationLayout")
         << fixed << "DictationLayout"
-        << QStringList{"mDictationImageMic", "mDictationTextLanguage", "mDictationImageSpeak",
-                       "mDictationImageMic_0"};
-    QTest::newRow("fixed/TranslateLayout") << fixed << "TranslateLayout"
-                                           << QStringList{"Layout1",
-                                                          "Layout2",
-                                                          "mTranslateTextSourceLanguage",
-                                                          "mTranslateTextTargetLanguage",
-                                                          "mTranslateImageMic",
-                                                          "mLine",
-                                                          "mButtonSend",
-                                                          "mTextTranslateTargetOut",
-                                                          "mTranslateImageMic_0",
-                                                          "mButtonTranslateEdit2",
-                                                          "mTextTranslateSourceOut",
-                                                          "mButtonSetSendMode",
-                                                          "mButtonTranslateChangeLang",
-                                                          "mLine1",
-                                                          "mLabelShowHint",
-                                                          "mButtonFollowSpeak"};
-    QTest::newRow("fixed/TranslateInitView (creation order)")
-        << fixed << "TranslateInitView"
-        << QStringList{"LayoutInit1",
-                       "mTranslateImageMic_1",
-                       "Layout0",
-                       "mTranslateImageSpeak",
-                       "mTranslateImageChange",
-                       "mTranslateChangeTargetLanguage",
-                       "mTranslateChangeSourceLanguage",
-                       "mButtonInitTranslateEdit2",
-                       "mButtonInitTranslateChangeLang"};
+        << QStringList{"mDictationImageMic", "mDictationImageSpeak", "mDictationImageMic_0",
+                       "mDictationTextLanguage"};
+    QStringList fixedTranslate = translate;
+    fixedTranslate.replaceInStrings(QStringLiteral("mLine2"), QStringLiteral("mLine"));
+    fixedTranslate.replaceInStrings(QStringLiteral("mLine3"), QStringLiteral("mLine1"));
+    QTest::newRow("fixed/TranslateLayout") << fixed << "TranslateLayout" << fixedTranslate;
+    QTest::newRow("fixed/TranslateInitView") << fixed << "TranslateInitView" << translateInit;
 
     const QString bubble = QStringLiteral("TextTranslateDialog1600");
     QTest::newRow("bubble/gridFrame: body above title bar")
@@ -726,11 +708,17 @@ void TestForms::texts()
     f.retranslateUi(&dialog);
     QCoreApplication::removeTranslator(&translator);
 
-    const QString context = QStringLiteral("[") + form + QStringLiteral("]");
+    // The two boxes build one form, named after their common class.
+    const bool box = form.endsWith(QLatin1String("FocusFollowDialog1600"));
+    const QString context = QStringLiteral("[") + (box ? QStringLiteral("FloatingBoxDialog") : form)
+                            + QStringLiteral("]");
     for (QWidget *widget : widgets) {
         if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QAbstractButton *>(widget))
             continue;
         const QString name = widget->objectName();
+        // The caret box's arrows are its own, outside the form and its texts.
+        if (kCaretArrows.contains(name))
+            continue;
         QVERIFY2(expected.contains(name),
                  qPrintable(name + QStringLiteral(" has no text in the form")));
         const QString source = expected.value(name);

@@ -107,8 +107,16 @@ inline QString start(QProcess &target, const QString &program, const QStringList
     target.setArguments(arguments);
     target.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     target.start();
-    if (!target.waitForStarted(TestTiming::ms(5000)))
-        return QStringLiteral("the typing target did not start");
+    // A target that failed to get ready is not left for the next case.
+    const auto gone = [&target](const QString &why) {
+        target.kill();
+        target.waitForFinished(TestTiming::ms(5000));
+        return why;
+    };
+    // Generous bounds: they end at the event, and a Qt program's first
+    // window takes seconds on a busy machine.
+    if (!target.waitForStarted(TestTiming::ms(15000)))
+        return gone(QStringLiteral("the typing target did not start"));
     QByteArray output;
     // Waits in the event loop, as the test's own windows keep running.
     const auto says = [&](const QByteArray &what) {
@@ -122,14 +130,14 @@ inline QString start(QProcess &target, const QString &program, const QStringList
         QObject::connect(&target, &QProcess::readyReadStandardOutput, &loop, read);
         QObject::connect(&target, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished),
                          &loop, &QEventLoop::quit);
-        QTimer::singleShot(TestTiming::ms(10000), &loop, &QEventLoop::quit);
+        QTimer::singleShot(TestTiming::ms(30000), &loop, &QEventLoop::quit);
         read();
         if (!output.contains(what))
             loop.exec();
         return output.contains(what);
     };
     if (!says("window:"))
-        return QStringLiteral("the typing target showed no window");
+        return gone(QStringLiteral("the typing target showed no window"));
     const QByteArray name = output.contains("focus:") ? "focus:" : "window:";
     const int at = output.indexOf(name) + name.size();
     const QByteArray id = output.mid(at, output.indexOf('\n', at) - at).trimmed();
@@ -138,9 +146,9 @@ inline QString start(QProcess &target, const QString &program, const QStringList
     focus.start(QStringLiteral("xdotool"),
                 {QStringLiteral("windowfocus"), QString::fromLatin1(id)});
     if (!focus.waitForFinished(TestTiming::ms(5000)) || focus.exitCode() != 0)
-        return QStringLiteral("xdotool windowfocus failed");
+        return gone(QStringLiteral("xdotool windowfocus failed"));
     if (!says("ready"))
-        return QStringLiteral("the typing target did not get ready");
+        return gone(QStringLiteral("the typing target did not get ready"));
     if (window)
         *window = id;
     return QString();

@@ -5,13 +5,12 @@
 #include "Utils/PreferencesUtils.h"
 #include "Widget/ElidedText.h"
 #include "Widget/FloatingBoxDialog.h"
+#include "Widget/FloatingBoxForm.h"
 #include "Widget/InputMenu1Dialog1600.h"
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
-#include "ui_FocusFollowDialog1600.h"
-#include "ui_NoFocusFollowDialog1600.h"
 
 #include <QStackedWidget>
 
