@@ -500,6 +500,7 @@ bool readSelection(int boundMs, quint32 since, QString *text, bool *fresh)
     {
         QMutexLocker lock(&gWatchLock);
         SelectionWatch &watch = selectionWatch();
+        // Without notices the owner's own time is all there is (below).
         if (watch.open()) {
             const Time notice = watch.lastNotice();
             *fresh = notice != 0 && (since == 0 || notBefore(notice, since));
@@ -507,9 +508,6 @@ bool readSelection(int boundMs, quint32 since, QString *text, bool *fresh)
             // left over, and is not even read.
             if (!*fresh)
                 return XGetSelectionOwner(display.get(), XA_PRIMARY) != None;
-        } else {
-            // No notices: the owner's own time is all there is.
-            *fresh = false;
         }
     }
     Reader reader(display.get(), boundMs, boundMs, false, "PRIMARY");

@@ -6,6 +6,7 @@
 // foreground window.
 #include "Platform/AccessibleCaret.h"
 #include "Platform/DesktopWindows.h"
+#include "Platform/X11Errors.h"
 #include "Platform/X11Focus.h"
 
 #include <X11/Xatom.h>
@@ -15,11 +16,6 @@
 #include <memory>
 
 namespace {
-
-int ignoreErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
 
 class X11DesktopWindows : public DesktopWindows
 {
@@ -39,22 +35,20 @@ public:
     bool foregroundWindow(Window *window) override
     {
         // Windows of other clients may vanish while we look at them.
-        auto previous = XSetErrorHandler(ignoreErrors);
+        const X11ErrorsIgnored ignored;
         const ::Window focus = inputFocus();
         const bool found = describe(focus, window);
         if (found)
             window->focus = quint64(focus);
         XSync(mDisplay, False);
-        XSetErrorHandler(previous);
         return found;
     }
 
     quint64 focusWindow() override
     {
-        auto previous = XSetErrorHandler(ignoreErrors);
+        const X11ErrorsIgnored ignored;
         const ::Window top = mFocusTop.ask(mDisplay);
         XSync(mDisplay, False);
-        XSetErrorHandler(previous);
         return top;
     }
 
@@ -85,15 +79,14 @@ public:
 
     bool isWindowShown(quint64 handle) override
     {
-        auto previous = XSetErrorHandler(ignoreErrors);
+        const X11ErrorsIgnored ignored;
         const bool shown = viewable(::Window(handle));
-        XSetErrorHandler(previous);
         return shown;
     }
 
     bool giveFocus(const Window &window) override
     {
-        auto previous = XSetErrorHandler(ignoreErrors);
+        const X11ErrorsIgnored ignored;
         const ::Window top = ::Window(window.handle);
         const bool shown = viewable(top);
         if (shown && managerOffers(mActiveAtom)) {
@@ -109,19 +102,17 @@ public:
                            CurrentTime);
         }
         XSync(mDisplay, False);
-        XSetErrorHandler(previous);
         return shown;
     }
 
     bool showDesktop() override
     {
-        auto previous = XSetErrorHandler(ignoreErrors);
+        const X11ErrorsIgnored ignored;
         const ::Window root = DefaultRootWindow(mDisplay);
         const bool offered = managerOffers(mShowingDesktopAtom);
         if (offered)
             askManager(root, mShowingDesktopAtom, 1, 0);
         XSync(mDisplay, False);
-        XSetErrorHandler(previous);
         return offered;
     }
 
@@ -225,10 +216,9 @@ private:
 
     qint64 processOf(::Window window)
     {
-        auto previous = XSetErrorHandler(ignoreErrors);
+        const X11ErrorsIgnored ignored;
         const qint64 pid = qint64(property32(window, mPidAtom, XA_CARDINAL));
         XSync(mDisplay, False);
-        XSetErrorHandler(previous);
         return pid;
     }
 

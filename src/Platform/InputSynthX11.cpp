@@ -41,6 +41,7 @@
 #include <X11/keysym.h>
 #include <xcb/xcbext.h>
 
+#include "Platform/X11Errors.h"
 #include "Platform/X11Focus.h"
 
 // Exported by libX11 (its input methods use it) without a public header.
@@ -107,24 +108,6 @@ void noteTyped(int code, bool press)
         sent.removeFirst();
     sent.append(now);
 }
-
-// Windows of other programs may vanish at any time: errors about them are
-// expected while a guard lives, and a round trip before it ends takes them in.
-int ignoreErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-class ErrorsIgnored
-{
-public:
-    ErrorsIgnored() : mPrevious(XSetErrorHandler(ignoreErrors)) {}
-    ~ErrorsIgnored() { XSetErrorHandler(mPrevious); }
-    ErrorsIgnored(const ErrorsIgnored &) = delete;
-    ErrorsIgnored &operator=(const ErrorsIgnored &) = delete;
-
-private:
-    XErrorHandler mPrevious;
-};
 
 // Whether a window is one of this program's own, whose pings its own event
 // loop answers only once the caller typing returns to it.
@@ -221,6 +204,8 @@ class X11InputSynth : public InputSynth
 public:
     explicit X11InputSynth(Display *display) : mDisplay(display)
     {
+        // Before any hold of the server, which must not wait on Xlib's lock.
+        X11ErrorsIgnored::install();
         mClock.start();
         mProtocolsAtom = XInternAtom(mDisplay, "WM_PROTOCOLS", False);
         mPingAtom = XInternAtom(mDisplay, "_NET_WM_PING", False);
@@ -230,6 +215,9 @@ public:
         int opcode = 0, error = 0, major = XkbMajorVersion, minor = XkbMinorVersion;
         mHasXkb = XkbQueryExtension(mDisplay, &opcode, &mXkbEvent, &error, &major, &minor);
         mXkbOpcode = quint8(opcode);
+        int xtestEvent = 0;
+        if (XQueryExtension(mDisplay, "XTEST", &opcode, &xtestEvent, &error))
+            mXTestOpcode = quint8(opcode);
         if (mHasXkb) {
             // Layout switches and other programs' map changes arrive as
             // notices on this connection.
@@ -353,10 +341,10 @@ public:
     void letGoForStop()
     {
         for (const KeyCode code : qAsConst(mOwnDown))
-            XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+            fakeKey(code, false);
         for (auto it = mLiftedFor.cbegin(); it != mLiftedFor.cend(); ++it) {
             for (const KeyCode code : it.value())
-                XTestFakeKeyEvent(mDisplay, code, True, CurrentTime);
+                fakeKey(code, true);
             gKeysDown -= it.value().size();
         }
         gKeysDown -= mOwnDown.size();
@@ -933,14 +921,14 @@ private:
         XGetInputFocus(mDisplay, &focus, &revert);
         if (focus == mFocus) {
             if (mIm.lost && mClock.nsecsElapsed() - mIm.lookedNs > kImLookAgainNs) {
-                const ErrorsIgnored guard;
+                const X11ErrorsIgnored guard;
                 findImWindows();
                 XSync(mDisplay, False);
             }
             return false;
         }
         mFocus = focus;
-        const ErrorsIgnored guard;
+        const X11ErrorsIgnored guard;
         watchInputMethodOf(focus);
         const ::Window target = pingWindowOf(focus);
         const bool changed = target != mTarget;
@@ -1076,7 +1064,7 @@ private:
     {
         if (!mTarget)
             return 0;
-        const ErrorsIgnored guard;
+        const X11ErrorsIgnored guard;
         if (!mWatchingAnswers) {
             // Programs answer with either mask: Qt's is not the one the
             // protocol names. Only while an answer is awaited: the root
@@ -1429,7 +1417,7 @@ private:
     }
     bool lenderLives(::Window lender, Atom lenderAtom)
     {
-        const ErrorsIgnored ignored;
+        const X11ErrorsIgnored ignored;
         Atom type = None;
         int format = 0;
         unsigned long items = 0, after = 0;
@@ -1723,9 +1711,35 @@ private:
     }
 
     // One key event, into the request buffer.
+    // XTest's FakeInput sent raw: Xlib's call looks its extension up under
+    // Xlib's global lock whenever another connection of the process used
+    // XTest last, and inside a hold that lock may be held by a connection
+    // being opened to this very server. Flushed with the hold's end.
+    void fakeKey(KeyCode code, bool press)
+    {
+        struct
+        {
+            quint8 major;
+            quint8 minor;
+            quint16 length;
+            quint8 type;
+            quint8 detail;
+            quint8 unused[30];
+        } request = {};
+        static_assert(sizeof request == 36, "the size of an XTest FakeInput request");
+        request.major = mXTestOpcode;
+        request.minor = 2;  // FakeInput; time 0 (now), root None
+        request.type = press ? KeyPress : KeyRelease;
+        request.detail = code;
+        iovec parts[3];
+        parts[2].iov_base = &request;
+        parts[2].iov_len = sizeof request;
+        const xcb_protocol_request_t info = {1, nullptr, mXTestOpcode, 1};
+        xcb_send_request(XGetXCBConnection(mDisplay), 0, parts + 2, &info);
+    }
     void send(KeyCode code, bool press)
     {
-        XTestFakeKeyEvent(mDisplay, code, press ? True : False, CurrentTime);
+        fakeKey(code, press);
         mLastKeyNs = mClock.nsecsElapsed();
         mLastKeyPing = 0;
         if (!mIm.windows.isEmpty()) {
@@ -1853,7 +1867,7 @@ private:
         readKeyboard(now);
         if (!mGuard || !checkFocus)
             return true;
-        const ErrorsIgnored ignored;
+        const X11ErrorsIgnored ignored;
         if (mGuardFocusTop.topOf(mDisplay, now->focus) == mGuard)
             return true;
         endHold();
@@ -1865,6 +1879,8 @@ private:
         if (mGuard)
             XUngrabServer(mDisplay);
         XFlush(mDisplay);
+        // Key events sent raw wait in XCB's buffer when Xlib had none.
+        xcb_flush(XGetXCBConnection(mDisplay));
         if (mGuard)
             mHolds.append(mClock.nsecsElapsed() - mHoldStartNs);
         gHolding = false;
@@ -1970,6 +1986,7 @@ private:
     QVector<KeyCode> mRecentReleases;
     qint64 mReleasesTakenNs = -1;
     quint8 mXkbOpcode = 0;
+    quint8 mXTestOpcode = 0;
     bool mKnowState = false;                      // mLastFixedMods and mLastGroup were read
     bool mStateChanged = false;                   // the last stroke found another state
     unsigned mModOf[256] = {};                    // the modifiers each code sets

@@ -2,6 +2,7 @@
 // takes no input and offers no WM_TAKE_FOCUS is never given the focus by a
 // window manager (the ICCCM "no input" model).
 #include "Platform/NativeWindowStyle.h"
+#include "Platform/X11Errors.h"
 
 #include <QVector>
 
@@ -13,28 +14,18 @@
 
 namespace {
 
-int ignoreErrors(Display *, XErrorEvent *)
-{
-    return 0;
-}
-
 // Windows of other clients may vanish while we look at them.
 class IgnoreErrors
 {
 public:
-    explicit IgnoreErrors(Display *display)
-        : mDisplay(display), mPrevious(XSetErrorHandler(ignoreErrors))
-    {
-    }
-    ~IgnoreErrors()
-    {
-        XSync(mDisplay, False);
-        XSetErrorHandler(mPrevious);
-    }
+    explicit IgnoreErrors(Display *display) : mDisplay(display) {}
+    ~IgnoreErrors() { XSync(mDisplay, False); }
+    IgnoreErrors(const IgnoreErrors &) = delete;
+    IgnoreErrors &operator=(const IgnoreErrors &) = delete;
 
 private:
     Display *mDisplay;
-    int (*mPrevious)(Display *, XErrorEvent *);
+    const X11ErrorsIgnored mIgnored;
 };
 
 class X11NativeWindowStyle : public NativeWindowStyle

@@ -21,7 +21,12 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -547,6 +552,76 @@ private slots:
         QCOMPARE(report.text, final);
         QCOMPARE(report.modified, 0);
         QVERIFY2(stillHeld, "the user's keys were not put back");
+    }
+
+    // A connection being opened on another thread of the program (the
+    // selection reader opens its own) holds Xlib's global lock until its
+    // server answers; here a server on loopback that never does. Typing
+    // goes on meanwhile: waiting for that lock inside a hold of the server
+    // would wait for ever where the answer awaited is the held display's.
+    void typesWhileAnotherThreadOpensADisplay()
+    {
+        XlibProgram target;
+        const QString failed = target.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // The backends' own connections and a first look at the focus
+        // before: those wait for the lock too, though outside any hold.
+        QVERIFY(InputSynth::instance());
+        QVERIFY(DesktopWindows::instance());
+        DesktopWindows::instance()->focusWindow();
+        const int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        QVERIFY(listener >= 0);
+        auto closeListener = qScopeGuard([&] { ::close(listener); });
+        int number = -1;
+        for (int n = 40; n < 100 && number < 0; ++n) {
+            sockaddr_in address = {};
+            address.sin_family = AF_INET;
+            address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+            address.sin_port = htons(quint16(6000 + n));
+            if (::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0)
+                number = n;
+        }
+        QVERIFY2(number >= 0, "no free X port on loopback");
+        QVERIFY(::listen(listener, 1) == 0);
+        std::thread opener([number] {
+            const QByteArray name = "127.0.0.1:" + QByteArray::number(number);
+            if (Display *display = XOpenDisplay(name.constData()))
+                XCloseDisplay(display);
+        });
+        pollfd incoming = {listener, POLLIN, 0};
+        const bool connected = ::poll(&incoming, 1, int(TestTiming::ms(10000))) == 1;
+        const int peer = connected ? ::accept4(listener, nullptr, nullptr, SOCK_CLOEXEC) : -1;
+        // The silent server gives up on its own after a bound, so that a
+        // typist that waits for it comes back to be judged.
+        std::mutex mutex;
+        std::condition_variable done;
+        bool typed = false;
+        std::atomic<bool> gaveUp{false};
+        std::thread server([&] {
+            std::unique_lock<std::mutex> lock(mutex);
+            if (!done.wait_for(lock, std::chrono::milliseconds(TestTiming::ms(20000)),
+                               [&] { return typed; }))
+                gaveUp = true;
+            if (peer >= 0)
+                ::shutdown(peer, SHUT_RDWR);
+        });
+        const QString text = QStringLiteral("typed meanwhile, é ü ñ \u4e2d");
+        typeAndWait(text);
+        {
+            const std::lock_guard<std::mutex> lock(mutex);
+            typed = true;
+        }
+        done.notify_all();
+        server.join();
+        opener.join();
+        if (peer >= 0)
+            ::close(peer);
+        QVERIFY2(peer >= 0, "the connection did not reach the silent server");
+        QVERIFY2(!gaveUp, "typing waited for a connection being opened elsewhere");
+        target.waitFor(text);
+        const TypingTarget::Report report = target.finish();
+        QVERIFY(report.ok);
+        QCOMPARE(report.text, text);
     }
 
     // Caps Lock on: letters come out in the case asked for, from the map

@@ -33,7 +33,6 @@
 //                                       a rounded card with centred words ("_" for a blank);
 //                                       hover and pressed shaded darker; "@battery" draws a
 //                                       battery so charged above the words, "@bolt" on it
-
 //   battery <colour> [<from> <to>]      a battery whose charge follows the state (animation
 //                                       frames), from <from> down to <to> percent
 //   disc <fill> <ink> <x> <y> <radius> [<words>...]  a round button centred at (x, y), ringed in
