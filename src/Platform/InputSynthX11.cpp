@@ -361,7 +361,17 @@ public:
         return holds;
     }
 
-    void guardFocus(quint64 topWindow) override { mGuard = ::Window(topWindow); }
+    void guardFocus(quint64 topWindow) override
+    {
+        mGuard = ::Window(topWindow);
+        // A window new to the typing: the way its keys come back through an
+        // input method is watched before its first key, so every key of it
+        // is in the count of those sent.
+        if (mGuard && mGuard != mLastGuard) {
+            mLastGuard = mGuard;
+            checkTarget();
+        }
+    }
     bool focusRefused() const override { return mFocusRefused; }
 
     // The chord goes with exactly its own modifiers: those the user holds
@@ -553,12 +563,13 @@ private:
     {
         ::Window client = 0;  // the id base of the program watched; 0: none
         QVector<::Window> windows;
-        quint64 sent = 0;          // key events sent while watched, ever
-        quint64 back = 0;          // of those, read back through the method
-        quint64 start = 0;         // those up to here tell nothing
-        std::deque<qint64> outNs;  // when those not back yet went out
-        bool known = false;        // it was seen to read a reply
-        bool lost = false;         // its windows are to be looked for again
+        QVector<::Window> methodWindows;  // where it hands its keys to a method
+        quint64 sent = 0;                 // key events sent while watched, ever
+        quint64 back = 0;                 // of those, read back through the method
+        quint64 start = 0;                // those up to here tell nothing
+        std::deque<qint64> outNs;         // when those not back yet went out
+        bool known = false;               // it was seen to hand a key on or read one back
+        bool lost = false;                // its windows are to be looked for again
         qint64 lookedNs = -1;
     };
 
@@ -587,8 +598,11 @@ private:
     // method is busy; only then does it look the key up. Each key comes
     // back in a property on the program's comm window, which it reads and
     // deletes right before the lookup: counted, those deletions say how many
-    // of the keys sent have been looked up. Once it is seen to read one, a
-    // key counts as read only when it came back, up to kStalledNs.
+    // of the keys sent have been looked up, when every key sent to the
+    // program is in the count (its windows are watched before the first).
+    // Once it is seen to hand a key to the method (a property on the
+    // method's window) or to read one back, a key counts as read only when
+    // it came back, up to kStalledNs.
     static constexpr qint64 kMs = 1000LL * 1000;
     static constexpr qint64 kMapSettleNs = 100 * kMs;
     static constexpr qint64 kReadSettleNs = 250 * kMs;
@@ -789,9 +803,12 @@ private:
                 // Keys it had not read are read by nobody.
                 const ::Window gone = event.xdestroywindow.window;
                 if (mIm.windows.removeAll(gone) && mIm.windows.isEmpty()) {
-                    // The method restarted: a new comm window comes.
+                    // The method restarted, or the program ended (another
+                    // may come with the same ids): new comm windows are
+                    // looked for before the next key.
                     restartImCount();
                     mIm.lost = true;
+                    mLastGuard = 0;
                 }
                 if (gone == mTarget || gone == mFocus) {
                     mFocus = None;
@@ -974,9 +991,10 @@ private:
         const ::Window client = none ? 0 : (focus & ~::Window(mIdMask));
         if (client == mIm.client)
             return;
-        for (const ::Window window : qAsConst(mIm.windows))
+        for (const ::Window window : qAsConst(mIm.windows) + mIm.methodWindows)
             XSelectInput(mDisplay, window, NoEventMask);
         mIm.windows.clear();
+        mIm.methodWindows.clear();
         restartImCount();
         mIm.client = client;
         mIm.lost = false;
@@ -986,30 +1004,70 @@ private:
 
     // Xlib makes a program's comm window with the input method as an
     // unmapped 1x1 child of the root; the program's other such windows are
-    // watched too, and never show a reply read.
+    // watched too, and never show a reply read. The method makes one such
+    // window for each program it serves (its own windows: the owner's of a
+    // server selection named in XIM_SERVERS); a key the program hands it
+    // comes in a property there, which says, before any key came back,
+    // that this program's keys go through the method.
     void findImWindows()
     {
         mIm.lost = false;
         mIm.lookedNs = mClock.nsecsElapsed();
+        for (const ::Window window : qAsConst(mIm.methodWindows))
+            XSelectInput(mDisplay, window, NoEventMask);
+        mIm.methodWindows.clear();
         const ::Window root = DefaultRootWindow(mDisplay);
         ::Window rootBack = 0, parent = 0, *children = nullptr;
         unsigned count = 0;
         if (!XQueryTree(mDisplay, root, &rootBack, &parent, &children, &count))
             return;
-        for (unsigned i = 0; i < count && mIm.windows.size() < 8; ++i) {
-            XWindowAttributes attributes;
-            if ((children[i] & ~::Window(mIdMask)) != mIm.client
-                || mIm.windows.contains(children[i])
-                || !XGetWindowAttributes(mDisplay, children[i], &attributes))
-                continue;
-            if (attributes.width == 1 && attributes.height == 1 && attributes.c_class == InputOutput
-                && attributes.map_state == IsUnmapped) {
-                XSelectInput(mDisplay, children[i], PropertyChangeMask | StructureNotifyMask);
-                mIm.windows.append(children[i]);
+        const auto dotsOf = [&](::Window base, QVector<::Window> *found, int most) {
+            for (unsigned i = 0; i < count && found->size() < most; ++i) {
+                XWindowAttributes attributes;
+                if ((children[i] & ~::Window(mIdMask)) != base || found->contains(children[i])
+                    || !XGetWindowAttributes(mDisplay, children[i], &attributes))
+                    continue;
+                if (attributes.width == 1 && attributes.height == 1
+                    && attributes.c_class == InputOutput && attributes.map_state == IsUnmapped)
+                    found->append(children[i]);
             }
+        };
+        dotsOf(mIm.client, &mIm.windows, 8);
+        for (const ::Window window : qAsConst(mIm.windows))
+            XSelectInput(mDisplay, window, PropertyChangeMask | StructureNotifyMask);
+        if (!mIm.windows.isEmpty()) {
+            for (const ::Window base : methodBases())
+                dotsOf(base, &mIm.methodWindows, 32);
+            for (const ::Window window : qAsConst(mIm.methodWindows))
+                XSelectInput(mDisplay, window, PropertyChangeMask);
         }
         if (children)
             XFree(children);
+    }
+    // The id bases of the input methods serving the display: an entry of
+    // XIM_SERVERS stays after its method died, its selection's owner not.
+    QVector<::Window> methodBases()
+    {
+        QVector<::Window> bases;
+        const Atom servers = XInternAtom(mDisplay, "XIM_SERVERS", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(mDisplay, DefaultRootWindow(mDisplay), servers, 0, 64, False,
+                               XA_ATOM, &type, &format, &items, &after, &data)
+                == Success
+            && type == XA_ATOM && format == 32) {
+            const Atom *names = reinterpret_cast<const Atom *>(data);
+            for (unsigned long i = 0; i < items; ++i) {
+                const ::Window owner = XGetSelectionOwner(mDisplay, names[i]);
+                if (owner != None && !bases.contains(owner & ~::Window(mIdMask)))
+                    bases.append(owner & ~::Window(mIdMask));
+            }
+        }
+        if (data)
+            XFree(data);
+        return bases;
     }
 
     // The keys sent so far tell nothing more, and the program must be seen
@@ -1021,23 +1079,37 @@ private:
         mIm.known = false;
     }
 
-    // A reply of the method read by the program: "_server<id>_<n>", deleted.
-    // One that comes while none of ours is out is another's (the user's own
-    // key, a long commit) and counts for nothing.
+    // A reply of the method read by the program: "_server<id>_<n>", deleted;
+    // or a key the program hands to the method: "_client<n>", written. A
+    // reply that comes while none of ours is out is another's (the user's
+    // own key, a long commit) and counts for nothing.
     void takeImRead(const XPropertyEvent &event)
     {
-        if (event.state != PropertyDelete || !mIm.windows.contains(event.window))
+        const bool reply = event.state == PropertyDelete && mIm.windows.contains(event.window);
+        const bool handed =
+            event.state == PropertyNewValue && mIm.methodWindows.contains(event.window);
+        if (!reply && !handed)
             return;
-        auto name = mImReplyAtoms.find(event.atom);
-        if (name == mImReplyAtoms.end()) {
-            if (mImReplyAtoms.size() > 1024)
-                mImReplyAtoms.clear();
+        auto name = mImAtoms.find(event.atom);
+        if (name == mImAtoms.end()) {
+            if (mImAtoms.size() > 1024)
+                mImAtoms.clear();
             char *text = XGetAtomName(mDisplay, event.atom);
-            name = mImReplyAtoms.insert(event.atom, text && std::strncmp(text, "_server", 7) == 0);
+            ImAtom kind = ImAtom::Other;
+            if (text && std::strncmp(text, "_server", 7) == 0)
+                kind = ImAtom::Reply;
+            else if (text && std::strncmp(text, "_client", 7) == 0)
+                kind = ImAtom::Handed;
+            name = mImAtoms.insert(event.atom, kind);
             if (text)
                 XFree(text);
         }
-        if (!*name)
+        if (handed) {
+            if (*name == ImAtom::Handed)
+                mIm.known = true;
+            return;
+        }
+        if (*name != ImAtom::Reply)
             return;
         mIm.known = true;
         if (mIm.outNs.empty())
@@ -2009,6 +2081,7 @@ private:
     // The window keys may go to (0: any), the focus's top-level window as
     // last looked at, and whether the last key was refused for the focus.
     ::Window mGuard = 0;
+    ::Window mLastGuard = 0;  // the last window guarded
     X11Focus::TopOfFocus mGuardFocusTop;
     bool mFocusRefused = false;
     KeyCode mRefusedCode = 0;
@@ -2023,8 +2096,9 @@ private:
     QMap<quint32, Ping> mPingsOut;       // not answered yet, by id
     QHash<::Window, quint32> mAnswered;  // the last ping each window answered
     ImWatch mIm;
-    QHash<Atom, bool> mImReplyAtoms;  // whether each atom names a reply of the method
-    bool mWatchingAnswers = false;    // the root window's answers reach us
+    enum class ImAtom { Other, Reply, Handed };
+    QHash<Atom, ImAtom> mImAtoms;   // what each property atom seen names
+    bool mWatchingAnswers = false;  // the root window's answers reach us
     std::unique_ptr<QSocketNotifier> mReader;
     std::unique_ptr<QSocketNotifier> mStopWake;
     std::unique_ptr<QTimer> mExpiry;

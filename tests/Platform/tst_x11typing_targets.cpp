@@ -841,13 +841,19 @@ private slots:
     void throughAnInputMethodThatStalls_data()
     {
         QTest::addColumn<QStringList>("arguments");
-        QTest::newRow("answers pings") << QStringList{QStringLiteral("--xim")};
+        QTest::addColumn<bool>("stoppedFirst");
+        QTest::newRow("answers pings") << QStringList{QStringLiteral("--xim")} << false;
         QTest::newRow("answers no pings")
-            << QStringList{QStringLiteral("--xim"), QStringLiteral("--no-ping")};
+            << QStringList{QStringLiteral("--xim"), QStringLiteral("--no-ping")} << false;
+        // The keymap's characters before the first lent one wait in the
+        // method too, and come back first.
+        QTest::newRow("stopped as the typing starts")
+            << QStringList{QStringLiteral("--xim")} << true;
     }
     void throughAnInputMethodThatStalls()
     {
         QFETCH(QStringList, arguments);
+        QFETCH(bool, stoppedFirst);
         if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty()
             || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
             QSKIP("needs ibus-daemon and dbus-run-session for an input method "
@@ -867,12 +873,18 @@ private slots:
         std::mutex mutex;
         std::condition_variable wake;
         bool typed = false;
+        if (stoppedFirst)
+            method.hold(true);
         std::thread stalls([&] {
             QRandomGenerator random(66);
             std::unique_lock<std::mutex> lock(mutex);
             const auto nap = [&](int ms) {
                 return wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return typed; });
             };
+            if (stoppedFirst) {
+                nap(random.bounded(1000, 3000));
+                method.hold(false);
+            }
             while (!nap(random.bounded(300, 2000))) {
                 method.hold(true);
                 nap(random.bounded(350, 4000));
@@ -901,11 +913,21 @@ private slots:
         const QVector<uint> got = report.text.toUcs4();
         const QVector<uint> want = text.toUcs4();
         int wrong = qAbs(got.size() - want.size());
-        for (int i = 0; i < qMin(got.size(), want.size()); ++i)
-            wrong += got.at(i) != want.at(i);
-        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 characters wrong: '%3'")
+        QStringList where;
+        for (int i = 0; i < qMin(got.size(), want.size()); ++i) {
+            if (got.at(i) == want.at(i))
+                continue;
+            ++wrong;
+            if (where.size() < 8)
+                where << QStringLiteral("%1: U+%2 for U+%3")
+                             .arg(i)
+                             .arg(got.at(i), 4, 16, QLatin1Char('0'))
+                             .arg(want.at(i), 4, 16, QLatin1Char('0'));
+        }
+        QVERIFY2(wrong == 0, qPrintable(QStringLiteral("%1 of %2 characters wrong (%3): '%4'")
                                             .arg(wrong)
                                             .arg(want.size())
+                                            .arg(where.join(QStringLiteral(", ")))
                                             .arg(report.text)));
     }
 };
