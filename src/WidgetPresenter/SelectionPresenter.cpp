@@ -157,8 +157,10 @@ void SelectionPresenter::selectionTriggered(bool swipe, quint32 since)
         // and then takes only a selection made since its own press.
         mSelectionReadDeadline.setRemainingTime(kSelectionReadingBoundMs);
         mSelectionSince = since;
-        if (mSelectionRead == 0)
+        if (mSelectionRead == 0) {
+            mSelectionSeenStale = false;
             readOfferedSelection();
+        }
         return;
     }
     startCopyRoad();
@@ -186,6 +188,7 @@ void SelectionPresenter::onSelectionTextResult(int request, bool offered, const 
         takeSelectionText(text, "selection offered, shown: ");
         return;
     }
+    mSelectionSeenStale = mSelectionSeenStale || offered;
     // The program may not have taken this gesture's selection yet.
     if (!mSelectionReadDeadline.hasExpired()) {
         mSelectionRead = -1;  // a read is due
@@ -196,7 +199,8 @@ void SelectionPresenter::onSelectionTextResult(int request, bool offered, const 
         return;
     }
     qDebug().noquote().nospace() << "no selection offered"
-                                 << (offered ? QStringLiteral(" since the press") : QString());
+                                 << (mSelectionSeenStale ? QStringLiteral(" since the press")
+                                                         : QString());
 }
 
 void SelectionPresenter::startCopyRoad()

@@ -97,6 +97,9 @@ private:
     quint32 mGesturePress[2] = {0, 0};
     quint32 mSelectionSince = 0;
     quint32 mSelectionReadSince = 0;
+    // A read since the trigger found a selection, older than the press: the
+    // last read may begin only after the bound and find none.
+    bool mSelectionSeenStale = false;
     // Since the last double click, for a third click.
     QElapsedTimer mSinceDoubleClick;
     QNetworkAccessManager *mBaiduNetwork = nullptr;

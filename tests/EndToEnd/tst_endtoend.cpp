@@ -626,7 +626,8 @@ void TestEndToEnd::faultsOfTheStreamingService()
     // It comes back: the program is connected again, and a dictation works.
     mRig.ws->setMode(FakeWebSocketServer::Normal);
     QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(15000));
-    QVERIFY(mRig.log().indexOf(QStringLiteral("ZevazovivWSSpeech::onConnected()"), mark) >= 0);
+    // The program's side of the handshake ends after the service's.
+    QVERIFY(mRig.waitLog(QStringLiteral("ZevazovivWSSpeech::onConnected()"), 10000, mark));
     QVERIFY(mRig.fieldCommand("clear"));
     QVERIFY(mRig.focusField());
     mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back again"));

@@ -10,6 +10,7 @@
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
+#include "Utils/ClipboardUtils.h"
 #include "WidgetPresenter/SelectionPresenter.h"
 #include "ZevazoViv/ZevazoVivTTS.h"
 
@@ -289,6 +290,26 @@ private slots:
                 QStringLiteral("setTextTranslateSourceText(%1)").arg(selection)));
         }
         QVERIFY(log.lines().filter(selection).isEmpty());
+    }
+
+    // The last read of a stale selection begins only after the bound, the
+    // worker busy meanwhile (a slow save of the clipboard): what the reads
+    // found is still a selection from before the press.
+    void staleSelectionReadLate()
+    {
+        const QString stale = QStringLiteral("stale secret");
+        selectAfterNextPress(stale, -50);
+        const int reads = mDesk->selectionReads();
+        LogCapture log;
+        drag(40);
+        QTRY_VERIFY_WITH_TIMEOUT(mDesk->selectionReads() > reads, TestTiming::ms(5000));
+        mDesk->setSlowSaveMs(1500);
+        ClipboardUtils::getInstance()->cacheClipboard();
+        ClipboardUtils::getInstance()->revertClipboard();
+        expectLine(log, QStringLiteral("no selection offered since the press"), stale);
+        QCOMPARE(copyKeys(), 0);
+        settle();
+        QVERIFY(mDesk->holdsUserContent());
     }
 
     // A double click offers the word; a third click soon after, the line
