@@ -303,7 +303,10 @@ private slots:
             << " ms, the panel drew for " << drawn << " ms, the thread waited for a processor for "
             << starvedAll << " ms";
         QVERIFY2(reading < 1000, qPrintable(QString::number(reading)));
-        QVERIFY2(longestGap < 50, qPrintable(QString::number(longestGap)));
+        // A read of the stopped program on this thread would hold it for the
+        // read's bound (500 ms); a loaded machine stalls it now and then for
+        // some 50-75 ms in ways the run-queue clock does not see.
+        QVERIFY2(longestGap < 100, qPrintable(QString::number(longestGap)));
     }
 };
 
