@@ -234,6 +234,10 @@ p, li { white-space: pre-wrap; }
         <translation>マウスデバイスを準備しています。しばらくお待ちください...</translation>
     </message>
     <message>
+        <source>The input method (%1) changes typed letters. Switch it to English or off while dictating.</source>
+        <translation>入力メソッド（%1）が文字を変換します。音声入力中は英語に切り替えるかオフにしてください。</translation>
+    </message>
+    <message>
         <source>Being identified.</source>
         <translation>認識中.</translation>
     </message>

@@ -234,6 +234,10 @@ p, li { white-space: pre-wrap; }
         <translation>鼠标设备正在准备中，请稍候...</translation>
     </message>
     <message>
+        <source>The input method (%1) changes typed letters. Switch it to English or off while dictating.</source>
+        <translation>输入法（%1）会改变输入的字母，听写时请切换到英文或关闭。</translation>
+    </message>
+    <message>
         <source>Being identified.</source>
         <translation>正在识别.</translation>
     </message>

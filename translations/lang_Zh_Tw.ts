@@ -234,6 +234,10 @@ p, li { white-space: pre-wrap; }
         <translation>滑鼠裝置正在準備中，請稍候...</translation>
     </message>
     <message>
+        <source>The input method (%1) changes typed letters. Switch it to English or off while dictating.</source>
+        <translation>輸入法（%1）會改變輸入的字母，聽寫時請切換到英文或關閉。</translation>
+    </message>
+    <message>
         <source>Being identified.</source>
         <translation>正在辨識.</translation>
     </message>

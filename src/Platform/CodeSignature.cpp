@@ -1,8 +1,8 @@
 #include "Platform/CodeSignature.h"
 
+#include "Platform/ToolProcess.h"
+
 #include <QFileInfo>
-#include <QPointer>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTimer>
 
@@ -44,43 +44,22 @@ void CodeSignature::verify(const QString &file, const QString &caFile,
         return;
     }
 
-    // Not a child of context: a QProcess that its parent deletes reports
-    // its end from the destructor, into a caller that is half gone.
-    auto *process = new QProcess;
-    const QPointer<QObject> receiver(context);
-    QObject::connect(context, &QObject::destroyed, process, [process]() {
-        process->disconnect();
-        process->kill();
-        process->waitForFinished(2000);
-        process->deleteLater();
-    });
-    process->setProcessChannelMode(QProcess::MergedChannels);
-    auto *limit = new QTimer(process);
-    limit->setSingleShot(true);
-    QObject::connect(limit, &QTimer::timeout, process, [process]() { process->kill(); });
-    QObject::connect(process, &QProcess::errorOccurred, process,
-                     [process, done, receiver](QProcess::ProcessError error) {
-                         if (error != QProcess::FailedToStart)
-                             return;  // a crash or kill still ends in finished
-                         process->deleteLater();
-                         if (receiver)
-                             done({false, QStringLiteral("osslsigncode cannot be started")});
-                     });
-    QObject::connect(
-        process, qOverload<int, QProcess::ExitStatus>(&QProcess::finished), process,
-        [process, done, receiver](int code, QProcess::ExitStatus status) {
-            const QString output = QString::fromLocal8Bit(process->readAll()).trimmed();
-            process->deleteLater();
-            if (!receiver)
-                return;
-            const bool ok = status == QProcess::NormalExit && code == 0;
-            const QString last = output.section(QLatin1Char('\n'), -2).simplified();
-            done({ok, (ok ? QStringLiteral("verified: ") : QStringLiteral("rejected: ")) + last});
-        });
     // An argument list: the file name never reaches a shell.
-    process->start(QStringLiteral("osslsigncode"),
-                   {QStringLiteral("verify"), QStringLiteral("-in"), file,
-                    QStringLiteral("-CAfile"), caFile, QStringLiteral("-require-leaf-hash"),
-                    QStringLiteral("sha256:") + fingerprint});
-    limit->start(kVerifyLimitMs);
+    ToolProcess::run(
+        QStringLiteral("osslsigncode"),
+        {QStringLiteral("verify"), QStringLiteral("-in"), file, QStringLiteral("-CAfile"), caFile,
+         QStringLiteral("-require-leaf-hash"), QStringLiteral("sha256:") + fingerprint},
+        kVerifyLimitMs, context,
+        [done](const ToolProcess::Result &result) {
+            if (!result.started) {
+                done({false, QStringLiteral("osslsigncode cannot be started")});
+                return;
+            }
+            const QString output = QString::fromLocal8Bit(result.output).trimmed();
+            const QString last = output.section(QLatin1Char('\n'), -2).simplified();
+            done(
+                {result.ok,
+                 (result.ok ? QStringLiteral("verified: ") : QStringLiteral("rejected: ")) + last});
+        },
+        QProcess::MergedChannels);
 }

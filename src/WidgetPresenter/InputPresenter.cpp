@@ -6,6 +6,7 @@
 #include "Hook/HookManager.h"
 #include "Http/HttpManager.h"
 #include "Http/HttpRequest.h"
+#include "Platform/InputMethodEngine.h"
 #include "Recorder/RecordManager.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
@@ -85,6 +86,8 @@ void stopIfActive(QTimer *timer)
 InputPresenter::InputPresenter(InputView *view) : QObject(nullptr), mInputView(view)
 {
     mTyping = new TypingQueue(this);
+    mInputMethod = new InputMethodEngine(this);
+    connect(mInputMethod, &InputMethodEngine::looked, this, &InputPresenter::onInputMethodLooked);
     initDatas();
 }
 
@@ -1056,6 +1059,25 @@ void InputPresenter::onRecBegin()
     emptyTypedText();
     // Its sentences go where its first one goes, or nowhere.
     mTyping->beginText();
+    if (!mInputMethodNamed)
+        mInputMethod->look();
+}
+
+void InputPresenter::onInputMethodLooked(const QString &engine)
+{
+    if (engine.isEmpty() || mInputMethodNamed)
+        return;
+    mInputMethodNamed = true;
+    qDebug().noquote().nospace() << "InputPresenter: the input method composes typed letters ("
+                                 << engine << ")";
+    mInputView->showMessage(inputMethodText(engine));
+}
+
+QString InputPresenter::inputMethodText(const QString &engine)
+{
+    return tr("The input method (%1) changes typed letters. Switch it to English or off while "
+              "dictating.")
+        .arg(engine);
 }
 
 void InputPresenter::onRecFlushResult(QString result)

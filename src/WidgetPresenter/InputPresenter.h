@@ -15,6 +15,7 @@
 
 class HookManager;
 class HttpManager;
+class InputMethodEngine;
 class InputView;
 class QNetworkReply;
 class QTimer;
@@ -86,6 +87,7 @@ public:
     const SpeechLanguage &recognitionRow() const;
 
     TypingQueue *typingQueue() const { return mTyping; }
+    InputMethodEngine *inputMethodEngine() const { return mInputMethod; }
     // A recognition just started ignores its own key's release while this holds.
     bool isStartGuardRunning() const;
 
@@ -102,6 +104,8 @@ public:
     void handleIntent(SemanticParsingResult result);
     void defaultSearch();
     static QString searchEngineAddress(int engine, bool intentForm);
+    // What the user is told of an input method that composes typed letters.
+    static QString inputMethodText(const QString &engine);
 
 public slots:
     void onLocalIpId(int id);
@@ -114,6 +118,7 @@ public slots:
     void onGetDirectUIs(QList<DirectUI> directUIs);
     void onInternetStateChange(bool active);
     void onRecBegin();
+    void onInputMethodLooked(const QString &engine);
     void onRecFlushResult(QString result);
     void onRecResult(QString result);
     void onRecFinish();
@@ -280,4 +285,7 @@ private:
     bool mInternetState = false;
     bool mConverterMissing = false;
     TypingQueue *mTyping = nullptr;
+    // A composing input method is named once a run, at a dictation.
+    InputMethodEngine *mInputMethod = nullptr;
+    bool mInputMethodNamed = false;
 };

@@ -1,3 +1,4 @@
+#include "InputMethodSession.h"
 #include "Platform/DesktopWindows.h"
 #include "Platform/InputSynth.h"
 #include "TestMain.h"
@@ -201,121 +202,6 @@ private:
     QProcess mProcess;
 };
 
-// Waits (polling, with a bound only a fault reaches) until done() holds.
-bool pollUntil(const std::function<bool()> &done, int limitMs = 5000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > TestTiming::ms(limitMs))
-            return false;
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
-    return true;
-}
-
-// An X input method: ibus with its XIM front end, on a session bus of its
-// own, with a home of its own. Keys go through it only in programs started
-// with XMODIFIERS=@im=ibus.
-class InputMethod
-{
-public:
-    ~InputMethod()
-    {
-        for (const pid_t pid : descendants(pid_t(mSession.processId())))
-            ::kill(pid, SIGCONT);
-        if (mDaemon > 0)
-            ::kill(mDaemon, SIGTERM);
-        if (!mSession.waitForFinished(TestTiming::ms(5000))) {
-            for (const pid_t pid : descendants(pid_t(mSession.processId())))
-                ::kill(pid, SIGKILL);
-            mSession.kill();
-            mSession.waitForFinished(2000);
-        }
-    }
-
-    // Empty once it serves the display, else what went wrong.
-    QString start(Display *display)
-    {
-        if (!mHome.isValid())
-            return QStringLiteral("no home for the input method");
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        const QString home = mHome.path();
-        for (const char *dir : {"config", "cache", "data", "runtime"})
-            QDir(home).mkpath(QString::fromLatin1(dir));
-        QFile::setPermissions(home + QStringLiteral("/runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        environment.insert(QStringLiteral("HOME"), home);
-        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
-        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
-        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
-        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
-        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
-        mSession.setProcessEnvironment(environment);
-        mSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        mSession.setStandardOutputFile(QProcess::nullDevice());
-        mSession.start(QStringLiteral("dbus-run-session"),
-                       {QStringLiteral("--"), QStringLiteral("ibus-daemon"),
-                        QStringLiteral("--xim"), QStringLiteral("--replace"),
-                        QStringLiteral("--panel=disable"),
-                        QStringLiteral("--emoji-extension=disable")});
-        if (!mSession.waitForStarted(TestTiming::ms(5000)))
-            return QStringLiteral("dbus-run-session did not start");
-        const Atom server = XInternAtom(display, "@server=ibus", False);
-        const bool serves = pollUntil(
-            [&] {
-                if (mDaemon <= 0)
-                    mDaemon = daemonOf(pid_t(mSession.processId()));
-                return mDaemon > 0 && XGetSelectionOwner(display, server) != None;
-            },
-            20000);
-        return serves ? QString() : QStringLiteral("ibus served no XIM within 20 s");
-    }
-
-    // Stops or continues the method; keys wait in it meanwhile.
-    void hold(bool stop) { ::kill(mDaemon, stop ? SIGSTOP : SIGCONT); }
-
-private:
-    static QVector<pid_t> descendants(pid_t root)
-    {
-        QVector<pid_t> found;
-        if (root <= 0)
-            return found;
-        QVector<pid_t> parents = {root};
-        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
-        for (int round = 0; round < 4; ++round) {
-            for (const QString &entry : entries) {
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
-                if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
-                    continue;
-                const QByteArray line = stat.readAll();
-                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-                const pid_t pid = pid_t(entry.toInt());
-                if (fields.size() > 1 && parents.contains(pid_t(fields.at(1).toInt()))
-                    && !found.contains(pid)) {
-                    found.append(pid);
-                    parents.append(pid);
-                }
-            }
-        }
-        return found;
-    }
-    static pid_t daemonOf(pid_t session)
-    {
-        for (const pid_t pid : descendants(session)) {
-            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon")
-                return pid;
-        }
-        return 0;
-    }
-
-    QTemporaryDir mHome;
-    QProcess mSession;
-    pid_t mDaemon = 0;
-};
-
 // Characters of which no two are alike and none is on the keyboard map.
 QString distinctCjk(int count, uint first = 0x5000)
 {
@@ -460,9 +346,10 @@ private slots:
             ::kill(typist.pid(), SIGCONT);
             QVERIFY(pollUntil([&] { return !typist.stopped(); }));
         }
-        // Within 100 ms on an idle machine; the bound leaves room for a
-        // loaded one, far below the second a held server would take.
-        QVERIFY2(worstMs <= 250, qPrintable(QStringLiteral("an answer took %1 ms").arg(worstMs)));
+        // A few milliseconds even on two busy cores; a held server would
+        // take the watchdog's second.
+        QVERIFY2(worstMs <= TestTiming::ms(100),
+                 qPrintable(QStringLiteral("an answer took %1 ms").arg(worstMs)));
         typedBy(&typist, &target, text);
     }
 

@@ -10,6 +10,7 @@
 #include "Widget/SoftKeyboardDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
+#include "WidgetPresenter/InputPresenter.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 
 #include <QStackedWidget>
@@ -117,6 +118,14 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_targetGone)
 {
     VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
     toast->showMessage(FloatingBoxDialog::targetGoneText());
+    return toast;
+}
+
+// A dictation while the input method composes typed letters.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethod)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(InputPresenter::inputMethodText(QStringLiteral("libpinyin")));
     return toast;
 }
 

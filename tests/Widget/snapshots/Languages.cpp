@@ -84,6 +84,7 @@ const char *const kRepeated[] = {
     "VoxmiraMessageDialog1600",
     "VoxmiraMessageDialog1600_targetGone",
     "VoxmiraMessageDialog1600_notTyped",
+    "VoxmiraMessageDialog1600_inputMethod",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
 };

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "TestTiming.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+// Before Xlib, whose macros (Status, Bool) break the Qt headers after it.
+#include <QtTest>
+
+#include <X11/Xlib.h>
+
+#include <signal.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+// Waits (polling, with a bound only a fault reaches) until done() holds.
+inline bool pollUntil(const std::function<bool()> &done, int limitMs = 5000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > TestTiming::ms(limitMs))
+            return false;
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    return true;
+}
+
+// An X input method: ibus with its XIM front end, on a session bus of its
+// own, with a home of its own. Keys go through it only in programs started
+// with XMODIFIERS=@im=ibus.
+class InputMethod
+{
+public:
+    ~InputMethod()
+    {
+        for (const pid_t pid : descendants(pid_t(mSession.processId())))
+            ::kill(pid, SIGCONT);
+        if (mDaemon > 0)
+            ::kill(mDaemon, SIGTERM);
+        if (!mSession.waitForFinished(TestTiming::ms(5000))) {
+            for (const pid_t pid : descendants(pid_t(mSession.processId())))
+                ::kill(pid, SIGKILL);
+            mSession.kill();
+            mSession.waitForFinished(2000);
+        }
+    }
+
+    // Empty once it serves the display (with none, once its clients can
+    // reach it), else what went wrong.
+    QString start(Display *display)
+    {
+        if (!mHome.isValid())
+            return QStringLiteral("no home for the input method");
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        const QString home = mHome.path();
+        for (const char *dir : {"config", "cache", "data", "runtime"})
+            QDir(home).mkpath(QString::fromLatin1(dir));
+        QFile::setPermissions(home + QStringLiteral("/runtime"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        environment.insert(QStringLiteral("HOME"), home);
+        environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
+        environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
+        environment.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/runtime"));
+        environment.insert(QStringLiteral("NO_AT_BRIDGE"), QStringLiteral("1"));
+        environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        // Its own parts find it through this, when set.
+        environment.remove(QStringLiteral("IBUS_ADDRESS"));
+        mSession.setProcessEnvironment(environment);
+        mSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mSession.setStandardOutputFile(QProcess::nullDevice());
+        QStringList arguments = {QStringLiteral("--"), QStringLiteral("ibus-daemon"),
+                                 QStringLiteral("--replace"), QStringLiteral("--panel=disable"),
+                                 QStringLiteral("--emoji-extension=disable")};
+        if (display)
+            arguments.append(QStringLiteral("--xim"));
+        mSession.start(QStringLiteral("dbus-run-session"), arguments);
+        if (!mSession.waitForStarted(TestTiming::ms(5000)))
+            return QStringLiteral("dbus-run-session did not start");
+        if (!display) {
+            const bool reached = pollUntil(
+                [&] {
+                    if (mDaemon <= 0)
+                        mDaemon = daemonOf(pid_t(mSession.processId()));
+                    return mDaemon > 0 && !address().isEmpty();
+                },
+                20000);
+            return reached ? QString() : QStringLiteral("ibus wrote no address within 20 s");
+        }
+        const Atom server = XInternAtom(display, "@server=ibus", False);
+        const bool serves = pollUntil(
+            [&] {
+                if (mDaemon <= 0)
+                    mDaemon = daemonOf(pid_t(mSession.processId()));
+                return mDaemon > 0 && XGetSelectionOwner(display, server) != None;
+            },
+            20000);
+        return serves ? QString() : QStringLiteral("ibus served no XIM within 20 s");
+    }
+
+    // Where its clients reach it: what ibus-daemon wrote for them.
+    QString address() const
+    {
+        const QDir bus(mHome.path() + QStringLiteral("/config/ibus/bus"));
+        for (const QString &name : bus.entryList(QDir::Files)) {
+            QFile file(bus.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const QByteArray &line : file.readAll().split('\n')) {
+                if (line.startsWith("IBUS_ADDRESS="))
+                    return QString::fromUtf8(line.mid(13).trimmed());
+            }
+        }
+        return QString();
+    }
+
+    // Stops or continues the method; keys wait in it meanwhile.
+    void hold(bool stop) { ::kill(mDaemon, stop ? SIGSTOP : SIGCONT); }
+
+private:
+    static QVector<pid_t> descendants(pid_t root)
+    {
+        QVector<pid_t> found;
+        if (root <= 0)
+            return found;
+        QVector<pid_t> parents = {root};
+        const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+        for (int round = 0; round < 4; ++round) {
+            for (const QString &entry : entries) {
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(entry));
+                if (entry.toInt() <= 0 || !stat.open(QIODevice::ReadOnly))
+                    continue;
+                const QByteArray line = stat.readAll();
+                const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+                const pid_t pid = pid_t(entry.toInt());
+                if (fields.size() > 1 && parents.contains(pid_t(fields.at(1).toInt()))
+                    && !found.contains(pid)) {
+                    found.append(pid);
+                    parents.append(pid);
+                }
+            }
+        }
+        return found;
+    }
+    static pid_t daemonOf(pid_t session)
+    {
+        for (const pid_t pid : descendants(session)) {
+            QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon")
+                return pid;
+        }
+        return 0;
+    }
+
+    QTemporaryDir mHome;
+    QProcess mSession;
+    pid_t mDaemon = 0;
+};
