@@ -1531,6 +1531,17 @@ private:
                                      << " key codes given back that a program now gone had lent";
         const QVector<int> left = mLeftSpares;
         mLeftSpares.clear();
+        // One killed between a press and its release leaves that code down,
+        // and the server drops a press of a code that is down: the first
+        // character typed on it would be lost. No key of the keyboard
+        // sends a code that was spare.
+        char down[32] = {};
+        XQueryKeymap(mDisplay, down);
+        for (const int index : left) {
+            const KeyCode code = mSpares.at(index).code;
+            if (down[code / 8] & (1 << (code % 8)))
+                fakeKey(code, false);
+        }
         writeMap(left);
         XSync(mDisplay, False);
     }

@@ -250,6 +250,39 @@ class TestX11TypingTargets : public QObject
         QCOMPARE(report->text, expected);
     }
 
+    // The codes the typists' records on the root window say are lent.
+    QVector<KeyCode> lentCodesOnRecord()
+    {
+        QVector<KeyCode> codes;
+        const ::Window root = DefaultRootWindow(mDisplay);
+        int count = 0;
+        Atom *atoms = XListProperties(mDisplay, root, &count);
+        for (int i = 0; i < count; ++i) {
+            char *name = XGetAtomName(mDisplay, atoms[i]);
+            const bool record = name && QByteArray(name).startsWith("_VOXMIRA_LENT_KEYCODES_");
+            if (name)
+                XFree(name);
+            Atom type = None;
+            int format = 0;
+            unsigned long items = 0, after = 0;
+            unsigned char *data = nullptr;
+            if (record
+                && XGetWindowProperty(mDisplay, root, atoms[i], 0, 3 * 256, False, XA_CARDINAL,
+                                      &type, &format, &items, &after, &data)
+                       == Success
+                && format == 32) {
+                const long *values = reinterpret_cast<const long *>(data);
+                for (unsigned long v = 0; v + 2 < items; v += 3)
+                    codes.append(KeyCode(values[v]));
+            }
+            if (data)
+                XFree(data);
+        }
+        if (atoms)
+            XFree(atoms);
+        return codes;
+    }
+
     // Waits for the typist's end and checks that target got text.
     void typedBy(Typist *typist, XlibProgram *target, const QString &text)
     {
@@ -281,10 +314,18 @@ private slots:
     // program ends, and none would be spare for them).
 
     // A program killed while typing leaves its lent codes holding their
-    // characters; the next start gives them back, and types new
-    // characters on them.
+    // characters, and may leave one of them down (killed between its press
+    // and release: the server then drops the next press of that code); the
+    // next start gives them back, and types new characters on them.
+    void codesOfAKilledProgramComeBack_data()
+    {
+        QTest::addColumn<bool>("keyDown");
+        QTest::newRow("between two keys") << false;
+        QTest::newRow("with a lent key down") << true;
+    }
     void codesOfAKilledProgramComeBack()
     {
+        QFETCH(bool, keyDown);
         XlibProgram first;
         QString failed = first.start({});
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
@@ -294,6 +335,15 @@ private slots:
         QVERIFY(first.waitFor(killedIn.left(40)));
         killed.kill();
         QVERIFY(first.finish().ok);
+        // Every code the killed program lent goes up first, as it may have
+        // left one down already; then the row's own stays down.
+        const QVector<KeyCode> lent = lentCodesOnRecord();
+        QVERIFY(!lent.isEmpty());
+        for (const KeyCode code : lent)
+            XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        if (keyDown)
+            XTestFakeKeyEvent(mDisplay, lent.first(), True, CurrentTime);
+        XSync(mDisplay, False);
 
         XlibProgram second;
         failed = second.start({});
