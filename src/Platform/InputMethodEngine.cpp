@@ -6,6 +6,13 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+namespace {
+QString firstLine(const QByteArray &printed)
+{
+    return QString::fromUtf8(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
+}
+}  // namespace
+
 InputMethodEngine::InputMethodEngine(QObject *parent) : QObject(parent) {}
 
 void InputMethodEngine::look()
@@ -50,7 +57,7 @@ void InputMethodEngine::lookAtFcitx5()
     }
     ToolProcess::run(
         remote, {}, kToolLimitMs, this, [this, remote, done](const ToolProcess::Result &state) {
-            if (!state.ok || state.output.trimmed() != "2") {
+            if (!state.ok || firstLine(state.output) != QLatin1String("2")) {
                 done(QString());
                 return;
             }
@@ -64,7 +71,7 @@ void InputMethodEngine::lookAtFcitx5()
 
 QString InputMethodEngine::composingIbus(bool ok, const QByteArray &printed)
 {
-    const QString engine = QString::fromUtf8(printed).section(QLatin1Char('\n'), 0, 0).trimmed();
+    const QString engine = firstLine(printed);
     if (!ok || engine.isEmpty() || engine.startsWith(QLatin1String("xkb:")))
         return QString();
     return engine;
@@ -72,8 +79,9 @@ QString InputMethodEngine::composingIbus(bool ok, const QByteArray &printed)
 
 QString InputMethodEngine::composingFcitx5(const QByteArray &state, const QByteArray &name)
 {
-    const QString engine = QString::fromUtf8(name).section(QLatin1Char('\n'), 0, 0).trimmed();
-    if (state.trimmed() != "2" || engine.isEmpty() || engine.startsWith(QLatin1String("keyboard-")))
+    const QString engine = firstLine(name);
+    if (firstLine(state) != QLatin1String("2") || engine.isEmpty()
+        || engine.startsWith(QLatin1String("keyboard-")))
         return QString();
     return engine;
 }

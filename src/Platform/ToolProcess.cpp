@@ -35,7 +35,6 @@ void ToolProcess::run(const QString &program, const QStringList &arguments, int 
                          Result result;
                          result.started = true;
                          result.ok = status == QProcess::NormalExit && code == 0;
-                         result.exitCode = status == QProcess::NormalExit ? code : -1;
                          result.output = process->readAllStandardOutput();
                          process->deleteLater();
                          if (receiver)

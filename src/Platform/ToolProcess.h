@@ -16,7 +16,6 @@ struct Result
 {
     bool started = false;
     bool ok = false;  // ended by itself with exit code 0
-    int exitCode = -1;
     QByteArray output;
 };
 

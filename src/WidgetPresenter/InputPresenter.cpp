@@ -1059,7 +1059,8 @@ void InputPresenter::onRecBegin()
     emptyTypedText();
     // Its sentences go where its first one goes, or nowhere.
     mTyping->beginText();
-    if (!mInputMethodNamed)
+    // A command types nothing; a dictation and a translation do.
+    if (!mInputMethodNamed && mMode != kModeCommand)
         mInputMethod->look();
 }
 

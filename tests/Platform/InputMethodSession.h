@@ -32,9 +32,9 @@ inline bool pollUntil(const std::function<bool()> &done, int limitMs = 5000)
     return true;
 }
 
-// An X input method: ibus with its XIM front end, on a session bus of its
-// own, with a home of its own. Keys go through it only in programs started
-// with XMODIFIERS=@im=ibus.
+// An input method: ibus on a session bus of its own, with a home of its
+// own; on a display, with its XIM front end, through which keys go only in
+// programs started with XMODIFIERS=@im=ibus.
 class InputMethod
 {
 public:
@@ -84,25 +84,20 @@ public:
         mSession.start(QStringLiteral("dbus-run-session"), arguments);
         if (!mSession.waitForStarted(TestTiming::ms(5000)))
             return QStringLiteral("dbus-run-session did not start");
-        if (!display) {
-            const bool reached = pollUntil(
-                [&] {
-                    if (mDaemon <= 0)
-                        mDaemon = daemonOf(pid_t(mSession.processId()));
-                    return mDaemon > 0 && !address().isEmpty();
-                },
-                20000);
-            return reached ? QString() : QStringLiteral("ibus wrote no address within 20 s");
-        }
-        const Atom server = XInternAtom(display, "@server=ibus", False);
-        const bool serves = pollUntil(
+        const Atom server = display ? XInternAtom(display, "@server=ibus", False) : None;
+        const bool ready = pollUntil(
             [&] {
                 if (mDaemon <= 0)
                     mDaemon = daemonOf(pid_t(mSession.processId()));
-                return mDaemon > 0 && XGetSelectionOwner(display, server) != None;
+                if (mDaemon <= 0)
+                    return false;
+                return display ? XGetSelectionOwner(display, server) != None : !address().isEmpty();
             },
             20000);
-        return serves ? QString() : QStringLiteral("ibus served no XIM within 20 s");
+        if (ready)
+            return QString();
+        return display ? QStringLiteral("ibus served no XIM within 20 s")
+                       : QStringLiteral("ibus wrote no address within 20 s");
     }
 
     // Where its clients reach it: what ibus-daemon wrote for them.
