@@ -341,6 +341,14 @@ private slots:
         QVERIFY(!lent.isEmpty());
         for (const KeyCode code : lent)
             XTestFakeKeyEvent(mDisplay, code, False, CurrentTime);
+        // A key left down repeats its old character into whatever has the
+        // focus until it is released; what is tested is the next start's
+        // first character on it.
+        XAutoRepeatOff(mDisplay);
+        auto repeatBack = qScopeGuard([this] {
+            XAutoRepeatOn(mDisplay);
+            XSync(mDisplay, False);
+        });
         if (keyDown)
             XTestFakeKeyEvent(mDisplay, lent.first(), True, CurrentTime);
         XSync(mDisplay, False);
