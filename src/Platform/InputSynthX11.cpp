@@ -1793,7 +1793,6 @@ private:
         return true;
     }
 
-    // One key event, into the request buffer.
     // XTest's FakeInput sent raw: Xlib's call looks its extension up under
     // Xlib's global lock whenever another connection of the process used
     // XTest last, and inside a hold that lock may be held by a connection
@@ -1820,6 +1819,7 @@ private:
         const xcb_protocol_request_t info = {1, nullptr, mXTestOpcode, 1};
         xcb_send_request(XGetXCBConnection(mDisplay), 0, parts + 2, &info);
     }
+    // One key event, into the request buffer.
     void send(KeyCode code, bool press)
     {
         fakeKey(code, press);

@@ -23,7 +23,7 @@ using ResultFunc = std::function<void(const Result &)>;
 
 // done runs once on context's thread, never after context is gone. With
 // QProcess::MergedChannels the output holds what the tool wrote to its
-// error output too; else that goes to the program's own.
+// error output too; else that is dropped.
 void run(const QString &program, const QStringList &arguments, int limitMs, QObject *context,
          ResultFunc done, QProcess::ProcessChannelMode channels = QProcess::SeparateChannels);
 

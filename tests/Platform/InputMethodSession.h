@@ -5,8 +5,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 // Before Xlib, whose macros (Status, Bool) break the Qt headers after it.
 #include <QtTest>
@@ -30,6 +32,21 @@ inline bool pollUntil(const std::function<bool()> &done, int limitMs = 5000)
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
     return true;
+}
+
+// What is missing here for a session (empty: nothing); with pinyin, for
+// one whose engine can be switched to libpinyin too.
+inline QString inputMethodMissing(bool pinyin)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
+        || (pinyin
+            && !QFileInfo::exists(QStringLiteral("/usr/share/ibus/component/libpinyin.xml"))))
+        return pinyin ? QStringLiteral("needs ibus, ibus-libpinyin and dbus-run-session "
+                                       "(tools/install-deps.sh --tests)")
+                      : QStringLiteral("needs ibus-daemon and dbus-run-session for an input "
+                                       "method (tools/install-deps.sh --tests)");
+    return QString();
 }
 
 // An input method: ibus on a session bus of its own, with a home of its
@@ -114,6 +131,21 @@ public:
             }
         }
         return QString();
+    }
+
+    // Switches the engine, as the user does with "ibus engine"; true once
+    // the tool has ended.
+    bool setEngine(const QString &name) const
+    {
+        QProcess ibus;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("IBUS_ADDRESS"), address());
+        // It writes the choice to the user's settings: no session bus here.
+        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
+        ibus.setProcessEnvironment(environment);
+        ibus.setStandardErrorFile(QProcess::nullDevice());
+        ibus.start(QStringLiteral("ibus"), {QStringLiteral("engine"), name});
+        return ibus.waitForFinished(TestTiming::ms(10000));
     }
 
     // Stops or continues the method; keys wait in it meanwhile.

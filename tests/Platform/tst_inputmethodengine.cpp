@@ -8,7 +8,6 @@
 #include "Platform/InputMethodEngine.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 class TestInputMethodEngine : public QObject
 {
@@ -25,19 +24,6 @@ private:
         const bool answered = looked.wait(TestTiming::ms(10000));
         qunsetenv("IBUS_ADDRESS");
         return answered ? looked.first().first().toString() : QStringLiteral("<no answer>");
-    }
-
-    static void setEngine(const InputMethod &method, const QString &name)
-    {
-        QProcess ibus;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("IBUS_ADDRESS"), method.address());
-        // It writes the choice to the user's settings: no session bus here.
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        ibus.setProcessEnvironment(environment);
-        ibus.setStandardErrorFile(QProcess::nullDevice());
-        ibus.start(QStringLiteral("ibus"), {QStringLiteral("engine"), name});
-        QVERIFY(ibus.waitForFinished(TestTiming::ms(10000)));
     }
 
 private slots:
@@ -82,19 +68,17 @@ private slots:
     // no ibus to reach nothing is named.
     void aRealIbus()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
-            || !QFileInfo::exists(QStringLiteral("/usr/share/ibus/component/libpinyin.xml")))
-            QSKIP("needs ibus, ibus-libpinyin and dbus-run-session "
-                  "(tools/install-deps.sh --tests)");
+        const QString missing = inputMethodMissing(true);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
         QCOMPARE(lookWith(QStringLiteral("unix:abstract=/voxmira-test/no-ibus")), QString());
         InputMethod method;
         const QString failed = method.start(nullptr);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QCOMPARE(lookWith(method.address()), QString());
-        setEngine(method, QStringLiteral("libpinyin"));
+        QVERIFY(method.setEngine(QStringLiteral("libpinyin")));
         QCOMPARE(lookWith(method.address()), QStringLiteral("libpinyin"));
-        setEngine(method, QStringLiteral("xkb:us::eng"));
+        QVERIFY(method.setEngine(QStringLiteral("xkb:us::eng")));
         QCOMPARE(lookWith(method.address()), QString());
     }
 };

@@ -799,10 +799,9 @@ private slots:
     {
         QFETCH(QStringList, arguments);
         QFETCH(bool, stoppedFirst);
-        if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
-            QSKIP("needs ibus-daemon and dbus-run-session for an input method "
-                  "(tools/install-deps.sh --tests)");
+        const QString missing = inputMethodMissing(false);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
         InputMethod method;
         QString failed = method.start(mDisplay);
         QVERIFY2(failed.isEmpty(), qPrintable(failed));

@@ -14,7 +14,6 @@
 #include "WidgetPresenter/SpeechEngines.h"
 
 #include <QSignalSpy>
-#include <QStandardPaths>
 
 class TestInputMethodNotice : public QObject
 {
@@ -23,11 +22,9 @@ class TestInputMethodNotice : public QObject
 private slots:
     void initTestCase()
     {
-        if (QStandardPaths::findExecutable(QStringLiteral("ibus-daemon")).isEmpty()
-            || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty()
-            || !QFileInfo::exists(QStringLiteral("/usr/share/ibus/component/libpinyin.xml")))
-            QSKIP("needs ibus, ibus-libpinyin and dbus-run-session "
-                  "(tools/install-deps.sh --tests)");
+        const QString missing = inputMethodMissing(true);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
         SpeechEngines::setForTest({{0, &mEngine}, {3, &mEngine}});
         QVERIFY(mRig.setUp());
         const QString failed = mMethod.start(nullptr);
@@ -54,7 +51,7 @@ private slots:
     {
         QFETCH(QString, engine);
         QFETCH(QString, named);
-        setEngine(engine);
+        QVERIFY(mMethod.setEngine(engine));
         mRig.newPresenter();
         const QString told =
             QStringLiteral("showMessage(%1)")
@@ -76,18 +73,6 @@ private slots:
     }
 
 private:
-    void setEngine(const QString &name)
-    {
-        QProcess ibus;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        // It writes the choice to the user's settings: no session bus here.
-        environment.insert(QStringLiteral("GSETTINGS_BACKEND"), QStringLiteral("memory"));
-        ibus.setProcessEnvironment(environment);
-        ibus.setStandardErrorFile(QProcess::nullDevice());
-        ibus.start(QStringLiteral("ibus"), {QStringLiteral("engine"), name});
-        QVERIFY(ibus.waitForFinished(TestTiming::ms(10000)));
-    }
-
     FakeSpeechEngine mEngine;
     PresenterRig mRig;
     InputMethod mMethod;
