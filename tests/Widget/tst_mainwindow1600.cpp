@@ -36,6 +36,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStackedWidget>
 
@@ -93,6 +94,13 @@ QString simplified(const QString &name)
 {
     // The shared table spells three names with extra blanks; the lists do not.
     return QString(name).remove(QLatin1Char(' ')).trimmed();
+}
+
+// What the tray logged: the device loop's thread logs on beside it (the
+// delayed opening's "延时中..." on each tick).
+QStringList trayLines(const LogCapture &log)
+{
+    return log.lines().filter(QRegularExpression(QStringLiteral("^tray ")));
 }
 
 }  // namespace
@@ -623,7 +631,7 @@ void TestMainWindow1600::trayStatus()
     mWindow->setSysTrayStatus(status, QStringLiteral("75%"));
     if (picture.isEmpty()) {
         QCOMPARE(tray->toolTip(), QStringLiteral("before"));
-        QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('|'))));
+        QVERIFY2(trayLines(log).isEmpty(), qPrintable(trayLines(log).join(QLatin1Char('|'))));
         return;
     }
     const QString toolTip =
@@ -661,7 +669,7 @@ void TestMainWindow1600::trayFrames()
     QCOMPARE(tray->toolTip(), QStringLiteral("kept"));
     // Blinking and the charging animation set a frame twice a second or
     // more: the log tells of status changes only.
-    QVERIFY2(log.lines().isEmpty(), qPrintable(log.lines().join(QLatin1Char('|'))));
+    QVERIFY2(trayLines(log).isEmpty(), qPrintable(trayLines(log).join(QLatin1Char('|'))));
     if (picture.isEmpty()) {
         QVERIFY(tray->icon().pixmap(32).isNull());
         return;
