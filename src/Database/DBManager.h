@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Database/CommandWord.h"
 #include "Platform/SingleInstance.h"
+#include "Records/CommandWord.h"
 
 #include <QList>
 #include <QObject>

@@ -2,8 +2,8 @@
 
 #include "Hid/DeviceMessage.h"
 #include "Hid/DeviceMessageHandler.h"
-#include "Http/DeviceInfo.h"
 #include "Platform/SingleInstance.h"
+#include "Records/DeviceInfo.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
 #include "Platform/SingleInstance.h"
+#include "Records/HttpRecords.h"
 
 #include <QList>
 #include <QString>

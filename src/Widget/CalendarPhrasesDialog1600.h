@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Http/HttpRecords.h"
+#include "Records/HttpRecords.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database/CommandWord.h"
-#include "Http/HttpRecords.h"
 #include "Platform/SingleInstance.h"
+#include "Records/CommandWord.h"
+#include "Records/HttpRecords.h"
 #include "WidgetPresenter/InputView.h"
 
 #include <QDialog>

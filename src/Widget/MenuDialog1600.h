@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Http/DeviceInfo.h"
 #include "Platform/SingleInstance.h"
+#include "Records/DeviceInfo.h"
 #include "WidgetPresenter/MenuView.h"
 
 #include <QDialog>

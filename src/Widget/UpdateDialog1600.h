@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Http/HttpRecords.h"
 #include "Platform/SingleInstance.h"
+#include "Records/HttpRecords.h"
 #include "Widget/WindowDrag.h"
 #include "WidgetPresenter/UpdateView.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database/CommandWord.h"
-#include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
+#include "Records/CommandWord.h"
+#include "Records/HttpRecords.h"
 #include "Utils/LanguageTables.h"
 #include "Utils/LogPace.h"
 #include "Utils/UserPreferences.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Database/CommandWord.h"
 #include "Device/BatteryMonitor.h"
 #include "Device/DeviceController.h"
 #include "Hid/DeviceType.h"
-#include "Http/DeviceInfo.h"
-#include "Http/HttpRecords.h"
 #include "Http/HttpRequest.h"
+#include "Records/CommandWord.h"
+#include "Records/DeviceInfo.h"
+#include "Records/HttpRecords.h"
 #include "Utils/UserPreferences.h"
 #include "WidgetPresenter/CommandWordPresenter.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database/CommandWord.h"
 #include "Device/DeviceController.h"
-#include "Http/HttpRecords.h"
+#include "Records/CommandWord.h"
+#include "Records/HttpRecords.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Http/DeviceInfo.h"
+#include "Records/DeviceInfo.h"
 #include "Utils/UserPreferences.h"
 
 #include <QObject>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Database/CommandWord.h"
-#include "Http/HttpRecords.h"
 #include "Platform/Shell.h"
+#include "Records/CommandWord.h"
+#include "Records/HttpRecords.h"
 #include "Utils/RegeditManager.h"
 #include "Utils/UserPreferences.h"
 

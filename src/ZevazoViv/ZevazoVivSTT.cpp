@@ -5,8 +5,8 @@
 #include "Recorder/RecordManager.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
+#include "Utils/ZevazoVivSign.h"
 #include "ZevazoViv/AudioLevel.h"
-#include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -3,7 +3,7 @@
 #include "Http/HttpRequest.h"
 #include "SpeechRec/SpeechPlayQueue.h"
 #include "Utils/ServiceSettings.h"
-#include "ZevazoViv/ZevazoVivSign.h"
+#include "Utils/ZevazoVivSign.h"
 
 #include <QDebug>
 #include <QJsonDocument>

@@ -4,9 +4,9 @@
 #include "Recorder/RecordManager.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/ServiceSettings.h"
+#include "Utils/ZevazoVivSign.h"
 #include "ZevazoViv/AudioLevel.h"
 #include "ZevazoViv/CurlGet.h"
-#include "ZevazoViv/ZevazoVivSign.h"
 
 #include <QDebug>
 #include <QJsonDocument>

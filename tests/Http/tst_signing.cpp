@@ -3,7 +3,7 @@
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "Utils/SignUtils.h"
-#include "ZevazoViv/ZevazoVivSign.h"
+#include "Utils/ZevazoVivSign.h"
 #include "ZevazoViv/ZevazoVivTranslate.h"
 
 #include <QDateTime>

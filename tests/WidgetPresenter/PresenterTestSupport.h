@@ -2,7 +2,7 @@
 
 #include "Device/DeviceController.h"
 #include "Hid/DeviceMessage.h"
-#include "Http/DeviceInfo.h"
+#include "Records/DeviceInfo.h"
 
 #include <QStringList>
 

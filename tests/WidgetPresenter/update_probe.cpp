@@ -5,8 +5,8 @@
 // PROBE_WINDOWS=1 pretends the system starts Windows programs; the shell
 // then records the start and answers PROBE_LAUNCHER ("record": started).
 
-#include "Http/HttpRecords.h"
 #include "Platform/Shell.h"
+#include "Records/HttpRecords.h"
 #include "Utils/Intervals.h"
 #include "WidgetPresenter/UpdatePresenter.h"
 #include "WidgetPresenter/UpdateView.h"
