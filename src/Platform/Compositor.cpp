@@ -1,5 +1,7 @@
 #include "Platform/Compositor.h"
 
+#include "Platform/CompositorFixed.h"
+
 #include <QGuiApplication>
 
 Compositor *Compositor::instance()

@@ -28,27 +28,3 @@ signals:
 // Defined in CompositorX11.cpp; nullptr without a display or without the
 // XFixes extension.
 Compositor *createX11Compositor();
-
-// A fixed answer that only setRunning changes: for platforms that draw the
-// windows themselves, and for tests.
-class CompositorFixed : public Compositor
-{
-    Q_OBJECT
-public:
-    explicit CompositorFixed(bool running, QObject *parent = nullptr)
-        : Compositor(parent), mRunning(running)
-    {
-    }
-
-    bool isRunning() const override { return mRunning; }
-    void setRunning(bool running)
-    {
-        if (running == mRunning)
-            return;
-        mRunning = running;
-        emit signalRunningChanged(running);
-    }
-
-private:
-    bool mRunning;
-};

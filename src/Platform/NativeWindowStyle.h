@@ -2,7 +2,6 @@
 
 #include "Platform/SingleInstance.h"
 
-#include <QSet>
 #include <QString>
 #include <QtGlobal>
 
@@ -29,16 +28,3 @@ public:
 
 // Defined in NativeWindowStyleX11.cpp; nullptr without a display.
 NativeWindowStyle *createX11NativeWindowStyle();
-
-// Finds the program's own windows through Qt and remembers which ones were
-// given the style: for systems without a native style to set.
-class QtNativeWindowStyle : public NativeWindowStyle
-{
-public:
-    quint64 findTopLevelWindow(const QString &title) override;
-    bool addNoActivateStyle(quint64 window) override;
-    bool hasNoActivateStyle(quint64 window) override;
-
-private:
-    QSet<quint64> mStyled;
-};

@@ -1,6 +1,6 @@
 #include "FastIntervals.h"
 #include "Platform/InputSynthJournal.h"
-#include "Platform/NativeWindowStyle.h"
+#include "Platform/NativeWindowStyleQt.h"
 #include "TaggingTranslator.h"
 #include "TestMain.h"
 #include "TestTiming.h"

@@ -1,6 +1,6 @@
 #include "Snapshot.h"
 
-#include "Platform/Compositor.h"
+#include "Platform/CompositorFixed.h"
 
 #include <QParallelAnimationGroup>
 #include <QTest>
