@@ -400,6 +400,7 @@ void TestDeviceController::switchTheMouseLacks()
     mC->chooseSwitch(lacking.id, !DeviceController::switchOf(lacking.id, Probe::status(mC)).status);
     for (int i = 0; i < 10; ++i)
         Probe::settingsLoop(mC);
+    // Answers still on their way are handled by now: none may bring its ask or write.
     QTest::qWait(TestTiming::ms(30));
     const QStringList sent = receiverRequests();
     QVERIFY(!sent.contains(nameOf(lacking.ask)));

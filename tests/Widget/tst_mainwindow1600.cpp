@@ -1018,6 +1018,7 @@ void TestMainWindow1600::lowbatPages()
         mWindow->hideLowbatView();
     mWindow->showLowbatView(type);
     if (slidingOut)
+        // Past the whole slide: a slide-out still running has hidden the card by then.
         QTest::qWait(LowbatDialog1600::kSlideMs + 200);
     QCOMPARE(notice->isHidden(), pageAfter < 0);
     if (pageAfter >= 0)

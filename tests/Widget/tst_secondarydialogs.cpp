@@ -359,6 +359,7 @@ private slots:
         QTRY_VERIFY(card.height() < 259);
         card.showView(page);
         QCOMPARE(card.geometry(), QRect(1280 - 251, 760 - 259, 251, 259));
+        // Past the whole slide: the slide-out, were it still running, would have hidden the card.
         QTest::qWait(LowbatDialog1600::kSlideMs + 200);
         QVERIFY(card.isVisible());
         QCOMPARE(card.currentPage(), page);
