@@ -114,7 +114,7 @@ public:
         int keyType = 0;
     };
     // The switches of the mouse, by name; what is done with each is its row
-    // of the switch table, kSwitchRows in DeviceController.cpp.
+    // of the switch table, kSwitchRows in DeviceControllerParts.h.
     enum SwitchId { LowbatReport, Shake, Lamplight, SoundEffect };
     Q_ENUM(SwitchId)
     // One switch from end to end. The query chain asks for the switches in
