@@ -117,6 +117,16 @@ QString textAt(const Place &place)
     return whole(qobject_cast<QAbstractButton *>(object)->text());
 }
 
+// The window's class and the object, for a failure to name the place.
+QString whereOf(const Place &place)
+{
+    QString where = QString::fromLatin1(window(place.window)->metaObject()->className())
+                    + QLatin1Char('/') + QString::fromLatin1(place.object);
+    if (place.item >= 0)
+        where += QStringLiteral(" item ") + QString::number(place.item);
+    return where + QStringLiteral(": ");
+}
+
 int storedLanguage()
 {
     return PreferencesUtils::getInstance()->getUserPreferences().viewLanguage;
@@ -169,7 +179,8 @@ void TestViewLanguage::initTestCase()
 void TestViewLanguage::verifyTexts(int language)
 {
     for (const Place &place : kPlaces)
-        QCOMPARE(textAt(place), QString::fromUtf8(place.texts[language]));
+        QCOMPARE(whereOf(place) + textAt(place),
+                 whereOf(place) + QString::fromUtf8(place.texts[language]));
     QCOMPARE(FeedbackPresenter::failureText(), QString::fromUtf8(kFeedbackFailure[language]));
     const QList<QAction *> menu = MainWindow1600Probe(mWindow).menu()->actions();
     for (int i = 0; i < 4; ++i)
