@@ -141,12 +141,20 @@ class TestNoFocusWindowsX11 : public QObject
         for (QProcess *p : {&mManager, &mBus}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
-                p->waitForFinished(TestTiming::ms(5000));
+                // A loaded machine can keep a manager busy past its bound:
+                // then it goes the hard way, or the next one finds it still
+                // managing.
+                if (!p->waitForFinished(TestTiming::ms(5000))) {
+                    p->kill();
+                    p->waitForFinished(TestTiming::ms(5000));
+                }
             }
         }
         mManagerName = name;
-        if (!waitInLoop([&] { return !managerRuns(); }, 5000))
+        if (!waitInLoop([&] { return !managerRuns(); }, 5000)) {
+            qWarning("the last window manager still manages the display");
             return false;
+        }
         if (name == QLatin1String("none"))
             return true;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -155,8 +163,10 @@ class TestNoFocusWindowsX11 : public QObject
                        {QStringLiteral("--session"), QStringLiteral("--nofork"),
                         QStringLiteral("--print-address")});
             if (!mBus.waitForStarted(TestTiming::ms(5000))
-                || !waitInLoop([&] { return mBus.canReadLine(); }, 5000))
+                || !waitInLoop([&] { return mBus.canReadLine(); }, 5000)) {
+                qWarning("the session bus for xfwm4 did not start");
                 return false;
+            }
             env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                        QString::fromUtf8(mBus.readLine()).trimmed());
             mManager.setArguments(
@@ -172,8 +182,12 @@ class TestNoFocusWindowsX11 : public QObject
         mManager.setStandardOutputFile(QProcess::nullDevice());
         mManager.setStandardErrorFile(QProcess::nullDevice());
         mManager.start();
-        return mManager.waitForStarted(TestTiming::ms(5000))
-               && waitInLoop([&] { return managerRuns(); }, 10000);
+        if (!mManager.waitForStarted(TestTiming::ms(5000))
+            || !waitInLoop([&] { return managerRuns(); }, 10000)) {
+            qWarning("%s did not come up", qPrintable(name));
+            return false;
+        }
+        return true;
     }
 
     static bool waitInLoop(const std::function<bool()> &done, int ms)
