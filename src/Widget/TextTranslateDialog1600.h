@@ -44,9 +44,10 @@ public:
     bool isViewHidden() override;
     void toShow() override;
     void setLocalIpId(int id) override;
+    void setReadingLook(bool reading) override;
 
     void toHide();
-    bool isFollowSpeak() const { return mIsFollowSpeak; }
+    bool isFollowSpeak() const;
     void retranslateUi();
 
     void setDefaultLayout();
@@ -87,20 +88,14 @@ protected:
 
 private:
     void setListener();
-    void setReadingLook(bool reading);
     void restartCloseLabel();
-    void onFollowSpeak();
-    void onSpeechOver();
-    void onSpeechError();
     void onClose();
-    void stopUnlessToolbarReads();
     void startGeometryAnimation(const QList<QPair<QWidget *, QRect>> &targets, int duration);
 
     Ui::TextTranslateDialog1600 *ui;
     TextTranslatePresenter *mPresenter = nullptr;
     QTimer *mTimerCloseLabel = nullptr;
     int mCloseLabelCount = 2;
-    bool mIsFollowSpeak = false;
     bool mIsEditFocus = false;
     QPoint mDragPosition;
     bool mIsDragging = false;
