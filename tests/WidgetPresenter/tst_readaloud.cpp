@@ -2,11 +2,10 @@
 // boxes' presenters over one speech player, whose media player is a fake
 // and whose requests go nowhere, so only what a test adds plays.
 
-#include "Platform/MediaPlayerFake.h"
+#include "QuietSpeechPlayer.h"
 #include "RecordingBoxView.h"
 #include "RecordingTextTranslateView.h"
 #include "RecordingToolbarView.h"
-#include "SpeechRec/SpeechPlayQueue.h"
 #include "TestMain.h"
 #include "Utils/PreferencesUtils.h"
 #include "WidgetPresenter/FocusFollowPresenter.h"
@@ -14,7 +13,6 @@
 #include "WidgetPresenter/ReadAloud.h"
 #include "WidgetPresenter/TextTranslatePresenter.h"
 #include "WidgetPresenter/ToolbarReadingPresenter.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QFile>
 #include <QSignalSpy>
@@ -22,14 +20,13 @@
 #include <memory>
 
 namespace {
-constexpr int kEnglish = 12;
 constexpr int kJapanese = 24;
 }  // namespace
 
 class TestReadAloud : public QObject
 {
     Q_OBJECT
-    std::unique_ptr<ZevazoVivTTS> mTts;
+    std::unique_ptr<QuietSpeechPlayer> mSpeech;
     RecordingToolbarView mToolbarView;
     RecordingTextTranslateView mBubbleView;
     RecordingBoxView mCaretView;
@@ -40,17 +37,7 @@ class TestReadAloud : public QObject
     std::unique_ptr<NoFocusFollowPresenter> mFixedBox;
 
     ReadAloud *reading() const { return ReadAloud::current(); }
-    FakeMediaPlayer *player() const
-    {
-        return static_cast<FakeMediaPlayer *>(mTts->queue()->player());
-    }
-    // Audio that some reading asked for has arrived and plays.
-    void startPlaying()
-    {
-        mTts->queue()->resume();
-        mTts->queue()->add("audio");
-        QVERIFY(mTts->isPlaying());
-    }
+    void startPlaying() { QVERIFY(mSpeech->play()); }
     void clearCalls()
     {
         mToolbarView.calls.clear();
@@ -66,14 +53,10 @@ private slots:
     }
     void init()
     {
+        // The bubble reads in the default text-translation language, English.
         QFile::remove(PreferencesUtils::preferencesFilePath());
-        UserPreferences prefs = PreferencesUtils::getInstance()->getUserPreferences();
-        prefs.textTranslateLanguage = kEnglish;
-        PreferencesUtils::getInstance()->setUserPreferences(prefs);
-        mTts = std::make_unique<ZevazoVivTTS>();
-        // Nothing is sent to the service: the test says what plays.
-        disconnect(mTts.get(), &ZevazoVivTTS::speechSynthesis, nullptr, nullptr);
-        ZevazoVivTTS::setInstanceForTest(mTts.get());
+        PreferencesUtils::getInstance()->setUserPreferences(UserPreferences());
+        mSpeech = std::make_unique<QuietSpeechPlayer>();
         mToolbarView = RecordingToolbarView();
         mBubbleView = RecordingTextTranslateView();
         mCaretView = RecordingBoxView();
@@ -86,12 +69,12 @@ private slots:
     }
     void cleanup()
     {
+        // The presenters go before the player their record lives beside.
         mFixedBox.reset();
         mCaretBox.reset();
         mBubble.reset();
         mToolbar.reset();
-        ZevazoVivTTS::setInstanceForTest(nullptr);
-        mTts.reset();
+        mSpeech.reset();
     }
 
     // The toolbar's reading button, by whether its reading was asked and
@@ -126,7 +109,7 @@ private slots:
         if (asks)
             QCOMPARE(requests.first().first().toInt(), 4);
         QCOMPARE(mToolbar->isReading(), readsAfter);
-        QCOMPARE(mTts->isPlaying(), playingAfter);
+        QCOMPARE(mSpeech->isPlaying(), playingAfter);
         if (asks)
             QCOMPARE(mToolbarView.calls, (QStringList{"setReadingLook(1)", "pausePointerWatch"}));
         else if (asked && playing)
@@ -150,7 +133,7 @@ private slots:
             startPlaying();
         QSignalSpy asked(mToolbar.get(), &ToolbarReadingPresenter::readingAsked);
         mToolbar->onReaderChosen(3);
-        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mSpeech->isPlaying());
         QCOMPARE(asked.count(), playing ? 1 : 0);
         QCOMPARE(mToolbar->isReading(), playing);
         QCOMPARE(mToolbarView.calls.last(),
@@ -175,7 +158,7 @@ private slots:
             mToolbar->onShown();
         QCOMPARE(mToolbar->isReading(), toolbarShown);
         mBubble->onClose();
-        QCOMPARE(mTts->isPlaying(), toolbarShown);
+        QCOMPARE(mSpeech->isPlaying(), toolbarShown);
     }
 
     // The bubble's and the boxes' buttons: a press reads the translation in
@@ -183,7 +166,7 @@ private slots:
     // stops it; an empty translation reads nothing.
     void buttonsShareOnePlayer()
     {
-        QSignalSpy synthesis(mTts.get(), &ZevazoVivTTS::speechSynthesis);
+        QSignalSpy synthesis(mSpeech->tts(), &ZevazoVivTTS::speechSynthesis);
         mBubble->onFollowSpeak(QString());
         QCOMPARE(synthesis.count(), 0);
         QCOMPARE(mBubbleView.calls, QStringList());
@@ -209,7 +192,7 @@ private slots:
         mCaretBox->onFollowSpeak(QStringLiteral("bonjour"));
         QCOMPARE(synthesis.count(), 2);
         QVERIFY(!mCaretBox->isFollowSpeak());
-        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mSpeech->isPlaying());
         QCOMPARE(mCaretView.calls.last(), QStringLiteral("setFollowSpeakLook(0)"));
     }
 
@@ -231,7 +214,7 @@ private slots:
         mToolbarView.hidden = mBubbleView.hidden = mFixedView.hidden = hidden;
         startPlaying();
         clearCalls();
-        player()->finish();
+        mSpeech->finish();
         QCOMPARE(mToolbar->isReading(), hidden);
         QVERIFY(!mBubble->isFollowSpeak() || hidden);
         QCOMPARE(mFixedBox->isFollowSpeak(), hidden);
@@ -248,12 +231,7 @@ private slots:
     // A reading that brings nothing: the toolbar ends its reading and goes,
     // a box ends its own also while hidden and goes only if shown, the
     // bubble takes it as an end.
-    void readingFailed_data()
-    {
-        QTest::addColumn<bool>("hidden");
-        QTest::newRow("shown") << false;
-        QTest::newRow("hidden") << true;
-    }
+    void readingFailed_data() { readingOver_data(); }
     void readingFailed()
     {
         QFETCH(bool, hidden);
@@ -293,7 +271,7 @@ private slots:
         clearCalls();
         mToolbar->onSentAway();
         QVERIFY(!mToolbar->isReading());
-        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mSpeech->isPlaying());
         QCOMPARE(mToolbarView.calls.isEmpty(), !asked && !playing);
     }
 
@@ -306,13 +284,13 @@ private slots:
         startPlaying();
         mBubble->onLanguageChosen(kJapanese);
         QVERIFY(!mBubble->isFollowSpeak());
-        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mSpeech->isPlaying());
         QCOMPARE(mBubbleView.calls.last(), QStringLiteral("setReadingLook(0)"));
 
         mBubble->onFollowSpeak(QStringLiteral("Hallo"));
         startPlaying();
         mFixedBox->stopPlaying();
-        QVERIFY(!mTts->isPlaying());
+        QVERIFY(!mSpeech->isPlaying());
         QVERIFY(!mBubble->isFollowSpeak());
     }
 };
