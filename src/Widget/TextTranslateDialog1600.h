@@ -20,7 +20,8 @@ class TextTranslateDialog1600;
 
 // The translation bubble: the text selected in another program above its
 // translation, with the target language, copy, edit and read-aloud. Its
-// presenter translates; the bubble copies, edits, reads aloud and hides.
+// presenter translates and decides the reading aloud; the bubble copies,
+// edits and hides.
 class TextTranslateDialog1600 : public QDialog,
                                 public TextTranslateView,
                                 public SingleInstance<TextTranslateDialog1600>
