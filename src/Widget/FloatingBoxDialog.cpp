@@ -13,7 +13,6 @@
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
 #include "WidgetPresenter/TypingQueue.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QAction>
 #include <QApplication>
@@ -239,7 +238,7 @@ void FloatingBoxDialog::initViews()
 
 void FloatingBoxDialog::initDatas()
 {
-    mIsMouseOver = mIsEditView = mIsFollowSpeak = mIsKeySend = mIsEditFocus = mIsSourcePane = false;
+    mIsMouseOver = mIsEditView = mIsKeySend = mIsEditFocus = mIsSourcePane = false;
     mTimerMouseOver = new QTimer(this);
     mTimerMouseOver->setInterval(Intervals::ms(kMouseOverTickMs));
     connect(mTimerMouseOver, &QTimer::timeout, this, [this] { onMouseOverTick(); });
@@ -296,19 +295,8 @@ void FloatingBoxDialog::setListener()
     connect(panel, &InputMenu1Dialog1600::signalsInputMenuSelectAndCopy, this,
             [this] { copyPane(true); });
     connect(panel, &InputMenu1Dialog1600::signalsInputMenuCopy, this, [this] { copyPane(false); });
-    connect(mButtonFollowSpeak, &QPushButton::clicked, this, [this] { onFollowSpeak(); });
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    connect(tts, &ZevazoVivTTS::speechSynthesisOver, this, [this] { onFollowSpeakOver(); });
-    // A read-aloud that brings no audio never plays out: end it here too,
-    // also while hidden, or the next hide would keep the box up.
-    connect(tts, &ZevazoVivTTS::speechSynthesisError, this, [this] {
-        if (!mIsFollowSpeak)
-            return;
-        mIsFollowSpeak = false;
-        setFollowSpeakLook(false);
-        if (!isHidden())
-            toWaitingHide();
-    });
+    connect(mButtonFollowSpeak, &QPushButton::clicked, this,
+            [this] { mBoxPresenter->onFollowSpeak(mTarget->toPlainText()); });
 }
 
 // ---------------------------------------------------------------------------
@@ -407,7 +395,7 @@ void FloatingBoxDialog::toHide()
     mPendingSourceText.clear();
     emit signalStopInput();
     mBoxPresenter->setAudioEnable(false);
-    if (mIsFollowSpeak)
+    if (mBoxPresenter->isFollowSpeak())
         return;
     const int page = currentView();
     if (page == 0 || page == 2) {
@@ -1186,9 +1174,7 @@ void FloatingBoxDialog::insertVoiceTranslateOnEditingSourceText(const QString &t
 
 void FloatingBoxDialog::onSourceKey(bool enter)
 {
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
+    mBoxPresenter->stopPlaying();
     mIsKeySend = true;
     mTimerTranslateDelay->stop();
     mTarget->setFocus(Qt::OtherFocusReason);
@@ -1198,9 +1184,7 @@ void FloatingBoxDialog::onSourceKey(bool enter)
 
 void FloatingBoxDialog::onSendClicked()
 {
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
+    mBoxPresenter->stopPlaying();
     mIsKeySend = true;
     mTimerTranslateDelay->stop();
     if (mCaretBox)
@@ -1214,9 +1198,7 @@ void FloatingBoxDialog::onTargetKey(bool enter)
         return;
     qDebug().noquote().nospace() << (enter ? "signalEditEnterKey::clicked::toHide()"
                                            : "signalEditSpaceKey::clicked::toHide()");
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
+    mBoxPresenter->stopPlaying();
     mIsKeySend = true;
     mTimerTranslateDelay->stop();
     toHide();
@@ -1238,32 +1220,9 @@ void FloatingBoxDialog::setFollowSpeakLook(bool reading)
         QString::fromLatin1(reading ? kFollowSpeakReading : kFollowSpeakIdle));
 }
 
-void FloatingBoxDialog::onFollowSpeak()
+bool FloatingBoxDialog::isFollowSpeak() const
 {
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (mIsFollowSpeak) {
-        mIsFollowSpeak = false;
-        tts->stop();
-        setFollowSpeakLook(false);
-        return;
-    }
-    const QString text = mTarget->toPlainText();
-    if (text.isEmpty())
-        return;
-    if (tts->isPlaying())
-        tts->stop();
-    mIsFollowSpeak = true;
-    emit tts->speechSynthesis(text, mBoxPresenter->getTargetLanguageCode());
-    setFollowSpeakLook(true);
-}
-
-void FloatingBoxDialog::onFollowSpeakOver()
-{
-    if (isHidden())
-        return;
-    mIsFollowSpeak = false;
-    toWaitingHide();
-    setFollowSpeakLook(false);
+    return mBoxPresenter->isFollowSpeak();
 }
 
 // ---------------------------------------------------------------------------

@@ -34,7 +34,7 @@ public:
 
     // Asked by the input hub.
     bool isEditView() const { return mIsEditView; }
-    bool isFollowSpeak() const { return mIsFollowSpeak; }
+    bool isFollowSpeak() const;
     bool isOnMouseEnter() const;
     bool isOnSendModeMenu() const;
     bool isOnShortMenu() const;
@@ -73,6 +73,7 @@ public:
     void toHide() override;
     void toWaitingHide() override;
     bool isViewHidden() override { return isHidden(); }
+    void setFollowSpeakLook(bool reading) override;
     void changeView(int page) override;
     int currentView() override;
     void updateVolume() override;
@@ -197,7 +198,6 @@ protected:
     QAction *mActionSpaceSend = nullptr;
     QAction *mActionAutoSend = nullptr;
     bool mIsEditView = false;
-    bool mIsFollowSpeak = false;
     bool mIsKeySend = false;
     bool mIsEditFocus = false;
     bool mIsSourcePane = false;
@@ -220,8 +220,6 @@ private:
     void onSendClicked();
     void onEditButton();
     void onTargetClicked();
-    void onFollowSpeak();
-    void onFollowSpeakOver();
     void onSendModeToggle(int entry);
     void openOptionPanel(int page, int pane);
     void copyPane(bool selectAll);
@@ -233,7 +231,6 @@ private:
     void keepUnsent();
     // The part of a sent translation that was not typed, back in the box.
     void keepNotTyped(const QString &rest);
-    void setFollowSpeakLook(bool reading);
     void logLine(const QString &caretLine, const QString &fixedLine) const;
 };
 

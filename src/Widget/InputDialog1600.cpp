@@ -17,6 +17,7 @@
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/InputPresenter.h"
+#include "WidgetPresenter/ReadAloud.h"
 #include "ui_InputDialog1600.h"
 
 #include <QAction>
@@ -783,9 +784,10 @@ void InputDialog1600::forceFinish()
     }
     if (containsCursor(textTranslateBox()) || containsCursor(trayPanel()) || containsCursor(mMenu))
         return;
-    if (textTranslateBox()->isFollowSpeak() || mPresenter->isKeyPress())
+    ReadAloud *reading = ReadAloud::current();
+    if (reading->reads(ReadAloud::Bubble) || mPresenter->isKeyPress())
         return;
-    if (paddleWordsBox()->isOnMouseEnter() || mPaddleWordsDialog->isReading())
+    if (paddleWordsBox()->isOnMouseEnter() || reading->reads(ReadAloud::Toolbar))
         return;
     if (containsCursor(quitDialog()) || containsCursor(InputMenu1Dialog1600::getInstance())
         || containsCursor(SoftKeyboardDialog1600::getInstance()))

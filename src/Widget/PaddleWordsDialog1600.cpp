@@ -7,12 +7,11 @@
 #include "Widget/FocusLoan.h"
 #include "Widget/LastGeometry.h"
 #include "Widget/MadeWindows.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
+#include "WidgetPresenter/ToolbarReadingPresenter.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCursor>
-#include <QDebug>
 #include <QFrame>
 #include <QHideEvent>
 #include <QIcon>
@@ -152,16 +151,15 @@ void PaddleWordsDialog1600::setListener()
     mTimerCheckCursor = new QTimer(this);
     mTimerCheckCursor->setInterval(Intervals::ms(100));
     connect(mTimerCheckCursor, &QTimer::timeout, this, &PaddleWordsDialog1600::onCheckCursor);
-    mIsReading = false;
 
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    connect(tts, &ZevazoVivTTS::speechSynthesisOver, this, &PaddleWordsDialog1600::onSpeechOver);
-    connect(tts, &ZevazoVivTTS::speechSynthesisError, this, &PaddleWordsDialog1600::onSpeechError);
+    mReading = new ToolbarReadingPresenter(this, this);
+    connect(mReading, &ToolbarReadingPresenter::readingAsked, this,
+            &PaddleWordsDialog1600::signalReadingButtonPress);
 
     connect(ui.mButtonTranslate, &QPushButton::clicked, this,
             [this] { emit signalTranslateButtonPress(); });
     connect(ui.mButtonReading, &QPushButton::clicked, this,
-            &PaddleWordsDialog1600::onReadingToggle);
+            [this] { mReading->onReadingButton(mPronPerson); });
     connect(ui.mButtonSetting, &QPushButton::clicked, ui.mButtonSetting, &QPushButton::showMenu);
 
     ui.mButtonTranslate->setToolTip(QStringLiteral("Text Translation"));
@@ -241,12 +239,15 @@ bool PaddleWordsDialog1600::refusesForegroundClass(const QString &className)
 
 void PaddleWordsDialog1600::endForTextTranslateOff()
 {
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
     PaddleWordsDialog1600 *toolbar = getInstance();
+    toolbar->mReading->stopPlaying();
     if (toolbar->isVisible())
         toolbar->toHide();
+}
+
+bool PaddleWordsDialog1600::isReading() const
+{
+    return mReading->isReading();
 }
 
 bool PaddleWordsDialog1600::isOnMouseEnter() const
@@ -260,14 +261,24 @@ void PaddleWordsDialog1600::setReadingLook(bool reading)
     ui.mButtonReading->setStyleSheet(reading ? readingLook() : idleLook());
 }
 
-void PaddleWordsDialog1600::enterReading()
+void PaddleWordsDialog1600::restartPointerWatch()
 {
-    setReadingLook(true);
+    mCursorOutCount = 0;
+    mTimerCheckCursor->start();
+}
+
+void PaddleWordsDialog1600::pausePointerWatch()
+{
     if (mTimerCheckCursor->isActive()) {
         mTimerCheckCursor->stop();
         mCursorOutCount = 0;
     }
-    mIsReading = true;
+}
+
+void PaddleWordsDialog1600::resumePointerWatch()
+{
+    if (!mTimerCheckCursor->isActive())
+        restartPointerWatch();
 }
 
 void PaddleWordsDialog1600::toShow()
@@ -280,8 +291,7 @@ void PaddleWordsDialog1600::toShow()
     move(placement(p, WinUtils::getInstance()->getScreenRect(p), size()));
     show();
     setFocusPolicy(Qt::NoFocus);
-    if (ZevazoVivTTS::getInstance()->isPlaying())
-        enterReading();
+    mReading->onShown();
 }
 
 void PaddleWordsDialog1600::onCheckCursor()
@@ -296,22 +306,6 @@ void PaddleWordsDialog1600::onCheckCursor()
     }
 }
 
-void PaddleWordsDialog1600::onReadingToggle()
-{
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    const bool playing = tts->isPlaying();
-    if (!mIsReading && !playing) {
-        emit signalReadingButtonPress(mPronPerson);
-        enterReading();
-    } else if (mIsReading && playing) {
-        mIsReading = false;
-        mCursorOutCount = 0;
-        mTimerCheckCursor->start();
-        tts->stop();
-        setReadingLook(false);
-    }
-}
-
 void PaddleWordsDialog1600::onPronPersonChosen(QAction *chosen, int value)
 {
     for (QAction *action : pronPersonActions())
@@ -319,16 +313,7 @@ void PaddleWordsDialog1600::onPronPersonChosen(QAction *chosen, int value)
     mUserPreferences.pronPerson = value;
     mPronPerson = value;
     PreferencesUtils::getInstance()->setUserPreferences(mUserPreferences);
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying()) {
-        tts->stop();
-        emit signalReadingButtonPress(mPronPerson);
-        qDebug().noquote().nospace() << "===mPronPerson: " << mPronPerson;
-        enterReading();
-    } else if (!mTimerCheckCursor->isActive()) {
-        mCursorOutCount = 0;
-        mTimerCheckCursor->start();
-    }
+    mReading->onReaderChosen(mPronPerson);
 }
 
 void PaddleWordsDialog1600::onPreferences(UserPreferences preferences)
@@ -336,54 +321,23 @@ void PaddleWordsDialog1600::onPreferences(UserPreferences preferences)
     mUserPreferences = preferences;
 }
 
-void PaddleWordsDialog1600::onSpeechOver()
-{
-    if (isHidden())
-        return;
-    mIsReading = false;
-    mCursorOutCount = 0;
-    mTimerCheckCursor->start();
-    setReadingLook(false);
-}
-
-void PaddleWordsDialog1600::onSpeechError()
-{
-    mIsReading = false;
-    setReadingLook(false);
-    toHide();
-}
-
 void PaddleWordsDialog1600::toHide()
 {
     if (mTimerCheckCursor->isActive())
         mTimerCheckCursor->stop();
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (!mIsReading && !tts->isPlaying()) {
-        hide();
-        return;
-    }
-    mIsReading = false;
-    tts->stop();
-    setReadingLook(false);
+    mReading->onSentAway();
     hide();
-}
-
-void PaddleWordsDialog1600::stopPlayingReading()
-{
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
 }
 
 void PaddleWordsDialog1600::closeEvent(QCloseEvent *event)
 {
-    stopPlayingReading();
+    mReading->stopPlaying();
     event->accept();
 }
 
 void PaddleWordsDialog1600::hideEvent(QHideEvent *event)
 {
-    stopPlayingReading();
+    mReading->stopPlaying();
     // The end of a reading stopped on the way here restarts the watch.
     mTimerCheckCursor->stop();
     QDialog::hideEvent(event);

@@ -2,6 +2,7 @@
 
 #include "Platform/SingleInstance.h"
 #include "Utils/UserPreferences.h"
+#include "WidgetPresenter/ToolbarReadingView.h"
 
 #include <QDialog>
 #include <QList>
@@ -17,12 +18,16 @@ class QHideEvent;
 class QMenu;
 class QPushButton;
 class QTimer;
+class ToolbarReadingPresenter;
 
 // The small toolbar shown at the pointer after text was selected in another
 // program: translate the selection, or read it aloud (the reading button
 // toggles). It neither translates nor reads itself; it emits signals for the
-// voice-input presenter and follows the shared speech player's state.
-class PaddleWordsDialog1600 : public QDialog, public SingleInstance<PaddleWordsDialog1600>
+// voice-input presenter, and its reading presenter decides what the reading
+// button and the end of a reading do.
+class PaddleWordsDialog1600 : public QDialog,
+                              public SingleInstance<PaddleWordsDialog1600>,
+                              public ToolbarReadingView
 {
     Q_OBJECT
 public:
@@ -32,12 +37,12 @@ public:
     ~PaddleWordsDialog1600() override;
 
     void toShow();
-    void toHide();
+    void toHide() override;
     // Text translation switched off: a reading stops, a shown toolbar goes.
     static void endForTextTranslateOff();
     QPoint getCursorPos() const { return mCursorPos; }
     bool isOnMouseEnter() const;
-    bool isReading() const { return mIsReading; }
+    bool isReading() const;
     void retranslateUi();
 
     // The gate's list: foreground window classes over which the toolbar is
@@ -91,16 +96,17 @@ private:
         QPushButton *mButtonSetting = nullptr;
     };
 
+    // ToolbarReadingView
+    void setReadingLook(bool reading) override;
+    void restartPointerWatch() override;
+    void pausePointerWatch() override;
+    void resumePointerWatch() override;
+    bool isViewHidden() override { return isHidden(); }
+
     void setListener();
     void createPronPersonMenu();
-    void setReadingLook(bool reading);
-    void enterReading();
     void onCheckCursor();
-    void onReadingToggle();
     void onPronPersonChosen(QAction *chosen, int value);
-    void onSpeechOver();
-    void onSpeechError();
-    void stopPlayingReading();
     static QPoint cursorPos();
 
     Widgets ui;
@@ -108,7 +114,7 @@ private:
     QTimer *mTimerCheckCursor = nullptr;
     int mCursorOutCount = 0;
     QPoint mCursorPos;
-    bool mIsReading = false;
+    ToolbarReadingPresenter *mReading = nullptr;
     int mPronPerson = 0;
     QMenu *mPronPersonMenu = nullptr;
     QAction *mActionLady = nullptr;

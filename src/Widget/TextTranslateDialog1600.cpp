@@ -9,7 +9,6 @@
 #include "Widget/PaddleWordsDialog1600.h"
 #include "Widget/TextTranslateDialog1600Form.h"
 #include "WidgetPresenter/TextTranslatePresenter.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,7 +82,6 @@ TextTranslateDialog1600::TextTranslateDialog1600(QWidget *parent)
     setWindowTitle(QStringLiteral("Voxmira"));
     setAttribute(Qt::WA_TranslucentBackground);
     followCompositor(this);
-    mIsFollowSpeak = false;
     mIsEditFocus = false;
     mPresenter = new TextTranslatePresenter(this);
     ui->mButtonEdit->setToolTip(QStringLiteral("Edit the Text"));
@@ -132,10 +130,8 @@ void TextTranslateDialog1600::setListener()
     });
     connect(ui->mTextEditSource, &TextEdit::signalEditMouseButtonRelease, this,
             &TextTranslateDialog1600::onButtonEdit);
-    connect(ui->mButtonFollowSpeak, &QPushButton::clicked, this, [this] { onFollowSpeak(); });
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    connect(tts, &ZevazoVivTTS::speechSynthesisOver, this, [this] { onSpeechOver(); });
-    connect(tts, &ZevazoVivTTS::speechSynthesisError, this, [this] { onSpeechError(); });
+    connect(ui->mButtonFollowSpeak, &QPushButton::clicked, this,
+            [this] { mPresenter->onFollowSpeak(ui->mTextEditTarget->toPlainText()); });
     connect(ui->mTextEditSource, &TextEdit::signalEditSpaceKey, this,
             [this] { ui->mTextEditSource->insertPlainText(QStringLiteral(" ")); });
 }
@@ -251,13 +247,8 @@ void TextTranslateDialog1600::onChangeLanguage(int index)
 {
     if (isHidden())
         return;
-    mPresenter->onTextTranslateLanguageChange(index);
+    mPresenter->onLanguageChosen(index);
     ui->mButtonFollowSpeak->setVisible(mPresenter->isTargetLanguageSpeakable());
-    if (mIsFollowSpeak) {
-        mIsFollowSpeak = false;
-        ZevazoVivTTS::getInstance()->stop();
-        setReadingLook(false);
-    }
 }
 
 // ---------------------------------------------------------------------------
@@ -347,57 +338,22 @@ void TextTranslateDialog1600::setReadingLook(bool reading)
     ui->mButtonFollowSpeak->setStyleSheet(speakLook(reading));
 }
 
-void TextTranslateDialog1600::onFollowSpeak()
+bool TextTranslateDialog1600::isFollowSpeak() const
 {
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (mIsFollowSpeak) {
-        mIsFollowSpeak = false;
-        tts->stop();
-        setReadingLook(false);
-        return;
-    }
-    const QString text = ui->mTextEditTarget->toPlainText();
-    if (text.isEmpty())
-        return;
-    if (tts->isPlaying())
-        tts->stop();
-    mIsFollowSpeak = true;
-    emit tts->speechSynthesis(text, mPresenter->getTargetLanguageCode());
-    setReadingLook(true);
-}
-
-void TextTranslateDialog1600::onSpeechOver()
-{
-    if (isHidden())
-        return;
-    mIsFollowSpeak = false;
-    setReadingLook(false);
-}
-
-void TextTranslateDialog1600::onSpeechError()
-{
-    // A reading that never started ends the same way as one that played out.
-    onSpeechOver();
-}
-
-void TextTranslateDialog1600::stopUnlessToolbarReads()
-{
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (!PaddleWordsDialog1600::getInstance()->isReading() && tts->isPlaying())
-        tts->stop();
+    return mPresenter->isFollowSpeak();
 }
 
 void TextTranslateDialog1600::onClose()
 {
     ui->mTextEditSource->clear();
     ui->mTextEditTarget->clear();
-    stopUnlessToolbarReads();
+    mPresenter->onClose();
     close();
 }
 
 void TextTranslateDialog1600::closeEvent(QCloseEvent *event)
 {
-    stopUnlessToolbarReads();
+    mPresenter->onClose();
     event->accept();
 }
 

@@ -20,7 +20,8 @@ class TextTranslateDialog1600;
 
 // The translation bubble: the text selected in another program above its
 // translation, with the target language, copy, edit and read-aloud. Its
-// presenter translates; the bubble copies, edits, reads aloud and hides.
+// presenter translates and decides the reading aloud; the bubble copies,
+// edits and hides.
 class TextTranslateDialog1600 : public QDialog,
                                 public TextTranslateView,
                                 public SingleInstance<TextTranslateDialog1600>
@@ -44,9 +45,10 @@ public:
     bool isViewHidden() override;
     void toShow() override;
     void setLocalIpId(int id) override;
+    void setReadingLook(bool reading) override;
 
     void toHide();
-    bool isFollowSpeak() const { return mIsFollowSpeak; }
+    bool isFollowSpeak() const;
     void retranslateUi();
 
     void setDefaultLayout();
@@ -87,20 +89,14 @@ protected:
 
 private:
     void setListener();
-    void setReadingLook(bool reading);
     void restartCloseLabel();
-    void onFollowSpeak();
-    void onSpeechOver();
-    void onSpeechError();
     void onClose();
-    void stopUnlessToolbarReads();
     void startGeometryAnimation(const QList<QPair<QWidget *, QRect>> &targets, int duration);
 
     Ui::TextTranslateDialog1600 *ui;
     TextTranslatePresenter *mPresenter = nullptr;
     QTimer *mTimerCloseLabel = nullptr;
     int mCloseLabelCount = 2;
-    bool mIsFollowSpeak = false;
     bool mIsEditFocus = false;
     QPoint mDragPosition;
     bool mIsDragging = false;

@@ -54,8 +54,12 @@ TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechL
 }
 
 FloatingBoxPresenter::FloatingBoxPresenter(const QString &name, FloatingBoxView *view,
-                                           bool googleHintFirst)
-    : mName(name), mView(view), mGoogleHintFirst(googleHintFirst), mTyping(new TypingQueue(this))
+                                           bool googleHintFirst, ReadAloud::Reader reader)
+    : mName(name)
+    , mView(view)
+    , mGoogleHintFirst(googleHintFirst)
+    , mReader(reader)
+    , mTyping(new TypingQueue(this))
 {
 }
 
@@ -78,6 +82,50 @@ void FloatingBoxPresenter::start()
     mTimerTranslate->setInterval(Intervals::ms(kBoxTranslateDebounceMs));
     mTimerTranslate->setSingleShot(true);
     connect(mTimerTranslate, &QTimer::timeout, this, &FloatingBoxPresenter::requestTranslation);
+    ReadAloud *reading = ReadAloud::current();
+    reading->setReads(mReader, false);
+    connect(reading, &ReadAloud::over, this, &FloatingBoxPresenter::onReadingOver);
+    connect(reading, &ReadAloud::failed, this, &FloatingBoxPresenter::onReadingFailed);
+}
+
+void FloatingBoxPresenter::onFollowSpeak(const QString &translation)
+{
+    const ReadAloud::Change change =
+        ReadAloud::current()->toggle(mReader, translation, getTargetLanguageCode());
+    if (change != ReadAloud::Unchanged)
+        mView->setFollowSpeakLook(change == ReadAloud::Started);
+}
+
+bool FloatingBoxPresenter::isFollowSpeak() const
+{
+    return ReadAloud::current()->reads(mReader);
+}
+
+void FloatingBoxPresenter::stopPlaying()
+{
+    ReadAloud::current()->stopPlaying();
+}
+
+void FloatingBoxPresenter::onReadingOver()
+{
+    if (mView->isViewHidden())
+        return;
+    ReadAloud::current()->setReads(mReader, false);
+    mView->toWaitingHide();
+    mView->setFollowSpeakLook(false);
+}
+
+void FloatingBoxPresenter::onReadingFailed()
+{
+    ReadAloud *reading = ReadAloud::current();
+    if (!reading->reads(mReader))
+        return;
+    reading->setReads(mReader, false);
+    mView->setFollowSpeakLook(false);
+    // It never plays out: ended here also while hidden, or the next hide
+    // would keep the box up.
+    if (!mView->isViewHidden())
+        mView->toWaitingHide();
 }
 
 void FloatingBoxPresenter::rePreferences()

@@ -2,6 +2,7 @@
 
 #include "Utils/LanguageTables.h"
 #include "Utils/UserPreferences.h"
+#include "WidgetPresenter/ReadAloud.h"
 
 #include <QObject>
 #include <QString>
@@ -25,7 +26,7 @@ TranslationRoute translationRoute(const TranslateLanguage &target, const SpeechL
 // The logic both floating boxes share: the settings copy with the send
 // modes, the microphone, the level meter, typing the translation, and the
 // translation of the voice-translation source text 1000 ms after its last
-// change. Each translation request carries the identity of the text it
+// change, and reading the translation aloud. Each translation request carries the identity of the text it
 // translates, so a reply for an older text, or one arriving after
 // clearTranslate, is dropped.
 class FloatingBoxPresenter : public QObject
@@ -85,13 +86,22 @@ public:
     void removeLastCharacter();
     void resetVolume() { mVolume = 0; }
 
+    // The read-aloud button: a second press or the end of any reading while
+    // the box shows ends the box's; its end sends the box away. A reading
+    // that brings nothing ends it also while the box is hidden.
+    void onFollowSpeak(const QString &translation);
+    bool isFollowSpeak() const;
+    // Sent by a key or the send button: what plays stops.
+    void stopPlaying();
+
 public slots:
     void onChangePreferences(UserPreferences preferences);
     void onRecVolume(int volume);
     void onUpdateVolume();
 
 protected:
-    FloatingBoxPresenter(const QString &name, FloatingBoxView *view, bool googleHintFirst);
+    FloatingBoxPresenter(const QString &name, FloatingBoxView *view, bool googleHintFirst,
+                         ReadAloud::Reader reader);
     // Runs the steps that reach the view; the subclass calls it once its own
     // members are made.
     void start();
@@ -107,10 +117,13 @@ private:
     void onTranslated(quint64 id, bool ok, const QString &text, bool hintFirst);
     void onTranslateFailed(quint64 id, const QString &line);
     void endRequest();
+    void onReadingOver();
+    void onReadingFailed();
 
     const QString mName;
     FloatingBoxView *const mView;
     const bool mGoogleHintFirst;
+    const ReadAloud::Reader mReader;
     UserPreferences mPreferences;
     bool mIsTranslateFinish = true;
     bool mIsWaitingHide = false;

@@ -33,6 +33,7 @@ public:
     virtual void setSpaceSendChecked(bool on) = 0;
     virtual void setAutoSendChecked(bool on) = 0;
     virtual void setLocalIpId(int id) = 0;
+    virtual void setFollowSpeakLook(bool reading) = 0;
 
 protected:
     ~FloatingBoxView() = default;

@@ -11,7 +11,8 @@ constexpr int kFollowCaretMs = 100;
 }  // namespace
 
 FocusFollowPresenter::FocusFollowPresenter(FocusFollowView *view)
-    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"), view, false), mFocusView(view)
+    : FloatingBoxPresenter(QStringLiteral("FocusFollowPresenter"), view, false, ReadAloud::CaretBox)
+    , mFocusView(view)
 {
     start();
     mTimerFollowCaret = new QTimer(this);

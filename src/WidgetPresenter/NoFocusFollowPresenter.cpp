@@ -3,7 +3,8 @@
 #include "WidgetPresenter/NoFocusFollowView.h"
 
 NoFocusFollowPresenter::NoFocusFollowPresenter(NoFocusFollowView *view)
-    : FloatingBoxPresenter(QStringLiteral("NoFocusFollowPresenter"), view, true)
+    : FloatingBoxPresenter(QStringLiteral("NoFocusFollowPresenter"), view, true,
+                           ReadAloud::FixedBox)
 {
     start();
 }

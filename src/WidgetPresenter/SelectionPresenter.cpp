@@ -14,7 +14,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
 #include "WidgetPresenter/InputView.h"
-#include "ZevazoViv/ZevazoVivTTS.h"
+#include "WidgetPresenter/ReadAloud.h"
 
 #include <QDebug>
 #include <QFile>
@@ -382,16 +382,15 @@ void SelectionPresenter::onToShowTextTranslate()
 void SelectionPresenter::onToStartTextReading(int pronPerson)
 {
     Q_UNUSED(pronPerson)
-    ZevazoVivTTS *tts = ZevazoVivTTS::getInstance();
-    if (tts->isPlaying())
-        tts->stop();
+    ReadAloud *reading = ReadAloud::current();
+    reading->stopPlaying();
     const TranslateLanguage *row =
         tableRow(GoogleTranslateLanguages, mUserPreferences.textTranslateLanguage);
     if (!row)
         row = tableRow(GoogleTranslateLanguages, UserPreferences().textTranslateLanguage);
     if (!row->speakable) {
         // Nothing will play: whoever waits for this reading must hear so.
-        emit tts->speechSynthesisError();
+        reading->fail();
         return;
     }
     QFile file(AppPaths::programDir() + QStringLiteral("/text.txt"));
@@ -405,7 +404,7 @@ void SelectionPresenter::onToStartTextReading(int pronPerson)
         stream << mClipboardText << '\n';
         file.close();
     }
-    emit tts->speechSynthesis(mClipboardText, row->code);
+    reading->play(mClipboardText, row->code);
 }
 
 // The Baidu table is shorter than the Google table the setting indexes; a row

@@ -6,6 +6,7 @@
 #include "Utils/Intervals.h"
 #include "Utils/PreferencesUtils.h"
 #include "Utils/WinUtils.h"
+#include "WidgetPresenter/ReadAloud.h"
 #include "WidgetPresenter/TextTranslateView.h"
 
 #include <QDebug>
@@ -60,6 +61,12 @@ void TextTranslatePresenter::initData()
     mTimerTranslate = makeTimer(kTranslateDebounceMs);
     mTimerTranslate->setParent(this);
     connect(mTimerTranslate, &QTimer::timeout, this, &TextTranslatePresenter::onRequest);
+
+    ReadAloud *reading = ReadAloud::current();
+    reading->setReads(ReadAloud::Bubble, false);
+    // A reading that brings nothing ends as one that played out.
+    connect(reading, &ReadAloud::over, this, &TextTranslatePresenter::onReadingOver);
+    connect(reading, &ReadAloud::failed, this, &TextTranslatePresenter::onReadingOver);
 }
 
 int TextTranslatePresenter::textTranslateLanguage() const
@@ -225,6 +232,45 @@ void TextTranslatePresenter::onTextTranslateLanguageChange(int index)
     mTimerTranslate->stop();
     translate(mView->getSourceText());
     mView->showHint(HintTranslating);
+}
+
+void TextTranslatePresenter::onFollowSpeak(const QString &translation)
+{
+    const ReadAloud::Change change =
+        ReadAloud::current()->toggle(ReadAloud::Bubble, translation, getTargetLanguageCode());
+    if (change != ReadAloud::Unchanged)
+        mView->setReadingLook(change == ReadAloud::Started);
+}
+
+bool TextTranslatePresenter::isFollowSpeak() const
+{
+    return ReadAloud::current()->reads(ReadAloud::Bubble);
+}
+
+void TextTranslatePresenter::onLanguageChosen(int index)
+{
+    onTextTranslateLanguageChange(index);
+    ReadAloud *reading = ReadAloud::current();
+    if (!reading->reads(ReadAloud::Bubble))
+        return;
+    reading->setReads(ReadAloud::Bubble, false);
+    reading->stop();
+    mView->setReadingLook(false);
+}
+
+void TextTranslatePresenter::onClose()
+{
+    ReadAloud *reading = ReadAloud::current();
+    if (!reading->reads(ReadAloud::Toolbar))
+        reading->stopPlaying();
+}
+
+void TextTranslatePresenter::onReadingOver()
+{
+    if (mView->isViewHidden())
+        return;
+    ReadAloud::current()->setReads(ReadAloud::Bubble, false);
+    mView->setReadingLook(false);
 }
 
 void TextTranslatePresenter::onPreferencesChange(UserPreferences preferences)

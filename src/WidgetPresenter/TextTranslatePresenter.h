@@ -11,8 +11,8 @@ class TextTranslateView;
 
 // The translation bubble's logic: translates the bubble's text from "auto"
 // into the row textTranslateLanguage 1000 ms after it arrives (1500 ms more
-// after an edit), shows the result or the error hint, and keeps the chosen
-// row in the settings.
+// after an edit), shows the result or the error hint, keeps the chosen
+// row in the settings, and reads the translation aloud.
 class TextTranslatePresenter : public QObject
 {
     Q_OBJECT
@@ -34,6 +34,15 @@ public:
     // The stored row (a row outside the table counts as the default row).
     int textTranslateLanguage() const;
 
+    // The read-aloud button: a second press, a new language or the end of
+    // any reading ends the bubble's.
+    void onFollowSpeak(const QString &translation);
+    bool isFollowSpeak() const;
+    // The user chose a language in the shown bubble.
+    void onLanguageChosen(int index);
+    // The bubble closes: what plays stops, unless it is the toolbar's reading.
+    void onClose();
+
 public slots:
     void onTextTranslateLanguageChange(int index);
     void onPreferencesChange(UserPreferences preferences);
@@ -46,6 +55,7 @@ private:
     void onTranslatingHint();
     bool takeAnswer(quint64 id);
     void onResult(quint64 id, bool ok, const QString &text);
+    void onReadingOver();
 
     TextTranslateView *mView;
     UserPreferences mPreferences;

@@ -19,6 +19,7 @@ public:
     virtual bool isViewHidden() = 0;
     virtual void toShow() = 0;
     virtual void setLocalIpId(int id) = 0;
+    virtual void setReadingLook(bool reading) = 0;
 
 protected:
     // Nobody deletes the bubble through this interface.

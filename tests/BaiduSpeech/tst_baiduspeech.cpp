@@ -180,7 +180,8 @@ private slots:
         delete mServer;
         mServer = nullptr;
         // The client's sockets hear the server go before the next test starts one.
-        QTest::qWait(TestTiming::ms(20));
+        QTRY_VERIFY(bs->mControlSocket->state() == QAbstractSocket::UnconnectedState
+                    && bs->mSDKSocket->state() == QAbstractSocket::UnconnectedState);
     }
     void cleanupTestCase()
     {

@@ -286,6 +286,8 @@ void TestDeviceController::dpiWrites()
     QTRY_VERIFY(Probe::status(mC).module && Probe::status(mC).dpi.received);
     LogCapture log;
     // Twelve rounds of the loop's five positions: twelve chances at the DPI.
+    // The rounds keep a pace, as the loop's timer does, so that answers come
+    // between them; a write the mouse leaves unanswered has no event to wait on.
     for (int i = 0; i < 60; ++i) {
         Probe::settingsLoop(mC);
         QTest::qWait(TestTiming::ms(10));
@@ -400,8 +402,16 @@ void TestDeviceController::switchTheMouseLacks()
     mC->chooseSwitch(lacking.id, !DeviceController::switchOf(lacking.id, Probe::status(mC)).status);
     for (int i = 0; i < 10; ++i)
         Probe::settingsLoop(mC);
-    // Answers still on their way are handled by now: none may bring its ask or write.
-    QTest::qWait(TestTiming::ms(30));
+    // The loop asks as it steps; the answers of every other switch come in.
+    const auto othersReceived = [&] {
+        const Probe::DeviceStatus now = Probe::status(mC);
+        for (const DeviceController::SwitchRow &row : DeviceController::switchRows()) {
+            if (row.id != lacking.id && !DeviceController::switchOf(row.id, now).received)
+                return false;
+        }
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(othersReceived(), TestTiming::ms(5000));
     const QStringList sent = receiverRequests();
     QVERIFY(!sent.contains(nameOf(lacking.ask)));
     QVERIFY(!sent.contains(nameOf(lacking.write)));

@@ -616,6 +616,7 @@ void TestEndToEnd::faultsOfTheStreamingService()
     const int mark = mRig.mark();
     mRig.ws->setMode(FakeWebSocketServer::Refuse);
     QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->serverListRequests() > lists, TestTiming::ms(10000));
+    // A window in which a storm of asks would show; paced asks stay few.
     QTest::qWait(TestTiming::ms(1500));
     const int asked = mRig.ws->serverListRequests() - lists;
     // Asking again is paced, not a storm.

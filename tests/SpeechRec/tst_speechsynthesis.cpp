@@ -2,6 +2,7 @@
 #include "LogCapture.h"
 #include "Platform/MediaPlayerFake.h"
 #include "Sandbox.h"
+#include "SpeechRec/SpeechPlayQueue.h"
 #include "SpeechRec/SpeechSynthesisUtils.h"
 #include "TestMain.h"
 #include "TestTiming.h"
@@ -159,7 +160,8 @@ private slots:
         QSignalSpy over(&tts, &SpeechSynthesisUtils::speechSynthesisOver);
         QTRY_VERIFY(player->state() == QMediaPlayer::PlayingState);
         // The second waits while the first plays.
-        QTest::qWait(TestTiming::ms(50));
+        QTRY_COMPARE(tts.findChild<SpeechPlayQueue *>()->waiting(), 1);
+        QCOMPARE(player->played().size(), 1);
         player->finish();
         QCOMPARE(player->played().size(), 2);
         player->finish();

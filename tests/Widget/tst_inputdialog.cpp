@@ -649,7 +649,7 @@ void TestInputDialog::clickAwayOverNeverShownWindows()
     QCOMPARE(finished, finishes ? 1 : 0);
     if (finishes)
         QTRY_VERIFY_WITH_TIMEOUT(hub.isHidden(), TestTiming::ms(1000));
-    else
+    else  // the hide would have come by now
         QTest::qWait(Intervals::ms(kClickAwayHideMs) + TestTiming::ms(50));
     QCOMPARE(hub.isHidden(), finishes);
 }

@@ -5,6 +5,7 @@
 #include "../WidgetPresenter/PresenterRig.h"
 
 #include "FakeAudioSource.h"
+#include "LogCapture.h"
 #include "Sandbox.h"
 #include "TestMain.h"
 #include "TestTiming.h"
@@ -196,10 +197,16 @@ void TestVoiceTranslationRoad::dropPresenter()
     mStops.clear();
     if (!mHub)
         return;
+    const auto ends = [this] {
+        return mRig.ws->log().filter(QStringLiteral("prepare state=1")).size();
+    };
+    const int endsBefore = ends();
+    LogCapture log;
     delete mHub->presenter;
     ZevazovivWSSpeech::getInstance()->stop();
-    // The engine's stop reaches the fake service before the next test.
-    QTest::qWait(TestTiming::ms(300));
+    // The end the engine's stop sent reaches the fake service before the next test.
+    const int sent = log.lines().filter(QStringLiteral("set prepare param succ")).size();
+    QTRY_VERIFY_WITH_TIMEOUT(ends() >= endsBefore + sent, TestTiming::ms(5000));
     mHub->fo->hide();
     mHub->nofo->hide();
     mHub->fo->resetStatus();

@@ -70,6 +70,10 @@ public:
         calls << QStringLiteral("setAutoSendChecked(%1)").arg(on);
     }
     void setLocalIpId(int) override {}
+    void setFollowSpeakLook(bool reading) override
+    {
+        calls << QStringLiteral("setFollowSpeakLook(%1)").arg(reading);
+    }
 
     // The calls after the last "showHint(3)" of a translate.
     QStringList afterRequest() const

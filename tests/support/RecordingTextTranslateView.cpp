@@ -58,3 +58,7 @@ void RecordingTextTranslateView::setLocalIpId(int id)
 {
     calls << QStringLiteral("setLocalIpId(") + QString::number(id) + QLatin1Char(')');
 }
+void RecordingTextTranslateView::setReadingLook(bool reading)
+{
+    calls << QStringLiteral("setReadingLook(%1)").arg(reading);
+}

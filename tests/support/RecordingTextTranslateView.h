@@ -30,4 +30,5 @@ public:
     bool isViewHidden() override;
     void toShow() override;
     void setLocalIpId(int id) override;
+    void setReadingLook(bool reading) override;
 };
