@@ -155,7 +155,8 @@ private:
     bool mEndedByEngine = false;  // until the next start
 
     // Connection attempts that failed since the last one that carried a
-    // recognition set the back-off; a fetch in flight is never started twice.
+    // recognition or stayed open a while set the back-off; a fetch in flight
+    // is never started twice.
     bool mFetching = false;
     QPointer<QThread> mFetchThread;
     bool mOpening = false;
