@@ -71,7 +71,8 @@ private slots:
     void startWhileDownReportsError();
     void pressConnectsAtOnce();
     void pressDuringOutage();
-    void stopBeforeTheConnection();
+    void endedBeforeTheConnection_data();
+    void endedBeforeTheConnection();
     void closeOfIdleConnection_data();
     void closeOfIdleConnection();
     void connectionThatStayedOpen();
@@ -691,16 +692,31 @@ void TestZevazovivWSSpeech::pressDuringOutage()
     QCOMPARE(mFake->problems(), QStringList());
 }
 
-// Released before the connection opens: the recognition ends with the
-// error, and the connection that opens later carries nothing of it.
-void TestZevazovivWSSpeech::stopBeforeTheConnection()
+void TestZevazovivWSSpeech::endedBeforeTheConnection_data()
 {
+    QTest::addColumn<int>("chunks");  // of 8192 bytes; 0: released
+    QTest::newRow("released") << 0;
+    QTest::newRow("more audio than is held") << 130;
+}
+
+// Released before the connection opens, or more said than is held: the
+// recognition ends with the error, and the connection that opens later
+// carries nothing of it.
+void TestZevazovivWSSpeech::endedBeforeTheConnection()
+{
+    QFETCH(int, chunks);
     mEngine->setReconnectBackoff(30000, 60000);
     mFake->setServerListDelay(TestTiming::ms(300));
     mEngine->onMouseActiveState(true);
+    QSignalSpy recorder(RecordManager::getInstance(), &RecordManager::signalRecorderOrder);
     mEngine->start(QStringLiteral("en-US"));
     emit RecordManager::getInstance()->signalAudioData(QByteArray(100, '\x10'));
-    mEngine->stop();
+    for (int i = 0; i < chunks; ++i)
+        emit RecordManager::getInstance()->signalAudioData(QByteArray(8192, '\x10'));
+    if (chunks == 0)
+        mEngine->stop();
+    else
+        QCOMPARE(recorder.last().first().toInt(), 0);
     QTRY_COMPARE(mSignals, QStringList{QStringLiteral("error:")
                                        + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
                                        + QStringLiteral(":识别服务未连接")});
@@ -708,6 +724,7 @@ void TestZevazovivWSSpeech::stopBeforeTheConnection()
     // Anything held would be sent at once.
     QTest::qWait(TestTiming::ms(100));
     QVERIFY(mFake->commands().isEmpty());
+    mEngine->stop();
 }
 
 void TestZevazovivWSSpeech::closeOfIdleConnection_data()
