@@ -285,6 +285,10 @@ p, li { white-space: pre-wrap; }
         <source>Could not open %1</source>
         <translation>%1 を開けませんでした</translation>
     </message>
+    <message>
+        <source>The recognition service cannot be reached</source>
+        <translation>音声認識サービスに接続できません</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

@@ -285,6 +285,10 @@ p, li { white-space: pre-wrap; }
         <source>Could not open %1</source>
         <translation>无法打开%1</translation>
     </message>
+    <message>
+        <source>The recognition service cannot be reached</source>
+        <translation>无法连接语音识别服务</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

@@ -285,6 +285,10 @@ p, li { white-space: pre-wrap; }
         <source>Could not open %1</source>
         <translation>無法開啟%1</translation>
     </message>
+    <message>
+        <source>The recognition service cannot be reached</source>
+        <translation>無法連線語音辨識服務</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

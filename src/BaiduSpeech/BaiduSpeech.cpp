@@ -87,7 +87,7 @@ BaiduSpeech::BaiduSpeech(QObject *parent)
             handleServerList(mControlBuffer);
         } else if (mAwaitingList && mStatus == Running) {
             qDebug().noquote().nospace() << "mControlSocket closed without a reply";
-            failSession();
+            failSession(kRecognitionError);
         }
         mControlSocket->close();
     });
@@ -346,7 +346,7 @@ void BaiduSpeech::handleServerList(const QByteArray &reply)
         mSDKSocket->close();
     mServer = getPort(mServerList);
     if (mServer.port <= 0) {
-        failSession();
+        failSession(kRecognitionError);
         return;
     }
     connectSDK();
@@ -409,7 +409,7 @@ void BaiduSpeech::tryNextServer()
         if (mStatus != Running)
             return;
         if (mListRequests >= kMaxListRequests) {
-            failSession();
+            failSession(kRecognitionError);
             return;
         }
         requestServerList();
@@ -456,14 +456,15 @@ void BaiduSpeech::closeSDK()
     mPendingAudio.clear();
 }
 
-void BaiduSpeech::failSession()
+void BaiduSpeech::failSession(int code)
 {
     qDebug().noquote().nospace() << "BaiduSpeech: no recognition server";
     mAwaitingList = false;
     mSessionOpen = false;
     mTimerStart.stop();
     mServerList.clear();
-    emit signalError(kRecognitionError, recognitionErrorText());
+    emit signalError(code, code == kRecognitionError ? recognitionErrorText()
+                                                     : QStringLiteral("识别服务未连接"));
 }
 
 void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
@@ -471,9 +472,10 @@ void BaiduSpeech::onControlSocketError(QAbstractSocket::SocketError err)
     if (err == QAbstractSocket::ProxyNotFoundError)
         qDebug().noquote().nospace() << "===================";
     qDebug().noquote().nospace() << "onControlSocketError: " << err;
-    // A server that closes after its reply is no failure; one that cannot be reached is.
+    // A server that closes after its reply is no failure; one that cannot be
+    // reached is, and the user is told so.
     if (err != QAbstractSocket::RemoteHostClosedError && mStatus == Running && !mSessionOpen)
-        failSession();
+        failSession(ErrorServiceUnreachable);
 }
 
 // ---- sending -------------------------------------------------------------------------------
@@ -625,7 +627,7 @@ void BaiduSpeech::refuseOversized(QTcpSocket *socket, const char *what)
     }
     // The recognition cannot go on without what the server was saying.
     if (running)
-        failSession();
+        failSession(kRecognitionError);
     else if (socket == mSDKSocket && mStatus == Idle)
         emitEnd();  // stopped already: no final result will come
 }

@@ -124,7 +124,8 @@ private:
     void handleServerList(const QByteArray &reply);
     void onSDKSocketLost();
     void closeSDK();
-    void failSession();
+    // The recognition cannot be done: code is the error the presenter hears.
+    void failSession(int code);
     void clearControlBuffer();
     // A reply or line past the bound: the connection is dropped and the
     // recognition ends with its error.

@@ -28,14 +28,19 @@ class QNetworkProxy;
 // BLEManager::signalAudioData, emitted on the BLE library's thread, so the
 // connection must be queued (the default one to an engine on the GUI thread
 // is). The engine starts the recorder (RecordManager::startRecorder) in or
-// after start(), once its service can take the sound (never for a BLE mouse,
-// which brings its own), and stops it in stop() and whenever it ends a
-// recognition itself; chunks outside a recognition are dropped.
+// after start(), once its service can take the sound or holding the sound
+// until then (never for a BLE mouse, which brings its own), and stops it in
+// stop() and whenever it ends a recognition itself; chunks outside a
+// recognition are dropped.
 class SpeechEngine : public QObject
 {
     Q_OBJECT
 public:
     using QObject::QObject;
+
+    // The code of signalError when the service cannot be reached for this
+    // recognition (or was lost during it): the voice input tells the user so.
+    static constexpr int ErrorServiceUnreachable = -1001;
 
     // language: the id of the recognition language's row.
     virtual void start(const QString &language) = 0;

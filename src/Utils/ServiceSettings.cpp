@@ -25,6 +25,8 @@ constexpr ServiceKeyRow kKeys[] = {
     {ServiceKey::ZevazovivAppSecret, "zevazovivAppSecret", "", true},
     {ServiceKey::ZevazovivDeviceId, "zevazovivDeviceId", "", true},
     {ServiceKey::ZevazovivWsListCaBundle, "zevazovivWsListCaBundle", "", false},
+    {ServiceKey::ZevazovivWsRetryFirstMs, "zevazovivWsRetryFirstMs", "1000", false},
+    {ServiceKey::ZevazovivWsRetryMaxMs, "zevazovivWsRetryMaxMs", "60000", false},
     {ServiceKey::BaiduTranslateAppId, "baiduTranslateAppId", "", true},
     {ServiceKey::BaiduTranslateKey, "baiduTranslateKey", "", true},
     {ServiceKey::BaiduTtsClientId, "baiduTtsClientId", "", true},

@@ -23,6 +23,8 @@ enum class ServiceKey {
     ZevazovivAppSecret,
     ZevazovivDeviceId,
     ZevazovivWsListCaBundle,
+    ZevazovivWsRetryFirstMs,
+    ZevazovivWsRetryMaxMs,
     BaiduTranslateAppId,
     BaiduTranslateKey,
     BaiduTtsClientId,

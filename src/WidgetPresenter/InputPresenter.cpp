@@ -1167,9 +1167,19 @@ void InputPresenter::onRecFinish()
     }
 }
 
+QString InputPresenter::unreachableText()
+{
+    return tr("The recognition service cannot be reached");
+}
+
 void InputPresenter::onRecError(int code, QString msg)
 {
     qDebug().noquote().nospace() << "onRecError:" << code << ", msg:" << logExcerpt(msg);
+    // Without it the box would only say "pls speak!" and hide, nothing typed.
+    if (code == SpeechEngine::ErrorServiceUnreachable && mIsRecognizing) {
+        qDebug().noquote().nospace() << "InputPresenter: the recognition service cannot be reached";
+        mInputView->showMessage(unreachableText());
+    }
     mInputView->setMicImage(false);
     if (mIsRecognizing && mTimerStartGuard->isActive())
         mErrorInGuard = true;

@@ -85,6 +85,8 @@ public:
     // The recognition row's table entry (a row outside the table counts as
     // the default row).
     const SpeechLanguage &recognitionRow() const;
+    // What the box says when the recognition service cannot be reached.
+    static QString unreachableText();
 
     TypingQueue *typingQueue() const { return mTyping; }
     InputMethodEngine *inputMethodEngine() const { return mInputMethod; }

@@ -32,6 +32,18 @@ QString serverListCaBundle()
     return ServiceSettings::getInstance()->value(ServiceKey::ZevazovivWsListCaBundle);
 }
 
+QString notConnectedText()
+{
+    return QStringLiteral("识别服务未连接");
+}
+
+// A setting of the back-off in milliseconds; its default where it is none.
+int retrySetting(ServiceKey key, int byDefault)
+{
+    const int value = ServiceSettings::getInstance()->intValue(key);
+    return value > 0 ? value : byDefault;
+}
+
 QString errorText(int cmd, int code)
 {
     if (cmd == ZevazovivWSSpeech::CmdPrepare) {
@@ -113,6 +125,8 @@ void ZevazovivWSSpeech::initData()
         }
     });
 
+    mRetryFirst = retrySetting(ServiceKey::ZevazovivWsRetryFirstMs, RetryFirstMs);
+    mRetryMax = std::max(mRetryFirst, retrySetting(ServiceKey::ZevazovivWsRetryMaxMs, RetryMaxMs));
     mRetryTimer = new QTimer(this);
     mRetryTimer->setSingleShot(true);
     connect(mRetryTimer, &QTimer::timeout, this, [this]() {
@@ -140,6 +154,7 @@ void ZevazovivWSSpeech::createWebsocket()
         connect(mWebSocket, &QWebSocket::textMessageReceived, this,
                 &ZevazovivWSSpeech::onWebsocketTextData);
         connect(mWebSocket, &QWebSocket::stateChanged, this, &ZevazovivWSSpeech::onStateChanged);
+        connect(mWebSocket, &QWebSocket::aboutToClose, this, &ZevazovivWSSpeech::onAboutToClose);
         connect(mWebSocket, QOverload<QAbstractSocket::SocketError>::of(&QWebSocket::error), this,
                 [this](QAbstractSocket::SocketError) {
                     if (!inFailureStreak())
@@ -178,6 +193,7 @@ void ZevazovivWSSpeech::setProxy(bool enabled, const QNetworkProxy &proxy)
         qDebug().noquote().nospace() << "websocket proxy changed, to reconnect";
         // Closed here on purpose: the new way is tried at once.
         mReopening = state == QAbstractSocket::ConnectedState;
+        mClosingByUs = true;
         mWebSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
     }
 }
@@ -271,13 +287,20 @@ QUrl ZevazovivWSSpeech::serverUrl(const QByteArray &reply, QStringList *servers)
     return url;
 }
 
+bool ZevazovivWSSpeech::retryPending() const
+{
+    return mRetryTimer->isActive();
+}
+
 void ZevazovivWSSpeech::connectFailed(bool dropped)
 {
+    if (mAwaitingConnection)
+        failAwaitedConnection();
     if (!mIsMouseActive)
         return;
     mLastFailureDropped = dropped;
-    // Back off while the service keeps refusing or dropping; only a
-    // connection that carried a recognition resets it.
+    // Back off while the service keeps refusing or dropping; a connection
+    // that carried a recognition or stayed open a while resets it.
     mRetryDelay = mRetryDelay == 0 ? mRetryFirst : std::min(mRetryDelay * 2, mRetryMax);
     ++mFailedAttempts;
     // The 1st, 2nd, 4th, 8th ... failure in a row: a service that stays
@@ -301,6 +324,8 @@ void ZevazovivWSSpeech::onMouseActiveState(bool state)
     if (state && !mIsMouseActive)
         mFailedAttempts = 0;
     mIsMouseActive = state;
+    if (!state && mAwaitingConnection)
+        failAwaitedConnection();
     if (!mWebSocket)
         return;
     const QAbstractSocket::SocketState socketState = mWebSocket->state();
@@ -314,6 +339,7 @@ void ZevazovivWSSpeech::onMouseActiveState(bool state)
     } else if (!state
                && (socketState == QAbstractSocket::ConnectedState
                    || socketState == QAbstractSocket::ConnectingState)) {
+        mClosingByUs = true;
         mWebSocket->close(QWebSocketProtocol::CloseCodeNormal, QString());
         qDebug().noquote().nospace() << "websocket to disconnect";
     }
@@ -331,6 +357,19 @@ void ZevazovivWSSpeech::onConnected()
     mOpening = false;
     // A service that takes the connection and drops it keeps backing off.
     mCarriedRecognition = false;
+    mClosingByUs = false;
+    mServiceCloseCode = -1;
+    mConnectedSince.start();
+    if (mAwaitingConnection)
+        beginAwaitedRecognition();
+}
+
+void ZevazovivWSSpeech::onAboutToClose()
+{
+    // The socket tells of a close only here: the service's close frame
+    // brings its code, a connection lost without one "going away".
+    if (!mClosingByUs && mWebSocket)
+        mServiceCloseCode = mWebSocket->closeCode();
 }
 
 void ZevazovivWSSpeech::onDisconnected()
@@ -339,20 +378,39 @@ void ZevazovivWSSpeech::onDisconnected()
         qDebug().noquote().nospace() << "ZevazovivWSSpeech::onDisconnected()";
     const bool wasConnected = mIsConnected;
     const bool wasOpening = mOpening;
-    const bool worked = mCarriedRecognition || mReopening;
+    // Open as long as the longest wait: reopening it at once is no more
+    // often than the back-off would try.
+    const bool stayed =
+        wasConnected && mConnectedSince.isValid() && mConnectedSince.elapsed() >= mRetryMax;
+    const bool worked = mCarriedRecognition || mReopening || stayed;
+    // A server that closes an idle connection cleanly is met again at once;
+    // one that closes every connection so is backed off from at the second.
+    const bool cleanClose = !mClosingByUs
+                            && mServiceCloseCode == QWebSocketProtocol::CloseCodeNormal
+                            && !mReopenedAfterClose && !inFailureStreak();
     mIsConnected = false;
     mOpening = false;
     mCarriedRecognition = false;
     mReopening = false;
+    mClosingByUs = false;
+    mServiceCloseCode = -1;
+    mReopenedAfterClose = false;
+    mConnectedSince.invalidate();
     // The service knows nothing of this recognition on the next connection.
-    if (mIsStart == 1 && mWebSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
-        endRecognition(ErrorMessageTooLarge, QStringLiteral("识别结果过大"));
-    else if (mIsStart == 1)
-        endRecognition(ErrorNotConnected, QStringLiteral("识别服务未连接"));
+    if (mIsStart == 1 && !mAwaitingConnection) {
+        if (mWebSocket->closeCode() == QWebSocketProtocol::CloseCodeTooMuchData)
+            endRecognition(ErrorMessageTooLarge, QStringLiteral("识别结果过大"));
+        else
+            endRecognition(ErrorNotConnected, notConnectedText());
+    }
     if (!mIsMouseActive)
         return;
     if (wasConnected && worked) {
         resetBackoff();
+        getIpPool();
+    } else if (wasConnected && cleanClose) {
+        qDebug().noquote().nospace() << "websocket closed by the service, to reconnect";
+        mReopenedAfterClose = true;
         getIpPool();
     } else if (wasConnected || wasOpening) {
         connectFailed(wasConnected);
@@ -372,18 +430,68 @@ void ZevazovivWSSpeech::start(const QString &lang)
     if (mIsConnected) {
         mRecordManager->startRecorder();
         setParam(PrepareBegin);
+    } else if (awaitConnection()) {
+        // What is said meanwhile is held and sent once the connection opens.
+        mRecordManager->startRecorder();
     } else {
         // Without an error the caller would wait for a begin that never comes.
         qDebug().noquote().nospace() << "ZevazovivWSSpeech::start: not connected";
         QMetaObject::invokeMethod(
             this,
             [this]() {
-                if (mIsStart == 1 && !mIsConnected)
-                    emit signalError(ErrorNotConnected, QStringLiteral("识别服务未连接"));
+                if (mIsStart == 1 && !mIsConnected && !mAwaitingConnection)
+                    emit signalError(ErrorNotConnected, notConnectedText());
             },
             Qt::QueuedConnection);
     }
     qDebug().noquote().nospace() << "ZevazovivWSSpeech::start end";
+}
+
+bool ZevazovivWSSpeech::awaitConnection()
+{
+    if (!mIsMouseActive || !mWebSocket)
+        return false;
+    const bool inFlight =
+        mFetching || mOpening || mWebSocket->state() == QAbstractSocket::ConnectingState;
+    if (!inFlight) {
+        // A press brings the retry forward, but presses in quick succession
+        // do not make a storm of their own.
+        if (mPressAttempt.isValid() && mPressAttempt.elapsed() < mRetryFirst)
+            return false;
+        qDebug().noquote().nospace() << "ZevazovivWSSpeech::start: not connected, to connect";
+        mPressAttempt.start();
+        mRetryTimer->stop();
+    } else {
+        qDebug().noquote().nospace() << "ZevazovivWSSpeech::start: waiting for the connection";
+    }
+    mAwaitingConnection = true;
+    mHeldAudio.clear();
+    mHeldAudioBytes = 0;
+    if (!inFlight)
+        getIpPool();
+    return mAwaitingConnection;
+}
+
+void ZevazovivWSSpeech::failAwaitedConnection()
+{
+    mAwaitingConnection = false;
+    mHeldAudio.clear();
+    mHeldAudioBytes = 0;
+    if (mIsStart == 1)
+        endRecognition(ErrorNotConnected, notConnectedText());
+}
+
+void ZevazovivWSSpeech::beginAwaitedRecognition()
+{
+    qDebug().noquote().nospace() << "ZevazovivWSSpeech: connected for the started recognition, "
+                                 << mHeldAudioBytes << " bytes held";
+    mAwaitingConnection = false;
+    const QList<QByteArray> held = mHeldAudio;
+    mHeldAudio.clear();
+    mHeldAudioBytes = 0;
+    setParam(PrepareBegin);
+    for (const QByteArray &chunk : held)
+        updateAudioData(chunk);
 }
 
 void ZevazovivWSSpeech::stop()
@@ -394,6 +502,21 @@ void ZevazovivWSSpeech::stop()
     mIsStart = 0;
     mRecordManager->stopRecorder();
     setParam(PrepareEnd);
+    if (mAwaitingConnection) {
+        // Ended before its connection opened: nothing of it reaches the
+        // service, and the caller hears why.
+        mAwaitingConnection = false;
+        mHeldAudio.clear();
+        mHeldAudioBytes = 0;
+        mEndedByEngine = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this]() {
+                if (mIsStart == 0)
+                    emit signalError(ErrorNotConnected, notConnectedText());
+            },
+            Qt::QueuedConnection);
+    }
     qDebug().noquote().nospace() << "ZevazovivWSSpeech::stop end";
 }
 
@@ -411,6 +534,15 @@ void ZevazovivWSSpeech::onAudioData(const QByteArray &data)
     if (mIsStart == 0 || data.isEmpty())
         return;
     emit signalVolume(pcmLevel(data) / 120);
+    if (mAwaitingConnection) {
+        mHeldAudio.append(data);
+        mHeldAudioBytes += data.size();
+        if (mHeldAudioBytes > MaxHeldAudioBytes) {
+            qDebug().noquote().nospace() << "ZevazovivWSSpeech: no connection in time";
+            failAwaitedConnection();
+        }
+        return;
+    }
     updateAudioData(data);
 }
 

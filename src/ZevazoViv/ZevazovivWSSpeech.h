@@ -5,7 +5,9 @@
 
 #include <QAbstractSocket>
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QJsonObject>
+#include <QList>
 #include <QNetworkProxy>
 #include <QObject>
 #include <QPointer>
@@ -25,19 +27,26 @@ class ZevazovivWSSpeech : public SpeechEngine, public SingleInstance<ZevazovivWS
 {
     Q_OBJECT
 public:
-    // Reported through signalError when a recognition starts while the
-    // socket is down, or the socket drops during one, so the caller can end it.
-    static constexpr int ErrorNotConnected = -1001;
+    // Reported through signalError when a recognition's connection could
+    // not be made (or came no sooner than the press's end), or the socket
+    // drops during one, so the caller can end it.
+    static constexpr int ErrorNotConnected = ErrorServiceUnreachable;
     // The service sent a message larger than MaxMessageBytes: the socket
     // is closed and the recognition ends with this error.
     static constexpr int ErrorMessageTooLarge = -1002;
     static constexpr quint64 MaxMessageBytes = 1024 * 1024;
     // The wait after a failed connection attempt, doubled on every further
     // one: a service that is briefly away is met again within a second.
+    // Presses of the voice key try at once, but never more often than this.
     static constexpr int RetryFirstMs = 1000;
     // The longest wait: a service that drops every connection is met about
-    // once a minute, and one that comes back is found within a minute.
+    // once a minute, and one that comes back is found within a minute (or
+    // at the next press). A connection lost after being open this long is
+    // reopened at once.
     static constexpr int RetryMaxMs = 60000;
+    // The audio held for a recognition while its connection is being made:
+    // about half a minute.
+    static constexpr int MaxHeldAudioBytes = 1024 * 1024;
 
     // The "cmd" of a message: audio and its results, or the prepare command
     // (its "state" begins or ends a recognition) and its answer.
@@ -85,13 +94,16 @@ private slots:
     void onWebsocketData(const QByteArray &msg);
     void onWebsocketTextData(const QString &msg);
     void onStateChanged(QAbstractSocket::SocketState state);
+    void onAboutToClose();
     void onAudioData(const QByteArray &data);
 
 private:
     friend class TestZevazovivWSSpeech;
 
-    // For tests: the back-off now and the last server list.
+    // For tests: the back-off now, whether a retry is due and the last
+    // server list.
     int reconnectDelay() const { return mRetryDelay; }
+    bool retryPending() const;
     QStringList serverList() const { return mServerList; }
 
     void initData();
@@ -110,6 +122,14 @@ private:
     // Ends a started recognition that the service cannot go on with: one error, the
     // recorder off, no more audio.
     void endRecognition(int code, const QString &text);
+    // start() while not connected: a press tries at once (or waits for the
+    // attempt in flight); false when it may not and the start fails.
+    bool awaitConnection();
+    // A started recognition waits for its connection: the attempt failed.
+    void failAwaitedConnection();
+    // The connection a started recognition waited for is open: it begins,
+    // with the audio held meanwhile.
+    void beginAwaitedRecognition();
     void scheduleRetry();
     void setParam(int state);
     void updateAudioData(const QByteArray &data);
@@ -135,7 +155,8 @@ private:
     bool mEndedByEngine = false;  // until the next start
 
     // Connection attempts that failed since the last one that carried a
-    // recognition set the back-off; a fetch in flight is never started twice.
+    // recognition or stayed open a while set the back-off; a fetch in flight
+    // is never started twice.
     bool mFetching = false;
     QPointer<QThread> mFetchThread;
     bool mOpening = false;
@@ -152,4 +173,21 @@ private:
     bool mCarriedRecognition = false;
     // Closed by us for a proxy change, to reopen at once.
     bool mReopening = false;
+    // Since the connection opened: one that stayed open as long as the
+    // longest wait counts as one that worked.
+    QElapsedTimer mConnectedSince;
+    // We closed the socket ourselves; else the code of the close the
+    // service began (-1: none), a clean one reopened at once.
+    bool mClosingByUs = false;
+    int mServiceCloseCode = -1;
+    // This connection was reopened at once after a clean close: if it
+    // goes the same way before it worked, that is a failed attempt.
+    bool mReopenedAfterClose = false;
+    // A started recognition waits for the connection a press asked for;
+    // its audio is held until then.
+    bool mAwaitingConnection = false;
+    QList<QByteArray> mHeldAudio;
+    int mHeldAudioBytes = 0;
+    // The last attempt a press made.
+    QElapsedTimer mPressAttempt;
 };

@@ -267,19 +267,27 @@ private slots:
         QTest::addColumn<QByteArray>("listReply");  // "-" for the real list
         QTest::addColumn<bool>("controlDown");
         QTest::addColumn<int>("behaviour");
-        QTest::newRow("every server refuses") << QByteArray("-") << false << int(Behaviour::Refuse);
-        QTest::newRow("empty list") << QByteArray("[]") << false << int(Behaviour::Accept);
+        QTest::addColumn<int>("code");
+        const int failed = 404;
+        const int unreachable = SpeechEngine::ErrorServiceUnreachable;
+        QTest::newRow("every server refuses")
+            << QByteArray("-") << false << int(Behaviour::Refuse) << failed;
+        QTest::newRow("empty list")
+            << QByteArray("[]") << false << int(Behaviour::Accept) << failed;
         QTest::newRow("object instead of list")
-            << QByteArray(R"({"port":1})") << false << int(Behaviour::Accept);
-        QTest::newRow("control port closed") << QByteArray("-") << true << int(Behaviour::Accept);
+            << QByteArray(R"({"port":1})") << false << int(Behaviour::Accept) << failed;
+        // The box tells the user that the service cannot be reached.
+        QTest::newRow("control port closed")
+            << QByteArray("-") << true << int(Behaviour::Accept) << unreachable;
         QTest::newRow("control closes without reply")
-            << QByteArray("(closes)") << false << int(Behaviour::Accept);
+            << QByteArray("(closes)") << false << int(Behaviour::Accept) << failed;
     }
     void failures()
     {
         QFETCH(QByteArray, listReply);
         QFETCH(bool, controlDown);
         QFETCH(int, behaviour);
+        QFETCH(int, code);
         mServer->addRecognitionServer(Behaviour(behaviour), 0);
         if (listReply == "(closes)")
             mServer->setCloseWithoutReply(true);
@@ -296,8 +304,9 @@ private slots:
         QSignalSpy begin(bs, &BaiduSpeech::signalBegin);
         bs->start(1537);
         QVERIFY(error.wait(3000));
-        QCOMPARE(error.first().at(0).toInt(), 404);
-        QCOMPARE(error.first().at(1).toString(), QStringLiteral("识别错误"));
+        QCOMPARE(error.first().at(0).toInt(), code);
+        if (code == 404)
+            QCOMPARE(error.first().at(1).toString(), QStringLiteral("识别错误"));
         // A second error or a begin would follow the first at once.
         QTest::qWait(TestTiming::ms(100));
         QCOMPARE(error.count(), 1);
@@ -368,7 +377,7 @@ private slots:
             QSignalSpy error(bs, &BaiduSpeech::signalError);
             bs->start(1537);
             QVERIFY(error.wait(3000));
-            QCOMPARE(error.first().at(0).toInt(), 404);
+            QCOMPARE(error.first().at(0).toInt(), SpeechEngine::ErrorServiceUnreachable);
             bs->stop();
             QTRY_VERIFY_WITH_TIMEOUT(timersIdle(), TestTiming::ms(5000));
         }

@@ -294,6 +294,7 @@ bool EndToEndRig::writeServices()
         v.append({QLatin1String(prefix) + QStringLiteral("Host"), host});
         v.append({QLatin1String(prefix) + QStringLiteral("Port"), QString::number(tts.port())});
     }
+    v.append(moreServices);
     Sandbox::writeServices(v);
     return QFile::exists(ServiceSettings::filePath());
 }

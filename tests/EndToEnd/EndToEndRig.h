@@ -122,6 +122,9 @@ public:
     // Set before setUp: false sends the program's requests for the
     // application server to a port where nothing listens.
     bool appServer = true;
+    // Set before setUp: more keys of services.ini (the streaming service's
+    // waits, say).
+    QList<QPair<QString, QString>> moreServices;
 
     FakeHttpServer app;        // the maker's application server
     FakeHttpServer ip;         // the IP-geolocation service

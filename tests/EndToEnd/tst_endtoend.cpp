@@ -9,6 +9,7 @@
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -43,6 +44,9 @@ private slots:
     void faultsOfTheStreamingService();
     void receiverUnpluggedDuringDictation();
     void mouseShutDown();
+
+    void recognitionServiceOutage();
+    void idleConnectionClosedByTheService();
 
     void caretFollowingBox();
 
@@ -80,6 +84,11 @@ void TestEndToEnd::initTestCase()
     // The caret run puts the program and the field on an accessibility bus.
     mRig.accessibility =
         QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"));
+    // The outage run waits for the streaming service's back-off to reach its
+    // longest wait: 4 s stands for the minute.
+    if (QCoreApplication::arguments().contains(QStringLiteral("recognitionServiceOutage")))
+        mRig.moreServices = {{QStringLiteral("zevazovivWsRetryFirstMs"), QStringLiteral("1000")},
+                             {QStringLiteral("zevazovivWsRetryMaxMs"), QStringLiteral("4000")}};
     // A new user's first start meets no application server.
     mRig.appServer =
         !QCoreApplication::arguments().contains(QStringLiteral("firstStartWithoutMouse"));
@@ -725,6 +734,87 @@ void TestEndToEnd::mouseShutDown()
 
 // The field reports its caret on the accessibility bus: the dictation box
 // opens below the caret, centred on it, and follows it as the text grows.
+// ---- 13: the recognition service away and back ------------------------------------------------
+
+// The streaming service drops every connection for a while, then serves: the
+// program keeps its attempts paced, a press meanwhile tells the user that
+// the service cannot be reached, and the first press after its return types
+// what was said, without waiting for the back-off.
+void TestEndToEnd::recognitionServiceOutage()
+{
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    QVERIFY(mRig.fieldCommand("clear"));
+    QVERIFY(mRig.focusField());
+    const int connections = mRig.ws->connections();
+    const int lists = mRig.ws->serverListRequests();
+    QElapsedTimer outage;
+    outage.start();
+    mRig.ws->setMode(FakeWebSocketServer::DropAtOnce);
+    mRig.ws->closeClients();
+    // The waits grow: 1, 2, 4 s.
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->connections() >= connections + 4, TestTiming::ms(30000));
+
+    // A press meanwhile: the user is told.
+    const int box = mRig.mark();
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QVERIFY(
+        mRig.waitLog(QStringLiteral("InputPresenter: the recognition service cannot be reached"),
+                     TestTiming::ms(10000), box));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.shownWindow(QStringLiteral("Voxmira"), QSize(250, 120)).isValid(),
+                             TestTiming::ms(5000));
+    mRig.snapshot(QStringLiteral("13_service_unreachable"));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QCOMPARE(mRig.fieldText(), QString());
+
+    // Past the growing waits, an attempt at the longest one: the service
+    // comes back just after it, so the back-off would not meet it for 4 s.
+    QTRY_VERIFY_WITH_TIMEOUT(outage.elapsed() > 9000, TestTiming::ms(20000));
+    const int atCap = mRig.ws->connections();
+    // (Its first minute away it waited up to 32 s.)
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->connections() > atCap, TestTiming::ms(70000));
+    mRig.ws->setMode(FakeWebSocketServer::Normal);
+    const int attempts = mRig.ws->connections() - connections;
+    const qint64 away = outage.elapsed();
+    qInfo().noquote() << "attempts while away:" << attempts << "in" << away << "ms,"
+                      << mRig.ws->serverListRequests() - lists << "server lists";
+    // Three at once (the drop, the first clean close), then 1, 2 and 4 s
+    // apart, and the press's: never a storm.
+    QVERIFY2(attempts <= 8 + away / 4000, qPrintable(QString::number(attempts)));
+    QVERIFY(mRig.ws->serverListRequests() - lists <= attempts + 1);
+
+    // The first press after the return: what is said is typed, exactly.
+    const int back = mRig.mark();
+    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back at once"));
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")),
+                             TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back at once"),
+                              TestTiming::ms(10000));
+    QVERIFY(mRig.logSince(back).contains(
+        QStringLiteral("ZevazovivWSSpeech: connected for the started recognition")));
+    expectRunning();
+}
+
+// The service closes the idle connection cleanly: the program is connected
+// again at once, not after a failure's wait.
+void TestEndToEnd::idleConnectionClosedByTheService()
+{
+    QVERIFY(ensureStarted());
+    mRig.ws->setMode(FakeWebSocketServer::Normal);
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    const int connections = mRig.ws->connections();
+    const int mark = mRig.mark();
+    mRig.ws->closeClientsCleanly();
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->connections() > connections, TestTiming::ms(10000));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    QVERIFY(mRig.waitLog(QStringLiteral("ZevazovivWSSpeech::onConnected()"), 10000, mark));
+    QVERIFY2(!mRig.logSince(mark).contains(QStringLiteral("websocket connect failed")),
+             qPrintable(mRig.logSince(mark)));
+    expectRunning();
+}
+
 void TestEndToEnd::caretFollowingBox()
 {
     QVERIFY(ensureStarted());

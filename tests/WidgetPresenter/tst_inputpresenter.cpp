@@ -847,6 +847,9 @@ void TestInputPresenter::noServiceBoxHidesAfterTheRelease()
         mRig.pushKey(key, 0);
     mEngine->onMouseActiveState(true);
     QCOMPARE_IN_LOOP(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    // The user was told why nothing is typed.
+    QVERIFY(mRig.view->actions().contains(QStringLiteral("showMessage(")
+                                          + InputPresenter::unreachableText() + ")"));
 }
 
 void TestInputPresenter::boxChoice_data()

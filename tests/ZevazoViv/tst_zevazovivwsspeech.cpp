@@ -69,6 +69,13 @@ private slots:
     void socketThroughProxy();
     void proxyChangeReconnects();
     void startWhileDownReportsError();
+    void pressConnectsAtOnce();
+    void pressDuringOutage();
+    void endedBeforeTheConnection_data();
+    void endedBeforeTheConnection();
+    void closeOfIdleConnection_data();
+    void closeOfIdleConnection();
+    void connectionThatStayedOpen();
     void serverListTooLarge();
     void deadLongServerListLoggedShort();
 
@@ -353,8 +360,9 @@ void TestZevazovivWSSpeech::droppingServerBacksOff()
     QVERIFY(mFake->serverListRequests() <= mFake->connections() + 1);
     QCOMPARE(mEngine->reconnectDelay(), mEngine->mRetryMax);
     QVERIFY2(logLines <= 20, qPrintable(QString::number(logLines)));
-    // Only the first connection of the run is written.
-    QCOMPARE(connectedLines, 1);
+    // Only the first connection of the run is written, and the one reopened
+    // at once after the service closed the first.
+    QCOMPARE(connectedLines, 2);
     QVERIFY(mSignals.isEmpty());
 }
 
@@ -618,6 +626,156 @@ void TestZevazovivWSSpeech::startWhileDownReportsError()
     QTest::qWait(TestTiming::ms(50));
     QVERIFY(mFake->commands().isEmpty());
     mEngine->stop();
+}
+
+// The service came back while the back-off waits: a press does not wait
+// with it, and what is said before the connection opens is sent, in order.
+void TestZevazovivWSSpeech::pressConnectsAtOnce()
+{
+    // Waits far longer than the case: only the press can connect.
+    mEngine->setReconnectBackoff(30000, 60000);
+    mFake->setMode(FakeWebSocketServer::Refuse);
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 30000);
+    QVERIFY(mEngine->retryPending());
+    mFake->setMode(FakeWebSocketServer::Normal);
+    const int lists = mFake->serverListRequests();
+    mFake->setTranscript({QStringLiteral("the")}, QStringLiteral("the first words"));
+    mEngine->start(QStringLiteral("en-US"));
+    for (int i = 1; i <= 3; ++i)
+        emit RecordManager::getInstance()->signalAudioData(QByteArray(100 * i, '\x10'));
+    QTRY_COMPARE(mSignals.value(0), QStringLiteral("begin"));
+    QCOMPARE(mFake->serverListRequests(), lists + 1);
+    emit RecordManager::getInstance()->signalAudioData(QByteArray(400, '\x10'));
+    QTRY_COMPARE(mFake->log().filter(QStringLiteral("audio ")).size(), 4);
+    mEngine->stop();
+    QTRY_COMPARE(mSignals.last(), QStringLiteral("end"));
+    QCOMPARE(mSignals.filter(QStringLiteral("result:")), QStringList{"result:the first words"});
+    QCOMPARE(mFake->log().filter(QRegularExpression(QStringLiteral("^(prepare|audio )"))),
+             (QStringList{"prepare state=0 lang=en-US", "audio 100", "audio 200", "audio 300",
+                          "audio 400", "prepare state=1 lang=en-US"}));
+    QCOMPARE(mFake->problems(), QStringList());
+    // The recognition ended the run of failures.
+    QCOMPARE(mEngine->reconnectDelay(), 0);
+}
+
+// While the service drops every connection, each press tries once (never
+// twice within the first wait) and ends with the error the caller shows.
+void TestZevazovivWSSpeech::pressDuringOutage()
+{
+    mEngine->setReconnectBackoff(30000, 60000);
+    mFake->setMode(FakeWebSocketServer::DropAtOnce);
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 30000);
+    const QString unreachable = QStringLiteral("error:")
+                                + QString::number(SpeechEngine::ErrorServiceUnreachable)
+                                + QStringLiteral(":识别服务未连接");
+    const int connections = mFake->connections();
+    QSignalSpy recorder(RecordManager::getInstance(), &RecordManager::signalRecorderOrder);
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{unreachable});
+    QCOMPARE(mFake->connections(), connections + 1);
+    QCOMPARE(recorder.last().first().toInt(), 0);
+    mEngine->stop();
+    QVERIFY(mEngine->retryPending());
+
+    // Pressed again at once: no attempt of its own, the same error.
+    mSignals.clear();
+    const int lists = mFake->serverListRequests();
+    mEngine->start(QStringLiteral("en-US"));
+    QTRY_COMPARE(mSignals, QStringList{unreachable});
+    mEngine->stop();
+    // An attempt would have started at once.
+    QTest::qWait(TestTiming::ms(100));
+    QCOMPARE(mFake->serverListRequests(), lists);
+    QCOMPARE(mFake->connections(), connections + 1);
+    QCOMPARE(mFake->problems(), QStringList());
+}
+
+void TestZevazovivWSSpeech::endedBeforeTheConnection_data()
+{
+    QTest::addColumn<int>("chunks");  // of 8192 bytes; 0: released
+    QTest::newRow("released") << 0;
+    QTest::newRow("more audio than is held") << 130;
+}
+
+// Released before the connection opens, or more said than is held: the
+// recognition ends with the error, and the connection that opens later
+// carries nothing of it.
+void TestZevazovivWSSpeech::endedBeforeTheConnection()
+{
+    QFETCH(int, chunks);
+    mEngine->setReconnectBackoff(30000, 60000);
+    mFake->setServerListDelay(TestTiming::ms(300));
+    mEngine->onMouseActiveState(true);
+    QSignalSpy recorder(RecordManager::getInstance(), &RecordManager::signalRecorderOrder);
+    mEngine->start(QStringLiteral("en-US"));
+    emit RecordManager::getInstance()->signalAudioData(QByteArray(100, '\x10'));
+    for (int i = 0; i < chunks; ++i)
+        emit RecordManager::getInstance()->signalAudioData(QByteArray(8192, '\x10'));
+    if (chunks == 0)
+        mEngine->stop();
+    else
+        QCOMPARE(recorder.last().first().toInt(), 0);
+    QTRY_COMPARE(mSignals, QStringList{QStringLiteral("error:")
+                                       + QString::number(ZevazovivWSSpeech::ErrorNotConnected)
+                                       + QStringLiteral(":识别服务未连接")});
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    // Anything held would be sent at once.
+    QTest::qWait(TestTiming::ms(100));
+    QVERIFY(mFake->commands().isEmpty());
+    mEngine->stop();
+}
+
+void TestZevazovivWSSpeech::closeOfIdleConnection_data()
+{
+    QTest::addColumn<bool>("clean");
+    QTest::newRow("closed by the service") << true;
+    QTest::newRow("dropped") << false;
+}
+
+// A service that closes an idle connection with a close frame is met again
+// at once; a connection dropped without one counts as a failed attempt.
+void TestZevazovivWSSpeech::closeOfIdleConnection()
+{
+    QFETCH(bool, clean);
+    connectEngine();
+    LogCapture log;
+    if (clean)
+        mFake->closeClientsCleanly();
+    else
+        mFake->closeClients();
+    QTRY_COMPARE(mFake->connections(), 2);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(mEngine->reconnectDelay(), clean ? 0 : 50);
+    QCOMPARE(log.lines().filter(QStringLiteral("websocket connect failed")).size(), clean ? 0 : 1);
+
+    // Closed so again before it worked: that is a failure.
+    if (clean) {
+        mFake->closeClientsCleanly();
+        QTRY_COMPARE(mFake->connections(), 3);
+        QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+        QCOMPARE(mEngine->reconnectDelay(), 50);
+    }
+}
+
+// A connection that stayed open as long as the longest wait ends a run of
+// failures: its loss is met again at once.
+void TestZevazovivWSSpeech::connectionThatStayedOpen()
+{
+    mEngine->setReconnectBackoff(50, 200);
+    mFake->setMode(FakeWebSocketServer::Refuse);
+    mEngine->onMouseActiveState(true);
+    QTRY_COMPARE(mEngine->reconnectDelay(), 200);
+    mFake->setMode(FakeWebSocketServer::Normal);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    // Open past the longest wait (the engine measures it on a real clock).
+    QTest::qWait(300);
+    const int connections = mFake->connections();
+    mFake->closeClients();
+    QTRY_COMPARE(mFake->connections(), connections + 1);
+    QTRY_COMPARE(mEngine->socketState(), QAbstractSocket::ConnectedState);
+    QCOMPARE(mEngine->reconnectDelay(), 0);
 }
 
 void TestZevazovivWSSpeech::recognitionFromWavFile()

@@ -139,6 +139,15 @@ void FakeWebSocketServer::closeClients()
     }
 }
 
+void FakeWebSocketServer::closeClientsCleanly()
+{
+    const auto clients = mClients;
+    for (const auto &client : clients) {
+        if (client && client->state() == QAbstractSocket::ConnectedState)
+            client->close(QWebSocketProtocol::CloseCodeNormal);
+    }
+}
+
 void FakeWebSocketServer::problem(const QString &text)
 {
     mProblems << text;

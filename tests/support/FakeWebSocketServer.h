@@ -59,7 +59,11 @@ public:
     // The service's reply shape with content written as an escaped string.
     static QString reply(int cmd, const QJsonObject &content);
 
+    // Drops every open client's connection, without a close frame.
     void closeClients();
+    // Closes every open client's connection as a server closes an idle
+    // one: a close frame with code 1000.
+    void closeClientsCleanly();
 
     QStringList log() const { return mLog; }
     QStringList problems() const { return mProblems; }

@@ -129,6 +129,14 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethod)
     return toast;
 }
 
+// A voice-key press while the recognition service cannot be reached.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_unreachable)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(InputPresenter::unreachableText());
+    return toast;
+}
+
 // The rest of a translation kept in its box: the focus moved away.
 VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_notTyped)
 {

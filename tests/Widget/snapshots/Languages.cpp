@@ -85,6 +85,7 @@ const char *const kRepeated[] = {
     "VoxmiraMessageDialog1600_targetGone",
     "VoxmiraMessageDialog1600_notTyped",
     "VoxmiraMessageDialog1600_inputMethod",
+    "VoxmiraMessageDialog1600_unreachable",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
 };
