@@ -49,7 +49,8 @@ private slots:
 
     void caretFollowingBox();
     void passwordSelection();
-    void passwordSelectionInChromium();
+    void passwordFieldsOfOtherPrograms_data();
+    void passwordFieldsOfOtherPrograms();
 
     void firstStartWithoutMouse();
 
@@ -86,7 +87,7 @@ void TestEndToEnd::initTestCase()
     mRig.accessibility =
         QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"))
         || QCoreApplication::arguments().contains(QStringLiteral("passwordSelection"))
-        || QCoreApplication::arguments().contains(QStringLiteral("passwordSelectionInChromium"));
+        || QCoreApplication::arguments().contains(QStringLiteral("passwordFieldsOfOtherPrograms"));
     // A new user's first start meets no application server.
     mRig.appServer =
         !QCoreApplication::arguments().contains(QStringLiteral("firstStartWithoutMouse"));
@@ -819,12 +820,61 @@ void TestEndToEnd::passwordSelection()
     expectRunning();
 }
 
-// The same in Chromium's password field, where Chromium is installed.
-void TestEndToEnd::passwordSelectionInChromium()
+// The same in other programs' password fields: Chromium's, which offers
+// its selection, and a GTK entry (made to offer it the same way); each one
+// where it is installed.
+void TestEndToEnd::passwordFieldsOfOtherPrograms_data()
 {
-    const QString chromium = QStandardPaths::findExecutable(QStringLiteral("chromium"));
-    if (chromium.isEmpty())
-        QSKIP("Chromium is not installed (Debian's chromium package)");
+    QTest::addColumn<QString>("program");
+    QTest::newRow("Chromium") << QStringLiteral("chromium");
+    QTest::newRow("GTK entry") << QStringLiteral("gtk");
+}
+void TestEndToEnd::passwordFieldsOfOtherPrograms()
+{
+    QFETCH(QString, program);
+    const QString secret = QStringLiteral("hunter2S3cret");
+    QTemporaryDir profile(qEnvironmentVariable("TMPDIR") + QStringLiteral("/field-XXXXXX"));
+    QVERIFY(profile.isValid());
+    QProcessEnvironment env = mRig.a11y.environment();
+    QString executable;
+    QStringList arguments;
+    if (program == QLatin1String("chromium")) {
+        executable = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (executable.isEmpty())
+            QSKIP("Chromium is not installed (Debian's chromium package)");
+        // A page of one password field, at the top of a window without the
+        // browser's frame.
+        const QString page =
+            QStringLiteral("data:text/html,<title>password page</title><body style='margin:0'>"
+                           "<input type=password value=%1 autofocus style='position:absolute;"
+                           "left:0;top:0;width:400px;height:40px;font-size:20px;border:0'></body>")
+                .arg(secret);
+        // Chromium builds its accessibility tree only for a reader it knows of.
+        env.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
+        // As root Chromium runs only without its sandbox (the page is the
+        // test's own); --test-type keeps the bar that warns of it off the page.
+        arguments = QStringList{QStringLiteral("--no-sandbox"),
+                                QStringLiteral("--test-type"),
+                                QStringLiteral("--no-first-run"),
+                                QStringLiteral("--force-renderer-accessibility"),
+                                QStringLiteral("--disable-gpu"),
+                                QStringLiteral("--password-store=basic"),
+                                QStringLiteral("--user-data-dir=") + profile.path(),
+                                QStringLiteral("--window-position=100,300"),
+                                QStringLiteral("--window-size=500,120"),
+                                QStringLiteral("--app=") + page};
+    } else {
+        executable = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
+        QProcess probe;
+        probe.start(executable, {QStringLiteral("-c"),
+                                 QStringLiteral("import gi; gi.require_version('Gtk', '3.0'); "
+                                                "from gi.repository import Gtk")});
+        if (executable.isEmpty() || !probe.waitForFinished(TestTiming::ms(20000))
+            || probe.exitCode() != 0)
+            QSKIP("GTK 3 for Python is not installed (python3-gi, gir1.2-gtk-3.0)");
+        arguments = QStringList{
+            QStringLiteral(VOXMIRA_SOURCE_DIR "/tests/EndToEnd/gtk_password.py"), secret};
+    }
     QVERIFY(mRig.restartWith([](UserPreferences &p) {
         p.textTranslateMode = 1;
         p.textTranslateLanguage = 12;  // English
@@ -833,49 +883,26 @@ void TestEndToEnd::passwordSelectionInChromium()
     const int recordsBefore = mRig.app.requestsTo(records).size();
     mRig.translate.clearRequests();
     mRig.tts.clearRequests();
-    const QString secret = QStringLiteral("hunter2S3cret");
-    // A page of one password field, at a known place of a window without
-    // the browser's frame.
-    const QString page =
-        QStringLiteral("data:text/html,<title>password page</title><body style='margin:0'>"
-                       "<input type=password "
-                       "value=%1 autofocus style='position:absolute;left:0;top:0;"
-                       "width:400px;height:40px;font-size:20px;border:0'></body>")
-            .arg(secret);
-    QTemporaryDir profile(qEnvironmentVariable("TMPDIR") + QStringLiteral("/chromium-XXXXXX"));
-    QVERIFY(profile.isValid());
-    QProcess browser;
-    QProcessEnvironment env = mRig.a11y.environment();
-    // Chromium builds its accessibility tree only for a reader it knows of.
-    env.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
-    browser.setProcessEnvironment(env);
-    browser.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    // As root Chromium runs only without its sandbox (the page is the
-    // test's own); --test-type keeps the bar that warns of it off the page.
-    browser.start(chromium,
-                  {QStringLiteral("--no-sandbox"), QStringLiteral("--test-type"),
-                   QStringLiteral("--no-first-run"),
-                   QStringLiteral("--force-renderer-accessibility"),
-                   QStringLiteral("--disable-gpu"), QStringLiteral("--password-store=basic"),
-                   QStringLiteral("--user-data-dir=") + profile.path(),
-                   QStringLiteral("--window-position=100,300"),
-                   QStringLiteral("--window-size=500,120"), QStringLiteral("--app=") + page});
-    QVERIFY(browser.waitForStarted(TestTiming::ms(10000)));
-    const std::shared_ptr<void> stopBrowser(nullptr, [&browser](void *) {
-        browser.terminate();
-        if (!browser.waitForFinished(TestTiming::ms(5000)))
-            browser.kill(), browser.waitForFinished();
+    QProcess field;
+    field.setProcessEnvironment(env);
+    field.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    field.start(executable, arguments);
+    QVERIFY(field.waitForStarted(TestTiming::ms(10000)));
+    const std::shared_ptr<void> stopField(nullptr, [&field](void *) {
+        field.terminate();
+        if (!field.waitForFinished(TestTiming::ms(5000)))
+            field.kill(), field.waitForFinished();
     });
     QTRY_VERIFY_WITH_TIMEOUT(
         mRig.shownWindow(QStringLiteral("password page"), QSize(500, 120)).isValid(),
         TestTiming::ms(60000));
     const int mark = mRig.mark();
-    // The page may take a while to come up inside its window: a double
-    // click on the field until the program has decided on its selection.
+    // The field may take a while to come up inside its window: a double
+    // click on it until the program has decided on its selection.
     QDeadlineTimer deadline(TestTiming::ms(60000));
     bool decided = false;
     while (!decided && !deadline.hasExpired()) {
-        QVERIFY(mRig.click(QPoint(100 + 40, 300 + 20), 1, 2));
+        QVERIFY(mRig.click(QPoint(100 + 40, 300 + 15), 1, 2));
         decided =
             mRig.waitLog(QStringLiteral("a password field's selection was not offered"), 1500, mark)
             || mRig.logSince(mark).contains(QStringLiteral("selection offered"));
