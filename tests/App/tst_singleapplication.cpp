@@ -452,7 +452,7 @@ private slots:
         // Meaningful for root too, whom no mode keeps out.
         QTest::newRow("runtime folder's names taken") << "names taken" << 4 << 5;
         // flock needs no write access: the lock file a read-only data folder
-        // keeps still serves.
+        // keeps still serves, read-only itself.
         QTest::newRow("read-only data folder with its lock file") << "read-only data" << 4 << 5;
     }
     void oneInstanceWhateverTheRuntimeFolder()
@@ -481,7 +481,8 @@ private slots:
                 QFile left(own.root.path() + QStringLiteral("/run/VoxmiraIntl.lock"));
                 QVERIFY(left.open(QIODevice::WriteOnly));
                 left.close();
-                QCOMPARE(::chmod(QFile::encodeName(left.fileName()).constData(), 0600), 0);
+                // Left read-only too (a copy from a read-only medium, say).
+                QCOMPARE(::chmod(QFile::encodeName(left.fileName()).constData(), 0400), 0);
                 QCOMPARE(
                     ::chmod(QFile::encodeName(own.root.path() + QStringLiteral("/run")).constData(),
                             0500),
