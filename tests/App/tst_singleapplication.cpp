@@ -561,10 +561,10 @@ private slots:
             QSKIP("giving a file to another account needs root");
         if (lock == QLatin1String("read-only") && ::geteuid() == 0)
             QSKIP("root writes where the mode says no");
-        // Held open: Xvfb resets itself when its last client goes, and a
-        // start connecting meanwhile would find no display.
-        const std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(nullptr),
-                                                                   XCloseDisplay);
+        // Held open for the whole test: Xvfb resets itself when its last
+        // client goes, and a start connecting meanwhile would find no display.
+        static const std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(nullptr),
+                                                                          XCloseDisplay);
         QVERIFY(display);
         XSetErrorHandler(ignoreXError);
         OwnStart own;
@@ -627,7 +627,9 @@ private slots:
                 closeWindow(display.get(), window);
         }
         for (auto &process : processes) {
-            QVERIFY(process->waitForFinished(TestTiming::ms(10000)));
+            // One may have ended while the other's message was looked for.
+            QVERIFY(process->state() == QProcess::NotRunning
+                    || process->waitForFinished(TestTiming::ms(10000)));
             QCOMPARE(process->exitStatus(), QProcess::NormalExit);
             QCOMPARE(process->exitCode(), 1);
             const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
