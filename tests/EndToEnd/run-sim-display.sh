@@ -66,7 +66,7 @@ viewer=$(sed -nE 's/.*\(to look at it: (XAUTHORITY=[^ ]+ x11vnc [^,]*),.*/\1/p' 
 [ -n "$viewer" ] || fail "the display's line tells no viewer: $line"
 case " $viewer " in *" -nopw "*) fail "the viewer takes no password: $viewer" ;; esac
 password=$(sed -nE 's/.* -passwdfile ([^ ]+).*/\1/p' <<<"$viewer")
-[ -n "$password" ] && [ -f "$password" ] || fail "the viewer names no password file: $viewer"
+{ [ -n "$password" ] && [ -f "$password" ]; } || fail "the viewer names no password file: $viewer"
 [ "$(stat -c %a "$password")" = 600 ] || fail "the password file is $(stat -c %a "$password"), not 600"
 [ "$(stat -c %u "$password")" = "$(id -u)" ] || fail "the password file is not the user's own"
 grep -q "ssh -L 5900:localhost:5900" <<<"$line" || fail "the line tells no way from another machine: $line"
