@@ -849,20 +849,18 @@ void TestEndToEnd::passwordFieldsOfOtherPrograms()
                            "<input type=password value=%1 autofocus style='position:absolute;"
                            "left:0;top:0;width:400px;height:40px;font-size:20px;border:0'></body>")
                 .arg(secret);
-        // Chromium builds its accessibility tree only for a reader it knows of.
-        env.insert(QStringLiteral("ACCESSIBILITY_ENABLED"), QStringLiteral("1"));
         // As root Chromium runs only without its sandbox (the page is the
         // test's own); --test-type keeps the bar that warns of it off the page.
-        arguments = QStringList{QStringLiteral("--no-sandbox"),
-                                QStringLiteral("--test-type"),
-                                QStringLiteral("--no-first-run"),
-                                QStringLiteral("--force-renderer-accessibility"),
-                                QStringLiteral("--disable-gpu"),
-                                QStringLiteral("--password-store=basic"),
-                                QStringLiteral("--user-data-dir=") + profile.path(),
-                                QStringLiteral("--window-position=100,300"),
-                                QStringLiteral("--window-size=500,120"),
-                                QStringLiteral("--app=") + page};
+        arguments =
+            QStringList{QStringLiteral("--no-sandbox"), QStringLiteral("--test-type"),
+                        QStringLiteral("--no-first-run"),
+                        // Its accessibility tree is built only when asked
+                        // for: by a screen reader on a desktop, here so.
+                        QStringLiteral("--force-renderer-accessibility"),
+                        QStringLiteral("--disable-gpu"), QStringLiteral("--password-store=basic"),
+                        QStringLiteral("--user-data-dir=") + profile.path(),
+                        QStringLiteral("--window-position=100,300"),
+                        QStringLiteral("--window-size=500,120"), QStringLiteral("--app=") + page};
     } else {
         executable = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
         QProcess probe;
