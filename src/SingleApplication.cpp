@@ -24,12 +24,6 @@ namespace {
 // listen: it may have only just started itself.
 constexpr int kListenWaitMs = 5000;
 constexpr int kListenRetryMs = 50;
-// How long a start without a lock gives a name in use to refuse it: a
-// stale name refuses at once, a live one never does.
-constexpr int kStaleProbeMs = 500;
-// A starting instance refuses too between binding its name and listening,
-// for a moment: a name is stale only when it still refuses this much later.
-constexpr int kStaleRecheckMs = 200;
 
 QString heldByOther(const QString &path)
 {
@@ -42,11 +36,14 @@ QString heldByOther(const QString &path)
 // folder, for starts that share that folder but not the data folder.
 struct InstanceLock
 {
-    // Taken: at least one is held and no other process holds either;
-    // Unavailable: neither can be taken.
+    // Taken: the data folder's lock is held, and no other process holds the
+    // other; HeldByOther: another instance holds one; Unavailable: the data
+    // folder's cannot be taken, so no start can keep out one whose runtime
+    // folder differs (refusal says why).
     InstanceSocket::Lock state = InstanceSocket::Lock::Unavailable;
     QString dataLock;
     QStringList unavailable;
+    SingleApplication::Refusal refusal;
 };
 
 const InstanceLock &instanceLock()
@@ -55,35 +52,35 @@ const InstanceLock &instanceLock()
         const QString name = QStringLiteral("VoxmiraIntl.lock");
         InstanceLock taken;
         taken.dataLock = InstanceSocket::dataFolder() + QLatin1Char('/') + name;
-        QStringList paths{taken.dataLock};
-        const QString runtimeLock = InstanceSocket::path(name);
-        if (runtimeLock != taken.dataLock)
-            paths << runtimeLock;
+        InstanceSocket::LockProblem problem = InstanceSocket::LockProblem::None;
+        QString error;
         // Always the data folder's first, so two starts never hold one each.
-        for (const QString &path : qAsConst(paths)) {
-            switch (InstanceSocket::takeLock(path)) {
+        switch (InstanceSocket::takeLock(taken.dataLock, &problem, &error)) {
+        case InstanceSocket::Lock::HeldByOther:
+            taken.state = InstanceSocket::Lock::HeldByOther;
+            return taken;
+        case InstanceSocket::Lock::Taken: taken.state = InstanceSocket::Lock::Taken; break;
+        case InstanceSocket::Lock::Unavailable:
+            taken.refusal.kind = problem == InstanceSocket::LockProblem::NotOwnFile
+                                     ? SingleApplication::Refusal::NotOwnFile
+                                     : SingleApplication::Refusal::CannotMake;
+            taken.refusal.path = taken.dataLock;
+            taken.refusal.error = error;
+            return taken;
+        }
+        const QString runtimeLock = InstanceSocket::path(name);
+        if (runtimeLock != taken.dataLock) {
+            switch (InstanceSocket::takeLock(runtimeLock)) {
             case InstanceSocket::Lock::HeldByOther:
                 taken.state = InstanceSocket::Lock::HeldByOther;
-                return taken;
-            case InstanceSocket::Lock::Taken: taken.state = InstanceSocket::Lock::Taken; break;
-            case InstanceSocket::Lock::Unavailable: taken.unavailable << path; break;
+                break;
+            case InstanceSocket::Lock::Taken: break;
+            case InstanceSocket::Lock::Unavailable: taken.unavailable << runtimeLock; break;
             }
         }
         return taken;
     }();
     return lock;
-}
-
-// Whether nothing listens at path: the system refuses the connection.
-bool refusesConnections(const QString &path)
-{
-    QLocalSocket probe;
-    probe.connectToServer(path, QIODevice::ReadWrite);
-    if (probe.waitForConnected(kStaleProbeMs)) {
-        probe.abort();
-        return false;
-    }
-    return probe.error() == QLocalSocket::ConnectionRefusedError;
 }
 
 // The running instance's socket as its lock file notes it, then this start's own.
@@ -155,11 +152,22 @@ SingleApplication::SingleApplication(int &argc, char **argv)
             QThread::msleep(kListenRetryMs);
         }
     }
-    const bool holdsLock = lock.state == InstanceSocket::Lock::Taken;
+    if (lock.state == InstanceSocket::Lock::Unavailable) {
+        // Without the lock every start finds, a second instance could run
+        // beside this one: main tells the user, on screen.
+        mRefusal = lock.refusal;
+        qWarning().noquote().nospace()
+            << "single instance: " << mRefusal.path
+            << (mRefusal.kind == Refusal::NotOwnFile
+                    ? QStringLiteral(" is not this user's own file (a link, a folder or another "
+                                     "account's file)")
+                    : QStringLiteral(" cannot be made (") + mRefusal.error + QLatin1Char(')'))
+            << ", this start cannot keep a second instance out and ends";
+        return;
+    }
     for (const QString &unavailable : lock.unavailable) {
         mReports << QStringLiteral("single instance: ") + unavailable
-                        + (holdsLock ? QStringLiteral(" cannot be taken, the other lock serves")
-                                     : QStringLiteral(" cannot be taken"));
+                        + QStringLiteral(" cannot be taken, the other lock serves");
         qWarning().noquote().nospace() << mReports.last();
     }
     switch (handOver(path, message, &report)) {
@@ -175,41 +183,27 @@ SingleApplication::SingleApplication(int &argc, char **argv)
     connect(mLocalServer, &QLocalServer::newConnection, this,
             &SingleApplication::newLocalConnection);
     // Where the runtime folder does not take the socket, the data folder does;
-    // the lock file tells later starts which. Without a lock the one name
-    // is all that keeps a second instance out.
+    // the lock file tells later starts which.
     QStringList places{path};
     const QString own = InstanceSocket::dataFolder() + QLatin1Char('/') + mServerName;
-    if (holdsLock && own != path)
+    if (own != path)
         places << own;
     for (const QString &place : qAsConst(places)) {
-        if (listenAt(place, holdsLock)) {
-            if (holdsLock)
-                InstanceSocket::writeNote(lock.dataLock, place);
+        if (listenAt(place)) {
+            InstanceSocket::writeNote(lock.dataLock, place);
             return;
         }
     }
-    if (!holdsLock) {
-        // Without a lock only the socket name keeps a second instance out: a
-        // start that cannot have it might run beside the first, so it ends.
-        mIsRunning = true;
-        qWarning().noquote().nospace() << "single instance: no lock can be taken and " << path
-                                       << " cannot be listened on, this start ends";
-    }
 }
 
-bool SingleApplication::listenAt(const QString &path, bool holdsLock)
+bool SingleApplication::listenAt(const QString &path)
 {
     if (mLocalServer->listen(path))
         return true;
     if (mLocalServer->serverError() != QAbstractSocket::AddressInUseError)
         return false;
     // A name left behind by an instance that did not end cleanly: the lock
-    // says nobody listens there; without it only a name that refuses every
-    // connection is taken for one. A name that is not this user's stays.
-    if (!holdsLock
-        && !(refusesConnections(path)
-             && (QThread::msleep(kStaleRecheckMs), refusesConnections(path))))
-        return false;
+    // says nobody listens there. A name that is not this user's stays.
     if (!InstanceSocket::removeStale(path)) {
         qWarning().noquote().nospace() << heldByOther(path);
         mReports << heldByOther(path);
@@ -227,6 +221,11 @@ SingleApplication::~SingleApplication()
 bool SingleApplication::isRunning()
 {
     return mIsRunning;
+}
+
+SingleApplication::Refusal SingleApplication::refusal() const
+{
+    return mRefusal;
 }
 
 QStringList SingleApplication::takeReports()

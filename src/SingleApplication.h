@@ -10,8 +10,7 @@ class QLocalServer;
 // start reaches it over the local socket "VoxmiraIntl" in the runtime folder
 // (or the data folder, as the lock file notes) and ends; the running one
 // brings its main window to the front. Both ends talk only to this user's
-// processes. A start that can take no lock runs only where it can have the
-// socket name.
+// processes. A start that cannot take the data folder's lock does not run.
 class SingleApplication : public QApplication
 {
     Q_OBJECT
@@ -25,8 +24,7 @@ public:
     static void takeInstanceLock();
 
     // True when this start ends: another instance runs (this start has
-    // handed over, or the instance that holds the lock is still starting),
-    // or, without a lock, this start cannot keep a second one out.
+    // handed over, or the instance that holds the lock is still starting).
     bool isRunning();
 
     enum class HandOver { Handed, NoInstance, HeldByOther };
@@ -37,6 +35,16 @@ public:
     // What the instance check found wrong, for the log once it exists.
     QStringList takeReports();
 
+    // Why this start may not run: the data folder's lock cannot be taken,
+    // so nothing would keep a second instance out. Allowed: it may run.
+    struct Refusal
+    {
+        enum Kind { Allowed, NotOwnFile, CannotMake } kind = Allowed;
+        QString path;   // the lock file
+        QString error;  // the system's reason, for CannotMake
+    };
+    Refusal refusal() const;
+
     QWidget *mMainWindow;
 
 private slots:
@@ -45,12 +53,13 @@ private slots:
 private:
     void raiseMainWindow();
     // Listens at path; a stale name there is removed first.
-    bool listenAt(const QString &path, bool holdsLock);
+    bool listenAt(const QString &path);
 
     bool mIsRunning;
     QLocalServer *mLocalServer;
     QString mServerName;
     QStringList mReports;
+    Refusal mRefusal;
 };
 
 // Neither is used by the program's start-up.

@@ -5,6 +5,7 @@
 #include "Utils/PreferencesUtils.h"
 #include "Widget/AppFonts.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/StartRefusal.h"
 
 #include <QDebug>
 #include <QFontDatabase>
@@ -24,6 +25,12 @@ int qMain(int argc, char **argv)
     SingleApplication app(argc, argv);
     if (app.isRunning())
         return 0;
+    // Said on screen: a start that cannot run must not look like one that
+    // found the running instance.
+    if (app.refusal().kind != SingleApplication::Refusal::Allowed) {
+        StartRefusal::show(app.refusal());
+        return 1;
+    }
 
     PreferencesUtils *store = PreferencesUtils::getInstance();
     bool readable = true;

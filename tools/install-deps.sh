@@ -43,8 +43,10 @@ TEST_PACKAGES=(
   # the SBC reference
   pulseaudio pulseaudio-utils espeak-ng sox
   xdotool sqlite3 openssl libsbc-dev
-  # a private accessibility bus, where other programs report their caret
-  at-spi2-core
+  # a private accessibility bus, where other programs report their caret,
+  # a browser whose password fields offer their selection, and GTK 3 for
+  # Python for a GTK password entry
+  at-spi2-core chromium python3-gi gir1.2-gtk-3.0
   # a real desktop for the end-to-end runs, the focus and the selection
   # tests: two window managers, a terminal and a GTK editor nobody here
   # wrote, the clipboard tool that reads the editor back, and python3 for

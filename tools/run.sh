@@ -55,18 +55,25 @@ startTray() {
     sleep 0.1
   done
 }
+# tellDisplay <private folder>: how to look at the display. The VNC server
+# asks for a password made for this run and kept in the folder, readable by
+# the user alone: on localhost without one, every account of the machine
+# could watch the display and type into it.
 tellDisplay() {
-  local auth=""
+  local auth="" password="$1/vnc-password"
   [ -n "${XAUTHORITY:-}" ] && auth="XAUTHORITY=$XAUTHORITY "
-  echo "Display: $DISPLAY (to look at it: ${auth}x11vnc -display $DISPLAY -localhost -nopw -forever," \
-    "then a VNC viewer on localhost:5900; xwininfo -display $DISPLAY -root -tree lists its windows)" >&2
+  (umask 077 && head -c 6 /dev/urandom | base64 | tr '+/' '-_' >"$password")
+  echo "Display: $DISPLAY (to look at it: ${auth}x11vnc -display $DISPLAY -localhost -passwdfile $password -forever," \
+    "then a VNC viewer on localhost:5900 (the port x11vnc names) with the password in that file;" \
+    "from another machine: ssh -L 5900:localhost:5900 $(id -un)@$(hostname), then a viewer there on" \
+    "localhost:5900; xwininfo -display $DISPLAY -root -tree lists its windows)" >&2
 }
 
 if [ "$sim" = 0 ]; then
   if [ "$headless" = 1 ]; then
     # shellcheck disable=SC2016 # expanded by the inner shell
     exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash -c \
-      "$(declare -f startTray tellDisplay)"'; startTray; tellDisplay; exec "$@"' run.sh "$program" "$@"
+      "$(declare -f startTray tellDisplay)"'; startTray; tellDisplay "$(dirname "$XAUTHORITY")"; exec "$@"' run.sh "$program" "$@"
   fi
   exec "$program" "$@"
 fi
@@ -123,7 +130,7 @@ stop() {
     [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
   done
   exec 3>&-
-  rm -f "$fifo" "$root/runtime/display" "$root/runtime/Xauthority"
+  rm -f "$fifo" "$root/runtime/display" "$root/runtime/Xauthority" "$root/runtime/vnc-password"
 }
 trap stop EXIT
 trap 'exit 130' INT TERM
@@ -161,7 +168,7 @@ if [ "$headless" = 1 ]; then
   xauth -q -f "$auth" add ":$number" . "$cookie"
   export DISPLAY=":$number" XAUTHORITY="$auth"
   startTray
-  tellDisplay
+  tellDisplay "$root/runtime"
 fi
 "$program" "$@" </dev/null &
 progpid=$!

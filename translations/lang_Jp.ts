@@ -1797,6 +1797,33 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>StartRefusal</name>
+    <message>
+        <source>Voxmira cannot start: its lock file
+%1
+is a link, a folder or another account&apos;s file, so Voxmira cannot tell whether it already runs.
+
+Remove that file, then start Voxmira again.</source>
+        <translation>Voxmira を起動できません。ロックファイル
+%1
+がリンク、フォルダー、または別のアカウントのファイルのため、Voxmira がすでに実行中かどうか判断できません。
+
+そのファイルを削除してから、Voxmira をもう一度起動してください。</translation>
+    </message>
+    <message>
+        <source>Voxmira cannot start: it cannot make its lock file
+%1
+(%2), so it cannot tell whether it already runs.
+
+Make the folder Voxmira keeps its data in writable, then start Voxmira again.</source>
+        <translation>Voxmira を起動できません。ロックファイル
+%1
+を作成できません（%2）。そのため、すでに実行中かどうか判断できません。
+
+Voxmira がデータを保存するフォルダーを書き込み可能にしてから、Voxmira をもう一度起動してください。</translation>
+    </message>
+</context>
+<context>
     <name>TextTranslateDialog1600</name>
     <message>
         <source>Dialog</source>

@@ -1797,6 +1797,33 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>StartRefusal</name>
+    <message>
+        <source>Voxmira cannot start: its lock file
+%1
+is a link, a folder or another account&apos;s file, so Voxmira cannot tell whether it already runs.
+
+Remove that file, then start Voxmira again.</source>
+        <translation>Voxmira 无法启动：它的锁文件
+%1
+是一个链接、一个文件夹或其他账户的文件，因此 Voxmira 无法判断自己是否已在运行。
+
+请删除该文件，然后重新启动 Voxmira。</translation>
+    </message>
+    <message>
+        <source>Voxmira cannot start: it cannot make its lock file
+%1
+(%2), so it cannot tell whether it already runs.
+
+Make the folder Voxmira keeps its data in writable, then start Voxmira again.</source>
+        <translation>Voxmira 无法启动：它无法创建锁文件
+%1
+（%2），因此无法判断自己是否已在运行。
+
+请让 Voxmira 存放数据的文件夹可写，然后重新启动 Voxmira。</translation>
+    </message>
+</context>
+<context>
     <name>TextTranslateDialog1600</name>
     <message>
         <source>Dialog</source>

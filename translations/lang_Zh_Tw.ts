@@ -1797,6 +1797,33 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>StartRefusal</name>
+    <message>
+        <source>Voxmira cannot start: its lock file
+%1
+is a link, a folder or another account&apos;s file, so Voxmira cannot tell whether it already runs.
+
+Remove that file, then start Voxmira again.</source>
+        <translation>Voxmira 無法啟動：它的鎖定檔
+%1
+是一個連結、一個資料夾或其他帳戶的檔案，因此 Voxmira 無法判斷自己是否已在執行。
+
+請刪除該檔案，然後重新啟動 Voxmira。</translation>
+    </message>
+    <message>
+        <source>Voxmira cannot start: it cannot make its lock file
+%1
+(%2), so it cannot tell whether it already runs.
+
+Make the folder Voxmira keeps its data in writable, then start Voxmira again.</source>
+        <translation>Voxmira 無法啟動：它無法建立鎖定檔
+%1
+（%2），因此無法判斷自己是否已在執行。
+
+請讓 Voxmira 存放資料的資料夾可寫入，然後重新啟動 Voxmira。</translation>
+    </message>
+</context>
+<context>
     <name>TextTranslateDialog1600</name>
     <message>
         <source>Dialog</source>

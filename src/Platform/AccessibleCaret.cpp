@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
+#include <QMap>
 #include <QThread>
 
 #include <chrono>
@@ -22,6 +23,9 @@ const QString kComponent = QStringLiteral("org.a11y.atspi.Component");
 const QString kAccessible = QStringLiteral("org.a11y.atspi.Accessible");
 // The multi-line bit of an object's state set.
 constexpr int kStateMultiLine = 17;
+// The role of a field that hides what is typed (GTK, Qt, LibreOffice and
+// the browsers give it to a password field).
+constexpr uint kRolePasswordText = 40;
 constexpr uint kScreenCoordinates = 0;
 // A hung application costs the worker this much per question, never the caller.
 constexpr int kCallTimeoutMs = 250;
@@ -74,6 +78,12 @@ public slots:
             return;
         }
         query();
+    }
+
+    // Asked by a caller: whether the focused object is a password field.
+    void checkPassword(quint64 question)
+    {
+        mOwner->publishPassword(question, connectBus() && !mService.isEmpty() && isPasswordField());
     }
 
     void shutDown()
@@ -194,6 +204,24 @@ private:
         QDBusMessage message = QDBusMessage::createMethodCall(mService, mPath, interface, method);
         message.setArguments(args);
         return QDBusConnection(mBusName).call(message, QDBus::Block, kCallTimeoutMs);
+    }
+
+    bool isPasswordField()
+    {
+        const QDBusMessage role = ask(kAccessible, QStringLiteral("GetRole"));
+        if (isReply(role) && !role.arguments().isEmpty()
+            && role.arguments().constFirst().toUInt() == kRolePasswordText)
+            return true;
+        // A browser's input field names its type among its attributes.
+        const QDBusMessage reply = ask(kAccessible, QStringLiteral("GetAttributes"));
+        if (!isReply(reply) || reply.arguments().isEmpty())
+            return false;
+        const QVariant value = reply.arguments().constFirst();
+        if (!value.canConvert<QDBusArgument>())
+            return false;
+        QMap<QString, QString> attributes;
+        value.value<QDBusArgument>() >> attributes;
+        return attributes.value(QStringLiteral("text-input-type")) == QLatin1String("password");
     }
 
     // One character's box; empty when the application has none for it (Qt
@@ -375,6 +403,30 @@ bool AccessibleCaret::caret(Caret *caret, int waitMs)
     if (mHas && caret)
         *caret = mCaret;
     return mHas;
+}
+
+bool AccessibleCaret::focusIsPassword(int waitMs)
+{
+    std::unique_lock<std::mutex> lock(mMutex);
+    const quint64 question = ++mPasswordQuestions;
+    AccessibleCaretWorker *worker = mWorker;
+    QMetaObject::invokeMethod(
+        mWorker, [worker, question] { worker->checkPassword(question); }, Qt::QueuedConnection);
+    const bool answered = mChanged.wait_for(lock, std::chrono::milliseconds(waitMs),
+                                            [&] { return mPasswordAnswered >= question; });
+    return answered && mPassword;
+}
+
+void AccessibleCaret::publishPassword(quint64 question, bool password)
+{
+    {
+        std::lock_guard<std::mutex> lock(mMutex);
+        if (question < mPasswordAnswered)
+            return;
+        mPasswordAnswered = question;
+        mPassword = password;
+    }
+    mChanged.notify_all();
 }
 
 void AccessibleCaret::publish(bool has, const Caret &caret)

@@ -36,9 +36,15 @@ public:
     // waitMs for a fresh answer.
     bool caret(Caret *caret, int waitMs = 4);
 
+    // Whether the focused object is a password field, as its role (or, in a
+    // browser, its input type) says; false when that is not known within
+    // waitMs (no bus, no focus seen, no answer).
+    bool focusIsPassword(int waitMs);
+
 private:
     friend class AccessibleCaretWorker;
     void publish(bool has, const Caret &caret);
+    void publishPassword(quint64 question, bool password);
 
     QThread *mThread;
     AccessibleCaretWorker *mWorker;
@@ -48,4 +54,7 @@ private:
     Caret mCaret;
     quint64 mAnswers = 0;
     bool mAsked = false;
+    quint64 mPasswordQuestions = 0;
+    quint64 mPasswordAnswered = 0;
+    bool mPassword = false;
 };

@@ -43,6 +43,10 @@ public:
     // Upper left corner of the caret of the focus window, screen coordinates.
     virtual bool focusCaret(QPoint *point) = 0;
 
+    // Whether the object that holds the input focus is a password field;
+    // false where that cannot be told.
+    virtual bool focusIsPasswordField() { return false; }
+
     // Whether the window is still on the screen.
     virtual bool isWindowShown(quint64 handle) = 0;
     // Gives the input focus to window (its focus window where it has one):

@@ -42,6 +42,8 @@ public:
             *point = focusCaretPoint;
         return hasFocusCaret;
     }
+    bool passwordFocus = false;
+    bool focusIsPasswordField() override { return passwordFocus; }
     bool isWindowShown(quint64 handle) override { return handle != 0 && !gone.contains(handle); }
     bool giveFocus(const Window &window) override
     {

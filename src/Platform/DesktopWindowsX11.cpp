@@ -77,6 +77,10 @@ public:
         return true;
     }
 
+    // One question to the focused program over the bus, answered within
+    // milliseconds; a hung one is given up well within the selection's wait.
+    bool focusIsPasswordField() override { return mAccessible->focusIsPassword(300); }
+
     bool isWindowShown(quint64 handle) override
     {
         const X11ErrorsIgnored ignored;

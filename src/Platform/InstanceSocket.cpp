@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -100,24 +101,46 @@ bool removeStale(const QString &path)
     return ::unlink(name.constData()) == 0;
 }
 
-Lock takeLock(const QString &path)
+Lock takeLock(const QString &path, LockProblem *problem, QString *error)
 {
+    const QByteArray name = QFile::encodeName(path);
+    auto unavailable = [&](int code) {
+        struct stat info
+        {};
+        const bool notOwn = ::lstat(name.constData(), &info) == 0
+                            && (!S_ISREG(info.st_mode) || info.st_uid != ::geteuid());
+        if (problem)
+            *problem = notOwn ? LockProblem::NotOwnFile : LockProblem::CannotMake;
+        if (error)
+            *error = QString::fromLocal8Bit(::strerror(code));
+        return Lock::Unavailable;
+    };
     // Kept open and never closed: the lock lasts as long as the process and
     // goes with it, however it ends.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+    int code = errno;
+    // flock needs no write access: a read-only folder's lock file still serves.
+    if (fd < 0 && (code == EACCES || code == EROFS)) {
+        fd = ::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 && errno != ENOENT)
+            code = errno;
+    }
     if (fd < 0)
-        return Lock::Unavailable;
+        return unavailable(code);
     struct stat info
     {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid()) {
         ::close(fd);
-        return Lock::Unavailable;
+        return unavailable(EPERM);
     }
+    if (problem)
+        *problem = LockProblem::None;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const Lock answer = errno == EWOULDBLOCK ? Lock::HeldByOther : Lock::Unavailable;
+        code = errno;
         ::close(fd);
-        return answer;
+        if (code == EWOULDBLOCK)
+            return Lock::HeldByOther;
+        return unavailable(code);
     }
     return Lock::Taken;
 }

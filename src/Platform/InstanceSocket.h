@@ -29,11 +29,16 @@ bool isThisUser(qintptr descriptor);
 bool removeStale(const QString &path);
 
 enum class Lock { Taken, HeldByOther, Unavailable };
+// Why a lock was Unavailable: something that is not this user's plain file
+// lies at its path (a link, a folder, another account's file), or the file
+// cannot be made there (error tells the system's reason).
+enum class LockProblem { None, NotOwnFile, CannotMake };
 // Takes the lock file at path (created private) for the rest of the
 // process, without waiting: HeldByOther while another process (or an
-// earlier call) holds it, Unavailable when there is no lock to take there
-// (the file cannot be made, or it is not this user's plain file).
-Lock takeLock(const QString &path);
+// earlier call) holds it, Unavailable when there is no lock to take there.
+// A folder this process may not write still lets it lock this user's file
+// left there.
+Lock takeLock(const QString &path, LockProblem *problem = nullptr, QString *error = nullptr);
 
 // A short note in a lock file (the holder's socket path), so a later start
 // whose runtime folder differs finds the instance. Only this user's plain

@@ -6,6 +6,7 @@
 #include "Http/HttpManager.h"
 #include "Platform/AppPaths.h"
 #include "Platform/ClipboardBackend.h"
+#include "Platform/DesktopWindows.h"
 #include "Utils/ClipboardUtils.h"
 #include "Utils/CommonUtils.h"
 #include "Utils/Intervals.h"
@@ -180,7 +181,11 @@ void SelectionPresenter::onSelectionTextResult(int request, bool offered, const 
         return;
     mSelectionRead = 0;
     if (offered && fresh && mSelectionReadSince == mSelectionSince) {
-        // The text is the user's: a password field offers its text too.
+        // Some programs offer a password field's text too: it goes nowhere.
+        if (DesktopWindows::instance()->focusIsPasswordField()) {
+            qDebug().noquote().nospace() << "a password field's selection was not offered";
+            return;
+        }
         qDebug().noquote().nospace() << "selection offered: " << text.size() << " characters, in "
                                      << WinUtils::getInstance()->getForegroundClassName();
         if (text.trimmed().isEmpty() || !mInputView->canShowPaddleWordsView())
@@ -208,6 +213,10 @@ void SelectionPresenter::startCopyRoad()
     // There Ctrl+C interrupts the program running inside.
     if (WinUtils::getInstance()->isForegroundTerminal()) {
         qDebug().noquote().nospace() << "no copy key in a terminal";
+        return;
+    }
+    if (DesktopWindows::instance()->focusIsPasswordField()) {
+        qDebug().noquote().nospace() << "a password field's selection was not offered";
         return;
     }
     // A second trigger while a save is under way only extends the wait.

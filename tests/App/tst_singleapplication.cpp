@@ -31,6 +31,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
 namespace {
 
 struct Run
@@ -130,6 +133,57 @@ bool isStopped(const QProcess &process)
     const QByteArray line = stat.readAll();
     const int end = line.lastIndexOf(')');
     return end > 0 && line.mid(end + 2, 1) == "T";
+}
+
+// A window may go while it is looked at: that is no fault of the test.
+int ignoreXError(Display *, XErrorEvent *)
+{
+    return 0;
+}
+
+// The shown top-level windows of a process on the X display.
+QList<unsigned long> shownWindowsOf(Display *display, qint64 pid)
+{
+    QList<unsigned long> found;
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    Window root = 0, parent = 0;
+    Window *children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count))
+        return found;
+    for (unsigned int i = 0; i < count; ++i) {
+        Atom type = 0;
+        int format = 0;
+        unsigned long items = 0, after = 0;
+        unsigned char *data = nullptr;
+        if (XGetWindowProperty(display, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type,
+                               &format, &items, &after, &data)
+                != Success
+            || !data)
+            continue;
+        const unsigned long owner = items == 1 ? *reinterpret_cast<unsigned long *>(data) : 0;
+        XFree(data);
+        XWindowAttributes attributes;
+        if (qint64(owner) == pid && XGetWindowAttributes(display, children[i], &attributes)
+            && attributes.map_state == IsViewable)
+            found << children[i];
+    }
+    XFree(children);
+    return found;
+}
+
+// Closes a window as its title bar's close button would.
+void closeWindow(Display *display, unsigned long window)
+{
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = long(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XFlush(display);
 }
 
 }  // namespace
@@ -397,7 +451,9 @@ private slots:
         QTest::newRow("with and without XDG_RUNTIME_DIR") << "with and without" << 4 << 10;
         // Meaningful for root too, whom no mode keeps out.
         QTest::newRow("runtime folder's names taken") << "names taken" << 4 << 5;
-        QTest::newRow("no lock can be taken") << "no lock" << 4 << 5;
+        // flock needs no write access: the lock file a read-only data folder
+        // keeps still serves, read-only itself.
+        QTest::newRow("read-only data folder with its lock file") << "read-only data" << 4 << 5;
     }
     void oneInstanceWhateverTheRuntimeFolder()
     {
@@ -414,16 +470,29 @@ private slots:
             if (runtime == QLatin1String("read-only"))
                 QCOMPARE(::chmod(folder.constData(), 0500), 0);
             // Folders where the lock and the socket would go.
-            if (runtime == QLatin1String("names taken") || runtime == QLatin1String("no lock"))
+            if (runtime == QLatin1String("names taken")) {
                 QVERIFY(QDir(own.runtime.path()).mkpath(QStringLiteral("VoxmiraIntl.lock")));
-            if (runtime == QLatin1String("names taken"))
                 QVERIFY(QDir(own.runtime.path()).mkpath(QStringLiteral("VoxmiraIntl")));
-            if (runtime == QLatin1String("no lock"))
-                QVERIFY(QDir(own.root.path()).mkpath(QStringLiteral("run/VoxmiraIntl.lock")));
+            }
+            const bool readOnlyData = runtime == QLatin1String("read-only data");
+            const QByteArray rootFolder = QFile::encodeName(own.root.path());
+            if (readOnlyData) {
+                QVERIFY(QDir(own.root.path()).mkpath(QStringLiteral("run")));
+                QFile left(own.root.path() + QStringLiteral("/run/VoxmiraIntl.lock"));
+                QVERIFY(left.open(QIODevice::WriteOnly));
+                left.close();
+                // Left read-only too (a copy from a read-only medium, say).
+                QCOMPARE(::chmod(QFile::encodeName(left.fileName()).constData(), 0400), 0);
+                QCOMPARE(
+                    ::chmod(QFile::encodeName(own.root.path() + QStringLiteral("/run")).constData(),
+                            0500),
+                    0);
+                QCOMPARE(::chmod(rootFolder.constData(), 0500), 0);
+            }
             std::vector<std::unique_ptr<QProcess>> processes;
             for (int i = 0; i < starts; ++i) {
                 QProcessEnvironment env = own.env;
-                if (runtime == QLatin1String("with and without") && i % 2 == 1)
+                if ((runtime == QLatin1String("with and without") || readOnlyData) && i % 2 == 1)
                     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
                 processes.emplace_back(new QProcess);
                 own.start(processes.back().get(), env, true);
@@ -441,7 +510,9 @@ private slots:
                 }));
             };
             QTRY_VERIFY_WITH_TIMEOUT(ended() >= starts - 1, 30000);
-            QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own.logPath()), 15000);
+            // A read-only data folder takes no log (root writes there all the same).
+            if (!readOnlyData || ::geteuid() == 0)
+                QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(own.logPath()), 15000);
             bool one = ended() == starts - 1;
             for (auto &process : processes) {
                 if (process->state() == QProcess::NotRunning)
@@ -451,10 +522,126 @@ private slots:
             }
             single += one ? 1 : 0;
             ::chmod(folder.constData(), 0700);
+            ::chmod(rootFolder.constData(), 0700);
+            ::chmod(QFile::encodeName(own.root.path() + QStringLiteral("/run")).constData(), 0700);
         }
         qInfo().noquote() << runtime << ": one instance in" << single << "of" << rounds
                           << "rounds of" << starts << "starts";
         QCOMPARE(single, rounds);
+    }
+
+    void startRefusedWithoutTheDataFolderLock_data()
+    {
+        QTest::addColumn<QString>("lock");
+        QTest::addColumn<bool>("runtime");
+        QTest::addColumn<QString>("said");
+        const QString notOwn = QStringLiteral(
+            " is not this user's own file (a link, a folder or another account's file), this "
+            "start cannot keep a second instance out and ends");
+        // Two starts whose runtime folders differ find only the data folder
+        // in common: without its lock each would run.
+        QTest::newRow("a link at the lock") << "link" << true << notOwn;
+        QTest::newRow("a folder at both locks") << "folders" << true << notOwn;
+        QTest::newRow("another account's lock file") << "other account" << true << notOwn;
+        QTest::newRow("read-only data folder, no XDG_RUNTIME_DIR")
+            << "read-only" << false
+            << QStringLiteral(" cannot be made (No such file or directory), this start cannot "
+                              "keep a second instance out and ends");
+    }
+    void startRefusedWithoutTheDataFolderLock()
+    {
+        // Each start says why on the screen, runs nothing (no log) and,
+        // once the user has closed the message, exits with an error.
+        QFETCH(QString, lock);
+        QFETCH(bool, runtime);
+        QFETCH(QString, said);
+        if (qEnvironmentVariableIsEmpty("DISPLAY"))
+            QSKIP("the message is looked for on an X display (run under xvfb-run)");
+        if (lock == QLatin1String("other account") && ::geteuid() != 0)
+            QSKIP("giving a file to another account needs root");
+        if (lock == QLatin1String("read-only") && ::geteuid() == 0)
+            QSKIP("root writes where the mode says no");
+        // Held open for the whole test: Xvfb resets itself when its last
+        // client goes, and a start connecting meanwhile would find no display.
+        static const std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(nullptr),
+                                                                          XCloseDisplay);
+        QVERIFY(display);
+        XSetErrorHandler(ignoreXError);
+        OwnStart own;
+        QTemporaryDir secondRuntime(QDir::tempPath() + QStringLiteral("/t-XXXXXX"));
+        QVERIFY(own.isValid() && secondRuntime.isValid());
+        const QString run = own.root.path() + QStringLiteral("/run");
+        const QString lockPath = run + QStringLiteral("/VoxmiraIntl.lock");
+        const QString target = own.root.path() + QStringLiteral("/target");
+        if (lock != QLatin1String("read-only")) {
+            QVERIFY(QDir().mkpath(run));
+            QCOMPARE(::chmod(QFile::encodeName(run).constData(), 0700), 0);
+        }
+        if (lock == QLatin1String("link")) {
+            QFile file(target);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(QFile::link(target, lockPath));
+        } else if (lock == QLatin1String("folders")) {
+            QVERIFY(QDir().mkpath(lockPath));
+            QVERIFY(QDir(own.runtime.path()).mkpath(QStringLiteral("VoxmiraIntl.lock")));
+        } else if (lock == QLatin1String("other account")) {
+            QFile file(lockPath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QCOMPARE(::chown(QFile::encodeName(lockPath).constData(), 65534, 65534), 0);
+        } else {
+            QCOMPARE(::chmod(QFile::encodeName(own.root.path()).constData(), 0500), 0);
+        }
+
+        std::vector<std::unique_ptr<QProcess>> processes;
+        // A failed check leaves no start behind.
+        const std::shared_ptr<void> stopAll(nullptr, [&processes](void *) {
+            for (auto &process : processes)
+                stop(process.get());
+        });
+        for (int i = 0; i < 2; ++i) {
+            QProcessEnvironment env = own.env;
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            if (!runtime)
+                env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+            else if (i == 1)
+                env.insert(QStringLiteral("XDG_RUNTIME_DIR"), secondRuntime.path());
+            processes.emplace_back(new QProcess);
+            processes.back()->setProcessEnvironment(env);
+            processes.back()->start(QStringLiteral(VOXMIRA_EXECUTABLE), QStringList());
+            QVERIFY(processes.back()->waitForStarted());
+        }
+        for (auto &process : processes) {
+            QList<unsigned long> shown;
+            QTRY_VERIFY_WITH_TIMEOUT(
+                process->state() != QProcess::Running
+                    || !(shown = shownWindowsOf(display.get(), process->processId())).isEmpty(),
+                TestTiming::ms(20000));
+            if (shown.isEmpty())
+                QFAIL(qPrintable(QStringLiteral("the start showed no message; exit code %1: ")
+                                     .arg(process->exitCode())
+                                 + QString::fromLocal8Bit(process->readAllStandardError())));
+            QCOMPARE(process->state(), QProcess::Running);
+            for (unsigned long window : qAsConst(shown))
+                closeWindow(display.get(), window);
+        }
+        for (auto &process : processes) {
+            // One may have ended while the other's message was looked for.
+            QVERIFY(process->state() == QProcess::NotRunning
+                    || process->waitForFinished(TestTiming::ms(10000)));
+            QCOMPARE(process->exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process->exitCode(), 1);
+            const QString errors = QString::fromLocal8Bit(process->readAllStandardError());
+            QVERIFY2(errors.contains(QStringLiteral("single instance: ") + lockPath + said),
+                     qPrintable(errors));
+        }
+        QVERIFY(!QFile::exists(own.logPath()));
+        if (lock == QLatin1String("link")) {
+            QCOMPARE(QFileInfo(lockPath).symLinkTarget(), target);
+            QCOMPARE(QFileInfo(target).size(), 0);
+        }
+        ::chmod(QFile::encodeName(own.root.path()).constData(), 0700);
     }
 
     void liveSocketIsNeverRemoved()

@@ -3,10 +3,13 @@
 // lines on its standard input: "text" prints "text:<hex of the text>",
 // "select" selects the whole text, "set <text>" puts a text in, "clear" empties it, "focus" takes the
 // focus again, "move <x> <y>" moves the window, "cursor" prints "cursor:<x>,<y>,<w>,<h>" (the
-// cursor rectangle on the screen), "quit" prints the text and exits.
+// cursor rectangle on the screen), "password on|off" shows the text as bullets or as typed,
+// "quit" prints the text and exits. As a password field it offers its selection as the X
+// selection all the same, as Chromium's do.
 #include "PeerCommands.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QTextStream>
 #include <QTimer>
@@ -24,6 +27,11 @@ int main(int argc, char *argv[])
     edit.show();
     edit.activateWindow();
     edit.setFocus();
+
+    QObject::connect(&edit, &QLineEdit::selectionChanged, [&edit] {
+        if (edit.echoMode() != QLineEdit::Normal && edit.hasSelectedText())
+            QApplication::clipboard()->setText(edit.selectedText(), QClipboard::Selection);
+    });
 
     QTextStream out(stdout);
     out << "window:" << edit.winId() << Qt::endl;
@@ -52,6 +60,9 @@ int main(int argc, char *argv[])
             } else if (line.startsWith("move ")) {
                 const QList<QByteArray> at = line.mid(5).split(' ');
                 edit.move(at.value(0).toInt(), at.value(1).toInt());
+                out << "ok" << Qt::endl;
+            } else if (line.startsWith("password ")) {
+                edit.setEchoMode(line.endsWith(" on") ? QLineEdit::Password : QLineEdit::Normal);
                 out << "ok" << Qt::endl;
             } else if (line == "cursor") {
                 PeerCommands::printCursor(out, edit);

@@ -9,11 +9,14 @@
 #include "TestTiming.h"
 #include "Utils/PreferencesUtils.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QStandardPaths>
 #include <QSystemTrayIcon>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -49,6 +52,9 @@ private slots:
     void idleConnectionClosedByTheService();
 
     void caretFollowingBox();
+    void passwordSelection();
+    void passwordFieldsOfOtherPrograms_data();
+    void passwordFieldsOfOtherPrograms();
 
     void firstStartWithoutMouse();
 
@@ -83,7 +89,9 @@ void TestEndToEnd::initTestCase()
         QSKIP("needs an X display of its own (run through ctest: with-display.sh)");
     // The caret run puts the program and the field on an accessibility bus.
     mRig.accessibility =
-        QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"));
+        QCoreApplication::arguments().contains(QStringLiteral("caretFollowingBox"))
+        || QCoreApplication::arguments().contains(QStringLiteral("passwordSelection"))
+        || QCoreApplication::arguments().contains(QStringLiteral("passwordFieldsOfOtherPrograms"));
     // The outage run waits for the streaming service's back-off to reach its
     // longest wait: 4 s stands for the minute.
     if (QCoreApplication::arguments().contains(QStringLiteral("recognitionServiceOutage")))
@@ -863,6 +871,142 @@ void TestEndToEnd::caretFollowingBox()
     QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
     QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("Dictated here:hello world."),
                               TestTiming::ms(15000));
+    expectRunning();
+}
+
+// A password field whose program offers its selection (Chromium's do): the
+// field's role on the accessibility bus tells, and nothing is offered, sent,
+// written or logged (the selection road itself: the selection run).
+void TestEndToEnd::passwordSelection()
+{
+    QVERIFY(mRig.restartWith([](UserPreferences &p) {
+        p.textTranslateMode = 1;
+        p.textTranslateLanguage = 12;  // English
+    }));
+    const QString secret = QStringLiteral("hunter2S3cret");
+    const QString records = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
+    const int recordsBefore = mRig.app.requestsTo(records).size();
+    mRig.translate.clearRequests();
+    mRig.tts.clearRequests();
+    QVERIFY(mRig.fieldCommand("move 40 600"));
+    QVERIFY(mRig.fieldCommand("set " + secret.toUtf8()));
+    QVERIFY(mRig.fieldCommand("password on"));
+    QVERIFY(mRig.focusField());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.a11y.hasEventListeners(), TestTiming::ms(10000));
+    const QSize toolbarSize(123, 26);
+    int mark = mRig.mark();
+    QVERIFY(mRig.click(QPoint(70, 624), 1, 2));
+    QVERIFY(
+        mRig.waitLog(QStringLiteral("a password field's selection was not offered"), 5000, mark));
+    QVERIFY(!mRig.shownWindow(QStringLiteral("Dialog"), toolbarSize).isValid());
+    QVERIFY(mRig.translate.requests().isEmpty());
+    QVERIFY(mRig.tts.requests().isEmpty());
+    QCOMPARE(mRig.app.requestsTo(records).size(), recordsBefore);
+    QFile text(qEnvironmentVariable("VOXMIRA_PROGRAM_DIR") + QStringLiteral("/text.txt"));
+    QVERIFY(!text.open(QIODevice::ReadOnly) || !text.readAll().contains(secret.toUtf8()));
+    QCOMPARE(mRig.logSince(mark).indexOf(secret), -1);
+    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("selection offered")), -1);
+
+    QVERIFY(mRig.fieldCommand("password off"));
+    expectRunning();
+}
+
+// The same in other programs' password fields: Chromium's, which offers
+// its selection, and a GTK entry (made to offer it the same way); each one
+// where it is installed.
+void TestEndToEnd::passwordFieldsOfOtherPrograms_data()
+{
+    QTest::addColumn<QString>("program");
+    QTest::newRow("Chromium") << QStringLiteral("chromium");
+    QTest::newRow("GTK entry") << QStringLiteral("gtk");
+}
+void TestEndToEnd::passwordFieldsOfOtherPrograms()
+{
+    QFETCH(QString, program);
+    const QString secret = QStringLiteral("hunter2S3cret");
+    QTemporaryDir profile(qEnvironmentVariable("TMPDIR") + QStringLiteral("/field-XXXXXX"));
+    QVERIFY(profile.isValid());
+    QProcessEnvironment env = mRig.a11y.environment();
+    QString executable;
+    QStringList arguments;
+    if (program == QLatin1String("chromium")) {
+        executable = QStandardPaths::findExecutable(QStringLiteral("chromium"));
+        if (executable.isEmpty())
+            QSKIP("Chromium is not installed (Debian's chromium package)");
+        // A page of one password field, at the top of a window without the
+        // browser's frame.
+        const QString page =
+            QStringLiteral("data:text/html,<title>password page</title><body style='margin:0'>"
+                           "<input type=password value=%1 autofocus style='position:absolute;"
+                           "left:0;top:0;width:400px;height:40px;font-size:20px;border:0'></body>")
+                .arg(secret);
+        // As root Chromium runs only without its sandbox (the page is the
+        // test's own); --test-type keeps the bar that warns of it off the page.
+        arguments =
+            QStringList{QStringLiteral("--no-sandbox"), QStringLiteral("--test-type"),
+                        QStringLiteral("--no-first-run"),
+                        // Its accessibility tree is built only when asked
+                        // for: by a screen reader on a desktop, here so.
+                        QStringLiteral("--force-renderer-accessibility"),
+                        QStringLiteral("--disable-gpu"), QStringLiteral("--password-store=basic"),
+                        QStringLiteral("--user-data-dir=") + profile.path(),
+                        QStringLiteral("--window-position=100,300"),
+                        QStringLiteral("--window-size=500,120"), QStringLiteral("--app=") + page};
+    } else {
+        executable = QStandardPaths::findExecutable(QStringLiteral("python3"), {"/usr/bin"});
+        QProcess probe;
+        probe.start(executable, {QStringLiteral("-c"),
+                                 QStringLiteral("import gi; gi.require_version('Gtk', '3.0'); "
+                                                "from gi.repository import Gtk")});
+        if (executable.isEmpty() || !probe.waitForFinished(TestTiming::ms(20000))
+            || probe.exitCode() != 0)
+            QSKIP("GTK 3 for Python is not installed (python3-gi, gir1.2-gtk-3.0)");
+        arguments = QStringList{
+            QStringLiteral(VOXMIRA_SOURCE_DIR "/tests/EndToEnd/gtk_password.py"), secret};
+    }
+    QVERIFY(mRig.restartWith([](UserPreferences &p) {
+        p.textTranslateMode = 1;
+        p.textTranslateLanguage = 12;  // English
+    }));
+    const QString records = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
+    const int recordsBefore = mRig.app.requestsTo(records).size();
+    mRig.translate.clearRequests();
+    mRig.tts.clearRequests();
+    QProcess field;
+    field.setProcessEnvironment(env);
+    field.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    field.start(executable, arguments);
+    QVERIFY(field.waitForStarted(TestTiming::ms(10000)));
+    const std::shared_ptr<void> stopField(nullptr, [&field](void *) {
+        field.terminate();
+        if (!field.waitForFinished(TestTiming::ms(5000)))
+            field.kill(), field.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(
+        mRig.shownWindow(QStringLiteral("password page"), QSize(500, 120)).isValid(),
+        TestTiming::ms(60000));
+    const int mark = mRig.mark();
+    // The field may take a while to come up inside its window: a double
+    // click on it until the program has decided on its selection.
+    QDeadlineTimer deadline(TestTiming::ms(60000));
+    bool decided = false;
+    while (!decided && !deadline.hasExpired()) {
+        QVERIFY(mRig.click(QPoint(100 + 40, 300 + 15), 1, 2));
+        decided =
+            mRig.waitLog(QStringLiteral("a password field's selection was not offered"), 1500, mark)
+            || mRig.logSince(mark).contains(QStringLiteral("selection offered"));
+    }
+    QVERIFY2(mRig.logSince(mark).contains(
+                 QStringLiteral("a password field's selection was not offered")),
+             "no decision on the password field's selection");
+    QVERIFY(!mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26)).isValid());
+    QVERIFY(mRig.translate.requests().isEmpty());
+    QVERIFY(mRig.tts.requests().isEmpty());
+    QCOMPARE(mRig.app.requestsTo(records).size(), recordsBefore);
+    QFile text(qEnvironmentVariable("VOXMIRA_PROGRAM_DIR") + QStringLiteral("/text.txt"));
+    QVERIFY(!text.open(QIODevice::ReadOnly) || !text.readAll().contains(secret.toUtf8()));
+    QCOMPARE(mRig.logSince(mark).indexOf(secret), -1);
+    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("selection offered")), -1);
     expectRunning();
 }
 

@@ -11,6 +11,7 @@
 //   "button"       gives the button the focus (an object without text)
 //   "stall <ms>"   blocks its event loop, like a hung program
 //   "tall"         makes the edit 48 px high with a 16 pt font, its line in the middle
+//   "password <on|off>"  shows the edit's text as bullets, or as typed
 // Each answer is "cursor:<x>,<y>,<w>,<h>", the edit's cursor rectangle on the
 // screen, or "ok" for the commands that do not move the caret.
 #include "PeerCommands.h"
@@ -91,6 +92,10 @@ int main(int argc, char *argv[])
                 window.resize(520, 80);
                 QApplication::processEvents();
                 cursor();
+            } else if (word == QLatin1String("password")) {
+                edit->setEchoMode(rest == QLatin1String("on") ? QLineEdit::Password
+                                                              : QLineEdit::Normal);
+                out << "ok" << Qt::endl;
             } else if (word == QLatin1String("stall")) {
                 out << "ok" << Qt::endl;
                 QThread::msleep(rest.toULong());

@@ -212,6 +212,28 @@ private slots:
                                  settle());
     }
 
+    void passwordFieldIsTold_data()
+    {
+        QTest::addColumn<QByteArray>("focus");
+        QTest::addColumn<QByteArray>("echo");
+        QTest::addColumn<bool>("password");
+        QTest::newRow("line edit") << QByteArray("edit") << QByteArray("off") << false;
+        QTest::newRow("password field") << QByteArray("edit") << QByteArray("on") << true;
+        QTest::newRow("a button beside it") << QByteArray("button") << QByteArray("on") << false;
+    }
+    // The focused object's role tells a password field.
+    void passwordFieldIsTold()
+    {
+        QFETCH(QByteArray, focus);
+        QFETCH(QByteArray, echo);
+        QFETCH(bool, password);
+        QCOMPARE(command("password " + echo), QByteArray("ok"));
+        QVERIFY(!command(focus).isEmpty());
+        QTRY_COMPARE_WITH_TIMEOUT(mDesktop->focusIsPasswordField(), password, settle());
+        QCOMPARE(command("password off"), QByteArray("ok"));
+        QVERIFY(cursor("edit").isValid());
+    }
+
     // A program that does not answer holds the worker, never the caller.
     void aHungProgramDoesNotHoldTheCaller()
     {
@@ -268,8 +290,10 @@ private slots:
             AccessibleCaret caret;
             QElapsedTimer timer;
             timer.start();
-            for (int i = 0; i < 10; ++i)
+            for (int i = 0; i < 10; ++i) {
                 QVERIFY(!caret.caret(nullptr));
+                QVERIFY(!caret.focusIsPassword(4));
+            }
             QVERIFY(timer.elapsed() < 200);
         }
         qputenv("DBUS_SESSION_BUS_ADDRESS", saved);

@@ -128,6 +128,7 @@ private slots:
         mDesk->selectionOffered = false;
         mDesk->selectionTime = 0;
         mRig.desktop.foreground.className = QStringLiteral("Editor");
+        mRig.desktop.passwordFocus = false;
         mCopiesBefore = mDesk->copies();
         mRig.newView([](UserPreferences &p) {
             p.textTranslateMode = 1;
@@ -191,6 +192,21 @@ private slots:
         QVERIFY(mDesk->holdsUserContent());
     }
 
+    // Where the system offers no selection, a password field gets no copy
+    // key either: the clipboard stays the user's.
+    void passwordFieldGetsNoCopyKey()
+    {
+        mRig.desktop.passwordFocus = true;
+        mDesk->selection = QStringLiteral("hunter2-S3cret!");
+        LogCapture log;
+        drag(40);
+        expectLine(log, QStringLiteral("a password field's selection was not offered"),
+                   mDesk->selection);
+        QCOMPARE(copyKeys(), 0);
+        QVERIFY(!mRig.view->actions().contains(QStringLiteral("showPaddleWordsView")));
+        QVERIFY(mDesk->holdsUserContent());
+    }
+
     // What must not touch the clipboard at all.
     void gates_data()
     {
@@ -242,26 +258,31 @@ private slots:
         QTest::addColumn<QString>("foreground");
         QTest::addColumn<bool>("toolbar");
         QTest::addColumn<QString>("logLine");
+        QTest::addColumn<bool>("password");
         const QString hello = QStringLiteral("hello world");
         const QString editor = QStringLiteral("Editor");
         const QString shown = QStringLiteral("selection offered, shown: 11 characters");
-        QTest::newRow("offered now") << true << 20 << hello << editor << true << shown;
-        QTest::newRow("made on the press") << true << 0 << hello << editor << true << shown;
-        QTest::newRow("offered in a terminal") << true << 20 << hello << "XTerm" << true << shown;
+        QTest::newRow("offered now") << true << 20 << hello << editor << true << shown << false;
+        QTest::newRow("made on the press")
+            << true << 0 << hello << editor << true << shown << false;
+        QTest::newRow("offered in a terminal")
+            << true << 20 << hello << "XTerm" << true << shown << false;
+        // A browser offers a password field's text: it is neither shown nor
+        // counted.
         QTest::newRow("a password field")
-            << true << 20 << QStringLiteral("hunter2-S3cret!") << editor << true
-            << "selection offered: 15 characters, in Editor";
+            << true << 20 << QStringLiteral("hunter2-S3cret!") << editor << false
+            << "a password field's selection was not offered" << true;
         QTest::newRow("blanks offered") << true << 20 << QStringLiteral(" \t ") << editor << false
-                                        << "selection offered: 3 characters";
+                                        << "selection offered: 3 characters" << false;
         QTest::newRow("left over from before the press")
             << true << -50 << QStringLiteral("stale secret") << editor << false
-            << "no selection offered since the press";
+            << "no selection offered since the press" << false;
         QTest::newRow("none offered")
-            << false << 0 << hello << editor << false << "no selection offered";
+            << false << 0 << hello << editor << false << "no selection offered" << false;
         // A terminal of no known name, its program taking the mouse: no
         // selection, and no key that would interrupt the program.
         QTest::newRow("none offered, unknown terminal")
-            << false << 0 << hello << "MyTerm" << false << "no selection offered";
+            << false << 0 << hello << "MyTerm" << false << "no selection offered" << false;
     }
     void offeredSelection()
     {
@@ -271,9 +292,11 @@ private slots:
         QFETCH(QString, foreground);
         QFETCH(bool, toolbar);
         QFETCH(QString, logLine);
+        QFETCH(bool, password);
         selectAfterNextPress(selection, madeAfterPressMs);
         mDesk->selectionOffered = offered;
         mRig.desktop.foreground.className = foreground;
+        mRig.desktop.passwordFocus = password;
         const int saves = mDesk->saves();
         LogCapture log;
         drag(40);
@@ -290,6 +313,9 @@ private slots:
                 QStringLiteral("setTextTranslateSourceText(%1)").arg(selection)));
         }
         QVERIFY(log.lines().filter(selection).isEmpty());
+        if (password)
+            QVERIFY2(log.lines().filter(QStringLiteral("characters")).isEmpty(),
+                     qPrintable(log.lines().join(QLatin1Char('\n'))));
     }
 
     // The last read of a stale selection begins only after the bound, the

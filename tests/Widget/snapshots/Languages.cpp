@@ -88,6 +88,8 @@ const char *const kRepeated[] = {
     "VoxmiraMessageDialog1600_unreachable",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
+    "StartRefusal_notOwnFile",
+    "StartRefusal_cannotMake",
 };
 
 QWidget *repeated(const QString &name, Snapshots::Shot &shot)
