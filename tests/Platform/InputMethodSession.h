@@ -133,6 +133,27 @@ public:
         return QString();
     }
 
+    // The session bus the method runs on, as its programs have it.
+    QString busAddress() const
+    {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(mDaemon));
+        if (mDaemon <= 0 || !environ.open(QIODevice::ReadOnly))
+            return QString();
+        for (const QByteArray &entry : environ.readAll().split('\0')) {
+            if (entry.startsWith("DBUS_SESSION_BUS_ADDRESS="))
+                return QString::fromUtf8(entry.mid(25));
+        }
+        return QString();
+    }
+    // Whether ibus-daemon still runs.
+    bool running() const
+    {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(mDaemon));
+        return mDaemon > 0 && comm.open(QIODevice::ReadOnly)
+               && comm.readAll().trimmed() == "ibus-daemon";
+    }
+    pid_t daemonPid() const { return mDaemon; }
+
     // Switches the engine, as the user does with "ibus engine"; true once
     // the tool has ended.
     bool setEngine(const QString &name) const
