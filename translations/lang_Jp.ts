@@ -285,6 +285,10 @@ p, li { white-space: pre-wrap; }
         <source>Could not open %1</source>
         <translation>%1 を開けませんでした</translation>
     </message>
+    <message>
+        <source>The input method (%1) changes typed letters: the text stays in the box. Switch it to English or off to dictate.</source>
+        <translation>入力メソッド（%1）が文字を変換するので、テキストはボックスに残しました。英語かオフにしてください。</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

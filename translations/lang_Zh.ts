@@ -285,6 +285,10 @@ p, li { white-space: pre-wrap; }
         <source>Could not open %1</source>
         <translation>无法打开%1</translation>
     </message>
+    <message>
+        <source>The input method (%1) changes typed letters: the text stays in the box. Switch it to English or off to dictate.</source>
+        <translation>输入法（%1）会改变输入的字母，文字已留在框中。听写时请切换到英文或关闭。</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

@@ -285,6 +285,10 @@ p, li { white-space: pre-wrap; }
         <source>Could not open %1</source>
         <translation>無法開啟%1</translation>
     </message>
+    <message>
+        <source>The input method (%1) changes typed letters: the text stays in the box. Switch it to English or off to dictate.</source>
+        <translation>輸入法（%1）會改變輸入的字母，文字已留在框中。聽寫時請切換到英文或關閉。</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

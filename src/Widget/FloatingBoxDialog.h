@@ -57,6 +57,9 @@ public:
     // What the user is told when the focus moved away while the translation
     // was typed.
     static QString notTypedText();
+    // A dictation that was not typed, shown for the user to copy or send
+    // once the input method lets keys through.
+    void keepDictation(const QString &text);
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
     // Placed and about to show on the next turn of the event loop.
@@ -233,6 +236,9 @@ private:
     void keepUnsent();
     // The part of a sent translation that was not typed, back in the box.
     void keepNotTyped(const QString &rest);
+    void keepText(const QString &text);
+    // The two translation pages laid out for the send mode.
+    void layOutTranslatePages();
     void setFollowSpeakLook(bool reading);
     void logLine(const QString &caretLine, const QString &fixedLine) const;
 };

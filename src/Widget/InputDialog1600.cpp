@@ -754,6 +754,15 @@ void InputDialog1600::showMessage(const QString &text)
     VoxmiraMessageDialog1600::getInstance()->showMessage(text);
 }
 
+void InputDialog1600::keepNotTyped(const QString &text)
+{
+    // The fixed box: the caret it would follow is in a window that got none
+    // of the text.
+    if (isShown(focusBox()))
+        toHideFocusView();
+    noFocusBox()->keepDictation(text);
+}
+
 bool InputDialog1600::isAppAutoRunViewHidden()
 {
     return AppAutoRunDialog1600::getInstance()->isHidden();

@@ -50,6 +50,15 @@ public:
     // window that has the focus when its first one opens. Closes the open
     // segment.
     void beginText();
+    // The current text's keys wait (holdText) until the caller knows they
+    // may go (releaseText), or that none of the text is to be typed
+    // (dropText): then what it asked for and asks for until the next text
+    // is handed on as not typed (signalNotTyped). Other text goes on
+    // meanwhile only when it came before.
+    void holdText();
+    void releaseText();
+    void dropText();
+    bool isTextHeld() const { return mTextHeld; }
     // Types text as a closed segment of its own.
     void typeText(const QString &text);
     // typeText for text a window of the program sends: while one of its own
@@ -142,7 +151,7 @@ private:
     bool sendKey(Segment *segment, bool *unitNext);
     qint64 keyGapNs() const;
     void expectUnits() const;
-    void drop(Segment *segment);
+    void drop(Segment *segment, const char *why = nullptr);
     void reportNotTyped(const Segment &segment);
     static QString notTyped(const Segment &segment);
     bool focusMoved(const Segment &segment);
@@ -153,8 +162,10 @@ private:
     QList<Segment> mSegments;  // typed front to back; only the last may be open
     QTimer *mTimer;
     TypingClock mPace;
-    QElapsedTimer mSinceKey;  // since the last key went out; invalid: none yet
-    quint64 mTextWindow = 0;  // the window of the current text
-    bool mTextOpen = false;   // a segment of the current text has opened
-    QString mTextNotTyped;    // what its closed segments did not type
+    QElapsedTimer mSinceKey;    // since the last key went out; invalid: none yet
+    quint64 mTextWindow = 0;    // the window of the current text
+    bool mTextOpen = false;     // a segment of the current text has opened
+    QString mTextNotTyped;      // what its closed segments did not type
+    bool mTextHeld = false;     // its keys wait
+    bool mTextDropped = false;  // none of it is typed
 };

@@ -121,11 +121,19 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_targetGone)
     return toast;
 }
 
-// A dictation while the input method composes typed letters.
+// A translation while the input method composes typed letters.
 VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethod)
 {
     VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
     toast->showMessage(InputPresenter::inputMethodText(QStringLiteral("libpinyin")));
+    return toast;
+}
+
+// A dictation held back from an input method that composes typed letters.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethodHeld)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(InputPresenter::inputMethodHeldText(QStringLiteral("libpinyin")));
     return toast;
 }
 

@@ -85,6 +85,8 @@ const char *const kRepeated[] = {
     "VoxmiraMessageDialog1600_targetGone",
     "VoxmiraMessageDialog1600_notTyped",
     "VoxmiraMessageDialog1600_inputMethod",
+    "VoxmiraMessageDialog1600_inputMethodHeld",
+    "NoFocusFollowBox_3_dictationKept",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
 };
