@@ -88,6 +88,15 @@ InputPresenter::InputPresenter(InputView *view) : QObject(nullptr), mInputView(v
     mTyping = new TypingQueue(this);
     mInputMethod = new InputMethodEngine(this);
     connect(mInputMethod, &InputMethodEngine::looked, this, &InputPresenter::onInputMethodLooked);
+    connect(mTyping, &TypingQueue::signalKeysNotBack, this, [this] {
+        qDebug().noquote().nospace()
+            << "InputPresenter: typed keys did not come back from the input method";
+        // Once a dictation: each stall of the method says it again.
+        if (mKeysNotBackTold)
+            return;
+        mKeysNotBackTold = true;
+        mInputView->showMessage(keysNotBackText());
+    });
     connect(mTyping, &TypingQueue::signalNotTyped, this, [this](const QString &text) {
         if (mDictationHeld)
             mHeldText = text;
@@ -1078,6 +1087,7 @@ void InputPresenter::onRecBegin()
     mTyping->beginText();
     mDictationHeld = false;
     mHeldText.clear();
+    mKeysNotBackTold = false;
     // A command types nothing; a dictation and a translation do. A
     // composing engine would keep a dictation's keys and type guesses of its
     // own: the keys wait until the look has told there is none. The user
@@ -1113,6 +1123,11 @@ void InputPresenter::onInputMethodLooked(const QString &engine)
     qDebug().noquote().nospace() << "InputPresenter: the input method composes typed letters ("
                                  << engine << ")";
     mInputView->showMessage(inputMethodText(engine));
+}
+
+QString InputPresenter::keysNotBackText()
+{
+    return tr("The input method did not pass the typed keys on: some of the text may be missing.");
 }
 
 QString InputPresenter::inputMethodHeldText(const QString &engine)

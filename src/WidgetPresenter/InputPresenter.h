@@ -108,6 +108,8 @@ public:
     // at a translation, and at a dictation, which it holds back.
     static QString inputMethodText(const QString &engine);
     static QString inputMethodHeldText(const QString &engine);
+    // ... and of one that did not pass typed keys on.
+    static QString keysNotBackText();
 
 public slots:
     void onLocalIpId(int id);
@@ -293,6 +295,7 @@ private:
     bool mInputMethodNamed = false;
     // What a dictation held back did not type, for the box to keep.
     bool mDictationHeld = false;
+    bool mKeysNotBackTold = false;
     QString mHeldText;
     void keepHeldText();
 };

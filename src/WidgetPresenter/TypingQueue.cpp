@@ -426,6 +426,8 @@ void TypingQueue::runStep()
     // least, units at their pace. The focus is asked for before each key.
     for (;;) {
         runCalls();
+        if (WinUtils::getInstance()->takeKeysNotBack())
+            emit signalKeysNotBack();
         if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()) {
             emit signalIdle();
             return;

@@ -103,6 +103,9 @@ signals:
     // current text (beginText) all of it so far, else of one typeText. It
     // comes again as more of it is dropped.
     void signalNotTyped(const QString &text);
+    // Keys typed did not come back from the input method in time: some of
+    // the text may not have reached the application.
+    void signalKeysNotBack();
 
 private:
     struct Step

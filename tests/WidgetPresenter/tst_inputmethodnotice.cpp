@@ -134,6 +134,31 @@ private slots:
                  QString::number(mMethod.daemonPid()));
     }
 
+    // The typing finds that keys did not come back from the input method
+    // (it keeps them, or went away): the user is told once a dictation.
+    void keysNotBackToldOnceADictation()
+    {
+        QVERIFY(mMethod.setEngine(QStringLiteral("xkb:us::eng")));
+        mRig.newPresenter();
+        const QString told =
+            QStringLiteral("showMessage(%1)").arg(InputPresenter::keysNotBackText());
+        for (int dictation = 1; dictation <= 2; ++dictation) {
+            mRig.presenter->startDictation();
+            QVERIFY_IN_LOOP(mEngine.running);
+            emit mEngine.signalBegin();
+            mEngine.say({QStringLiteral("we")}, QStringLiteral("we went. "));
+            QVERIFY(mRig.waitTyped());
+            for (int stall = 0; stall < 2; ++stall) {
+                mRig.journal.keysNotBack = true;
+                mEngine.say({}, QStringLiteral("on. "));
+                QVERIFY(mRig.waitTyped());
+            }
+            mRig.presenter->stopLongDictation();
+            mEngine.finish(QString());
+            QCOMPARE(int(mRig.view->actions().count(told)), dictation);
+        }
+    }
+
 private:
     FakeSpeechEngine mEngine;
     PresenterRig mRig;

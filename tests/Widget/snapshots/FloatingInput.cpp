@@ -129,6 +129,14 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethod)
     return toast;
 }
 
+// Typed keys that did not come back from the input method.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_keysNotBack)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(InputPresenter::keysNotBackText());
+    return toast;
+}
+
 // A dictation held back from an input method that composes typed letters.
 VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethodHeld)
 {

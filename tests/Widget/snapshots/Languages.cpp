@@ -86,6 +86,7 @@ const char *const kRepeated[] = {
     "VoxmiraMessageDialog1600_notTyped",
     "VoxmiraMessageDialog1600_inputMethod",
     "VoxmiraMessageDialog1600_inputMethodHeld",
+    "VoxmiraMessageDialog1600_keysNotBack",
     "NoFocusFollowBox_3_dictationKept",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
