@@ -99,6 +99,12 @@ public:
     QVector<qint64> takeHolds();
     void guardFocus(quint64 topWindow) override;
     bool focusRefused() const override { return mFocusRefused; }
+    bool takeKeysNotBack() override
+    {
+        const bool was = mKeysNotBack;
+        mKeysNotBack = false;
+        return was;
+    }
     void keyChord(const QList<int> &virtualKeys) override;
     void xButton1Event(bool up) override;
 
@@ -371,6 +377,7 @@ private:
     ::Window mLastGuard = 0;  // the last window guarded
     X11Focus::TopOfFocus mGuardFocusTop;
     bool mFocusRefused = false;
+    bool mKeysNotBack = false;  // keys through the method did not come back
     KeyCode mRefusedCode = 0;
     qint64 mLastKeyNs = -1;       // when the last key event went out; -1: none yet
     quint32 mLastKeyPing = 0;     // the ping sent after it; 0: none
