@@ -255,6 +255,11 @@ private:
     bool typeControl(uint codePoint);
     void buildStrokes(unsigned fixedMods, int group);
     bool hasStroke(uint codePoint);
+    // Whether the key of the character's stroke is down, held by the
+    // user, as the keyboard was last read: a press of a key that is down
+    // is dropped by the server, so the character goes on a lent code.
+    bool heldByUser(uint codePoint);
+    bool typesOnOwnKey(uint codePoint) { return hasStroke(codePoint) && !heldByUser(codePoint); }
     bool typeFromKeymap(uint codePoint);
     bool typeBorrowed(uint codePoint);
 
@@ -341,6 +346,7 @@ private:
     QHash<uint, int> mSpareFor;  // character -> its slot: spare index * 2 + level
     unsigned mLastFixedMods = 0;
     int mLastGroup = 0;
+    char mUserDown[32] = {};  // the keys down, not this program's, at the last read
     QElapsedTimer mClock;
     ushort mHighSurrogate = 0;
     bool mAfterReturn = false;

@@ -524,6 +524,75 @@ private slots:
         QVERIFY2(stillHeld, "the user's keys were not put back");
     }
 
+    // The user holds a key the text needs ('e', 1.5 s, and again at moments
+    // of its own) while it is typed: the program's own 'e's all arrive, and
+    // the user's presses too. With the server's repeat off, each hold is one
+    // 'e' of the user's.
+    void aKeyTheUserHolds_data()
+    {
+        QTest::addColumn<bool>("nowAndThen");
+        QTest::newRow("held 1.5 s") << false;
+        QTest::newRow("pressed now and then") << true;
+    }
+    void aKeyTheUserHolds()
+    {
+        QFETCH(bool, nowAndThen);
+        XlibProgram target;
+        const QString failed = target.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        XAutoRepeatOff(mDisplay);
+        XSync(mDisplay, False);
+        auto repeatOn = qScopeGuard([this] {
+            XAutoRepeatOn(mDisplay);
+            XSync(mDisplay, False);
+        });
+        const KeyCode e = XKeysymToKeycode(mDisplay, XK_e);
+        QString text;
+        while (text.size() < 600)
+            text += QStringLiteral("over the feet, here we see three trees; ")
+                    + distinctCjk(2, 0x5100 + uint(text.size()));
+        std::atomic<bool> typing{true};
+        std::atomic<int> holds{0};
+        std::thread user([&] {
+            Display *display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            QRandomGenerator random(4);
+            do {
+                // A user's pace, not a wait for anything.
+                std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(20, 200)));
+                XTestFakeKeyEvent(display, e, True, CurrentTime);
+                XFlush(display);
+                ++holds;
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(nowAndThen ? random.bounded(5, 120) : 1500));
+                XTestFakeKeyEvent(display, e, False, CurrentTime);
+                XFlush(display);
+            } while (nowAndThen && typing);
+            XCloseDisplay(display);
+        });
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        queue.typeText(text);
+        QVERIFY(idle.wait(TestTiming::ms(120000)));
+        typing = false;
+        user.join();
+        XSync(mDisplay, False);
+        const int userEs = holds;
+        QString expected = text;
+        // Where the user's 'e's went among the text's cannot be told: the
+        // count and everything else can.
+        QTRY_COMPARE_WITH_TIMEOUT(QString(target.shownText()).remove(QLatin1Char('e')),
+                                  QString(expected).remove(QLatin1Char('e')),
+                                  TestTiming::ms(20000));
+        const TypingTarget::Report report = target.finish();
+        QVERIFY(report.ok);
+        QCOMPARE(QString(report.text).remove(QLatin1Char('e')),
+                 QString(expected).remove(QLatin1Char('e')));
+        QCOMPARE(int(report.text.count(QLatin1Char('e'))),
+                 int(expected.count(QLatin1Char('e'))) + userEs);
+    }
+
     // A connection being opened on another thread of the program (the
     // selection reader opens its own) holds Xlib's global lock until its
     // server answers; here a server on loopback that never does. Typing
