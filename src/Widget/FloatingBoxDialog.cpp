@@ -367,6 +367,7 @@ void FloatingBoxDialog::toShow()
     setMicImage(true);
     mIsEditView = false;
     mIsKeySend = false;
+    mKeptDictation = false;
     ++mShowGeneration;
     mButtonFollowSpeak->setVisible(mBoxPresenter->isTargetLanguageSpeakable());
     mTranslateTextSourceLanguage->show();
@@ -411,6 +412,15 @@ void FloatingBoxDialog::toHide()
     mBoxPresenter->setAudioEnable(false);
     if (mIsFollowSpeak)
         return;
+    // A kept dictation goes only where the user sends it: closed otherwise,
+    // it would be typed into the input method it was kept from.
+    if (mKeptDictation && !mIsKeySend) {
+        mKeptDictation = false;
+        hide();
+        finishOutput(false);
+        return;
+    }
+    mKeptDictation = false;
     const int page = currentView();
     if (page == 0 || page == 2) {
         logLine(QStringLiteral("focusFollow toHide0000"),
@@ -518,6 +528,7 @@ void FloatingBoxDialog::keepDictation(const QString &text)
     mTranslateTextTargetLanguage->hide();
     mButtonFollowSpeak->hide();
     keepText(text);
+    mKeptDictation = true;
 }
 
 QString FloatingBoxDialog::notTypedText()

@@ -60,6 +60,7 @@ public:
     // A dictation that was not typed, shown for the user to copy or send
     // once the input method lets keys through.
     void keepDictation(const QString &text);
+    bool holdsKeptDictation() const { return mKeptDictation && isVisible(); }
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
     // Placed and about to show on the next turn of the event loop.
@@ -202,6 +203,7 @@ protected:
     bool mIsEditView = false;
     bool mIsFollowSpeak = false;
     bool mIsKeySend = false;
+    bool mKeptDictation = false;  // holds a dictation that was not typed
     bool mIsEditFocus = false;
     bool mIsSourcePane = false;
     // Voice that arrives between a page's preparation and the box showing

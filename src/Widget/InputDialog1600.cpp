@@ -530,7 +530,9 @@ int InputDialog1600::currentNoFocusView()
 
 bool InputDialog1600::isNoFocusViewHidden()
 {
-    return !isShown(noFocusBox());
+    // A dictation kept there is out of the voice input's way: the next one
+    // opens the box anew.
+    return !isShown(noFocusBox()) || noFocusBox()->holdsKeptDictation();
 }
 
 void InputDialog1600::toHideNoFocusView()

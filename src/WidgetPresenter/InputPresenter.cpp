@@ -861,6 +861,9 @@ void InputPresenter::keepHeldText()
     if (!mDictationHeld || mHeldText.isEmpty())
         return;
     qDebug().noquote().nospace() << "InputPresenter: the dictation stays in the box";
+    // The box that shows it is the user's to close: the dictation's own
+    // closing (the pointer was over its box) is not for it.
+    mTimerCloseTranslateView->stop();
     mInputView->keepNotTyped(mHeldText);
     mHeldText.clear();
 }

@@ -669,6 +669,13 @@ void TestFloatingBoxes::dictationNotTypedStaysInTheBox()
     QCOMPARE(typed(), QString());
     QVERIFY(b->isVisible());
 
+    // Closed (the voice key pressed again): gone, nowhere typed.
+    b->toHide();
+    QVERIFY(b->isHidden());
+    QTest::qWait(Intervals::ms(kWaitingHideMs) + TestTiming::ms(300));
+    QCOMPARE(typed(), QString());
+
+    b->keepDictation(text);
     b->setKeySend();
     b->toHide();
     QTRY_COMPARE_WITH_TIMEOUT(typed(), text, TestTiming::ms(3000));
