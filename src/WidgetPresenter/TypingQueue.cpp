@@ -89,6 +89,7 @@ TypingQueue::Segment &TypingQueue::openSegment(bool byCaller, bool ofText)
         }
         segment.byCaller = byCaller;
         segment.ofText = ofText;
+        segment.text = mText;
         segment.dropped = ofText && mTextDropped;
         mSegments.append(segment);
     }
@@ -145,6 +146,7 @@ void TypingQueue::beginText()
     mTextNotTyped.clear();
     mTextHeld = false;
     mTextDropped = false;
+    ++mText;
 }
 
 void TypingQueue::holdText()
@@ -165,7 +167,7 @@ void TypingQueue::dropText()
     mTextHeld = false;
     mTextDropped = true;
     for (Segment &segment : mSegments) {
-        if (segment.ofText && !segment.dropped) {
+        if (segment.ofText && segment.text == mText && !segment.dropped) {
             drop(&segment, "the input method takes the keys");
             if (segment.closed)
                 mTextNotTyped += notTyped(segment);
@@ -434,7 +436,7 @@ void TypingQueue::runStep()
         }
         Segment &segment = mSegments.first();
         // Asked for again once the hold ends.
-        if (segment.ofText && mTextHeld)
+        if (segment.ofText && segment.text == mText && mTextHeld)
             return;
         if (!focusSettled(&segment)) {
             schedule(Intervals::ms(kOwnFocusPollMs));

@@ -140,6 +140,7 @@ private:
         bool dropped = false;
         bool byCaller = false;       // the tails are put in by calls, not typed
         bool ofText = false;         // one of the sentences of the current text
+        quint64 text = 0;            // which text it is of (beginText counts them)
         bool awaitingFocus = false;  // the window is the one the focus goes to
         QElapsedTimer sinceAsked;
     };
@@ -169,6 +170,7 @@ private:
     quint64 mTextWindow = 0;    // the window of the current text
     bool mTextOpen = false;     // a segment of the current text has opened
     QString mTextNotTyped;      // what its closed segments did not type
+    quint64 mText = 0;          // the current text, counted
     bool mTextHeld = false;     // its keys wait
     bool mTextDropped = false;  // none of it is typed
 };

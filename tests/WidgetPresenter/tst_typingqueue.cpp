@@ -231,7 +231,8 @@ private slots:
     // A held text waits for its answer: let go, it is typed as asked (its
     // corrections included); dropped, none of it is typed, and all of it is
     // told as not typed, sentences asked for after the drop too. Text asked
-    // for before it goes on; the next text is typed again.
+    // for before it goes on (an earlier dictation's among it); the next text
+    // is typed again.
     void heldText_data()
     {
         QTest::addColumn<bool>("dropped");
@@ -245,12 +246,14 @@ private slots:
         mDesktop.foreground.handle = 1;
         TypingQueue queue;
         QSignalSpy notTyped(&queue, &TypingQueue::signalNotTyped);
+        queue.beginText();
+        queue.typeOver(QStringLiteral("earlier. "));
         queue.typeText(QStringLiteral("before "));
         queue.beginText();
         queue.holdText();
         queue.typeOver(QStringLiteral("one"));
         queue.typeOver(QStringLiteral("once. "));
-        QTRY_COMPARE(typed(), QStringLiteral("before "));
+        QTRY_COMPARE(typed(), QStringLiteral("earlier. before "));
         queue.endSegment();
         queue.typeOver(QStringLiteral("tw"));
         if (dropped)
@@ -259,8 +262,8 @@ private slots:
             queue.releaseText();
         queue.typeOver(QStringLiteral("two."));
         QTRY_VERIFY(queue.isIdle());
-        QCOMPARE(typed(),
-                 dropped ? QStringLiteral("before ") : QStringLiteral("before once. two."));
+        QCOMPARE(typed(), dropped ? QStringLiteral("earlier. before ")
+                                  : QStringLiteral("earlier. before once. two."));
         QCOMPARE(notTyped.isEmpty(), !dropped);
         if (dropped)
             QCOMPARE(notTyped.last().at(0).toString(), QStringLiteral("once. two."));
