@@ -53,8 +53,10 @@ TEST_PACKAGES=(
   # the small readers run in them
   openbox xfwm4 mousepad xterm xclip python3
   # an X input method with its XIM front end, on a session bus of its own,
-  # and a Chinese engine that composes typed letters
-  ibus ibus-libpinyin dbus-daemon
+  # and a Chinese engine that composes typed letters; fcitx5 beside it, as
+  # Chinese desktops install it, which the bus starts on demand, and
+  # dbus-send to ask that bus who owns a name
+  ibus ibus-libpinyin dbus-daemon dbus-bin fcitx5
 )
 
 # The sanitizer build and the fuzz targets (tools/sanitize.sh, tools/fuzz.sh)

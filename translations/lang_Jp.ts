@@ -289,6 +289,14 @@ p, li { white-space: pre-wrap; }
         <source>The recognition service cannot be reached</source>
         <translation>音声認識サービスに接続できません</translation>
     </message>
+    <message>
+        <source>The input method (%1) changes typed letters: the text stays in the box. Switch it to English or off to dictate.</source>
+        <translation>入力メソッド（%1）が文字を変換するので、テキストはボックスに残しました。英語かオフにしてください。</translation>
+    </message>
+    <message>
+        <source>The input method did not pass the typed keys on: some of the text may be missing.</source>
+        <translation>入力メソッドが入力したキーを渡しませんでした。テキストの一部が欠けている可能性があります。</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

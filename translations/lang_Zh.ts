@@ -289,6 +289,14 @@ p, li { white-space: pre-wrap; }
         <source>The recognition service cannot be reached</source>
         <translation>无法连接语音识别服务</translation>
     </message>
+    <message>
+        <source>The input method (%1) changes typed letters: the text stays in the box. Switch it to English or off to dictate.</source>
+        <translation>输入法（%1）会改变输入的字母，文字已留在框中。听写时请切换到英文或关闭。</translation>
+    </message>
+    <message>
+        <source>The input method did not pass the typed keys on: some of the text may be missing.</source>
+        <translation>输入法没有把输入的按键传下去，部分文字可能缺失。</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

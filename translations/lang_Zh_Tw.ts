@@ -289,6 +289,14 @@ p, li { white-space: pre-wrap; }
         <source>The recognition service cannot be reached</source>
         <translation>無法連線語音辨識服務</translation>
     </message>
+    <message>
+        <source>The input method (%1) changes typed letters: the text stays in the box. Switch it to English or off to dictate.</source>
+        <translation>輸入法（%1）會改變輸入的字母，文字已留在框中。聽寫時請切換到英文或關閉。</translation>
+    </message>
+    <message>
+        <source>The input method did not pass the typed keys on: some of the text may be missing.</source>
+        <translation>輸入法沒有把輸入的按鍵傳下去，部分文字可能缺失。</translation>
+    </message>
 </context>
 <context>
     <name>LowbatDialog1600</name>

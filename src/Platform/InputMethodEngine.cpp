@@ -1,8 +1,8 @@
 #include "Platform/InputMethodEngine.h"
 
+#include "Platform/SessionBusNames.h"
 #include "Platform/ToolProcess.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
 #include <QTimer>
 
@@ -45,26 +45,32 @@ void InputMethodEngine::lookAtFcitx5()
         mLooking = false;
         emit looked(engine);
     };
-    // fcitx5 is reached over the session bus; without one its tool aborts
-    // (a crash report on every dictation) where it could say nothing.
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    const bool sessionBus =
-        !qgetenv("DBUS_SESSION_BUS_ADDRESS").isEmpty()
-        || (!runtime.isEmpty() && QFileInfo::exists(QString::fromLocal8Bit(runtime) + "/bus"));
-    if (remote.isEmpty() || !sessionBus) {
+    if (remote.isEmpty()) {
         done(QString());
         return;
     }
-    ToolProcess::run(
-        remote, {}, kToolLimitMs, this, [this, remote, done](const ToolProcess::Result &state) {
-            if (!state.ok || firstLine(state.output) != QLatin1String("2")) {
+    // Its tool would have the bus start fcitx5 where it is installed and
+    // not running, and fcitx5 takes over from a running ibus: it is asked
+    // only while it runs already. Without a bus fcitx5 cannot run, and its
+    // tool would abort (a crash report on every dictation).
+    SessionBusNames::askOwned(
+        QStringLiteral("org.fcitx.Fcitx5"), kToolLimitMs, this, [this, remote, done](bool runs) {
+            if (!runs) {
                 done(QString());
                 return;
             }
-            ToolProcess::run(remote, {QStringLiteral("-n")}, kToolLimitMs, this,
-                             [state, done](const ToolProcess::Result &name) {
-                                 done(name.ok ? composingFcitx5(state.output, name.output)
-                                              : QString());
+            ToolProcess::run(remote, {}, kToolLimitMs, this,
+                             [this, remote, done](const ToolProcess::Result &state) {
+                                 if (!state.ok || firstLine(state.output) != QLatin1String("2")) {
+                                     done(QString());
+                                     return;
+                                 }
+                                 ToolProcess::run(
+                                     remote, {QStringLiteral("-n")}, kToolLimitMs, this,
+                                     [state, done](const ToolProcess::Result &name) {
+                                         done(name.ok ? composingFcitx5(state.output, name.output)
+                                                      : QString());
+                                     });
                              });
         });
 }

@@ -65,6 +65,11 @@ public:
     // left the guarded window.
     virtual bool focusRefused() const { return false; }
 
+    // True once after keys sent to the focused program through its input
+    // method did not come back from the method within the backend's bound
+    // (the method keeps them, or went away): some text may not have arrived.
+    virtual bool takeKeysNotBack() { return false; }
+
     // The first extra mouse button (XBUTTON1) going down or up; a backend
     // without a pointer does nothing.
     virtual void xButton1Event(bool up) { Q_UNUSED(up) }

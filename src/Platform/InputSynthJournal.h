@@ -25,6 +25,14 @@ public:
     void keyEvent(int virtualKey, bool up) override;
     int sendUnicode(ushort unit) override;
     void xButton1Event(bool up) override;
+    // A test says keys did not come back from an input method: told once.
+    bool takeKeysNotBack() override
+    {
+        const bool was = keysNotBack;
+        keysNotBack = false;
+        return was;
+    }
+    bool keysNotBack = false;
 
     QList<Event> events() const { return mEvents; }
     // The events as one line each, "key 0xA2 down", "unicode 0x4F60 up",

@@ -99,6 +99,12 @@ public:
     QVector<qint64> takeHolds();
     void guardFocus(quint64 topWindow) override;
     bool focusRefused() const override { return mFocusRefused; }
+    bool takeKeysNotBack() override
+    {
+        const bool was = mKeysNotBack;
+        mKeysNotBack = false;
+        return was;
+    }
     void keyChord(const QList<int> &virtualKeys) override;
     void xButton1Event(bool up) override;
 
@@ -249,6 +255,11 @@ private:
     bool typeControl(uint codePoint);
     void buildStrokes(unsigned fixedMods, int group);
     bool hasStroke(uint codePoint);
+    // Whether the key of the character's stroke is down, held by the
+    // user, as the keyboard was last read: a press of a key that is down
+    // is dropped by the server, so the character goes on a lent code.
+    bool heldByUser(uint codePoint);
+    bool typesOnOwnKey(uint codePoint) { return hasStroke(codePoint) && !heldByUser(codePoint); }
     bool typeFromKeymap(uint codePoint);
     bool typeBorrowed(uint codePoint);
 
@@ -335,6 +346,7 @@ private:
     QHash<uint, int> mSpareFor;  // character -> its slot: spare index * 2 + level
     unsigned mLastFixedMods = 0;
     int mLastGroup = 0;
+    char mUserDown[32] = {};  // the keys down, not this program's, at the last read
     QElapsedTimer mClock;
     ushort mHighSurrogate = 0;
     bool mAfterReturn = false;
@@ -371,6 +383,7 @@ private:
     ::Window mLastGuard = 0;  // the last window guarded
     X11Focus::TopOfFocus mGuardFocusTop;
     bool mFocusRefused = false;
+    bool mKeysNotBack = false;  // keys through the method did not come back
     KeyCode mRefusedCode = 0;
     qint64 mLastKeyNs = -1;       // when the last key event went out; -1: none yet
     quint32 mLastKeyPing = 0;     // the ping sent after it; 0: none

@@ -40,6 +40,14 @@ void X11InputSynth::readNotices()
             takeImRead(event.xproperty);
             continue;
         }
+        if (event.type == CreateNotify) {
+            if (mIm.lost && mIm.client
+                && (event.xcreatewindow.window & ~::Window(mIdMask)) == mIm.client) {
+                const X11ErrorsIgnored guard;
+                findImWindows();
+            }
+            continue;
+        }
         if (event.type == DestroyNotify) {
             // Keys it had not read are read by nobody.
             const ::Window gone = event.xdestroywindow.window;
@@ -50,6 +58,11 @@ void X11InputSynth::readNotices()
                 restartImCount();
                 mIm.lost = true;
                 mLastGuard = 0;
+                // Its new ones are made on the root window: seen at once,
+                // no key goes uncounted in between.
+                XSelectInput(mDisplay, DefaultRootWindow(mDisplay),
+                             SubstructureNotifyMask
+                                 | (mWatchingAnswers ? StructureNotifyMask : NoEventMask));
             }
             if (gone == mTarget || gone == mFocus) {
                 mFocus = None;
@@ -84,14 +97,18 @@ void X11InputSynth::readNotices()
     if (!mIm.outNs.empty() && now - mIm.outNs.front() > kStalledNs) {
         // The method keeps keys (an engine that eats them), went away, or
         // the keys went to another program: the count says nothing any
-        // more.
+        // more. Keys the method was seen to pass on did not come back: the
+        // text may not have arrived.
+        if (mIm.known)
+            mKeysNotBack = true;
         mIm.lost = mIm.known;
         restartImCount();
     }
     while (!mPingsOut.isEmpty() && now - mPingsOut.first().sentNs > kStalledNs)
         mPingsOut.erase(mPingsOut.begin());
     if (mPingsOut.isEmpty() && mWatchingAnswers) {
-        XSelectInput(mDisplay, DefaultRootWindow(mDisplay), NoEventMask);
+        XSelectInput(mDisplay, DefaultRootWindow(mDisplay),
+                     mIm.lost ? SubstructureNotifyMask : NoEventMask);
         XFlush(mDisplay);
         mWatchingAnswers = false;
     }

@@ -55,6 +55,9 @@ void X11InputSynth::readKeyboard(Keyboard *now)
     }
     mLastFixedMods = now->fixed;
     mLastGroup = now->group;
+    std::memcpy(mUserDown, now->down, sizeof mUserDown);
+    for (const KeyCode code : qAsConst(mOwnDown))
+        mUserDown[code / 8] &= char(~(1 << (code % 8)));
     mKnowState = true;
     tookRoundTrip();
 }
@@ -153,7 +156,12 @@ bool X11InputSynth::strike(const Stroke &stroke, bool noteKey, StateUse use)
     const bool changed =
         (use == StateUse::All && (now.fixed != chosenFixed || now.group != chosenGroup))
         || (use == StateUse::ShiftLock && (now.fixed ^ chosenFixed) & ShiftMask);
-    if (changed) {
+    // The user pressed the key meanwhile: the server would drop this
+    // press, and the character goes on a lent code instead.
+    const bool userHolds = use == StateUse::All
+                           && (now.down[stroke.code / 8] & (1 << (stroke.code % 8)))
+                           && !mOwnDown.contains(stroke.code);
+    if (changed || userHolds) {
         endHold();
         mStateChanged = true;
         return false;

@@ -31,7 +31,9 @@ void X11InputSynth::watchInputMethodOf(::Window focus)
 // that this program's keys go through the method.
 void X11InputSynth::findImWindows()
 {
-    mIm.lost = false;
+    // Windows lost are looked for until found: a program whose method
+    // restarts makes its new ones only once the method is back.
+    const bool lookingAgain = mIm.lost;
     mIm.lookedNs = mClock.nsecsElapsed();
     for (const ::Window window : qAsConst(mIm.methodWindows))
         XSelectInput(mDisplay, window, NoEventMask);
@@ -53,6 +55,7 @@ void X11InputSynth::findImWindows()
         }
     };
     dotsOf(mIm.client, &mIm.windows, 8);
+    mIm.lost = lookingAgain && mIm.windows.isEmpty();
     for (const ::Window window : qAsConst(mIm.windows))
         XSelectInput(mDisplay, window, PropertyChangeMask | StructureNotifyMask);
     if (!mIm.windows.isEmpty()) {

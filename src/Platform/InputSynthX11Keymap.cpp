@@ -112,7 +112,7 @@ X11InputSynth::Ahead X11InputSynth::lookAhead(uint current)
         if (ahead.firstUse.contains(codePoint))
             return;
         ahead.firstUse.insert(codePoint, at);
-        if (!isControl(codePoint) && !hasStroke(codePoint) && !mSpareFor.contains(codePoint))
+        if (!isControl(codePoint) && !typesOnOwnKey(codePoint) && !mSpareFor.contains(codePoint))
             ahead.wanted.append(codePoint);
     };
     note(current, 0);

@@ -88,7 +88,7 @@ int X11InputSynth::unicodeDelayMs(ushort unit)
         codePoint = QChar::surrogateToUcs4(unit, mUpcoming.at(mUpcomingAt + 1).unicode());
     }
     readNotices();
-    if (isControl(codePoint) || hasStroke(codePoint))
+    if (isControl(codePoint) || typesOnOwnKey(codePoint))
         return 0;
     const qint64 wait = readyInNs(codePoint);
     return int((wait + 999999) / 1000000);
@@ -165,14 +165,21 @@ bool X11InputSynth::hasStroke(uint codePoint)
     return mStrokes.contains(codePoint);
 }
 
-// Types the character with its own key when the map holds it.
+bool X11InputSynth::heldByUser(uint codePoint)
+{
+    const auto found = mStrokes.constFind(codePoint);
+    return found != mStrokes.constEnd() && (mUserDown[found->code / 8] & (1 << (found->code % 8)));
+}
+
+// Types the character with its own key when the map holds it, and the
+// user does not hold that key.
 bool X11InputSynth::typeFromKeymap(uint codePoint)
 {
     if (!mXkb)
         return false;
     buildStrokes(mLastFixedMods, mLastGroup);
     const auto found = mStrokes.constFind(codePoint);
-    if (found == mStrokes.constEnd())
+    if (found == mStrokes.constEnd() || heldByUser(codePoint))
         return false;
     strike(*found, true, StateUse::All);
     return true;

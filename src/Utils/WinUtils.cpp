@@ -215,6 +215,11 @@ bool WinUtils::focusRefused() const
     return InputSynth::instance()->focusRefused();
 }
 
+bool WinUtils::takeKeysNotBack()
+{
+    return InputSynth::instance()->takeKeysNotBack();
+}
+
 void WinUtils::sendUnicodeString(const QString &text)
 {
     // Paced by the clock: the time sendUnicode takes comes out of the pause.

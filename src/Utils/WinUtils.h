@@ -57,6 +57,8 @@ public:
     // whether the last key was refused because it had left.
     void guardFocus(quint64 topWindow);
     bool focusRefused() const;
+    // Once, after keys sent did not come back from the input method.
+    bool takeKeysNotBack();
     // Types up to the first NUL, one UTF-16 unit at a time with a pause
     // after each so the receiving program takes them in one by one.
     void sendUnicodeString(const QString &text);

@@ -355,8 +355,11 @@ void FloatingBoxDialog::toShow()
     setMicImage(true);
     mIsEditView = false;
     mIsKeySend = false;
+    mKeptDictation = false;
     ++mShowGeneration;
     mButtonFollowSpeak->setVisible(mBoxPresenter->isTargetLanguageSpeakable());
+    mTranslateTextSourceLanguage->show();
+    mTranslateTextTargetLanguage->show();
     showHint(0);
     mSource->clear();
     mTarget->clear();
@@ -397,6 +400,15 @@ void FloatingBoxDialog::toHide()
     mBoxPresenter->setAudioEnable(false);
     if (mBoxPresenter->isFollowSpeak())
         return;
+    // A kept dictation goes only where the user sends it: closed otherwise,
+    // it would be typed into the input method it was kept from.
+    if (mKeptDictation && !mIsKeySend) {
+        mKeptDictation = false;
+        hide();
+        finishOutput(false);
+        return;
+    }
+    mKeptDictation = false;
     const int page = currentView();
     if (page == 0 || page == 2) {
         logLine(QStringLiteral("focusFollow toHide0000"),
@@ -473,11 +485,38 @@ void FloatingBoxDialog::keepNotTyped(const QString &rest)
     qDebug().noquote().nospace() << (mCaretBox ? "FocusFollowDialog1600"
                                                : "NoFocusFollowDialog1600")
                                  << ": the focus moved while typing, the rest stays in the box";
-    mIsKeySend = false;
-    mBoxPresenter->keepTranslateResult(rest);
-    mTarget->setPlainText(rest);
-    show();
+    keepText(rest);
     VoxmiraMessageDialog1600::getInstance()->showMessage(notTypedText());
+}
+
+void FloatingBoxDialog::keepText(const QString &text)
+{
+    mIsKeySend = false;
+    mBoxPresenter->keepTranslateResult(text);
+    mTarget->setPlainText(text);
+    show();
+}
+
+void FloatingBoxDialog::keepDictation(const QString &text)
+{
+    if (text.isEmpty())
+        return;
+    qDebug().noquote().nospace() << (mCaretBox ? "FocusFollowDialog1600"
+                                               : "NoFocusFollowDialog1600")
+                                 << ": the dictation was not typed, it stays in the box";
+    if (isVisible())
+        hide();
+    // The page that holds a text to send; the dictation's own shows none.
+    layOutTranslatePages();
+    startTranslateAnimation();
+    showHint(0);
+    setMicImage(false);
+    // No translation: the panes' languages and reading aloud are not its.
+    mTranslateTextSourceLanguage->hide();
+    mTranslateTextTargetLanguage->hide();
+    mButtonFollowSpeak->hide();
+    keepText(text);
+    mKeptDictation = true;
 }
 
 QString FloatingBoxDialog::notTypedText()
@@ -586,6 +625,23 @@ void FloatingBoxDialog::startDictationAnimation()
 void FloatingBoxDialog::setInitTranslateView()
 {
     setMicImage(true);
+    layOutTranslatePages();
+    mStackedWidget->setCurrentIndex(2);
+    if (mCaretBox) {
+        followCaret();
+        startFollowing();
+    }
+    mShowPending = true;
+    ++mShowGeneration;
+    QTimer::singleShot(Intervals::ms(mCaretBox ? kCaretShowDelayMs : kShowDelayMs), this, [this] {
+        if (isOnMouseEnter())
+            mIsMouseOver = true;
+        toShow();
+    });
+}
+
+void FloatingBoxDialog::layOutTranslatePages()
+{
     if (mCaretBox) {
         resize(kManualSendGeometry.box);
         mStackedWidget->resize(kManualSendGeometry.box);
@@ -614,18 +670,6 @@ void FloatingBoxDialog::setInitTranslateView()
     else
         mTranslateImageMic_1->move(g.mic);
     moveY(mTranslateImageSpeak, g.speakY);
-    mStackedWidget->setCurrentIndex(2);
-    if (mCaretBox) {
-        followCaret();
-        startFollowing();
-    }
-    mShowPending = true;
-    ++mShowGeneration;
-    QTimer::singleShot(Intervals::ms(mCaretBox ? kCaretShowDelayMs : kShowDelayMs), this, [this] {
-        if (isOnMouseEnter())
-            mIsMouseOver = true;
-        toShow();
-    });
 }
 
 void FloatingBoxDialog::startTranslateAnimation()

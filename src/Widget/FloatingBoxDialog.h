@@ -57,6 +57,10 @@ public:
     // What the user is told when the focus moved away while the translation
     // was typed.
     static QString notTypedText();
+    // A dictation that was not typed, shown for the user to copy or send
+    // once the input method lets keys through.
+    void keepDictation(const QString &text);
+    bool holdsKeptDictation() const { return mKeptDictation && isVisible(); }
     bool isMouseOver() const { return mIsMouseOver; }
     bool isKeySend() const { return mIsKeySend; }
     // Placed and about to show on the next turn of the event loop.
@@ -199,6 +203,7 @@ protected:
     QAction *mActionAutoSend = nullptr;
     bool mIsEditView = false;
     bool mIsKeySend = false;
+    bool mKeptDictation = false;  // holds a dictation that was not typed
     bool mIsEditFocus = false;
     bool mIsSourcePane = false;
     // Voice that arrives between a page's preparation and the box showing
@@ -231,6 +236,9 @@ private:
     void keepUnsent();
     // The part of a sent translation that was not typed, back in the box.
     void keepNotTyped(const QString &rest);
+    void keepText(const QString &text);
+    // The two translation pages laid out for the send mode.
+    void layOutTranslatePages();
     void logLine(const QString &caretLine, const QString &fixedLine) const;
 };
 

@@ -531,7 +531,9 @@ int InputDialog1600::currentNoFocusView()
 
 bool InputDialog1600::isNoFocusViewHidden()
 {
-    return !isShown(noFocusBox());
+    // A dictation kept there is out of the voice input's way: the next one
+    // opens the box anew.
+    return !isShown(noFocusBox()) || noFocusBox()->holdsKeptDictation();
 }
 
 void InputDialog1600::toHideNoFocusView()
@@ -753,6 +755,15 @@ void InputDialog1600::showSystemOperation(int kind)
 void InputDialog1600::showMessage(const QString &text)
 {
     VoxmiraMessageDialog1600::getInstance()->showMessage(text);
+}
+
+void InputDialog1600::keepNotTyped(const QString &text)
+{
+    // The fixed box: the caret it would follow is in a window that got none
+    // of the text.
+    if (isShown(focusBox()))
+        toHideFocusView();
+    noFocusBox()->keepDictation(text);
 }
 
 bool InputDialog1600::isAppAutoRunViewHidden()

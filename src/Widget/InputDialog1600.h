@@ -131,6 +131,7 @@ public:
     bool isDeviceInfoReady() override;
     void showSystemOperation(int kind) override;
     void showMessage(const QString &text) override;
+    void keepNotTyped(const QString &text) override;
     bool isAppAutoRunViewHidden() override;
     void setAppAutoRun(bool on) override;
 

@@ -88,6 +88,19 @@ InputPresenter::InputPresenter(InputView *view) : QObject(nullptr), mInputView(v
     mTyping = new TypingQueue(this);
     mInputMethod = new InputMethodEngine(this);
     connect(mInputMethod, &InputMethodEngine::looked, this, &InputPresenter::onInputMethodLooked);
+    connect(mTyping, &TypingQueue::signalKeysNotBack, this, [this] {
+        qDebug().noquote().nospace()
+            << "InputPresenter: typed keys did not come back from the input method";
+        // Once a dictation: each stall of the method says it again.
+        if (mKeysNotBackTold)
+            return;
+        mKeysNotBackTold = true;
+        mInputView->showMessage(keysNotBackText());
+    });
+    connect(mTyping, &TypingQueue::signalNotTyped, this, [this](const QString &text) {
+        if (mDictationHeld)
+            mHeldText = text;
+    });
     initDatas();
 }
 
@@ -837,6 +850,22 @@ void InputPresenter::onDelayHide()
     stopStatus();
     if (delayHideBox(focusBox()))
         delayHideBox(noFocusBox());
+    // Once the dictation's box has gone, the text the input method would
+    // have taken stays in a box of its own for the user to take.
+    if (mMode == kModeDictation && !mIsRecognizing)
+        keepHeldText();
+}
+
+void InputPresenter::keepHeldText()
+{
+    if (!mDictationHeld || mHeldText.isEmpty())
+        return;
+    qDebug().noquote().nospace() << "InputPresenter: the dictation stays in the box";
+    // The box that shows it is the user's to close: the dictation's own
+    // closing (the pointer was over its box) is not for it.
+    mTimerCloseTranslateView->stop();
+    mInputView->keepNotTyped(mHeldText);
+    mHeldText.clear();
 }
 
 const InputPresenter::BoxCalls &InputPresenter::focusBox()
@@ -1059,19 +1088,56 @@ void InputPresenter::onRecBegin()
     emptyTypedText();
     // Its sentences go where its first one goes, or nowhere.
     mTyping->beginText();
-    // A command types nothing; a dictation and a translation do.
-    if (!mInputMethodNamed && mMode != kModeCommand)
+    mDictationHeld = false;
+    mHeldText.clear();
+    mKeysNotBackTold = false;
+    // A command types nothing; a dictation and a translation do. A
+    // composing engine would keep a dictation's keys and type guesses of its
+    // own: the keys wait until the look has told there is none. The user
+    // may switch engines between dictations.
+    if (mMode == kModeDictation) {
+        mTyping->holdText();
         mInputMethod->look();
+    } else if (!mInputMethodNamed && mMode != kModeCommand) {
+        mInputMethod->look();
+    }
 }
 
 void InputPresenter::onInputMethodLooked(const QString &engine)
 {
-    if (engine.isEmpty() || mInputMethodNamed)
+    if (engine.isEmpty()) {
+        mTyping->releaseText();
+        return;
+    }
+    if (mTyping->isTextHeld()) {
+        qDebug().noquote().nospace() << "InputPresenter: the input method composes typed letters ("
+                                     << engine << "), the dictation is not typed";
+        mDictationHeld = true;
+        mTyping->dropText();
+        mInputView->showMessage(inputMethodHeldText(engine));
+        // A late answer: the box went without it.
+        if (!mIsRecognizing && !mTimerDelayHide->isActive())
+            keepHeldText();
+        return;
+    }
+    if (mInputMethodNamed || mMode == kModeDictation)
         return;
     mInputMethodNamed = true;
     qDebug().noquote().nospace() << "InputPresenter: the input method composes typed letters ("
                                  << engine << ")";
     mInputView->showMessage(inputMethodText(engine));
+}
+
+QString InputPresenter::keysNotBackText()
+{
+    return tr("The input method did not pass the typed keys on: some of the text may be missing.");
+}
+
+QString InputPresenter::inputMethodHeldText(const QString &engine)
+{
+    return tr("The input method (%1) changes typed letters: the text stays in the box. Switch it "
+              "to English or off to dictate.")
+        .arg(engine);
 }
 
 QString InputPresenter::inputMethodText(const QString &engine)

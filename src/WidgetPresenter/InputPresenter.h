@@ -106,8 +106,12 @@ public:
     void handleIntent(SemanticParsingResult result);
     void defaultSearch();
     static QString searchEngineAddress(int engine, bool intentForm);
-    // What the user is told of an input method that composes typed letters.
+    // What the user is told of an input method that composes typed letters:
+    // at a translation, and at a dictation, which it holds back.
     static QString inputMethodText(const QString &engine);
+    static QString inputMethodHeldText(const QString &engine);
+    // ... and of one that did not pass typed keys on.
+    static QString keysNotBackText();
 
 public slots:
     void onLocalIpId(int id);
@@ -287,7 +291,13 @@ private:
     bool mInternetState = false;
     bool mConverterMissing = false;
     TypingQueue *mTyping = nullptr;
-    // A composing input method is named once a run, at a dictation.
+    // A composing input method holds back every dictation's typing, and is
+    // named at each; at a translation, once a run.
     InputMethodEngine *mInputMethod = nullptr;
     bool mInputMethodNamed = false;
+    // What a dictation held back did not type, for the box to keep.
+    bool mDictationHeld = false;
+    bool mKeysNotBackTold = false;
+    QString mHeldText;
+    void keepHeldText();
 };

@@ -99,6 +99,8 @@ public:
     virtual bool isDeviceInfoReady() = 0;
     virtual void showSystemOperation(int kind) = 0;
     virtual void showMessage(const QString &text) = 0;
+    // A dictated text that was not typed, kept in a box for the user to take.
+    virtual void keepNotTyped(const QString &text) = 0;
     virtual bool isAppAutoRunViewHidden() = 0;
     virtual void setAppAutoRun(bool on) = 0;
 

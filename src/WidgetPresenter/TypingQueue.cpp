@@ -89,6 +89,8 @@ TypingQueue::Segment &TypingQueue::openSegment(bool byCaller, bool ofText)
         }
         segment.byCaller = byCaller;
         segment.ofText = ofText;
+        segment.text = mText;
+        segment.dropped = ofText && mTextDropped;
         mSegments.append(segment);
     }
     return mSegments.last();
@@ -142,6 +144,36 @@ void TypingQueue::beginText()
     endSegment();
     mTextOpen = false;
     mTextNotTyped.clear();
+    mTextHeld = false;
+    mTextDropped = false;
+    ++mText;
+}
+
+void TypingQueue::holdText()
+{
+    mTextHeld = true;
+}
+
+void TypingQueue::releaseText()
+{
+    if (!mTextHeld)
+        return;
+    mTextHeld = false;
+    schedule(0);
+}
+
+void TypingQueue::dropText()
+{
+    mTextHeld = false;
+    mTextDropped = true;
+    for (Segment &segment : mSegments) {
+        if (segment.ofText && segment.text == mText && !segment.dropped) {
+            drop(&segment, "the input method takes the keys");
+            if (segment.closed)
+                mTextNotTyped += notTyped(segment);
+        }
+    }
+    schedule(0);
 }
 
 void TypingQueue::typeText(const QString &text)
@@ -303,7 +335,7 @@ void TypingQueue::reportNotTyped(const Segment &segment)
     emit signalNotTyped(segment.ofText ? mTextNotTyped + rest : rest);
 }
 
-void TypingQueue::drop(Segment *segment)
+void TypingQueue::drop(Segment *segment, const char *why)
 {
     // The calls still run, with nothing to put in: the box does not hold
     // what their tails were measured against.
@@ -317,8 +349,8 @@ void TypingQueue::drop(Segment *segment)
         step.text.clear();
         calls.append(step);
     }
-    qDebug().noquote().nospace() << "TypingQueue: another window has the focus, " << keys
-                                 << " keys of this sentence are not typed";
+    qDebug().noquote().nospace() << "TypingQueue: " << (why ? why : "another window has the focus")
+                                 << ", " << keys << " keys of this sentence are not typed";
     const QString rest = notTyped(*segment);
     if (!rest.isEmpty())
         qDebug().noquote().nospace() << "TypingQueue: not typed: " << rest;
@@ -396,11 +428,16 @@ void TypingQueue::runStep()
     // least, units at their pace. The focus is asked for before each key.
     for (;;) {
         runCalls();
+        if (WinUtils::getInstance()->takeKeysNotBack())
+            emit signalKeysNotBack();
         if (mSegments.isEmpty() || mSegments.first().pending.isEmpty()) {
             emit signalIdle();
             return;
         }
         Segment &segment = mSegments.first();
+        // Asked for again once the hold ends.
+        if (segment.ofText && segment.text == mText && mTextHeld)
+            return;
         if (!focusSettled(&segment)) {
             schedule(Intervals::ms(kOwnFocusPollMs));
             return;

@@ -50,6 +50,15 @@ public:
     // window that has the focus when its first one opens. Closes the open
     // segment.
     void beginText();
+    // The current text's keys wait (holdText) until the caller knows they
+    // may go (releaseText), or that none of the text is to be typed
+    // (dropText): then what it asked for and asks for until the next text
+    // is handed on as not typed (signalNotTyped). Other text goes on
+    // meanwhile only when it came before.
+    void holdText();
+    void releaseText();
+    void dropText();
+    bool isTextHeld() const { return mTextHeld; }
     // Types text as a closed segment of its own.
     void typeText(const QString &text);
     // typeText for text a window of the program sends: while one of its own
@@ -94,6 +103,9 @@ signals:
     // current text (beginText) all of it so far, else of one typeText. It
     // comes again as more of it is dropped.
     void signalNotTyped(const QString &text);
+    // Keys typed did not come back from the input method in time: some of
+    // the text may not have reached the application.
+    void signalKeysNotBack();
 
 private:
     struct Step
@@ -128,6 +140,7 @@ private:
         bool dropped = false;
         bool byCaller = false;       // the tails are put in by calls, not typed
         bool ofText = false;         // one of the sentences of the current text
+        quint64 text = 0;            // which text it is of (beginText counts them)
         bool awaitingFocus = false;  // the window is the one the focus goes to
         QElapsedTimer sinceAsked;
     };
@@ -142,7 +155,7 @@ private:
     bool sendKey(Segment *segment, bool *unitNext);
     qint64 keyGapNs() const;
     void expectUnits() const;
-    void drop(Segment *segment);
+    void drop(Segment *segment, const char *why = nullptr);
     void reportNotTyped(const Segment &segment);
     static QString notTyped(const Segment &segment);
     bool focusMoved(const Segment &segment);
@@ -153,8 +166,11 @@ private:
     QList<Segment> mSegments;  // typed front to back; only the last may be open
     QTimer *mTimer;
     TypingClock mPace;
-    QElapsedTimer mSinceKey;  // since the last key went out; invalid: none yet
-    quint64 mTextWindow = 0;  // the window of the current text
-    bool mTextOpen = false;   // a segment of the current text has opened
-    QString mTextNotTyped;    // what its closed segments did not type
+    QElapsedTimer mSinceKey;    // since the last key went out; invalid: none yet
+    quint64 mTextWindow = 0;    // the window of the current text
+    bool mTextOpen = false;     // a segment of the current text has opened
+    QString mTextNotTyped;      // what its closed segments did not type
+    quint64 mText = 0;          // the current text, counted
+    bool mTextHeld = false;     // its keys wait
+    bool mTextDropped = false;  // none of it is typed
 };

@@ -133,7 +133,7 @@ bool DesktopPrograms::startEditor()
         15000);
 }
 
-bool DesktopPrograms::startTerminal()
+bool DesktopPrograms::startTerminal(const QString &xmodifiers)
 {
     const QString dir = QDir::tempPath() + QStringLiteral("/terminal");
     QDir(dir).removeRecursively();
@@ -147,7 +147,10 @@ bool DesktopPrograms::startTerminal()
     mTerminal.setArguments({QStringLiteral("-u8"), QStringLiteral("-geometry"),
                             QStringLiteral("60x8+20+430"), QStringLiteral("-e"),
                             QStringLiteral("sh"), QStringLiteral("-c"), script});
-    mTerminal.setProcessEnvironment(environmentIn(QStringLiteral("xterm")));
+    QProcessEnvironment environment = environmentIn(QStringLiteral("xterm"));
+    if (!xmodifiers.isEmpty())
+        environment.insert(QStringLiteral("XMODIFIERS"), xmodifiers);
+    mTerminal.setProcessEnvironment(environment);
     mTerminal.setStandardOutputFile(QProcess::nullDevice());
     mTerminal.setStandardErrorFile(QProcess::nullDevice());
     mTerminal.start();

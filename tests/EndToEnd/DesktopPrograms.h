@@ -22,7 +22,8 @@ public:
     // mousepad, with an empty document; true once its text view reads keys.
     bool startEditor();
     // xterm running a shell that reads its tty raw into a file.
-    bool startTerminal();
+    // xmodifiers: its input method ("@im=ibus"), none when empty.
+    bool startTerminal(const QString &xmodifiers = QString());
     void stop();
 
     // Gives a window the focus as a user does (the window manager's way) and

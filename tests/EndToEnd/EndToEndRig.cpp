@@ -316,6 +316,8 @@ QProcessEnvironment EndToEndRig::programEnvironment() const
     env.remove(QStringLiteral("GNOME_DESKTOP_SESSION_ID"));
     if (accessibility)
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), a11y.sessionAddress());
+    for (auto it = environment.constBegin(); it != environment.constEnd(); ++it)
+        env.insert(it.key(), it.value());
     if (!mPulse) {
         const QString wav = Sandbox::root() + QStringLiteral("/microphone.wav");
         if (QFile::exists(wav))

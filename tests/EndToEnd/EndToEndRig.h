@@ -6,6 +6,7 @@
 #include "TestCertificate.h"
 #include "Utils/UserPreferences.h"
 
+#include <QHash>
 #include <QImage>
 #include <QObject>
 #include <QProcess>
@@ -115,6 +116,8 @@ public:
     // Set before setUp: a private accessibility bus, with the program on it
     // and the text field reporting its caret there.
     bool accessibility = false;
+    // Set before startProgram: more of the program's environment.
+    QHash<QString, QString> environment;
     AccessibilityBus a11y;
     // Set before startProgram: the connection state comes from the fake
     // (always connected) rather than the machine's routes.

@@ -21,6 +21,10 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
+
+// Last: Xlib's macros break any Qt header after them.
+#include "InputMethodSession.h"
 
 class TestEndToEnd : public QObject
 {
@@ -62,6 +66,7 @@ private slots:
     void dictationUnderWindowManager();
     void focusMovedMidDictation();
     void lineFeedsUnderWindowManager();
+    void composingInputMethodUnderWindowManager();
 
 private:
     bool ensureStarted();
@@ -80,6 +85,9 @@ private:
     EndToEndRig mRig;
     DesktopPrograms mDesktop;
     KeyWatch mKeys;
+    // ibus on the display, for the input method run.
+    Display *mImDisplay = nullptr;
+    std::unique_ptr<InputMethod> mMethod;
 };
 
 void TestEndToEnd::initTestCase()
@@ -115,9 +123,24 @@ void TestEndToEnd::initTestCase()
         QVERIFY(mKeys.start());
     }
     QVERIFY(mRig.setUp());
+    QString xmodifiers;
+    if (arguments.contains(QStringLiteral("composingInputMethodUnderWindowManager"))) {
+        const QString missing = inputMethodMissing(true);
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        mImDisplay = XOpenDisplay(nullptr);
+        QVERIFY(mImDisplay);
+        mMethod.reset(new InputMethod);
+        const QString failed = mMethod->start(mImDisplay);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        // The program finds the user's ibus as the user's programs do.
+        mRig.environment.insert(QStringLiteral("IBUS_ADDRESS"), mMethod->address());
+        mRig.environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), mMethod->busAddress());
+        xmodifiers = QStringLiteral("@im=ibus");
+    }
     if (desktop) {
         QVERIFY(mDesktop.startEditor());
-        QVERIFY(mDesktop.startTerminal());
+        QVERIFY(mDesktop.startTerminal(xmodifiers));
     }
 }
 
@@ -125,6 +148,9 @@ void TestEndToEnd::cleanupTestCase()
 {
     mRig.tearDown();
     mDesktop.stop();
+    mMethod.reset();
+    if (mImDisplay)
+        XCloseDisplay(mImDisplay);
 }
 
 bool TestEndToEnd::ensureStarted()
@@ -1186,6 +1212,54 @@ void TestEndToEnd::focusMovedMidDictation()
     const QString kept = mDesktop.editorText();
     QVERIFY2(!kept.isEmpty() && finalText.startsWith(kept) && kept.size() < finalText.size(),
              qPrintable(kept));
+    expectRunning();
+}
+
+// xterm reads its keys through ibus's XIM. With a pinyin engine the keys
+// would become the engine's guesses: nothing is typed, at each dictation
+// the user is told and the text stays in the fixed box. Switched to a
+// keyboard layout, the dictation is typed as said.
+void TestEndToEnd::composingInputMethodUnderWindowManager()
+{
+    QVERIFY(mMethod->setEngine(QStringLiteral("libpinyin")));
+    QVERIFY(ensureStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.ws->openClients() > 0, TestTiming::ms(10000));
+    mDesktop.clearTerminal();
+    QVERIFY(mDesktop.activate(mDesktop.terminalWindow()));
+    for (int dictation = 0; dictation < 2; ++dictation) {
+        mRig.ws->setTranscript({QStringLiteral("over"), QStringLiteral("over the hill")},
+                               QStringLiteral("over the hill."));
+        const int mark = mRig.mark();
+        const int keys = mKeys.events();
+        const int audio = audioCommands();
+        mRig.speak(QStringLiteral("one two three four five six seven eight nine ten"));
+        QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+        QVERIFY(mRig.waitLog(QStringLiteral("the input method composes typed letters (libpinyin), "
+                                            "the dictation is not typed"),
+                             20000, mark));
+        // Both running texts are out.
+        QVERIFY(
+            QTest::qWaitFor([&] { return audioCommands() > audio + 2; }, TestTiming::ms(20000)));
+        QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+        QVERIFY(mRig.waitLog(QStringLiteral("InputPresenter::onRecResult over the"), 15000, mark));
+        QVERIFY(mRig.waitLog(QStringLiteral("the dictation was not typed, it stays in the box"),
+                             20000, mark));
+        // For the picture only (the box's showing is tst_floatingboxes'
+        // test): its window maps a moment after the log line.
+        if (dictation == 0)
+            QTest::qWait(TestTiming::ms(500));
+        if (dictation == 0)
+            mRig.snapshot(QStringLiteral("13_input_method_kept"));
+        // No key went out at all: none for the engine to take. (The next
+        // press closes the box, the text going nowhere, and dictates.)
+        QVERIFY(!mKeys.waitEvents(keys + 1, 1000));
+        QCOMPARE(mDesktop.terminalText(), QString());
+        QVERIFY(mDesktop.activate(mDesktop.terminalWindow()));
+    }
+    QVERIFY(mMethod->setEngine(QStringLiteral("xkb:us::eng")));
+    QVERIFY(dictate({QStringLiteral("hello"), QStringLiteral("hello world")},
+                    QStringLiteral("hello world, again.")));
+    QCOMPARE(readBack(mDesktop.terminalWindow()), QStringLiteral("hello world, again."));
     expectRunning();
 }
 

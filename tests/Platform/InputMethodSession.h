@@ -49,18 +49,30 @@ inline QString inputMethodMissing(bool pinyin)
     return QString();
 }
 
-// An input method: ibus on a session bus of its own, with a home of its
-// own; on a display, with its XIM front end, through which keys go only in
-// programs started with XMODIFIERS=@im=ibus.
+inline QString fcitx5Missing()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("fcitx5")).isEmpty()
+        || QStandardPaths::findExecutable(QStringLiteral("dbus-run-session")).isEmpty())
+        return QStringLiteral("needs fcitx5 and dbus-run-session (tools/install-deps.sh --tests)");
+    return QString();
+}
+
+// An input method: ibus (or fcitx5) on a session bus of its own, with a
+// home of its own; on a display, with its XIM front end, through which keys
+// go only in programs started with XMODIFIERS=@im=ibus (@im=fcitx). The
+// method can be killed and started again on the same bus.
 class InputMethod
 {
 public:
+    enum Kind { Ibus, Fcitx5 };
+    explicit InputMethod(Kind kind = Ibus) : mKind(kind) {}
     ~InputMethod()
     {
+        stopMethod(SIGTERM);
         for (const pid_t pid : descendants(pid_t(mSession.processId())))
             ::kill(pid, SIGCONT);
-        if (mDaemon > 0)
-            ::kill(mDaemon, SIGTERM);
+        if (mSessionChild > 0)
+            ::kill(mSessionChild, SIGTERM);
         if (!mSession.waitForFinished(TestTiming::ms(5000))) {
             for (const pid_t pid : descendants(pid_t(mSession.processId())))
                 ::kill(pid, SIGKILL);
@@ -75,6 +87,7 @@ public:
     {
         if (!mHome.isValid())
             return QStringLiteral("no home for the input method");
+        mDisplay = display;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         const QString home = mHome.path();
         for (const char *dir : {"config", "cache", "data", "runtime"})
@@ -90,31 +103,34 @@ public:
         environment.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
         // Its own parts find it through this, when set.
         environment.remove(QStringLiteral("IBUS_ADDRESS"));
+        mEnvironment = environment;
         mSession.setProcessEnvironment(environment);
         mSession.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         mSession.setStandardOutputFile(QProcess::nullDevice());
-        QStringList arguments = {QStringLiteral("--"), QStringLiteral("ibus-daemon"),
-                                 QStringLiteral("--replace"), QStringLiteral("--panel=disable"),
-                                 QStringLiteral("--emoji-extension=disable")};
-        if (display)
-            arguments.append(QStringLiteral("--xim"));
-        mSession.start(QStringLiteral("dbus-run-session"), arguments);
+        // The bus lives as long as its child: one that waits, so that the
+        // method can end and start again on it.
+        mSession.start(QStringLiteral("dbus-run-session"),
+                       {QStringLiteral("--"), QStringLiteral("sleep"), QStringLiteral("infinity")});
         if (!mSession.waitForStarted(TestTiming::ms(5000)))
             return QStringLiteral("dbus-run-session did not start");
-        const Atom server = display ? XInternAtom(display, "@server=ibus", False) : None;
-        const bool ready = pollUntil(
-            [&] {
-                if (mDaemon <= 0)
-                    mDaemon = daemonOf(pid_t(mSession.processId()));
-                if (mDaemon <= 0)
-                    return false;
-                return display ? XGetSelectionOwner(display, server) != None : !address().isEmpty();
-            },
-            20000);
-        if (ready)
-            return QString();
-        return display ? QStringLiteral("ibus served no XIM within 20 s")
-                       : QStringLiteral("ibus wrote no address within 20 s");
+        if (!pollUntil(
+                [&] {
+                    mSessionChild = childNamed(pid_t(mSession.processId()), "sleep");
+                    return mSessionChild > 0 && !busAddress().isEmpty();
+                },
+                20000))
+            return QStringLiteral("dbus-run-session gave no bus within 20 s");
+        mEnvironment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), busAddress());
+        return startMethod();
+    }
+
+    // Kills the method and its parts at once, as a crash does.
+    void kill() { stopMethod(SIGKILL); }
+    // Starts it again on the same bus; empty once it serves again.
+    QString restart()
+    {
+        stopMethod(SIGKILL);
+        return startMethod();
     }
 
     // Where its clients reach it: what ibus-daemon wrote for them.
@@ -132,6 +148,27 @@ public:
         }
         return QString();
     }
+
+    // The session bus the method runs on, as its programs have it.
+    QString busAddress() const
+    {
+        QFile environ(QStringLiteral("/proc/%1/environ").arg(mSessionChild));
+        if (mSessionChild <= 0 || !environ.open(QIODevice::ReadOnly))
+            return QString();
+        for (const QByteArray &entry : environ.readAll().split('\0')) {
+            if (entry.startsWith("DBUS_SESSION_BUS_ADDRESS="))
+                return QString::fromUtf8(entry.mid(25));
+        }
+        return QString();
+    }
+    // Whether the method still runs.
+    bool running() const
+    {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(mDaemon));
+        return mDaemon > 0 && comm.open(QIODevice::ReadOnly)
+               && comm.readAll().trimmed() == daemonName();
+    }
+    pid_t daemonPid() const { return mDaemon; }
 
     // Switches the engine, as the user does with "ibus engine"; true once
     // the tool has ended.
@@ -152,6 +189,83 @@ public:
     void hold(bool stop) { ::kill(mDaemon, stop ? SIGSTOP : SIGCONT); }
 
 private:
+    QByteArray daemonName() const { return mKind == Ibus ? "ibus-daemon" : "fcitx5"; }
+
+    QString startMethod()
+    {
+        QStringList arguments;
+        QString program;
+        if (mKind == Ibus) {
+            program = QStringLiteral("ibus-daemon");
+            arguments = QStringList{QStringLiteral("--replace"), QStringLiteral("--panel=disable"),
+                                    QStringLiteral("--emoji-extension=disable")};
+            if (mDisplay)
+                arguments.append(QStringLiteral("--xim"));
+        } else {
+            program = QStringLiteral("fcitx5");
+            // Without its panel and tray parts, which want a desktop.
+            arguments = QStringList{QStringLiteral("--replace"),
+                                    QStringLiteral("--disable=classicui,kimpanel,notificationitem,"
+                                                   "notifications,wayland,waylandim,clipboard")};
+        }
+        QProcessEnvironment environment = mEnvironment;
+        if (mDisplay)
+            environment.insert(QStringLiteral("DISPLAY"),
+                               QString::fromLocal8Bit(DisplayString(mDisplay)));
+        mMethod.reset(new QProcess);
+        mMethod->setProcessEnvironment(environment);
+        mMethod->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        mMethod->setStandardOutputFile(QProcess::nullDevice());
+        if (mKind == Fcitx5)
+            mMethod->setStandardErrorFile(QProcess::nullDevice());
+        mMethod->start(program, arguments);
+        if (!mMethod->waitForStarted(TestTiming::ms(5000)))
+            return program + QStringLiteral(" did not start");
+        mDaemon = pid_t(mMethod->processId());
+        const Atom server =
+            mDisplay
+                ? XInternAtom(mDisplay, mKind == Ibus ? "@server=ibus" : "@server=fcitx", False)
+                : None;
+        const bool ready = pollUntil(
+            [&] {
+                if (!running())
+                    return false;
+                if (mDisplay)
+                    return XGetSelectionOwner(mDisplay, server) != None;
+                return mKind == Fcitx5 || !address().isEmpty();
+            },
+            20000);
+        if (ready)
+            return QString();
+        return mDisplay ? program + QStringLiteral(" served no XIM within 20 s")
+                        : program + QStringLiteral(" wrote no address within 20 s");
+    }
+
+    void stopMethod(int signal)
+    {
+        if (!mMethod)
+            return;
+        const QVector<pid_t> parts = descendants(mDaemon);
+        ::kill(mDaemon, SIGCONT);
+        ::kill(mDaemon, signal);
+        for (const pid_t pid : parts) {
+            ::kill(pid, SIGCONT);
+            ::kill(pid, signal);
+        }
+        if (!mMethod->waitForFinished(TestTiming::ms(5000))) {
+            mMethod->kill();
+            mMethod->waitForFinished(2000);
+        }
+        // Its XIM front end is gone when the selection has no owner.
+        if (mDisplay) {
+            const Atom server =
+                XInternAtom(mDisplay, mKind == Ibus ? "@server=ibus" : "@server=fcitx", False);
+            pollUntil([&] { return XGetSelectionOwner(mDisplay, server) == None; }, 5000);
+        }
+        mMethod.reset();
+        mDaemon = 0;
+    }
+
     static QVector<pid_t> descendants(pid_t root)
     {
         QVector<pid_t> found;
@@ -176,17 +290,22 @@ private:
         }
         return found;
     }
-    static pid_t daemonOf(pid_t session)
+    static pid_t childNamed(pid_t session, const QByteArray &name)
     {
         for (const pid_t pid : descendants(session)) {
             QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "ibus-daemon")
+            if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == name)
                 return pid;
         }
         return 0;
     }
 
+    Kind mKind;
+    Display *mDisplay = nullptr;
     QTemporaryDir mHome;
     QProcess mSession;
+    QProcessEnvironment mEnvironment;
+    QScopedPointer<QProcess> mMethod;
+    pid_t mSessionChild = 0;
     pid_t mDaemon = 0;
 };

@@ -122,6 +122,31 @@ public:
     ::Window focusWindow() const { return ::Window(mFocus.toULong()); }
     bool waitFor(const QString &text) { return TypingTarget::waitForTextInLoop(mProcess, text); }
     TypingTarget::Report finish() { return TypingTarget::finishReport(mProcess); }
+    // The text it holds now.
+    QString shownText()
+    {
+        const int from = mOutput.size();
+        mProcess.write("show\n");
+        for (;;) {
+            const int at = mOutput.indexOf("text:", from);
+            if (at >= 0 && mOutput.indexOf('\n', at) > at)
+                return QString::fromUtf8(
+                    QByteArray::fromHex(mOutput.mid(at + 5, mOutput.indexOf('\n', at) - at - 5)));
+            if (!mProcess.waitForReadyRead(TestTiming::ms(5000)))
+                return QString();
+            mOutput += mProcess.readAllStandardOutput();
+        }
+    }
+    // Waits for its count-th line that reads line.
+    bool waitForLine(const QByteArray &line, int count)
+    {
+        while (mOutput.count(line + '\n') < count) {
+            if (!mProcess.waitForReadyRead(TestTiming::ms(20000)))
+                return false;
+            mOutput += mProcess.readAllStandardOutput();
+        }
+        return true;
+    }
 
 private:
     bool readUntil(const QByteArray &line)
@@ -499,6 +524,75 @@ private slots:
         QVERIFY2(stillHeld, "the user's keys were not put back");
     }
 
+    // The user holds a key the text needs ('e', 1.5 s, and again at moments
+    // of its own) while it is typed: the program's own 'e's all arrive, and
+    // the user's presses too. With the server's repeat off, each hold is one
+    // 'e' of the user's.
+    void aKeyTheUserHolds_data()
+    {
+        QTest::addColumn<bool>("nowAndThen");
+        QTest::newRow("held 1.5 s") << false;
+        QTest::newRow("pressed now and then") << true;
+    }
+    void aKeyTheUserHolds()
+    {
+        QFETCH(bool, nowAndThen);
+        XlibProgram target;
+        const QString failed = target.start({});
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        XAutoRepeatOff(mDisplay);
+        XSync(mDisplay, False);
+        auto repeatOn = qScopeGuard([this] {
+            XAutoRepeatOn(mDisplay);
+            XSync(mDisplay, False);
+        });
+        const KeyCode e = XKeysymToKeycode(mDisplay, XK_e);
+        QString text;
+        while (text.size() < 600)
+            text += QStringLiteral("over the feet, here we see three trees; ")
+                    + distinctCjk(2, 0x5100 + uint(text.size()));
+        std::atomic<bool> typing{true};
+        std::atomic<int> holds{0};
+        std::thread user([&] {
+            Display *display = XOpenDisplay(nullptr);
+            if (!display)
+                return;
+            QRandomGenerator random(4);
+            do {
+                // A user's pace, not a wait for anything.
+                std::this_thread::sleep_for(std::chrono::milliseconds(random.bounded(20, 200)));
+                XTestFakeKeyEvent(display, e, True, CurrentTime);
+                XFlush(display);
+                ++holds;
+                std::this_thread::sleep_for(
+                    std::chrono::milliseconds(nowAndThen ? random.bounded(5, 120) : 1500));
+                XTestFakeKeyEvent(display, e, False, CurrentTime);
+                XFlush(display);
+            } while (nowAndThen && typing);
+            XCloseDisplay(display);
+        });
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        queue.typeText(text);
+        QVERIFY(idle.wait(TestTiming::ms(120000)));
+        typing = false;
+        user.join();
+        XSync(mDisplay, False);
+        const int userEs = holds;
+        QString expected = text;
+        // Where the user's 'e's went among the text's cannot be told: the
+        // count and everything else can.
+        QTRY_COMPARE_WITH_TIMEOUT(QString(target.shownText()).remove(QLatin1Char('e')),
+                                  QString(expected).remove(QLatin1Char('e')),
+                                  TestTiming::ms(20000));
+        const TypingTarget::Report report = target.finish();
+        QVERIFY(report.ok);
+        QCOMPARE(QString(report.text).remove(QLatin1Char('e')),
+                 QString(expected).remove(QLatin1Char('e')));
+        QCOMPARE(int(report.text.count(QLatin1Char('e'))),
+                 int(expected.count(QLatin1Char('e'))) + userEs);
+    }
+
     // A connection being opened on another thread of the program (the
     // selection reader opens its own) holds Xlib's global lock until its
     // server answers; here a server on loopback that never does. Typing
@@ -873,6 +967,131 @@ private slots:
                                             .arg(want.size())
                                             .arg(where.join(QStringLiteral(", ")))
                                             .arg(report.text)));
+    }
+
+    // The input method takes the keys and hands none back (stopped here,
+    // as an engine that keeps them): once the bound for an answer has
+    // passed, the typing says so.
+    void aMethodThatKeepsTheKeys()
+    {
+        // Its XIM front end is the method itself: stopped, it hands nothing
+        // back (ibus's front end is a process of its own).
+        const QString missing = fcitx5Missing();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        InputMethod method(InputMethod::Fcitx5);
+        QString failed = method.start(mDisplay);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XMODIFIERS"), QStringLiteral("@im=fcitx"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        XlibProgram target;
+        failed = target.start({QStringLiteral("--xim")}, true, environment);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        QSignalSpy notBack(&queue, &TypingQueue::signalKeysNotBack);
+        const QString first = QStringLiteral("we went ") + distinctCjk(4, 0x6600);
+        queue.typeText(first);
+        QVERIFY(idle.wait(TestTiming::ms(30000)));
+        QVERIFY(target.waitFor(first));
+        QVERIFY(notBack.isEmpty());
+        method.hold(true);
+        auto goOn = qScopeGuard([&] { method.hold(false); });
+        queue.typeText(distinctCjk(200, 0x6700));
+        // The bound is 30 s.
+        QVERIFY(notBack.wait(TestTiming::ms(45000)));
+    }
+
+    // The input method is killed while a program reads its keys through
+    // it, and started again; the program connects again by itself. The
+    // method, slow now as on a busy machine, gets keys of characters the
+    // map lacks: each lent code gets another character only once its keys
+    // are back through the new method too.
+    void throughAnInputMethodThatRestarts_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("ibus") << int(InputMethod::Ibus);
+        QTest::newRow("fcitx5") << int(InputMethod::Fcitx5);
+    }
+    void throughAnInputMethodThatRestarts()
+    {
+        QFETCH(int, kind);
+        const QString missing =
+            kind == InputMethod::Ibus ? inputMethodMissing(false) : fcitx5Missing();
+        if (!missing.isEmpty())
+            QSKIP(qPrintable(missing));
+        InputMethod method{InputMethod::Kind(kind)};
+        QString failed = method.start(mDisplay);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XMODIFIERS"), kind == InputMethod::Ibus
+                                                             ? QStringLiteral("@im=ibus")
+                                                             : QStringLiteral("@im=fcitx"));
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+        XlibProgram target;
+        failed = target.start({QStringLiteral("--xim")}, true, environment);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        TypingQueue queue;
+        QSignalSpy idle(&queue, &TypingQueue::signalIdle);
+        const auto type = [&](const QString &text) {
+            idle.clear();
+            queue.typeText(text);
+            return idle.wait(TestTiming::ms(120000));
+        };
+        const QString through = TypingTarget::mixedText(120);
+        QVERIFY(type(through));
+        QVERIFY(target.waitFor(through));
+        method.kill();
+        QVERIFY(target.waitForLine("xim gone", 1));
+        // Read by the program itself meanwhile.
+        const QString alone = TypingTarget::mixedText(120).mid(7);
+        QVERIFY(type(alone));
+        QVERIFY(target.waitFor(through + alone));
+        failed = method.restart();
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
+        QVERIFY(target.waitForLine("xim", 2));
+        // Stops of 0.2 to 1.5 s, now and then.
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool typed = false;
+        std::thread stalls([&] {
+            QRandomGenerator random(77);
+            std::unique_lock<std::mutex> lock(mutex);
+            const auto nap = [&](int ms) {
+                return wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return typed; });
+            };
+            while (!nap(random.bounded(200, 800))) {
+                method.hold(true);
+                nap(random.bounded(200, 1500));
+                method.hold(false);
+            }
+        });
+        const auto endStalls = [&] {
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                typed = true;
+            }
+            wake.notify_one();
+            if (stalls.joinable())
+                stalls.join();
+        };
+        auto stopStalls = qScopeGuard(endStalls);
+        const QString after = distinctCjk(200, 0x6500);
+        QVERIFY(type(after));
+        endStalls();
+        target.waitFor(through + alone + after);
+        const TypingTarget::Report report = target.finish();
+        QVERIFY(report.ok);
+        const QString got = report.text.right(after.size());
+        int wrong = 0;
+        for (int i = 0; i < after.size(); ++i)
+            wrong += i >= got.size() || got.at(i) != after.at(i) ? 1 : 0;
+        QVERIFY2(report.text == through + alone + after,
+                 qPrintable(QStringLiteral("%1 of %2 characters after the restart wrong: '%3'")
+                                .arg(wrong)
+                                .arg(after.size())
+                                .arg(report.text)));
     }
 };
 

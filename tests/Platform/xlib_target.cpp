@@ -34,6 +34,9 @@
 //                  method and is looked up, by Xlib and in the server's
 //                  map, once it comes back. It prints "xim" before "focus:"
 //                  once it is connected, and exits when it cannot be.
+//                  When the method goes, it reads keys itself, and connects
+//                  again once a method comes back, as xterm does ("xim"
+//                  again).
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -208,8 +211,9 @@ public:
             for (int n = XEventsQueued(mDisplay, QueuedAfterReading); n > 0; --n) {
                 XEvent event;
                 XNextEvent(mDisplay, &event);
-                // A key the method takes comes back later (or not at all).
-                if (mIc && XFilterEvent(&event, None))
+                // A key the method takes comes back later (or not at all);
+                // a method coming back is seen here too.
+                if (mOptions.xim && XFilterEvent(&event, None))
                     continue;
                 handle(event);
             }
@@ -226,12 +230,43 @@ public:
     bool connected() const { return !mOptions.xim || mIc; }
 
 private:
+    static void inputMethodGone(XIM, XPointer self, XPointer)
+    {
+        reinterpret_cast<Target *>(self)->lostInputMethod();
+    }
+    static void inputMethodCame(Display *, XPointer self, XPointer)
+    {
+        reinterpret_cast<Target *>(self)->reopenInputMethod();
+    }
+    void lostInputMethod()
+    {
+        // Xlib has let go of both.
+        mIm = nullptr;
+        mIc = nullptr;
+        std::printf("xim gone\n");
+        std::fflush(stdout);
+        XRegisterIMInstantiateCallback(mDisplay, nullptr, nullptr, nullptr, inputMethodCame,
+                                       reinterpret_cast<XPointer>(this));
+    }
+    void reopenInputMethod()
+    {
+        if (mIm)
+            return;
+        XUnregisterIMInstantiateCallback(mDisplay, nullptr, nullptr, nullptr, inputMethodCame,
+                                         reinterpret_cast<XPointer>(this));
+        openInputMethod();
+        std::fflush(stdout);
+    }
+
     void openInputMethod()
     {
         mIm = XOpenIM(mDisplay, nullptr, nullptr, nullptr);
-        if (mIm)
+        if (mIm) {
+            XIMCallback gone{reinterpret_cast<XPointer>(this), inputMethodGone};
+            XSetIMValues(mIm, XNDestroyCallback, &gone, nullptr);
             mIc = XCreateIC(mIm, XNInputStyle, XIMPreeditNothing | XIMStatusNothing, XNClientWindow,
                             mWindow, XNFocusWindow, mFocus, nullptr);
+        }
         if (!mIc)
             return;
         long mask = 0;

@@ -107,6 +107,7 @@ private slots:
     void sendHandsTheFocusBack();
     void restNotTypedStaysInTheBox_data();
     void restNotTypedStaysInTheBox();
+    void dictationNotTypedStaysInTheBox();
     void waitingHideOfAnEarlierShowing_data();
     void waitingHideOfAnEarlierShowing();
     void paneSizing_data();
@@ -641,6 +642,43 @@ void TestFloatingBoxes::restNotTypedStaysInTheBox()
     b->setKeySend();
     call([](auto *d) { d->toHide(); });
     QTRY_COMPARE_WITH_TIMEOUT(typed(), kept, TestTiming::ms(3000));
+    QVERIFY(b->isHidden());
+}
+
+// A dictation the input method would have taken: after its box has gone,
+// the fixed box holds it, types nothing of itself, and sends it once asked.
+void TestFloatingBoxes::dictationNotTypedStaysInTheBox()
+{
+    setPreferences([](UserPreferences &p) {
+        p.isClickMode = 0;
+        p.isAutoSendMode = 1;
+    });
+    VoxmiraMessageDialog1600::getInstance()->hide();
+    auto *b = NoFocusFollowDialog1600::getInstance();
+    b->setInitDictationView();
+    QTRY_VERIFY(b->isVisible());
+    b->toHide();
+    mJournal.clear();
+    const QString text = QStringLiteral("we went to the park");
+    b->keepDictation(text);
+    QVERIFY(b->isVisible());
+    QCOMPARE(b->findChild<QStackedWidget *>()->currentIndex(), 1);
+    QCOMPARE(child<TextEdit>(b, "mTextTranslateTargetOut")->toPlainText(), text);
+    // Nothing goes out by itself (the box's own waits and a little more).
+    QTest::qWait(Intervals::ms(kWaitingHideMs) + TestTiming::ms(300));
+    QCOMPARE(typed(), QString());
+    QVERIFY(b->isVisible());
+
+    // Closed (the voice key pressed again): gone, nowhere typed.
+    b->toHide();
+    QVERIFY(b->isHidden());
+    QTest::qWait(Intervals::ms(kWaitingHideMs) + TestTiming::ms(300));
+    QCOMPARE(typed(), QString());
+
+    b->keepDictation(text);
+    b->setKeySend();
+    b->toHide();
+    QTRY_COMPARE_WITH_TIMEOUT(typed(), text, TestTiming::ms(3000));
     QVERIFY(b->isHidden());
 }
 

@@ -228,6 +228,51 @@ private slots:
         QTRY_COMPARE(typed(), QStringLiteral("one. twfour"));
     }
 
+    // A held text waits for its answer: let go, it is typed as asked (its
+    // corrections included); dropped, none of it is typed, and all of it is
+    // told as not typed, sentences asked for after the drop too. Text asked
+    // for before it goes on (an earlier dictation's among it); the next text
+    // is typed again.
+    void heldText_data()
+    {
+        QTest::addColumn<bool>("dropped");
+        QTest::newRow("let go") << false;
+        QTest::newRow("dropped") << true;
+    }
+    void heldText()
+    {
+        QFETCH(bool, dropped);
+        mDesktop.hasForeground = true;
+        mDesktop.foreground.handle = 1;
+        TypingQueue queue;
+        QSignalSpy notTyped(&queue, &TypingQueue::signalNotTyped);
+        queue.beginText();
+        queue.typeOver(QStringLiteral("earlier. "));
+        queue.typeText(QStringLiteral("before "));
+        queue.beginText();
+        queue.holdText();
+        queue.typeOver(QStringLiteral("one"));
+        queue.typeOver(QStringLiteral("once. "));
+        QTRY_COMPARE(typed(), QStringLiteral("earlier. before "));
+        queue.endSegment();
+        queue.typeOver(QStringLiteral("tw"));
+        if (dropped)
+            queue.dropText();
+        else
+            queue.releaseText();
+        queue.typeOver(QStringLiteral("two."));
+        QTRY_VERIFY(queue.isIdle());
+        QCOMPARE(typed(), dropped ? QStringLiteral("earlier. before ")
+                                  : QStringLiteral("earlier. before once. two."));
+        QCOMPARE(notTyped.isEmpty(), !dropped);
+        if (dropped)
+            QCOMPARE(notTyped.last().at(0).toString(), QStringLiteral("once. two."));
+        queue.beginText();
+        queue.typeOver(QStringLiteral("three"));
+        QTRY_VERIFY(queue.isIdle());
+        QVERIFY(typed().endsWith(QLatin1String("three")));
+    }
+
     // Every key a millisecond after the one before at least: some programs
     // take no more, and drop a Backspace that comes sooner.
     void keysAMillisecondApart()

@@ -387,6 +387,10 @@ void RecordingInputView::showMessage(const QString &t)
 {
     act(QStringLiteral("showMessage"), {t});
 }
+void RecordingInputView::keepNotTyped(const QString &t)
+{
+    act(QStringLiteral("keepNotTyped"), {t});
+}
 bool RecordingInputView::isAppAutoRunViewHidden()
 {
     return ask(QStringLiteral("isAppAutoRunViewHidden"), true).toBool();

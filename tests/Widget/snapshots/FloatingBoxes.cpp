@@ -111,6 +111,15 @@ VOXMIRA_SNAPSHOT(NoFocusFollowBox_1_translation_editing)
 {
     return prepared<NoFocusFollowDialog1600>(1, true, 3, true);
 }
+// A dictation the input method would have taken, kept for the user.
+VOXMIRA_SNAPSHOT(NoFocusFollowBox_3_dictationKept)
+{
+    NoFocusFollowDialog1600 *box = prepared<NoFocusFollowDialog1600>(0, false);
+    box->keepDictation(QString::fromUtf8(kSource));
+    QCoreApplication::processEvents();
+    Snapshots::waitForAnimations(box);
+    return box;
+}
 VOXMIRA_SNAPSHOT(NoFocusFollowBox_2_translation_start)
 {
     return prepared<NoFocusFollowDialog1600>(2, true);

@@ -121,7 +121,7 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_targetGone)
     return toast;
 }
 
-// A dictation while the input method composes typed letters.
+// A translation while the input method composes typed letters.
 VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethod)
 {
     VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
@@ -134,6 +134,22 @@ VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_unreachable)
 {
     VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
     toast->showMessage(InputPresenter::unreachableText());
+    return toast;
+}
+
+// Typed keys that did not come back from the input method.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_keysNotBack)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(InputPresenter::keysNotBackText());
+    return toast;
+}
+
+// A dictation held back from an input method that composes typed letters.
+VOXMIRA_SNAPSHOT(VoxmiraMessageDialog1600_inputMethodHeld)
+{
+    VoxmiraMessageDialog1600 *toast = VoxmiraMessageDialog1600::getInstance();
+    toast->showMessage(InputPresenter::inputMethodHeldText(QStringLiteral("libpinyin")));
     return toast;
 }
 
