@@ -1,0 +1,317 @@
+// What the user sees of the program's windows, read from the screen (the
+// root window's image) and not from the windows themselves, on a display of
+// its own without a window manager, under openbox, openbox with xcompmgr,
+// and xfwm4 with its compositor off and on. The settings window stays open
+// from one desktop to the next, so a compositor that starts or stops finds
+// it on the screen.
+#include "MainWindow1600Probe.h"
+#include "TestMain.h"
+#include "TestTiming.h"
+#include "Widget/AboutUsDialog1600.h"
+#include "Widget/DeletePopupDialog1600.h"
+#include "Widget/LowbatDialog1600.h"
+#include "Widget/MainWindow1600.h"
+#include "Widget/MenuDialog1600.h"
+#include "Widget/UpdateDialog1600.h"
+
+#include <QAbstractButton>
+#include <QCursor>
+#include <QLabel>
+#include <QPainter>
+#include <QProcess>
+#include <QTimer>
+#include <QToolTip>
+
+// Last: Xlib's macros clash with names of the headers above.
+#include "DesktopRig.h"
+
+namespace {
+
+// A window's own drawing: the whole of it, as it paints itself over a clear
+// background (its shape left aside).
+QImage ownDrawing(QWidget *window)
+{
+    QImage drawn(window->size(), QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    window->render(&drawn, QPoint(), QRegion(), QWidget::DrawChildren | QWidget::IgnoreMask);
+    return drawn.convertToFormat(QImage::Format_ARGB32);
+}
+
+int distance(QRgb a, QRgb b)
+{
+    return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+}
+
+// Of the pixels the window draws fully, the share the screen shows as drawn
+// (per thousand); of those it leaves clear, the share where the screen
+// shows the desktop.
+struct Seen
+{
+    int drawn = 0;
+    int clearAsDesktop = 1000;
+    QString where;
+};
+
+Seen compare(const QImage &own, const QImage &screen, QRgb desktop, bool overDesktop,
+             const QRegion &others = QRegion())
+{
+    int drawn = 0, drawnSeen = 0, clear = 0, clearSeen = 0;
+    QPoint firstMissing(-1, -1), firstBlack(-1, -1);
+    for (int y = 0; y < own.height(); ++y) {
+        for (int x = 0; x < own.width(); ++x) {
+            if (others.contains(QPoint(x, y)))
+                continue;
+            const QRgb o = own.pixel(x, y);
+            const QRgb s = screen.pixel(x, y);
+            if (qAlpha(o) == 255) {
+                ++drawn;
+                if (distance(o, s) <= 24)
+                    ++drawnSeen;
+                else if (firstMissing.x() < 0)
+                    firstMissing = QPoint(x, y);
+            } else if (qAlpha(o) == 0 && overDesktop) {
+                ++clear;
+                if (distance(s, desktop) <= 24)
+                    ++clearSeen;
+                else if (firstBlack.x() < 0)
+                    firstBlack = QPoint(x, y);
+            }
+        }
+    }
+    Seen seen;
+    seen.drawn = drawn ? int(qint64(drawnSeen) * 1000 / drawn) : 0;
+    seen.clearAsDesktop = clear ? int(qint64(clearSeen) * 1000 / clear) : 1000;
+    auto at = [&](const QPoint &p) {
+        return p.x() < 0 ? QStringLiteral("-")
+                         : QStringLiteral("(%1,%2) own %3 screen %4")
+                               .arg(p.x())
+                               .arg(p.y())
+                               .arg(QColor(own.pixel(p)).name(), QColor(screen.pixel(p)).name());
+    };
+    seen.where = QStringLiteral("drawn seen %1/1000, first not: %2; clear as desktop %3/1000, "
+                                "first not: %4")
+                     .arg(seen.drawn)
+                     .arg(at(firstMissing))
+                     .arg(seen.clearAsDesktop)
+                     .arg(at(firstBlack));
+    return seen;
+}
+
+MainWindow1600 *settingsWindow()
+{
+    return MainWindow1600::getInstance();
+}
+
+}  // namespace
+
+class TestSeenWindowsX11 : public QObject
+{
+    Q_OBJECT
+    DesktopRig mDesk;
+
+    // Waits until the screen at the window's place shows what it draws
+    // (and, over the desktop, the desktop where it draws nothing), then
+    // tells how far it came.
+    Seen waitUntilSeen(QWidget *window, bool overDesktop)
+    {
+        Seen seen;
+        DesktopRig::waitFor(
+            [&] {
+                if (!window->isVisible())
+                    return false;
+                const QRect place(window->mapToGlobal(QPoint()), window->size());
+                seen = compare(ownDrawing(window), mDesk.screen(place), DesktopRig::kDesktop,
+                               overDesktop);
+                return seen.drawn >= 990 && seen.clearAsDesktop >= 990;
+            },
+            5000);
+        // The look interval of the loop above is the wait's own.
+        return seen;
+    }
+
+    void saveScreen(QWidget *window, const QString &name)
+    {
+        const QRect place(window->mapToGlobal(QPoint()), window->size());
+        mDesk.screen(place.adjusted(-20, -20, 20, 20) & QRect(0, 0, 1280, 800))
+            .save(QStringLiteral("%1/%2_%3.png")
+                      .arg(QString::fromLocal8Bit(qgetenv("TMPDIR")), name, mDesk.setup()));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+        QVERIFY(mDesk.display());
+    }
+    void cleanupTestCase() { mDesk.stop(); }
+
+    void dialogsSeenOverTheSettingsWindow_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("dialog");
+        for (const QString &setup : DesktopRig::setups())
+            for (const char *dialog : {"about", "delete", "update"})
+                QTest::newRow(qPrintable(setup + QLatin1Char(' ') + QLatin1String(dialog)))
+                    << setup << QString::fromLatin1(dialog);
+    }
+    void dialogsSeenOverTheSettingsWindow()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, dialog);
+        QVERIFY(mDesk.use(setup));
+        MainWindow1600 *main = settingsWindow();
+        QWidget *shown = nullptr;
+        if (dialog == QLatin1String("about"))
+            shown = AboutUsDialog1600::getInstance();
+        else if (dialog == QLatin1String("delete"))
+            shown = DeletePopupDialog1600::getInstance();
+        else
+            shown = UpdateDialog1600::getInstance();
+        // Once before the settings window comes up (the update offer at the
+        // start), then over it.
+        if (!main->isVisible()) {
+            shown->move(40, 40);
+            shown->show();
+            QVERIFY(QTest::qWaitForWindowExposed(shown));
+            shown->hide();
+        }
+        main->showInScreenCenter();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        const Seen under = waitUntilSeen(main, false);
+        QVERIFY2(under.drawn >= 990, qPrintable(under.where));
+
+        // Read while it is up: the Delete confirmation runs its own loop
+        // until it is answered.
+        Seen seen;
+        bool read = false;
+        QTimer::singleShot(0, shown, [&] {
+            if (QTest::qWaitFor([shown] { return shown->isVisible(); }, TestTiming::ms(5000))
+                && QTest::qWaitForWindowExposed(shown)) {
+                seen = waitUntilSeen(shown, false);
+                saveScreen(shown, dialog);
+            }
+            read = true;
+            static_cast<QDialog *>(shown)->done(0);
+        });
+        if (dialog == QLatin1String("about"))
+            QVERIFY(QMetaObject::invokeMethod(main, "onIntoAboutUsView"));
+        else if (dialog == QLatin1String("delete"))
+            QVERIFY(!main->showDeletePopupView());
+        else
+            QVERIFY(QMetaObject::invokeMethod(main, "onManualCheckAppVersion"));
+        QVERIFY(QTest::qWaitFor([&] { return read; }, TestTiming::ms(20000)));
+        QVERIFY2(seen.drawn >= 990, qPrintable(seen.where));
+    }
+
+    // Over the bare desktop: where a window draws nothing (its shadow's
+    // outer rim, the clear room beside the voice bar), the screen shows the
+    // desktop, with or without a compositor.
+    void cutRimShowsTheDesktop_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("window");
+        for (const QString &setup : DesktopRig::setups())
+            for (const char *window : {"settings", "update", "panel", "lowbat"})
+                QTest::newRow(qPrintable(setup + QLatin1Char(' ') + QLatin1String(window)))
+                    << setup << QString::fromLatin1(window);
+    }
+    void cutRimShowsTheDesktop()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, window);
+        QVERIFY(mDesk.use(setup));
+        MainWindow1600 *main = settingsWindow();
+        QWidget *shown = main;
+        if (window == QLatin1String("update")) {
+            main->hide();
+            shown = UpdateDialog1600::getInstance();
+            shown->move(200, 150);
+            shown->show();
+        } else if (window == QLatin1String("panel")) {
+            main->hide();
+            auto *panel = MenuDialog1600::getInstance();
+            // Away from the screen's edges, which a window manager may keep
+            // it off.
+            panel->move(300, 150);
+            panel->showAtTrayIcon(QRect());
+            shown = panel;
+        } else if (window == QLatin1String("lowbat")) {
+            main->hide();
+            auto *card = LowbatDialog1600::getInstance();
+            card->showLowbatView();
+            shown = card;
+        } else {
+            main->showInScreenCenter();
+        }
+        QVERIFY(QTest::qWaitForWindowExposed(shown));
+        const QColor desktop = mDesk.desktopColour();
+        Seen seen;
+        DesktopRig::waitFor(
+            [&] {
+                const QRect place(shown->mapToGlobal(QPoint()), shown->size());
+                // What other windows of the program (a notice beside the
+                // update offer) cover is not the desktop.
+                QRegion others;
+                for (QWidget *w : QApplication::topLevelWidgets())
+                    if (w != shown && w->isVisible())
+                        others += w->frameGeometry().translated(-place.topLeft());
+                seen = compare(ownDrawing(shown), mDesk.screen(place), desktop.rgb(), true,
+                               others);
+                return seen.drawn >= 990 && seen.clearAsDesktop >= 990;
+            },
+            5000);
+        saveScreen(shown, window);
+        QVERIFY2(seen.drawn >= 990 && seen.clearAsDesktop >= 990, qPrintable(seen.where));
+        shown->hide();
+    }
+
+    // The tray panel becomes the active window, as the user opened it, so
+    // its tool tips show; a device name too long for its field shows whole
+    // under the pointer, which the device-name bar takes.
+    void trayPanelShowsItsToolTips_data()
+    {
+        QTest::addColumn<QString>("setup");
+        for (const QString &setup : DesktopRig::setups())
+            QTest::newRow(qPrintable(setup)) << setup;
+    }
+    void trayPanelShowsItsToolTips()
+    {
+        QFETCH(QString, setup);
+        QVERIFY(mDesk.use(setup));
+        settingsWindow()->hide();
+        MenuDialog1600 *panel = MenuDialog1600::getInstance();
+        const QString name = QStringLiteral("Voxmira Mouse Pro Max Wireless Edition");
+        panel->setDeviceName(name);
+        QCursor::setPos(0, 0);
+        panel->showAtTrayIcon(QRect());
+        QVERIFY(QTest::qWaitForWindowExposed(panel));
+        if (mDesk.managed()) {
+            // A window manager keeps the focus where the user's last input
+            // went, and a test has none: the user clicks into the panel (on
+            // a caption, which does nothing).
+            QVERIFY(QTest::qWaitFor([&] { return waitUntilSeen(panel, false).drawn >= 990; },
+                                    TestTiming::ms(5000)));
+            auto *caption = panel->findChild<QLabel *>(QStringLiteral("label_8"));
+            QVERIFY(caption);
+            const QPoint at = caption->mapToGlobal(QPoint(4, caption->height() / 2));
+            QProcess click;
+            click.start(QStringLiteral("xdotool"),
+                        {QStringLiteral("mousemove"), QString::number(at.x()),
+                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
+            QVERIFY(click.waitForFinished(TestTiming::ms(5000)) && click.exitCode() == 0);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), TestTiming::ms(5000));
+        auto *label = panel->findChild<QLabel *>(QStringLiteral("mTextDeviceName"));
+        QVERIFY(label);
+        QVERIFY2(label->text() != name, "the name is elided");
+        QCursor::setPos(label->mapToGlobal(label->rect().center()));
+        QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == name,
+                                 TestTiming::ms(5000));
+        QCursor::setPos(0, 0);
+        QToolTip::hideText();
+        panel->hide();
+    }
+};
+
+VOXMIRA_TEST_MAIN(TestSeenWindowsX11)
+#include "tst_seenwindows_x11.moc"
