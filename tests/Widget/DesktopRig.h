@@ -49,8 +49,7 @@ public:
     // not come up.
     bool use(const QString &setup)
     {
-        if (setup == mSetup && (!managed() || managerRuns())
-            && compositorRuns() == composited())
+        if (setup == mSetup && (!managed() || managerRuns()) && compositorRuns() == composited())
             return true;
         stop();
         if (!waitFor([&] { return !managerRuns() && !compositorRuns(); }, 10000))
@@ -136,14 +135,14 @@ public:
 
     bool managerRuns()
     {
-        const Window check = windowProperty(DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK");
+        const Window check =
+            windowProperty(DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK");
         return check && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
     }
     bool compositorRuns()
     {
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(mDisplay));
-        return XGetSelectionOwner(mDisplay, XInternAtom(mDisplay, name.constData(), False))
-               != None;
+        return XGetSelectionOwner(mDisplay, XInternAtom(mDisplay, name.constData(), False)) != None;
     }
 
     static bool waitFor(const std::function<bool()> &done, int ms)

@@ -39,7 +39,8 @@ QImage ownDrawing(QWidget *window)
 
 int distance(QRgb a, QRgb b)
 {
-    return qMax(qAbs(qRed(a) - qRed(b)), qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
+    return qMax(qAbs(qRed(a) - qRed(b)),
+                qMax(qAbs(qGreen(a) - qGreen(b)), qAbs(qBlue(a) - qBlue(b))));
 }
 
 // Of the pixels the window draws fully, the share the screen shows as drawn
@@ -255,8 +256,7 @@ private slots:
                 for (QWidget *w : QApplication::topLevelWidgets())
                     if (w != shown && w->isVisible())
                         others += w->frameGeometry().translated(-place.topLeft());
-                seen = compare(ownDrawing(shown), mDesk.screen(place), desktop.rgb(), true,
-                               others);
+                seen = compare(ownDrawing(shown), mDesk.screen(place), desktop.rgb(), true, others);
                 return seen.drawn >= 990 && seen.clearAsDesktop >= 990;
             },
             5000);
@@ -288,23 +288,34 @@ private slots:
         if (mDesk.managed()) {
             // A window manager keeps the focus where the user's last input
             // went, and a test has none: the user clicks into the panel (on
-            // a caption, which does nothing).
+            // a caption, which does nothing), again if a manager that has
+            // just started let the first click pass.
             QVERIFY(QTest::qWaitFor([&] { return waitUntilSeen(panel, false).drawn >= 990; },
                                     TestTiming::ms(5000)));
             auto *caption = panel->findChild<QLabel *>(QStringLiteral("label_8"));
             QVERIFY(caption);
             const QPoint at = caption->mapToGlobal(QPoint(4, caption->height() / 2));
-            QProcess click;
-            click.start(QStringLiteral("xdotool"),
-                        {QStringLiteral("mousemove"), QString::number(at.x()),
-                         QString::number(at.y()), QStringLiteral("click"), QStringLiteral("1")});
-            QVERIFY(click.waitForFinished(TestTiming::ms(5000)) && click.exitCode() == 0);
+            for (int click = 0; click < 3 && !panel->isActiveWindow(); ++click) {
+                QProcess xdotool;
+                xdotool.start(QStringLiteral("xdotool"),
+                              {QStringLiteral("mousemove"), QString::number(at.x()),
+                               QString::number(at.y()), QStringLiteral("click"),
+                               QStringLiteral("1")});
+                QVERIFY(xdotool.waitForFinished(TestTiming::ms(5000)) && xdotool.exitCode() == 0);
+                (void)QTest::qWaitFor([panel] { return panel->isActiveWindow(); },
+                                      TestTiming::ms(2000));
+            }
         }
         QTRY_VERIFY_WITH_TIMEOUT(panel->isActiveWindow(), TestTiming::ms(5000));
         auto *label = panel->findChild<QLabel *>(QStringLiteral("mTextDeviceName"));
         QVERIFY(label);
         QVERIFY2(label->text() != name, "the name is elided");
-        QCursor::setPos(label->mapToGlobal(label->rect().center()));
+        // The pointer comes onto the name as the user moves it there.
+        const QPoint name0 = label->mapToGlobal(label->rect().center());
+        for (int step = 3; step >= 0; --step) {
+            QCursor::setPos(name0 + QPoint(0, 4 * step));
+            QTest::qWait(50);  // the user's pace between the steps of a move
+        }
         QTRY_VERIFY_WITH_TIMEOUT(QToolTip::isVisible() && QToolTip::text() == name,
                                  TestTiming::ms(5000));
         QCursor::setPos(0, 0);
