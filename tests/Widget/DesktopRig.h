@@ -51,6 +51,17 @@ public:
     {
         if (setup == mSetup && (!managed() || managerRuns()) && compositorRuns() == composited())
             return true;
+        // A manager started while the one before still lets go of the
+        // display may give up: once more then.
+        for (int attempt = 0; attempt < 2; ++attempt)
+            if (bringUp(setup))
+                return true;
+        return false;
+    }
+
+private:
+    bool bringUp(const QString &setup)
+    {
         stop();
         if (!waitFor([&] { return !managerRuns() && !compositorRuns(); }, 10000))
             return false;
@@ -92,6 +103,7 @@ public:
         return true;
     }
 
+public:
     void stop()
     {
         for (QProcess *p : {&mCompositor, &mManager, &mBus}) {
