@@ -178,16 +178,18 @@ private:
         process.start();
     }
 
+public:
     // As xsetroot does; on this connection, which lives as long as the test,
     // so the server keeps it.
-    void setDesktopColour()
+    void setDesktopColour(QRgb colour = kDesktop)
     {
         const Window root = DefaultRootWindow(mDisplay);
-        XSetWindowBackground(mDisplay, root, kDesktop & 0xffffffu);
+        XSetWindowBackground(mDisplay, root, colour & 0xffffffu);
         XClearWindow(mDisplay, root);
         XSync(mDisplay, False);
     }
 
+private:
     Window windowProperty(Window window, const char *name)
     {
         const Atom atom = XInternAtom(mDisplay, name, True);

@@ -15,9 +15,11 @@
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
+#include "snapshots/Snapshot.h"
 
 #include <QAbstractButton>
 #include <QCursor>
+#include <QDir>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
@@ -358,6 +360,54 @@ private slots:
         saveScreen(shown, window);
         QVERIFY2(seen.drawn >= 990 && seen.clearAsDesktop >= 990, qPrintable(seen.where));
         shown->hide();
+    }
+
+    // The pictures of the windows as a display without a compositing
+    // manager shows them: read from the screen at each window's place, over
+    // the pictures' desktop colour.
+    void noCompositorPictures_data()
+    {
+        QTest::addColumn<int>("index");
+        const QList<Snapshots::Entry> entries = Snapshots::entries();
+        for (int i = 0; i < entries.size(); ++i)
+            if (entries.at(i).name.contains(QLatin1String("_noCompositor")))
+                QTest::newRow(qPrintable(entries.at(i).name)) << i;
+    }
+    void noCompositorPictures()
+    {
+        QFETCH(int, index);
+        const QString dir = qEnvironmentVariable("VOXMIRA_SNAPSHOT_DIR");
+        QVERIFY2(!dir.isEmpty(), "VOXMIRA_SNAPSHOT_DIR names the folder for the pictures");
+        QVERIFY(QDir().mkpath(dir));
+        QVERIFY(mDesk.use(QStringLiteral("none")));
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (w->isVisible() && qobject_cast<QDialog *>(w))
+                w->hide();
+        // The snapshots' neutral desktop, which keeps edges visible.
+        const QRgb desktop = qRgb(0xC8, 0xCC, 0xD0);
+        mDesk.setDesktopColour(desktop);
+        const Snapshots::Entry entry = Snapshots::entries().at(index);
+        {
+            Snapshots::Shot shot;
+            QWidget *widget = entry.make(shot);
+            QVERIFY(widget);
+            widget->show();
+            QVERIFY(QTest::qWaitForWindowExposed(widget));
+            const QRect screen(0, 0, 1280, 800);
+            if (!screen.contains(widget->frameGeometry()))
+                widget->move(40, 40);
+            const Seen seen = waitUntilSeen(widget, false);
+            QVERIFY2(seen.drawn >= 990, qPrintable(seen.where));
+            const QRect place(widget->mapToGlobal(QPoint()), widget->size());
+            const QImage picture = mDesk.screen(place);
+            const QString file = QDir(dir).filePath(entry.name + QStringLiteral(".png"));
+            QVERIFY2(picture.save(file), qPrintable(file));
+            // What the window leaves clear shows the desktop, not black.
+            const Seen clear = compare(ownDrawing(widget), picture, desktop, true);
+            QVERIFY2(clear.clearAsDesktop >= 990, qPrintable(clear.where));
+            widget->hide();
+        }
+        mDesk.setDesktopColour();
     }
 };
 
