@@ -1,10 +1,12 @@
 // What the user sees of the program's windows, read from the screen (the
 // root window's image) and not from the windows themselves, on a display of
 // its own without a window manager, under openbox, openbox with xcompmgr,
-// and xfwm4 with its compositor off and on. The settings window stays open
-// from one desktop to the next, so a compositor that starts or stops finds
-// it on the screen.
-#include "MainWindow1600Probe.h"
+// and xfwm4 with its compositor off and on: the dialogs over the settings
+// window (the Delete confirmation clicked where it shows), a dialog shown
+// again after the settings window came up, the clear rims over the desktop,
+// the tray panel's focus and tool tips, and the pictures of a display
+// without a compositor. The windows live from one desktop to the next, so a
+// manager or compositor that starts or stops finds them made.
 #include "TestMain.h"
 #include "TestTiming.h"
 #include "Widget/AboutUsDialog1600.h"
@@ -17,11 +19,9 @@
 #include "Widget/UpdateDialog1600.h"
 #include "snapshots/Snapshot.h"
 
-#include <QAbstractButton>
 #include <QCursor>
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QProcess>
 #include <QTimer>
 #include <QToolTip>
