@@ -52,6 +52,9 @@ TEST_PACKAGES=(
   # wrote, the clipboard tool that reads the editor back, and python3 for
   # the small readers run in them
   openbox xfwm4 mousepad xterm xclip python3
+  # a compositing manager beside openbox, for what the screen shows of the
+  # translucent windows with and without one
+  xcompmgr
   # an X input method with its XIM front end, on a session bus of its own,
   # and a Chinese engine that composes typed letters; fcitx5 beside it, as
   # Chinese desktops install it, which the bus starts on demand, and

@@ -67,6 +67,18 @@ public:
             }
             break;
         case QEvent::Show:
+            // Without a window manager a window mapped again stays where it
+            // was in the stacking order, under every window shown since: it
+            // comes up on top, as a manager puts it (under one the raise is
+            // a request the manager answers).
+            if (watched == mWindow)
+                QTimer::singleShot(0, mWindow, [window = mWindow] {
+                    if (window->isVisible())
+                        window->raise();
+                });
+            if (!Compositor::instance()->isRunning() || mMasked)
+                scheduleRefresh();
+            break;
         case QEvent::Hide:
         case QEvent::Move:
         case QEvent::Resize:

@@ -144,8 +144,11 @@ void MenuDialog1600::retranslateUi()
 void MenuDialog1600::showDeviceName()
 {
     ui->mTextDeviceName->setText(tr("%1").arg(mDeviceName));
-    // A name longer than its field ends in "…", whole in the tool tip.
+    // A name longer than its field ends in "…", whole in the tool tip; the
+    // device-name bar lies over the label and takes the pointer, so the bar
+    // carries the tip too.
     elideWhereCut(this, {ui->mTextDeviceName->objectName()});
+    ui->mButtonOpenExplain->setToolTip(ui->mTextDeviceName->toolTip());
 }
 
 void MenuDialog1600::setDictationLanguage(int index)
@@ -203,6 +206,9 @@ void MenuDialog1600::showAtTrayIcon(const QRect &icon)
 void MenuDialog1600::showView()
 {
     showNormal();
+    // The user opened it: it takes the focus, so its tool tips show, also
+    // where no window manager gives it.
+    activateWindow();
     reinstallHooks();
 }
 

@@ -46,8 +46,13 @@ void TestSnapshots::picture_data()
 {
     QTest::addColumn<int>("index");
     const QList<Snapshots::Entry> entries = Snapshots::entries();
-    for (int i = 0; i < entries.size(); ++i)
+    for (int i = 0; i < entries.size(); ++i) {
+        // What a display without a compositor shows is read from one:
+        // tst_seenwindows_x11 takes those pictures from the screen.
+        if (entries.at(i).name.contains(QLatin1String("_noCompositor")))
+            continue;
         QTest::newRow(qPrintable(entries.at(i).name)) << i;
+    }
 }
 
 void TestSnapshots::picture()
