@@ -87,6 +87,7 @@ const char *const kRepeated[] = {
     "VoxmiraMessageDialog1600_inputMethod",
     "DeletePopupDialog1600",
     "AppAutoRunDialog1600_checked",
+    "NoTrayDialog1600",
 };
 
 QWidget *repeated(const QString &name, Snapshots::Shot &shot)
