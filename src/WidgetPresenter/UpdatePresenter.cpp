@@ -43,9 +43,15 @@ UpdatePresenter::UpdatePresenter(UpdateView *view)
     mTimerQuit->setInterval(Intervals::ms(kQuitDelayMs));
     connect(mTimerQuit, &QTimer::timeout, this, []() { QCoreApplication::quit(); });
     qDebug().noquote().nospace() << "Current App version: " << kAppVersion;
-    // What lies there now was left by an earlier run: a download its end or
-    // a kill broke off, or one cancelled. No offer of this run is behind it.
-    removeKeptInstaller(QStringLiteral("left by an earlier run"));
+    removeLeftDownload();
+}
+
+void UpdatePresenter::removeLeftDownload()
+{
+    // What lies there before this run's first download was left by an
+    // earlier run: one its end or a kill broke off, or one cancelled. No
+    // offer of this run is behind it.
+    removeInstaller(QStringLiteral("left by an earlier run"));
 }
 
 UpdatePresenter::~UpdatePresenter()
@@ -317,6 +323,11 @@ void UpdatePresenter::withdrawOffer(const QString &why)
 void UpdatePresenter::removeKeptInstaller(const QString &why)
 {
     mKeptVersion = QString();
+    removeInstaller(why);
+}
+
+void UpdatePresenter::removeInstaller(const QString &why)
+{
     const QString path = installerPath();
     if (!QFile::exists(path))
         return;

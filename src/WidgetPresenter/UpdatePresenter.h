@@ -27,6 +27,9 @@ public:
     static QString installerPath();
     // Shown when the installer could not be written.
     static QString diskFullText();
+    // Removes the installer download an earlier run left; the program does
+    // at its start, before the update dialog is made.
+    static void removeLeftDownload();
 
     bool isDownloading() const { return !mDownload.isNull(); }
 
@@ -64,6 +67,7 @@ private:
     void withdrawOffer(const QString &why);
     // Removes the download folder's installer, if any; why goes to the log.
     void removeKeptInstaller(const QString &why);
+    static void removeInstaller(const QString &why);
     void dropVerifiedCopy();
     // Page 1 with text above the release notes, shown.
     void tellOnOffer(const QString &text);
