@@ -109,6 +109,8 @@ void UpdatePresenter::onButtonCancel()
         delete mVerifiedDir;
         mVerifiedDir = nullptr;
         mVerifiedFile.clear();
+        // The download itself stays, as a cancelled one does.
+        mKeptVersion = mDownloadVersion;
         qDebug().noquote().nospace() << "installer check cancelled: " << installerPath();
         mView->setCurrentPage(1);
         return;
