@@ -1746,6 +1746,33 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>NoTrayDialog1600</name>
+    <message>
+        <source>No notification area</source>
+        <translation>通知領域がありません</translation>
+    </message>
+    <message>
+        <source>Voxmira lives in the notification area (the system tray), and this desktop has none: its icon cannot show.
+
+GNOME gets one with an extension: install the package gnome-shell-extension-appindicator, log in again and switch on &quot;AppIndicator and KStatusNotifierItem Support&quot; in Extensions. Most other desktops have one in their panel.
+
+The icon appears as soon as there is one. Until then the settings window is here, and starting Voxmira again opens it too.</source>
+        <translation>Voxmira は通知領域（システムトレイ）に常駐しますが、このデスクトップには通知領域がないため、アイコンを表示できません。
+
+GNOME では拡張機能で通知領域を追加できます。パッケージ gnome-shell-extension-appindicator をインストールし、ログインし直してから、「拡張機能」で「AppIndicator and KStatusNotifierItem Support」を有効にしてください。ほかの多くのデスクトップでは、パネルに通知領域があります。
+
+通知領域ができると、すぐにアイコンが表示されます。それまでは、ここから設定ウィンドウを開けます。Voxmira をもう一度起動しても開きます。</translation>
+    </message>
+    <message>
+        <source>Open the settings</source>
+        <translation>設定を開く</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>閉じる</translation>
+    </message>
+</context>
+<context>
     <name>PaddleWordsDialog1600</name>
     <message>
         <source>Dialog</source>

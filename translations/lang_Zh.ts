@@ -1746,6 +1746,33 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>NoTrayDialog1600</name>
+    <message>
+        <source>No notification area</source>
+        <translation>没有通知区域</translation>
+    </message>
+    <message>
+        <source>Voxmira lives in the notification area (the system tray), and this desktop has none: its icon cannot show.
+
+GNOME gets one with an extension: install the package gnome-shell-extension-appindicator, log in again and switch on &quot;AppIndicator and KStatusNotifierItem Support&quot; in Extensions. Most other desktops have one in their panel.
+
+The icon appears as soon as there is one. Until then the settings window is here, and starting Voxmira again opens it too.</source>
+        <translation>Voxmira 位于通知区域（系统托盘）中，而此桌面没有通知区域：它的图标无法显示。
+
+GNOME 可通过扩展获得通知区域：安装软件包 gnome-shell-extension-appindicator，重新登录，然后在“扩展”中启用“AppIndicator and KStatusNotifierItem Support”。其他大多数桌面的面板中都带有通知区域。
+
+一旦有了通知区域，图标就会出现。在此之前，可以在这里打开设置窗口，再次启动 Voxmira 也会打开它。</translation>
+    </message>
+    <message>
+        <source>Open the settings</source>
+        <translation>打开设置</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>关闭</translation>
+    </message>
+</context>
+<context>
     <name>PaddleWordsDialog1600</name>
     <message>
         <source>Dialog</source>

@@ -1746,6 +1746,33 @@ p, li { white-space: pre-wrap; }
     </message>
 </context>
 <context>
+    <name>NoTrayDialog1600</name>
+    <message>
+        <source>No notification area</source>
+        <translation>沒有通知區域</translation>
+    </message>
+    <message>
+        <source>Voxmira lives in the notification area (the system tray), and this desktop has none: its icon cannot show.
+
+GNOME gets one with an extension: install the package gnome-shell-extension-appindicator, log in again and switch on &quot;AppIndicator and KStatusNotifierItem Support&quot; in Extensions. Most other desktops have one in their panel.
+
+The icon appears as soon as there is one. Until then the settings window is here, and starting Voxmira again opens it too.</source>
+        <translation>Voxmira 位於通知區域（系統匣）中，而此桌面沒有通知區域：它的圖示無法顯示。
+
+GNOME 可透過擴充功能取得通知區域：安裝套件 gnome-shell-extension-appindicator，重新登入，然後在「擴充功能」中啟用「AppIndicator and KStatusNotifierItem Support」。其他大多數桌面的面板中都有通知區域。
+
+一旦有了通知區域，圖示就會出現。在此之前，可以在這裡開啟設定視窗，再次啟動 Voxmira 也會開啟它。</translation>
+    </message>
+    <message>
+        <source>Open the settings</source>
+        <translation>開啟設定</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>關閉</translation>
+    </message>
+</context>
+<context>
     <name>PaddleWordsDialog1600</name>
     <message>
         <source>Dialog</source>

@@ -79,9 +79,17 @@ void DeviceController::onDeviceModule(int lamplightModule, int shakeModule, int 
 void DeviceController::onDeviceModelFeatures(int features, int keyType)
 {
     features &= switchFeatureMask();
+    // The chain and the settings loop may both have asked before the first
+    // answer came: a second answer of a matched model changes nothing.
+    bool again = false;
+    {
+        QMutexLocker locker(&mMutex);
+        const auto &model = mLink.status.model;
+        again = mLink.status.module && model.features == features && model.keyType == keyType;
+    }
     // A model the server's list did not know is asked for again and again;
     // the same answer is logged, saved and acted on once.
-    const bool news = moduleReported(features, keyType);
+    const bool news = moduleReported(features, keyType) && !again;
     if (news) {
         qDebug().noquote().nospace()
             << "onDeviceModule lamplight:" << ((features >> MODEL_LAMPLIGHT) & 1);
@@ -97,6 +105,8 @@ void DeviceController::onDeviceModelFeatures(int features, int keyType)
         type = mLink.deviceType;
     }
     emit signalModuleReported(features, keyType, news);
+    if (again)
+        return;
 
     UserPreferences preferences;
     {

@@ -81,13 +81,21 @@ void DeviceMessageHandler::startKeyCheck()
         mKeyCheckTimer->start();
 }
 
+void DeviceMessageHandler::setKeyClockForTest(std::function<qint64()> clock)
+{
+    QMutexLocker locker(&mMutex);
+    mKeyClockForTest = std::move(clock);
+    mKeyRate = KeyReportRate();
+}
+
 bool DeviceMessageHandler::keyReportPasses(const DeviceEvent &e)
 {
     const int key = static_cast<int>(e.v[0]);
     KeyReportRate::Verdict verdict = KeyReportRate::Verdict::Pass;
     {
         QMutexLocker locker(&mMutex);
-        verdict = mKeyRate.report(key, e.v[1] != 0, mKeyClock.elapsed());
+        const qint64 now = mKeyClockForTest ? mKeyClockForTest() : mKeyClock.elapsed();
+        verdict = mKeyRate.report(key, e.v[1] != 0, now);
     }
     if (verdict == KeyReportRate::Verdict::DropBurstBegins)
         qWarning().noquote().nospace()

@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 class QTimer;
 
@@ -33,6 +34,12 @@ public:
     virtual bool isAuth() = 0;
     void deviceAuth() { send(DeviceCommand::DeviceAuth, newChallenge()); }
     void responseAck(int type) { send(DeviceCommand::ResponseAck, type); }
+
+    // For tests: the clock the key reports' rate is judged on, in
+    // milliseconds; an empty function gives back the real one. Either
+    // starts the rate afresh, since the times of one mean nothing on the
+    // other.
+    void setKeyClockForTest(std::function<qint64()> clock);
 
     void getActive() { send(DeviceCommand::GetActive); }
     void getModule() { send(DeviceCommand::GetModule); }
@@ -138,5 +145,6 @@ private:
 
     QTimer *mKeyCheckTimer;   // 10 ms, running while a gesture is open
     QElapsedTimer mKeyClock;  // the key reports' times
+    std::function<qint64()> mKeyClockForTest;
     const DeviceLink mLink;
 };

@@ -9,6 +9,7 @@
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -120,6 +121,34 @@ QString programStoreDir()
     if (info.isDir() && info.isWritable())
         return own;
     return dataDir();
+}
+
+QString expandHome(const QString &path)
+{
+    if (!path.startsWith(QLatin1Char('~')))
+        return path;
+    const int slash = path.indexOf(QLatin1Char('/'));
+    const QString name = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : path.mid(slash);
+    if (name.isEmpty())
+        return QDir::homePath() + rest;
+#ifdef Q_OS_UNIX
+    const QByteArray user = name.toLocal8Bit();
+    const long size = sysconf(_SC_GETPW_R_SIZE_MAX);
+    QByteArray buffer(size > 0 ? int(size) : 16384, Qt::Uninitialized);
+    struct passwd entry = {};
+    struct passwd *found = nullptr;
+    int error = 0;
+    for (;;) {
+        error = getpwnam_r(user.constData(), &entry, buffer.data(), size_t(buffer.size()), &found);
+        if (error != ERANGE || buffer.size() >= (1 << 20))
+            break;
+        buffer.resize(buffer.size() * 2);
+    }
+    if (error == 0 && found && found->pw_dir && *found->pw_dir)
+        return QString::fromLocal8Bit(found->pw_dir) + rest;
+#endif
+    return path;
 }
 
 }  // namespace AppPaths

@@ -28,4 +28,9 @@ bool makePrivateFolder(const QString &path);
 // readable by others, even for a moment.
 bool makePrivateFile(const QString &path, bool create = false);
 
+// A path typed as in a shell: "~" and "~/..." are the home folder,
+// "~name" and "~name/..." that user's home folder. Anything else, and a
+// user this system does not know, comes back as it was.
+QString expandHome(const QString &path);
+
 }  // namespace AppPaths

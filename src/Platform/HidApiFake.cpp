@@ -3,6 +3,7 @@
 #include <QDeadlineTimer>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -206,6 +207,14 @@ bool FakeHidApi::readPending() const
 {
     QMutexLocker locker(&mMutex);
     return mReadsPending > 0;
+}
+
+bool FakeHidApi::readerIdle() const
+{
+    QMutexLocker locker(&mMutex);
+    const bool usable =
+        std::any_of(mHandles.begin(), mHandles.end(), [](const Handle *h) { return !h->failed; });
+    return !usable || (mInbound.isEmpty() && mReadsPending > 0);
 }
 
 QList<int> FakeHidApi::openSelectors() const

@@ -43,6 +43,9 @@ public:
     int openCount() const;
     int openHandles() const;
     bool readPending() const;
+    // Every report pushed has been taken and a reader waits for the next,
+    // so what it made of them has left it; true too with no usable handle.
+    bool readerIdle() const;
     QList<int> openSelectors() const;
 
 private:

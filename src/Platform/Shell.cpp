@@ -61,8 +61,16 @@ QString Shell::webAddress(const QString &address)
     return QString::fromLatin1(QUrl(full, QUrl::TolerantMode).toEncoded());
 }
 
-QString Shell::readable(const QString &target)
+QString Shell::readable(const QString &raw)
 {
+    // A line break from outside would start a line of its own in the
+    // message or the log.
+    QString target = raw;
+    for (QChar &c : target) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
     if (target.size() <= kReadableChars)
         return target;
     int head = kReadableChars * 3 / 4;

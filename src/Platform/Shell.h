@@ -47,7 +47,7 @@ public:
     // document that happens to carry the executable bit.
     static bool isProgram(const QString &path);
     // An address or a path cut to what a person reads in a message or a
-    // log line: its start, "…" and its end.
+    // log line: its start, "…" and its end, each control character a blank.
     static QString readable(const QString &target);
     static constexpr int kReadableChars = 80;
 

@@ -20,6 +20,7 @@
 #include "Widget/WorkArea.h"
 #include "WidgetPresenter/DevicePicture.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
+#include "WidgetPresenter/UpdatePresenter.h"
 #include "ui_MainWindow1600.h"
 
 #include <QCloseEvent>
@@ -134,6 +135,7 @@ void MainWindow1600::initDialogs()
 {
     mLastMousePosition = QPoint(0, 0);
     mSystemTrayIcon = nullptr;
+    UpdatePresenter::removeLeftDownload();
     // The update dialog is made when a version reply or the user first needs it.
     const auto wire = [this](UpdateDialog1600 *update) {
         connect(update, &UpdateDialog1600::signalNoUpdate, this,

@@ -17,6 +17,7 @@ class LineEdit;
 class LowbatDialog1600;
 class MainWindowPresenter;
 class MenuDialog1600;
+class NoTrayDialog1600;
 class QAbstractButton;
 class QAction;
 class QLabel;
@@ -181,6 +182,10 @@ private:
     void showExplainFromTray();
     void placeOverWindow(QWidget *dialog) const;
     void initSysTrayIcon();
+    // Without a notification area: looks for one to appear, and tells the
+    // user when none did after a moment.
+    void awaitTray();
+    void onTrayLook();
     void onSysTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setTrayPicture(const QString &path);
     void createMenu();
@@ -208,6 +213,10 @@ private:
     MainWindowPresenter *mPresenter = nullptr;
     DeviceNotifier *mDeviceNotifier = nullptr;
     QSystemTrayIcon *mSystemTrayIcon = nullptr;
+    QTimer *mTrayLook = nullptr;  // runs while there is no notification area
+    int mTrayLooks = 0;
+    bool mTrayAppeared = false;  // seen by the last look, the icon not yet docked
+    NoTrayDialog1600 *mNoTrayDialog = nullptr;
     LowbatDialog1600 *mLowbatDialog = nullptr;
     InputDialog1600 *mInputDialog = nullptr;
     MenuDialog1600 *mMenuDialog = nullptr;

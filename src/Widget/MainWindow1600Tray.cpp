@@ -5,6 +5,7 @@
 #include "Utils/LanguageTables.h"
 #include "Widget/AboutUsDialog1600.h"
 #include "Widget/MainWindow1600.h"
+#include "Widget/NoTrayDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
 #include "ui_MainWindow1600.h"
@@ -17,6 +18,7 @@
 #include <QIcon>
 #include <QLocale>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 
 #include <functional>
@@ -25,6 +27,11 @@ namespace {
 
 const QString kTrayFolder = QStringLiteral(":/zh_res/res1600_900/SystemTrayIcon/");
 const QString kMenuFolder = QStringLiteral(":/zh_res/res1600_900/MainWindow/");
+// How often a missing notification area is looked for, and after how many
+// looks the user is told: a session may start its panel after the program.
+constexpr int kTrayLookMs = 1000;
+constexpr int kTrayLooksBeforeTelling = 3;
+
 const QString kLanguageTick =
     QStringLiteral(":/zh_res/res1600_900/PreferenceSetting/app_setting_btn_box_round0002.png");
 
@@ -85,6 +92,66 @@ void MainWindow1600::initSysTrayIcon()
     mSystemTrayIcon->show();
     connect(mSystemTrayIcon, &QSystemTrayIcon::activated, mSystemTrayIcon,
             [this](QSystemTrayIcon::ActivationReason reason) { onSysTrayActivated(reason); });
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
+        awaitTray();
+}
+
+void MainWindow1600::awaitTray()
+{
+    // Where nothing reaches a screen no one is to be told.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return;
+    qWarning().noquote().nospace()
+        << "no notification area: the tray icon cannot show until one appears";
+    if (!mTrayLook) {
+        mTrayLook = new QTimer(this);
+        mTrayLook->setInterval(Intervals::ms(kTrayLookMs));
+        connect(mTrayLook, &QTimer::timeout, this, &MainWindow1600::onTrayLook);
+    }
+    mTrayLooks = 0;
+    mTrayAppeared = false;
+    mTrayLook->start();
+}
+
+void MainWindow1600::onTrayLook()
+{
+    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+        // Qt docks the shown icon in a notification area that appears; one
+        // still not docked a look later is shown anew.
+        const bool docked = !mSystemTrayIcon || !mSystemTrayIcon->geometry().isEmpty();
+        if (!docked && !mTrayAppeared) {
+            mTrayAppeared = true;
+            return;
+        }
+        mTrayLook->stop();
+        mTrayAppeared = false;
+        if (!docked) {
+            mSystemTrayIcon->hide();
+            mSystemTrayIcon->show();
+        }
+        qDebug().noquote().nospace() << "notification area found: tray icon shown";
+        if (mNoTrayDialog)
+            mNoTrayDialog->hide();
+        return;
+    }
+    if (++mTrayLooks != kTrayLooksBeforeTelling)
+        return;
+    if (!mNoTrayDialog) {
+        mNoTrayDialog = new NoTrayDialog1600(this);
+        connect(mNoTrayDialog, &NoTrayDialog1600::signalOpenSettings, this, [this]() {
+            showNormal();
+            activateView();
+        });
+    }
+    if (QScreen *screen = QGuiApplication::primaryScreen()) {
+        QRect place = mNoTrayDialog->frameGeometry();
+        place.moveCenter(screen->availableGeometry().center());
+        mNoTrayDialog->move(place.topLeft());
+    }
+    mNoTrayDialog->show();
+    mNoTrayDialog->raise();
+    qDebug().noquote().nospace() << "told: no notification area";
 }
 
 void MainWindow1600::onSysTrayActivated(QSystemTrayIcon::ActivationReason reason)

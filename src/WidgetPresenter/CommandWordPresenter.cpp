@@ -1,6 +1,7 @@
 #include "WidgetPresenter/CommandWordPresenter.h"
 
 #include "Database/DBManager.h"
+#include "Platform/AppPaths.h"
 #include "Platform/Shell.h"
 #include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
@@ -9,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDebug>
-#include <QDir>
 #include <QFileInfo>
 #include <QSet>
 #include <QStandardPaths>
@@ -185,8 +185,7 @@ int CommandWordPresenter::submitCommand(bool addPage)
         if (type == CommandWord::File || type == CommandWord::Folder) {
             // Typed as in a shell; the opener knows no "~".
             QString &path = mEditCommandWord.target;
-            if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
-                path = QDir::homePath() + path.mid(1);
+            path = AppPaths::expandHome(path);
             // A word that could never open is refused here, not each time
             // it is spoken.
             const QFileInfo info(path);

@@ -43,6 +43,15 @@ UpdatePresenter::UpdatePresenter(UpdateView *view)
     mTimerQuit->setInterval(Intervals::ms(kQuitDelayMs));
     connect(mTimerQuit, &QTimer::timeout, this, []() { QCoreApplication::quit(); });
     qDebug().noquote().nospace() << "Current App version: " << kAppVersion;
+    removeLeftDownload();
+}
+
+void UpdatePresenter::removeLeftDownload()
+{
+    // What lies there before this run's first download was left by an
+    // earlier run: one its end or a kill broke off, or one cancelled. No
+    // offer of this run is behind it.
+    removeInstaller(QStringLiteral("left by an earlier run"));
 }
 
 UpdatePresenter::~UpdatePresenter()
@@ -100,6 +109,8 @@ void UpdatePresenter::onButtonCancel()
         delete mVerifiedDir;
         mVerifiedDir = nullptr;
         mVerifiedFile.clear();
+        // The download itself stays, as a cancelled one does.
+        mKeptVersion = mDownloadVersion;
         qDebug().noquote().nospace() << "installer check cancelled: " << installerPath();
         mView->setCurrentPage(1);
         return;
@@ -117,15 +128,19 @@ void UpdatePresenter::onVersion(VersionInfo vi)
     qDebug().noquote().nospace() << "UpdateDialog::onVersion:" << vi.version;
     qDebug().noquote().nospace() << "UpdatePresenter:APP_VERSION: " << kAppVersion;
     mVersionInfo = vi;
+    // A cancelled download is kept while its version is on offer.
+    if (!mKeptVersion.isNull() && vi.version != mKeptVersion)
+        removeKeptInstaller(QStringLiteral("no longer offered"));
     if (vi.version != QLatin1String(kAppVersion)) {
         qDebug().noquote().nospace() << "1";
         mView->setCurrentPage(1);
-        mView->setUpdateOffered(true);
+        mView->setUpdateOffered(mWithdrawn.isEmpty());
         QString text = QStringLiteral("New Version:") + vi.version;
         for (const QString &item : vi.description.split(QLatin1Char('#')))
             text += QStringLiteral("\r\n") + item;
         mReleaseNotes = text;
-        mView->setVersionDescription(text);
+        mView->setVersionDescription(
+            mWithdrawn.isEmpty() ? text : mWithdrawn + QStringLiteral("\r\n\r\n") + text);
     } else {
         qDebug().noquote().nospace() << "0";
         mView->setVersion(QStringLiteral("%1").arg(QLatin1String(kAppVersion)));
@@ -146,6 +161,11 @@ void UpdatePresenter::onUpdate()
     }
     if (!mVerifiedFile.isEmpty() || mTimerStart->isActive() || mTimerQuit->isActive())
         return;  // a verified installer is on its way
+    if (!mWithdrawn.isEmpty()) {
+        // Another download would end the same way.
+        qDebug().noquote().nospace() << "update: no longer offered: " << mWithdrawn;
+        return;
+    }
 
     mView->setProgressMaximum(100);
     mView->setProgressValue(0);
@@ -154,12 +174,14 @@ void UpdatePresenter::onUpdate()
     mView->setVersionDescription(mReleaseNotes);
     const QString path = installerPath();
     qDebug().noquote().nospace() << "filepath: " << path;
+    mKeptVersion = QString();
     if (QFile::exists(path)) {
         QFile::remove(path);
         qDebug().noquote().nospace() << "remove the VoxmiraInstaller.exe";
     } else {
         AppPaths::makePrivateFolder(AppPaths::downloadDir());
     }
+    mDownloadVersion = mVersionInfo.version;
 
     auto *download = new QObject(this);
     mDownload = download;
@@ -215,6 +237,9 @@ void UpdatePresenter::onDownloadError(const QString &url, QNetworkReply::Network
     endDownload();
     qDebug().noquote().nospace() << "url:" << url << " download failed!"
                                  << " error:" << networkErrorName(error);
+    // The request layer keeps what a cancelled download wrote, and only that.
+    if (error == QNetworkReply::OperationCanceledError)
+        mKeptVersion = mDownloadVersion;
     mView->setCurrentPage(1);
 }
 
@@ -243,14 +268,18 @@ void UpdatePresenter::verifyInstaller(const QString &fileName)
                               check->deleteLater();
                               mCheck.clear();
                               if (!result.trusted) {
-                                  refuseInstaller(
-                                      fileName, result.detail,
+                                  const QString why =
                                       result.configured
                                           ? tr("The download did not pass the signature check "
                                                "and was deleted: %1")
                                                 .arg(result.detail)
                                           : tr("No trusted publisher is set for updates: the "
-                                               "download was deleted."));
+                                               "download was deleted.");
+                                  refuseInstaller(fileName, result.detail, why);
+                                  // The trusted publishers are read once: no
+                                  // later download of this run can pass.
+                                  if (!result.configured)
+                                      withdrawOffer(why);
                                   return;
                               }
                               qDebug().noquote().nospace()
@@ -281,7 +310,34 @@ void UpdatePresenter::cannotInstallHere()
                                  << mVerifiedFile;
     dropVerifiedCopy();
     tellOnOffer(notInstallableText());
+    withdrawOffer(notInstallableText());
+}
+
+void UpdatePresenter::withdrawOffer(const QString &why)
+{
+    mWithdrawn = why;
     mView->setUpdateOffered(false);
+    // The download served the withdrawn offer alone.
+    if (QFile::exists(installerPath()))
+        removeKeptInstaller(QStringLiteral("the update is no longer offered"));
+}
+
+void UpdatePresenter::removeKeptInstaller(const QString &why)
+{
+    mKeptVersion = QString();
+    removeInstaller(why);
+}
+
+void UpdatePresenter::removeInstaller(const QString &why)
+{
+    const QString path = installerPath();
+    if (!QFile::exists(path))
+        return;
+    if (QFile::remove(path))
+        qDebug().noquote().nospace() << "removed the installer download, " << why << ": " << path;
+    else
+        qDebug().noquote().nospace()
+            << "could not remove the installer download, " << why << ": " << path;
 }
 
 QString UpdatePresenter::notInstallableText()

@@ -27,6 +27,9 @@ public:
     static QString installerPath();
     // Shown when the installer could not be written.
     static QString diskFullText();
+    // Removes the installer download an earlier run left; the program does
+    // at its start, before the update dialog is made.
+    static void removeLeftDownload();
 
     bool isDownloading() const { return !mDownload.isNull(); }
 
@@ -60,6 +63,11 @@ private:
     void refuseInstaller(const QString &fileName, const QString &detail, const QString &why);
     // A verified installer this system cannot start.
     void cannotInstallHere();
+    // No try of this run can end otherwise: the dialog offers closing only.
+    void withdrawOffer(const QString &why);
+    // Removes the download folder's installer, if any; why goes to the log.
+    void removeKeptInstaller(const QString &why);
+    static void removeInstaller(const QString &why);
     void dropVerifiedCopy();
     // Page 1 with text above the release notes, shown.
     void tellOnOffer(const QString &text);
@@ -73,6 +81,11 @@ private:
     // aborts that download alone.
     QPointer<QObject> mDownload;
     QString mDownloadUrl;
+    QString mDownloadVersion;
+    // The version of the cancelled download the folder keeps; null for none.
+    QString mKeptVersion;
+    // Why the update is offered no more; empty while it is.
+    QString mWithdrawn;
     // Private folder of the copy that is verified and then started.
     QTemporaryDir *mVerifiedDir = nullptr;
     QString mVerifiedFile;

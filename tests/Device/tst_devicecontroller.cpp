@@ -59,6 +59,7 @@ private slots:
     void switchTheMouseLacks_data();
     void switchTheMouseLacks();
     void unknownModelBacksOff();
+    void secondModelAnswerMatchesNothingMore();
     void deviceListArrivingLater();
     void mainWindowCalls_data();
     void mainWindowCalls();
@@ -481,6 +482,31 @@ void TestDeviceController::unknownModelBacksOff()
         QVERIFY(advance());
     QVERIFY(Probe::status(mC).module);
     QCOMPARE(deviceInfo.size(), 1);
+}
+
+// The chain and the settings loop may both ask for the model before its
+// answer comes (a loaded machine, a new device list): the second answer is
+// no second model.
+void TestDeviceController::secondModelAnswerMatchesNothingMore()
+{
+    start();
+    mC->setDeviceInfoList({deviceModel(QStringLiteral("3554"), QStringLiteral("F50D"))});
+    QVERIFY(runChainToReady());
+    QTRY_VERIFY(Probe::status(mC).module);
+    const Probe::DeviceStatus status = Probe::status(mC);
+    QSignalSpy matched(mC, &DeviceController::signalModelMatched);
+    QSignalSpy reported(mC, &DeviceController::signalModuleReported);
+    mReceiver->clearRequests();
+    LogCapture log;
+    mC->onDeviceModelFeatures(status.model.features, status.keyType);
+    QCOMPARE(matched.size(), 0);
+    QCOMPARE(reported.size(), 1);
+    QCOMPARE(reported.first().value(2).toBool(), false);  // nothing new to show or save
+    QVERIFY(log.lines().filter(QStringLiteral("onDeviceModule")).isEmpty());
+    // What a match sends (low-battery report, keep-alive, charger) would
+    // have been asked by now.
+    QTest::qWait(TestTiming::ms(20));
+    QCOMPARE(receiverRequests(), QStringList());
 }
 
 void TestDeviceController::deviceListArrivingLater()

@@ -22,6 +22,7 @@
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "WidgetPresenter/MainWindowPresenter.h"
+#include "WidgetPresenter/UpdatePresenter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,6 +31,7 @@
 #include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -184,6 +186,11 @@ void TestMainWindow1600::initTestCase()
     picture.fill(Qt::red);
     QVERIFY(
         picture.save(AppPaths::programDir() + QStringLiteral("/6aaW6aG15Zu-54mHLnBuZw=="), "PNG"));
+    // An installer download that an earlier run's kill broke off.
+    QVERIFY(AppPaths::makePrivateFolder(AppPaths::downloadDir()));
+    QFile partial(UpdatePresenter::installerPath());
+    QVERIFY(partial.open(QIODevice::WriteOnly) && partial.write("MZ, cut short") > 0);
+    partial.close();
     QLocale::setDefault(QLocale::c());
     mConstructionLog = new LogCapture;
     mWindow = MainWindow1600::getInstance();
@@ -251,6 +258,8 @@ void TestMainWindow1600::startMakesOnlyTheWindowsItShows()
 void TestMainWindow1600::updateDialogMadeByTheVersionReply()
 {
     QVERIFY(!MadeWindows::existing<UpdateDialog1600>());
+    // What an earlier run left of a download went at the start all the same.
+    QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
     MainWindowPresenter *presenter = MainWindow1600Probe(mWindow).presenter();
     VersionInfo newer;
     newer.version = QStringLiteral("9.9.9.9");

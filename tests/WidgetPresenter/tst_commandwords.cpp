@@ -21,6 +21,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <pwd.h>
+
 // The test seam of the command-word presenter.
 class CommandWordPresenterProbe
 {
@@ -217,6 +219,14 @@ void TestCommandWords::submit_data()
     QFile file(home + QStringLiteral("/x"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
+    // Another user's home, as the system knows it: files that are there
+    // and can be looked at without touching any home's content.
+    const auto homeOf = [](const char *user) {
+        const struct passwd *entry = getpwnam(user);
+        return entry ? QString::fromLocal8Bit(entry->pw_dir) : QString();
+    };
+    const QString rootHome = homeOf("root");
+    const QString binHome = homeOf("bin");  // Debian's is /bin
 
     for (int page : {kAdd, kEdit}) {
         const char *p = page == kAdd ? "add" : "edit";
@@ -239,6 +249,17 @@ void TestCommandWords::submit_data()
         QTest::addRow("%s: the home folder", p)
             << page << 2 << QStringLiteral("home") << QStringLiteral("~") << none << QString()
             << word("home", home, 2, "");
+        if (QFileInfo(rootHome).isDir())
+            QTest::addRow("%s: another user's home folder", p)
+                << page << 2 << QStringLiteral("admin") << QStringLiteral("~root") << none
+                << QString() << word("admin", rootHome, 2, "");
+        if (QFileInfo(binHome + QStringLiteral("/sh")).isFile())
+            QTest::addRow("%s: file under another user's ~", p)
+                << page << 1 << QStringLiteral("shell") << QStringLiteral("~bin/sh") << none
+                << QString() << word("shell", binHome + QStringLiteral("/sh"), 1, "");
+        QTest::addRow("%s: a user the system does not know", p)
+            << page << 1 << QStringLiteral("report") << QStringLiteral("~nosuchuser4/x") << none
+            << QStringLiteral("nofile") << CommandWord();
         QTest::addRow("%s: missing folder", p)
             << page << 2 << QStringLiteral("documents") << QStringLiteral("~/Documents") << none
             << QStringLiteral("nofolder") << CommandWord();

@@ -25,6 +25,7 @@
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSettings>
 #include <QSignalSpy>
@@ -636,6 +637,16 @@ void TestInputPresenter::floodingReceiver()
     const QVector<int> keys{5, 6, 3, 4};
     QElapsedTimer clock;
     clock.start();
+    // The device layer judges the rate on the test's clock: it runs ten
+    // times the real one while the flood lasts, so three seconds of flood
+    // take a tenth of that (ten times the reports a real second), then
+    // stands; the calm below is a step of it, not a wait.
+    constexpr qint64 kSpeed = 10;
+    std::atomic<qint64> step{0};
+    const auto testNow = [&] { return qMin(clock.elapsed() * kSpeed, kFloodMs); };
+    DeviceManager *device = DeviceManager::getInstance();
+    device->setKeyClockForTest([&testNow, &step] { return testNow() + step.load(); });
+    const auto realClock = qScopeGuard([device] { device->setKeyClockForTest({}); });
     qint64 sent = 0;
     qint64 lastTick = -1;  // the gaps are counted from the first run
     qint64 longestGap = 0;
@@ -648,15 +659,15 @@ void TestInputPresenter::floodingReceiver()
         if (lastTick >= 0)
             longestGap = qMax(longestGap, now - lastTick);
         lastTick = now;
-        const qint64 due = qMin(now, kFloodMs) * kReportsPerSecond / 1000;
+        const qint64 due = testNow() * kReportsPerSecond / 1000;
         for (; sent < due; ++sent)
             mRig.pushKey(keys[int(sent / 2 % keys.size())], sent % 2 == 0 ? 1 : 0);
     });
     pump.start();
     QVERIFY_IN_LOOP_WITH_TIMEOUT(sent == kFloodMs * kReportsPerSecond / 1000,
-                                 TestTiming::ms(kFloodMs + 20000));
+                                 TestTiming::ms(kFloodMs / kSpeed + 20000));
     // What the reader took last has reached the presenter.
-    QSignalSpy keysSeen(DeviceManager::getInstance(), &DeviceManager::signalKeyEvent);
+    QSignalSpy keysSeen(device, &DeviceManager::signalKeyEvent);
     keysSeen.wait(200);
     pump.stop();
     const QString told = QStringLiteral(" comes faster than %1 a second, dropped until it calms")
@@ -674,7 +685,7 @@ void TestInputPresenter::floodingReceiver()
 
     // Calm is a quiet span of the rate's window; after it a press and its
     // release come through.
-    QTest::qWait(int(KeyReportRate::kWindowMs) + 100);
+    step += KeyReportRate::kWindowMs + 100;
     keysSeen.clear();
     mRig.pushKey(3, 1);
     mRig.pushKey(3, 0);

@@ -151,9 +151,6 @@ private slots:
 
     void downloadReportsProgressAndReplacesEarlierFile()
     {
-        QDir().mkpath(AppPaths::downloadDir());
-        writeFile(UpdatePresenter::installerPath(),
-                  "an earlier installer, much longer than the new one");
         FakeReply reply;
         reply.body = QByteArray(64 * 1024, 'x');
         reply.chunkSize = 8 * 1024;
@@ -162,6 +159,9 @@ private slots:
         FakeUpdateView view;
         UpdatePresenter presenter(&view);
         presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        // As an earlier, cancelled try of this run leaves it.
+        writeFile(UpdatePresenter::installerPath(),
+                  "an earlier installer, much longer than the new one");
         LogCapture log;
         view.calls.clear();
         presenter.onButtonUpdate();
@@ -319,6 +319,90 @@ private slots:
         QCOMPARE(view.calls.size(), calls);  // nothing of the cancelled download arrives
     }
 
+    // A cancelled download stays while its version is offered; a reply
+    // that offers none, or another, takes it away.
+    void cancelledDownloadGoesWithItsOffer_data()
+    {
+        QTest::addColumn<QString>("next");  // the version of the next reply
+        QTest::addColumn<bool>("kept");
+        QTest::newRow("same offer") << QStringLiteral("2.2.0.0") << true;
+        QTest::newRow("up to date") << QStringLiteral("2.1.3.0") << false;
+        QTest::newRow("another offer") << QStringLiteral("2.3.0.0") << false;
+    }
+    void cancelledDownloadGoesWithItsOffer()
+    {
+        QFETCH(QString, next);
+        QFETCH(bool, kept);
+        FakeReply slow;
+        slow.body = QByteArray(200 * 1024, 's');
+        slow.chunkSize = 1024;
+        slow.chunkIntervalMs = 20;
+        mServer->setReply(kDownloadPath, slow);
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        presenter.onButtonUpdate();
+        QTRY_VERIFY(QFileInfo(UpdatePresenter::installerPath()).size() > 0);
+        presenter.onButtonCancel();
+        QVERIFY(QFile::exists(UpdatePresenter::installerPath()));
+        LogCapture log;
+        presenter.onVersion(version(next));
+        QCOMPARE(QFile::exists(UpdatePresenter::installerPath()), kept);
+        QCOMPARE(log.lines().filter(QStringLiteral("removed the installer download")).size(),
+                 kept ? 0 : 1);
+    }
+
+    // A download that the program's end broke off, however it ended, is
+    // gone once the program starts again.
+    void partialDownloadRemovedAtNextStart_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("killed") << QStringLiteral("kill");
+        QTest::newRow("terminated") << QStringLiteral("term");
+        QTest::newRow("quit") << QStringLiteral("quit");
+        QTest::newRow("cancelled, then quit") << QStringLiteral("cancel");
+    }
+    void partialDownloadRemovedAtNextStart()
+    {
+        QFETCH(QString, end);
+        FakeReply slow;
+        slow.body = QByteArray(2 * 1024 * 1024, 's');
+        slow.chunkSize = 1024;
+        slow.chunkIntervalMs = 20;
+        mServer->setReply(kDownloadPath, slow);
+        QTemporaryDir work;
+        const QString journal = work.filePath(QStringLiteral("journal.txt"));
+        QProcess probe;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PROBE_JOURNAL"), journal);
+        const bool killed = end == QLatin1String("kill") || end == QLatin1String("term");
+        env.insert(QStringLiteral("PROBE_PARTIAL"), killed ? QStringLiteral("wait") : end);
+        probe.setProcessEnvironment(env);
+        probe.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        probe.start(QStringLiteral(UPDATE_PROBE), QStringList());
+        QVERIFY(probe.waitForStarted());
+        // The fake server lives in this process: wait with the event loop running.
+        QTRY_VERIFY_WITH_TIMEOUT(readAll(journal).contains("\npartial "), 20000);
+        if (end == QLatin1String("kill"))
+            probe.kill();
+        else if (end == QLatin1String("term"))
+            probe.terminate();
+        QTRY_VERIFY_WITH_TIMEOUT(probe.state() == QProcess::NotRunning, 20000);
+        const qint64 left = QFileInfo(UpdatePresenter::installerPath()).size();
+        QVERIFY2(left > 0 && left < slow.body.size(), qPrintable(QString::number(left)));
+
+        LogCapture log;
+        FakeUpdateView view;
+        UpdatePresenter presenter(&view);
+        QVERIFY(!QFile::exists(UpdatePresenter::installerPath()));
+        QCOMPARE(log.lines()
+                     .filter(QStringLiteral("removed the installer download, left by an "
+                                            "earlier run: ")
+                             + UpdatePresenter::installerPath())
+                     .size(),
+                 1);
+    }
+
     void cancelDuringTheSignatureCheck()
     {
         // A check that takes its time and would pass in the end.
@@ -362,13 +446,16 @@ private slots:
         QTest::addColumn<bool>("pins");
         QTest::addColumn<QString>("fingerprint");
         QTest::addColumn<QString>("why");  // what the dialog says above the release notes
+        // Whether another try may end otherwise: the next download may be
+        // another file, while the trusted publishers stay as they were read.
+        QTest::addColumn<bool>("offered");
         const QString failed = QStringLiteral("did not pass the signature check");
-        QTest::newRow("unsigned") << 0 << true << QString() << failed;
-        QTest::newRow("look-alike publisher") << 1 << true << QString() << failed;
+        QTest::newRow("unsigned") << 0 << true << QString() << failed << true;
+        QTest::newRow("look-alike publisher") << 1 << true << QString() << failed << true;
         QTest::newRow("trusted, nothing configured")
-            << 2 << false << QString() << QStringLiteral("No trusted publisher is set");
+            << 2 << false << QString() << QStringLiteral("No trusted publisher is set") << false;
         QTest::newRow("trusted, other fingerprint")
-            << 2 << true << QString(64, QLatin1Char('A')) << failed;
+            << 2 << true << QString(64, QLatin1Char('A')) << failed << true;
     }
     void installersThatDoNotVerifyAreRefused()
     {
@@ -376,6 +463,7 @@ private slots:
         QFETCH(bool, pins);
         QFETCH(QString, fingerprint);
         QFETCH(QString, why);
+        QFETCH(bool, offered);
         Sandbox::reset();  // the settings file is merged into, not replaced
         useServer(pins);
         if (!fingerprint.isEmpty())
@@ -406,6 +494,23 @@ private slots:
         QVERIFY(view.calls.contains(QStringLiteral("toShow")));
         QTest::qWait(Intervals::ms(UpdatePresenter::kStartDelayMs) + 200);
         QVERIFY(log.lines().filter(QStringLiteral("installer started")).isEmpty());
+
+        // The dialog offers another try only where one may end otherwise,
+        // also when the next version reply comes.
+        QCOMPARE(view.updateOffered, offered);
+        presenter.onVersion(version(QStringLiteral("2.2.0.0")));
+        QCOMPARE(view.updateOffered, offered);
+        presenter.onButtonUpdate();
+        if (offered) {
+            QTRY_COMPARE(mServer->requestsTo(kDownloadPath).size(), 2);
+            QTRY_COMPARE_WITH_TIMEOUT(view.page, 1, 15000);
+        } else {
+            // A download would have been asked by now.
+            QTest::qWait(TestTiming::ms(200));
+            QCOMPARE(mServer->requestsTo(kDownloadPath).size(), 1);
+            QVERIFY(view.page == 1 && !presenter.isDownloading());
+            QVERIFY2(view.description.contains(why), qPrintable(view.description));
+        }
     }
 
     // The probe runs the whole road and records what its shell was given.

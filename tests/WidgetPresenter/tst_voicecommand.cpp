@@ -639,6 +639,11 @@ void TestVoiceCommand::intents_data()
         << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x"))
         << QStringLiteral("Opening...") << QString() << "-" << true
         << QStringLiteral("ftp://files.test/x");
+    // A line break of the server's is no line of the message.
+    QTest::newRow("category 21, line break in the address")
+        << noHabit << intent(21, 1, 0, QStringLiteral("ftp://files.test/x\n\r\tthen"))
+        << QStringLiteral("Opening...") << QString() << "-" << true
+        << QStringLiteral("ftp://files.test/x   then");
     QTest::newRow("category 21, local file refused")
         << noHabit << intent(21, 1, 0, QStringLiteral("C:/Windows/system32/cmd.exe"))
         << QStringLiteral("Opening...") << QString() << "-" << true

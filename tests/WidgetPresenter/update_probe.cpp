@@ -4,6 +4,9 @@
 // Each step is written to PROBE_JOURNAL as "<event> <milliseconds> ...".
 // PROBE_WINDOWS=1 pretends the system starts Windows programs; the shell
 // then records the start and answers PROBE_LAUNCHER ("record": started).
+// PROBE_PARTIAL ends the run once the installer has its first bytes:
+// "quit" ends the event loop as the tray's Quit does, "cancel" presses
+// Cancel first; "wait" runs on until the test kills the probe.
 
 #include "Platform/Shell.h"
 #include "Records/HttpRecords.h"
@@ -13,6 +16,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QTimer>
@@ -108,6 +112,23 @@ int main(int argc, char *argv[])
     vi.version = QStringLiteral("2.2.0.0");
     presenter.onVersion(vi);
     presenter.onButtonUpdate();
+    const QString partial = qEnvironmentVariable("PROBE_PARTIAL");
+    QTimer look;
+    if (!partial.isEmpty()) {
+        // Look interval of the wait for the first bytes on disk.
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, &app, [&presenter, &look, partial]() {
+            if (QFileInfo(UpdatePresenter::installerPath()).size() <= 0)
+                return;
+            look.stop();
+            note(QStringLiteral("partial"));
+            if (partial == QLatin1String("cancel"))
+                presenter.onButtonCancel();
+            if (partial != QLatin1String("wait"))
+                QCoreApplication::exit(0);
+        });
+        look.start();
+    }
     QTimer::singleShot(20000, []() { QCoreApplication::exit(4); });
     const int code = app.exec();
     note(QStringLiteral("quit"));

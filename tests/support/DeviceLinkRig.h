@@ -12,10 +12,12 @@
 #include "Platform/HidApiFake.h"
 #include "Utils/UserPreferences.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
 
@@ -80,7 +82,14 @@ protected:
     {
         for (int i = 0; i < maxTicks; ++i) {
             stepTick();
-            // The links' reader threads answer between ticks.
+            // The links' reader threads answer between ticks. The program's
+            // tick leaves them 200 ms; here the receiver's reader is waited
+            // for, which a loaded machine may keep from running for longer
+            // than many ticks of this loop.
+            QElapsedTimer waited;
+            waited.start();
+            while (!mHid.readerIdle() && waited.elapsed() < 2000)
+                QThread::usleep(200);  // the look interval of this wait
             QTest::qWait(4);
             if (eachTick)
                 eachTick();

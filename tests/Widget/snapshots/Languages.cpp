@@ -93,6 +93,7 @@ const char *const kRepeated[] = {
     "AppAutoRunDialog1600_checked",
     "StartRefusal_notOwnFile",
     "StartRefusal_cannotMake",
+    "NoTrayDialog1600",
 };
 
 QWidget *repeated(const QString &name, Snapshots::Shot &shot)
