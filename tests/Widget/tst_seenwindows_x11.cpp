@@ -16,6 +16,7 @@
 #include "Widget/LowbatDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/MenuDialog1600.h"
+#include "Widget/NoTrayDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
 #include "snapshots/Snapshot.h"
 
@@ -147,6 +148,20 @@ private slots:
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
         QVERIFY(mDesk.display());
+        // No tray host runs here, so the program tells so once, over the
+        // middle of the screen; closed as the user closes it, it covers
+        // none of the windows read below.
+        settingsWindow();
+        QWidget *notice = nullptr;
+        const auto told = [&notice] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (qobject_cast<NoTrayDialog1600 *>(window) && window->isVisible())
+                    notice = window;
+            }
+            return notice != nullptr;
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(told(), TestTiming::ms(15000));
+        notice->hide();
     }
     void cleanupTestCase() { mDesk.stop(); }
 
