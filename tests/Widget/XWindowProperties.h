@@ -16,8 +16,8 @@ inline Window window(Display *display, Window window, const char *name)
     unsigned char *data = nullptr;
     Window value = 0;
     if (atom != None
-        && XGetWindowProperty(display, window, atom, 0, 1, False, XA_WINDOW, &type, &format,
-                              &count, &remaining, &data)
+        && XGetWindowProperty(display, window, atom, 0, 1, False, XA_WINDOW, &type, &format, &count,
+                              &remaining, &data)
                == Success
         && data && count == 1)
         value = *reinterpret_cast<Window *>(data);
