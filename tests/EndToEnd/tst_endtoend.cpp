@@ -71,6 +71,9 @@ private slots:
 private:
     bool ensureStarted();
     void expectRunning();
+    // A press held until the field shows the running text, then let go: the
+    // field ends with the final text.
+    void dictateIntoField(const QString &running, const QString &finalText);
     // Under the window manager: the audio commands the service has had.
     int audioCommands() const;
     // A dictation held until the service has sent every running text, into
@@ -163,6 +166,15 @@ bool TestEndToEnd::ensureStarted()
 void TestEndToEnd::expectRunning()
 {
     QCOMPARE(mRig.program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::dictateIntoField(const QString &running, const QString &finalText)
+{
+    mRig.ws->setTranscript({running}, finalText);
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(running), TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), finalText, TestTiming::ms(10000));
 }
 
 // ---- 1: start-up ------------------------------------------------------------------------------
@@ -674,13 +686,9 @@ void TestEndToEnd::faultsOfTheStreamingService()
     QVERIFY(mRig.waitLog(QStringLiteral("ZevazovivWSSpeech::onConnected()"), 10000, mark));
     QVERIFY(mRig.fieldCommand("clear"));
     QVERIFY(mRig.focusField());
-    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back again"));
-    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")),
-                             TestTiming::ms(10000));
-    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back again"),
-                              TestTiming::ms(10000));
+    dictateIntoField(QStringLiteral("back"), QStringLiteral("back again"));
+    if (QTest::currentTestFailed())
+        return;
     expectRunning();
 }
 
@@ -819,13 +827,9 @@ void TestEndToEnd::recognitionServiceOutage()
 
     // The first press after the return: what is said is typed, exactly.
     const int back = mRig.mark();
-    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back at once"));
-    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")),
-                             TestTiming::ms(10000));
-    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back at once"),
-                              TestTiming::ms(10000));
+    dictateIntoField(QStringLiteral("back"), QStringLiteral("back at once"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(mRig.logSince(back).contains(
         QStringLiteral("ZevazovivWSSpeech: connected for the started recognition")));
     expectRunning();
