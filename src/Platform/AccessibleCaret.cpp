@@ -1,13 +1,13 @@
 #include "Platform/AccessibleCaret.h"
 
+#include "Platform/SessionBusNames.h"
+
 #include <QAtomicInt>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QThread>
@@ -33,20 +33,6 @@ constexpr int kCallTimeoutMs = 250;
 constexpr int kRetryMs = 2000;
 
 QAtomicInt gConnections;
-
-// The session bus of the environment, without the autolaunch libdbus would
-// fall back to (it would start a daemon of its own).
-QString sessionBusAddress()
-{
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    if (!address.isEmpty())
-        return address;
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    const QString socket = QDir(runtime).filePath(QStringLiteral("bus"));
-    if (!runtime.isEmpty() && QFileInfo::exists(socket))
-        return QStringLiteral("unix:path=") + socket;
-    return QString();
-}
 
 bool isReply(const QDBusMessage &reply)
 {
@@ -144,7 +130,7 @@ private:
             return false;
         mTried.start();
 
-        const QString session = sessionBusAddress();
+        const QString session = SessionBusNames::sessionBusAddress();
         if (session.isEmpty())
             return false;
         const QString sessionName = mBusName + QStringLiteral("-session");

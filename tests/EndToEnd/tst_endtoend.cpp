@@ -71,6 +71,12 @@ private slots:
 private:
     bool ensureStarted();
     void expectRunning();
+    // A press held until the field shows the running text, then let go: the
+    // field ends with the final text.
+    void dictateIntoField(const QString &running, const QString &finalText);
+    // Since mark, nothing of a password field's selection went anywhere:
+    // no toolbar, translation, reading aloud, text record, text file or log.
+    void expectSelectionKept(const QString &secret, int recordsBefore, int mark);
     // Under the window manager: the audio commands the service has had.
     int audioCommands() const;
     // A dictation held until the service has sent every running text, into
@@ -163,6 +169,28 @@ bool TestEndToEnd::ensureStarted()
 void TestEndToEnd::expectRunning()
 {
     QCOMPARE(mRig.program.state(), QProcess::Running);
+}
+
+void TestEndToEnd::dictateIntoField(const QString &running, const QString &finalText)
+{
+    mRig.ws->setTranscript({running}, finalText);
+    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
+    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(running), TestTiming::ms(10000));
+    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
+    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), finalText, TestTiming::ms(10000));
+}
+
+void TestEndToEnd::expectSelectionKept(const QString &secret, int recordsBefore, int mark)
+{
+    const QString records = EndToEndRig::appPrefix() + QStringLiteral("textrecord/upload");
+    QVERIFY(!mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26)).isValid());
+    QVERIFY(mRig.translate.requests().isEmpty());
+    QVERIFY(mRig.tts.requests().isEmpty());
+    QCOMPARE(mRig.app.requestsTo(records).size(), recordsBefore);
+    QFile text(qEnvironmentVariable("VOXMIRA_PROGRAM_DIR") + QStringLiteral("/text.txt"));
+    QVERIFY(!text.open(QIODevice::ReadOnly) || !text.readAll().contains(secret.toUtf8()));
+    QCOMPARE(mRig.logSince(mark).indexOf(secret), -1);
+    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("selection offered")), -1);
 }
 
 // ---- 1: start-up ------------------------------------------------------------------------------
@@ -674,13 +702,9 @@ void TestEndToEnd::faultsOfTheStreamingService()
     QVERIFY(mRig.waitLog(QStringLiteral("ZevazovivWSSpeech::onConnected()"), 10000, mark));
     QVERIFY(mRig.fieldCommand("clear"));
     QVERIFY(mRig.focusField());
-    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back again"));
-    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")),
-                             TestTiming::ms(10000));
-    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back again"),
-                              TestTiming::ms(10000));
+    dictateIntoField(QStringLiteral("back"), QStringLiteral("back again"));
+    if (QTest::currentTestFailed())
+        return;
     expectRunning();
 }
 
@@ -819,13 +843,9 @@ void TestEndToEnd::recognitionServiceOutage()
 
     // The first press after the return: what is said is typed, exactly.
     const int back = mRig.mark();
-    mRig.ws->setTranscript({QStringLiteral("back")}, QStringLiteral("back at once"));
-    QCOMPARE(mRig.sim(QStringLiteral("press 6")), QStringLiteral("ok"));
-    QTRY_VERIFY_WITH_TIMEOUT(mRig.fieldText().startsWith(QStringLiteral("back")),
-                             TestTiming::ms(10000));
-    QCOMPARE(mRig.sim(QStringLiteral("release 6")), QStringLiteral("ok"));
-    QTRY_COMPARE_WITH_TIMEOUT(mRig.fieldText(), QStringLiteral("back at once"),
-                              TestTiming::ms(10000));
+    dictateIntoField(QStringLiteral("back"), QStringLiteral("back at once"));
+    if (QTest::currentTestFailed())
+        return;
     QVERIFY(mRig.logSince(back).contains(
         QStringLiteral("ZevazovivWSSpeech: connected for the started recognition")));
     expectRunning();
@@ -924,14 +944,9 @@ void TestEndToEnd::passwordSelection()
     QVERIFY(mRig.click(QPoint(70, 624), 1, 2));
     QVERIFY(
         mRig.waitLog(QStringLiteral("a password field's selection was not offered"), 5000, mark));
-    QVERIFY(!mRig.shownWindow(QStringLiteral("Dialog"), toolbarSize).isValid());
-    QVERIFY(mRig.translate.requests().isEmpty());
-    QVERIFY(mRig.tts.requests().isEmpty());
-    QCOMPARE(mRig.app.requestsTo(records).size(), recordsBefore);
-    QFile text(qEnvironmentVariable("VOXMIRA_PROGRAM_DIR") + QStringLiteral("/text.txt"));
-    QVERIFY(!text.open(QIODevice::ReadOnly) || !text.readAll().contains(secret.toUtf8()));
-    QCOMPARE(mRig.logSince(mark).indexOf(secret), -1);
-    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("selection offered")), -1);
+    expectSelectionKept(secret, recordsBefore, mark);
+    if (QTest::currentTestFailed())
+        return;
 
     QVERIFY(mRig.fieldCommand("password off"));
     expectRunning();
@@ -1025,14 +1040,9 @@ void TestEndToEnd::passwordFieldsOfOtherPrograms()
     QVERIFY2(mRig.logSince(mark).contains(
                  QStringLiteral("a password field's selection was not offered")),
              "no decision on the password field's selection");
-    QVERIFY(!mRig.shownWindow(QStringLiteral("Dialog"), QSize(123, 26)).isValid());
-    QVERIFY(mRig.translate.requests().isEmpty());
-    QVERIFY(mRig.tts.requests().isEmpty());
-    QCOMPARE(mRig.app.requestsTo(records).size(), recordsBefore);
-    QFile text(qEnvironmentVariable("VOXMIRA_PROGRAM_DIR") + QStringLiteral("/text.txt"));
-    QVERIFY(!text.open(QIODevice::ReadOnly) || !text.readAll().contains(secret.toUtf8()));
-    QCOMPARE(mRig.logSince(mark).indexOf(secret), -1);
-    QCOMPARE(mRig.logSince(mark).indexOf(QStringLiteral("selection offered")), -1);
+    expectSelectionKept(secret, recordsBefore, mark);
+    if (QTest::currentTestFailed())
+        return;
     expectRunning();
 }
 

@@ -242,6 +242,56 @@ QString joined(const QSignalSpy &spy)
     return spy.isEmpty() ? QString() : spy.last().at(0).toString();
 }
 
+// Stops the input method now and then, as a busy machine does, from a
+// thread of its own until end(): runs of runFrom to runTo ms between stops
+// of stopFrom to stopTo ms. stoppedFirst: stopped from the start, for 1 to 3 s.
+class MethodStalls
+{
+public:
+    MethodStalls(InputMethod &method, quint32 seed, int runFrom, int runTo, int stopFrom,
+                 int stopTo, bool stoppedFirst = false)
+    {
+        if (stoppedFirst)
+            method.hold(true);
+        mThread = std::thread([this, &method, seed, runFrom, runTo, stopFrom, stopTo,
+                               stoppedFirst] {
+            QRandomGenerator random(seed);
+            std::unique_lock<std::mutex> lock(mMutex);
+            const auto nap = [&](int ms) {
+                return mWake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return mEnded; });
+            };
+            if (stoppedFirst) {
+                nap(random.bounded(1000, 3000));
+                method.hold(false);
+            }
+            while (!nap(random.bounded(runFrom, runTo))) {
+                method.hold(true);
+                nap(random.bounded(stopFrom, stopTo));
+                method.hold(false);
+            }
+        });
+    }
+    ~MethodStalls() { end(); }
+    MethodStalls(const MethodStalls &) = delete;
+    MethodStalls &operator=(const MethodStalls &) = delete;
+
+    void end()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mMutex);
+            mEnded = true;
+        }
+        mWake.notify_one();
+        if (mThread.joinable())
+            mThread.join();
+    }
+
+private:
+    std::mutex mMutex;
+    std::condition_variable mWake;
+    bool mEnded = false;
+    std::thread mThread;
+};
 }  // namespace
 
 // Typing through XTest into programs with the habits of real ones, each a
@@ -908,43 +958,13 @@ private slots:
         // Many more characters the map lacks than it has spare codes.
         const QString text = TypingTarget::mixedText(300) + distinctCjk(120, 0x6200);
         // Stops of 0.35 to 4 s, now and then, as a busy method has them.
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool typed = false;
-        if (stoppedFirst)
-            method.hold(true);
-        std::thread stalls([&] {
-            QRandomGenerator random(66);
-            std::unique_lock<std::mutex> lock(mutex);
-            const auto nap = [&](int ms) {
-                return wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return typed; });
-            };
-            if (stoppedFirst) {
-                nap(random.bounded(1000, 3000));
-                method.hold(false);
-            }
-            while (!nap(random.bounded(300, 2000))) {
-                method.hold(true);
-                nap(random.bounded(350, 4000));
-                method.hold(false);
-            }
-        });
-        const auto endStalls = [&] {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                typed = true;
-            }
-            wake.notify_one();
-            if (stalls.joinable())
-                stalls.join();
-        };
-        auto stopStalls = qScopeGuard(endStalls);
+        MethodStalls stalls(method, 66, 300, 2000, 350, 4000, stoppedFirst);
         TypingQueue queue;
         QSignalSpy idle(&queue, &TypingQueue::signalIdle);
         queue.typeText(text);
         QVERIFY(idle.wait(TestTiming::ms(120000)));
         // The keys still in the method come back.
-        endStalls();
+        stalls.end();
         target.waitFor(text);
         const TypingTarget::Report report = target.finish();
         QVERIFY(report.ok);
@@ -1052,34 +1072,10 @@ private slots:
         QVERIFY2(failed.isEmpty(), qPrintable(failed));
         QVERIFY(target.waitForLine("xim", 2));
         // Stops of 0.2 to 1.5 s, now and then.
-        std::mutex mutex;
-        std::condition_variable wake;
-        bool typed = false;
-        std::thread stalls([&] {
-            QRandomGenerator random(77);
-            std::unique_lock<std::mutex> lock(mutex);
-            const auto nap = [&](int ms) {
-                return wake.wait_for(lock, std::chrono::milliseconds(ms), [&] { return typed; });
-            };
-            while (!nap(random.bounded(200, 800))) {
-                method.hold(true);
-                nap(random.bounded(200, 1500));
-                method.hold(false);
-            }
-        });
-        const auto endStalls = [&] {
-            {
-                std::lock_guard<std::mutex> lock(mutex);
-                typed = true;
-            }
-            wake.notify_one();
-            if (stalls.joinable())
-                stalls.join();
-        };
-        auto stopStalls = qScopeGuard(endStalls);
+        MethodStalls stalls(method, 77, 200, 800, 200, 1500);
         const QString after = distinctCjk(200, 0x6500);
         QVERIFY(type(after));
-        endStalls();
+        stalls.end();
         target.waitFor(through + alone + after);
         const TypingTarget::Report report = target.finish();
         QVERIFY(report.ok);

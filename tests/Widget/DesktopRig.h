@@ -6,6 +6,7 @@
 // screen shows (the root window's image, as the server has put together
 // every window on it), not what a window holds.
 #include "TestTiming.h"
+#include "XWindowProperties.h"
 
 #include <QImage>
 #include <QProcess>
@@ -145,12 +146,7 @@ public:
     }
     QColor pixel(const QPoint &at) { return screen(QRect(at, QSize(1, 1))).pixelColor(0, 0); }
 
-    bool managerRuns()
-    {
-        const Window check =
-            windowProperty(DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK");
-        return check && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
-    }
+    bool managerRuns() { return XWindowProperties::managerRuns(mDisplay); }
     bool compositorRuns()
     {
         const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(DefaultScreen(mDisplay));
@@ -190,25 +186,6 @@ public:
     }
 
 private:
-    Window windowProperty(Window window, const char *name)
-    {
-        const Atom atom = XInternAtom(mDisplay, name, True);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        Window value = 0;
-        if (atom != None
-            && XGetWindowProperty(mDisplay, window, atom, 0, 1, False, XA_WINDOW, &type, &format,
-                                  &count, &remaining, &data)
-                   == Success
-            && data && count == 1)
-            value = *reinterpret_cast<Window *>(data);
-        if (data)
-            XFree(data);
-        return value;
-    }
-
     Display *mDisplay;
     QString mSetup = QStringLiteral("none");
     QProcess mManager;

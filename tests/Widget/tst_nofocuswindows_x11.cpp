@@ -22,6 +22,7 @@
 #include "Widget/TextTranslateDialog1600.h"
 #include "Widget/VoxmiraMessageDialog1600.h"
 #include "WidgetPresenter/FloatingBoxPresenter.h"
+#include "XWindowProperties.h"
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -79,33 +80,9 @@ class TestNoFocusWindowsX11 : public QObject
         return focus;
     }
 
-    Window windowProperty(Window window, const char *name)
-    {
-        const Atom atom = XInternAtom(mDisplay, name, True);
-        Atom type = None;
-        int format = 0;
-        unsigned long count = 0, remaining = 0;
-        unsigned char *data = nullptr;
-        Window value = 0;
-        if (atom != None
-            && XGetWindowProperty(mDisplay, window, atom, 0, 1, False, XA_WINDOW, &type, &format,
-                                  &count, &remaining, &data)
-                   == Success
-            && data && count == 1)
-            value = *reinterpret_cast<Window *>(data);
-        if (data)
-            XFree(data);
-        return value;
-    }
-
     // A window manager runs: its check window names itself (a manager that
     // ended leaves the root's property behind).
-    bool managerRuns()
-    {
-        const Window check =
-            windowProperty(DefaultRootWindow(mDisplay), "_NET_SUPPORTING_WM_CHECK");
-        return check && windowProperty(check, "_NET_SUPPORTING_WM_CHECK") == check;
-    }
+    bool managerRuns() { return XWindowProperties::managerRuns(mDisplay); }
 
     bool hasProperty(Window window, const char *name)
     {

@@ -404,10 +404,8 @@ private slots:
         const Snapshots::Entry entry = Snapshots::entries().at(index);
         {
             Snapshots::Shot shot;
-            QWidget *widget = entry.make(shot);
-            QVERIFY(widget);
-            widget->show();
-            QVERIFY(QTest::qWaitForWindowExposed(widget));
+            QWidget *widget = Snapshots::shown(entry, shot);
+            QVERIFY2(widget, qPrintable(entry.name + QStringLiteral(": not made or not exposed")));
             const QRect screen(0, 0, 1280, 800);
             if (!screen.contains(widget->frameGeometry()))
                 widget->move(40, 40);

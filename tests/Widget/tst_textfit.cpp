@@ -596,10 +596,8 @@ void TestTextFit::fits()
     }
     const Snapshots::Entry entry = Snapshots::entries().at(index);
     Snapshots::Shot shot;
-    QWidget *widget = entry.make(shot);
-    QVERIFY(widget);
-    widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QWidget *widget = Snapshots::shown(entry, shot);
+    QVERIFY2(widget, qPrintable(entry.name + QStringLiteral(": not made or not exposed")));
     QCoreApplication::processEvents();
     const QString pictures = qEnvironmentVariable("VOXMIRA_TEXTFIT_PICTURES");
     if (!pictures.isEmpty())

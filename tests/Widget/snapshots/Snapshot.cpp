@@ -31,6 +31,15 @@ QList<Snapshots::Entry> Snapshots::entries()
     return sorted;
 }
 
+QWidget *Snapshots::shown(const Entry &entry, Shot &shot)
+{
+    QWidget *widget = entry.make(shot);
+    if (!widget)
+        return nullptr;
+    widget->show();
+    return QTest::qWaitForWindowExposed(widget) ? widget : nullptr;
+}
+
 void Snapshots::waitForAnimations(QWidget *window)
 {
     (void)QTest::qWaitFor([window] { return !window->findChild<QParallelAnimationGroup *>(); },

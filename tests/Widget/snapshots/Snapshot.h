@@ -60,6 +60,9 @@ struct Entry
 bool add(const QString &name, Make make);
 QList<Entry> entries();  // sorted by name
 
+// The entry's window, made, shown and exposed; null where it is not.
+QWidget *shown(const Entry &entry, Shot &shot);
+
 // Waits until the window's pane animations have run out (each deletes itself
 // at its end), so a picture shows where they lead.
 void waitForAnimations(QWidget *window);

@@ -60,10 +60,8 @@ void TestSnapshots::picture()
     QFETCH(int, index);
     const Snapshots::Entry entry = Snapshots::entries().at(index);
     Snapshots::Shot shot;
-    QWidget *widget = entry.make(shot);
-    QVERIFY(widget);
-    widget->show();
-    QVERIFY(QTest::qWaitForWindowExposed(widget));
+    QWidget *widget = Snapshots::shown(entry, shot);
+    QVERIFY2(widget, qPrintable(entry.name + QStringLiteral(": not made or not exposed")));
     QCoreApplication::processEvents();
     // Without a compositor a translucent window is cut to its shape first.
     if (!Compositor::instance()->isRunning()
