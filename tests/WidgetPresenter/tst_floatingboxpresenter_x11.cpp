@@ -156,8 +156,9 @@ private slots:
                  qPrintable(QStringLiteral("the GUI thread was held %1 ms (%2 ms idle)")
                                 .arg(longest)
                                 .arg(reference)));
-        // On the typing pace, not in a burst the target could lose.
-        QVERIFY2(took >= 200 * WinUtils::typingPause(), qPrintable(QString::number(took)));
+        // On the typing pace, not in a burst the target could lose: the
+        // first unit goes at once, so 200 units take 199 pauses.
+        QVERIFY2(took >= 199 * WinUtils::typingPause(), qPrintable(QString::number(took)));
         const TypingTarget::Report report = TypingTarget::finishReport(mTarget);
         QVERIFY(report.ok);
         QCOMPARE(report.text, text);
