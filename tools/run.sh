@@ -69,11 +69,23 @@ tellDisplay() {
     "localhost:5900; xwininfo -display $DISPLAY -root -tree lists its windows)" >&2
 }
 
+# runHeadless <program> [arguments]: inside xvfb-run, the tray host, how to
+# look, then the program. The password file goes with the run: xvfb-run
+# removes only its own files, and its folder would stay with it.
+runHeadless() {
+  folder=$(dirname "$XAUTHORITY")
+  trap 'rm -f "$folder/vnc-password"' EXIT
+  trap 'exit 130' INT TERM
+  startTray
+  tellDisplay "$folder"
+  "$@"
+}
+
 if [ "$sim" = 0 ]; then
   if [ "$headless" = 1 ]; then
     # shellcheck disable=SC2016 # expanded by the inner shell
     exec xvfb-run -a -s "-screen 0 1280x800x24 -nolisten tcp" bash -c \
-      "$(declare -f startTray tellDisplay)"'; startTray; tellDisplay "$(dirname "$XAUTHORITY")"; exec "$@"' run.sh "$program" "$@"
+      "$(declare -f startTray tellDisplay runHeadless)"'; runHeadless "$@"' run.sh "$program" "$@"
   fi
   exec "$program" "$@"
 fi
