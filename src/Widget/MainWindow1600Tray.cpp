@@ -4,7 +4,6 @@
 #include "Utils/Intervals.h"
 #include "Utils/LanguageTables.h"
 #include "Widget/AboutUsDialog1600.h"
-#include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/MainWindow1600.h"
 #include "Widget/NoTrayDialog1600.h"
 #include "Widget/UpdateDialog1600.h"
@@ -136,11 +135,6 @@ void MainWindow1600::onTrayLook()
             mNoTrayDialog->hide();
         return;
     }
-    // The first start's question comes first: the notice, told over it in
-    // the middle of the screen, would hide it.
-    if (mTrayLooks + 1 == kTrayLooksBeforeTelling
-        && AppAutoRunDialog1600::getInstance()->isVisible())
-        return;
     if (++mTrayLooks != kTrayLooksBeforeTelling)
         return;
     if (!mNoTrayDialog) {

@@ -5,8 +5,6 @@
 #include "LogCapture.h"
 #include "MainWindow1600Probe.h"
 #include "TestMain.h"
-#include "TestTiming.h"
-#include "Widget/AppAutoRunDialog1600.h"
 #include "Widget/MainWindow1600.h"
 
 #include <QApplication>
@@ -74,7 +72,6 @@ class TestMainWindow1600NoTray : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
-    void firstStartQuestionComesFirst();
     void toldOnScreenUntilATrayAppears();
 
 private:
@@ -98,26 +95,6 @@ void TestMainWindow1600NoTray::cleanupTestCase()
     }
 }
 
-// A first start asks about auto start in the middle of the screen, where
-// the notice comes too: the notice waits until the question is answered.
-void TestMainWindow1600NoTray::firstStartQuestionComesFirst()
-{
-    LogCapture log;
-    MainWindow1600 *window = MainWindow1600::getInstance();
-    window->hide();
-    QVERIFY(log.lines().contains(
-        QStringLiteral("no notification area: the tray icon cannot show until one appears")));
-    AppAutoRunDialog1600 *question = AppAutoRunDialog1600::getInstance();
-    question->show();
-    QVERIFY(QTest::qWaitForWindowExposed(question));
-    // Proves that nothing comes: four looks for a tray, one past the telling.
-    QTest::qWait(TestTiming::ms(4000));
-    QVERIFY(!noticeWindow() || noticeWindow()->isHidden());
-    QVERIFY(question->isVisible());
-    question->hide();
-    QTRY_VERIFY_WITH_TIMEOUT(noticeWindow() && noticeWindow()->isVisible(), 5000);
-}
-
 void TestMainWindow1600NoTray::toldOnScreenUntilATrayAppears()
 {
     LogCapture log;
@@ -139,6 +116,8 @@ void TestMainWindow1600NoTray::toldOnScreenUntilATrayAppears()
     QImage shown;
     QTRY_VERIFY_WITH_TIMEOUT(difference(shown = screenAt(place), own) < 2.0, 5000);
     QVERIFY(colours(shown) > 20);  // text and pictures, not a blank
+    QVERIFY(log.lines().contains(
+        QStringLiteral("no notification area: the tray icon cannot show until one appears")));
     QVERIFY(window->isHidden());
 
     // The settings window is a click away.
