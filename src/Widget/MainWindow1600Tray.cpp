@@ -117,8 +117,9 @@ void MainWindow1600::awaitTray()
 void MainWindow1600::onTrayLook()
 {
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        // Qt docks the shown icon in a notification area that appears; one
-        // still not docked a look later is shown anew.
+        // Qt docks the shown icon in a notification area that appears by
+        // itself; the look gives it one more turn before telling so. It is
+        // not shown anew: that takes out an icon that is still docking.
         const bool docked = !mSystemTrayIcon || !mSystemTrayIcon->geometry().isEmpty();
         if (!docked && !mTrayAppeared) {
             mTrayAppeared = true;
@@ -126,10 +127,6 @@ void MainWindow1600::onTrayLook()
         }
         mTrayLook->stop();
         mTrayAppeared = false;
-        if (!docked) {
-            mSystemTrayIcon->hide();
-            mSystemTrayIcon->show();
-        }
         qDebug().noquote().nospace() << "notification area found: tray icon shown";
         if (mNoTrayDialog)
             mNoTrayDialog->hide();
