@@ -193,7 +193,17 @@ class TestSingleApplication : public QObject
     Q_OBJECT
     SingleApplication *app() { return static_cast<SingleApplication *>(qApp); }
 
+    // Opened before any start connects and held for the whole run: Xvfb
+    // resets itself when its last client goes, and a connection made
+    // meanwhile finds no display.
+    std::unique_ptr<Display, int (*)(Display *)> mDisplay{nullptr, XCloseDisplay};
+
 private slots:
+    void initTestCase()
+    {
+        if (!qEnvironmentVariableIsEmpty("DISPLAY"))
+            mDisplay.reset(XOpenDisplay(nullptr));
+    }
     void init() { QDir(Sandbox::root() + QStringLiteral("/data")).removeRecursively(); }
 
     void thisProcessIsTheRunningInstance()
@@ -561,10 +571,7 @@ private slots:
             QSKIP("giving a file to another account needs root");
         if (lock == QLatin1String("read-only") && ::geteuid() == 0)
             QSKIP("root writes where the mode says no");
-        // Held open for the whole test: Xvfb resets itself when its last
-        // client goes, and a start connecting meanwhile would find no display.
-        static const std::unique_ptr<Display, int (*)(Display *)> display(XOpenDisplay(nullptr),
-                                                                          XCloseDisplay);
+        Display *const display = mDisplay.get();
         QVERIFY(display);
         XSetErrorHandler(ignoreXError);
         OwnStart own;
@@ -616,7 +623,7 @@ private slots:
             QList<unsigned long> shown;
             QTRY_VERIFY_WITH_TIMEOUT(
                 process->state() != QProcess::Running
-                    || !(shown = shownWindowsOf(display.get(), process->processId())).isEmpty(),
+                    || !(shown = shownWindowsOf(display, process->processId())).isEmpty(),
                 TestTiming::ms(20000));
             if (shown.isEmpty())
                 QFAIL(qPrintable(QStringLiteral("the start showed no message; exit code %1: ")
@@ -624,7 +631,7 @@ private slots:
                                  + QString::fromLocal8Bit(process->readAllStandardError())));
             QCOMPARE(process->state(), QProcess::Running);
             for (unsigned long window : qAsConst(shown))
-                closeWindow(display.get(), window);
+                closeWindow(display, window);
         }
         for (auto &process : processes) {
             // One may have ended while the other's message was looked for.
